@@ -1,0 +1,74 @@
+#pragma once
+// The per-user settings store: one JSON object per domain in
+// $XDG_CONFIG_HOME/brellow/<appID>.json, shared by the settings window (the
+// only writer) and the helper (a reader). Reads come from an in-memory copy;
+// writes stay pending until synchronize() merges them into the file under a
+// lock and reloads what other processes have flushed.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace brellow {
+
+// A stored value. Readers ask for the kind first and never convert kinds;
+// anything the file holds that is not a boolean, number or string is Other.
+struct PrefValue {
+    enum class Kind { Boolean, Number, String, Other };
+
+    Kind kind = Kind::Other;
+    bool boolean = false;
+    std::int32_t number = 0;
+    std::string string;
+
+    static PrefValue fromBool(bool value);
+    static PrefValue fromInt(std::int32_t value);
+    static PrefValue fromString(std::string value);
+
+    bool isBoolean() const { return kind == Kind::Boolean; }
+    bool isNumber() const { return kind == Kind::Number; }
+    bool isString() const { return kind == Kind::String; }
+    bool operator==(const PrefValue&) const = default;
+};
+
+class Preferences {
+public:
+    // The store of a domain for this process, under the default folder; created
+    // on first use and kept for the life of the process.
+    static Preferences& forAppID(const std::string& appID);
+
+    // $XDG_CONFIG_HOME/brellow, or ~/.config/brellow.
+    static std::filesystem::path defaultFolder();
+
+    // A store over an explicit folder (the tests use temporary ones).
+    Preferences(std::filesystem::path folder, std::string appID);
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // The value stored under key, or nothing. Loads the file on first use.
+    std::optional<PrefValue> copyAppValue(const std::string& key);
+    // Stores a value in memory and marks the key pending until the next flush.
+    void setAppValue(const std::string& key, PrefValue value);
+    // Publishes pending keys and loads what others flushed. False when the
+    // file could not be written (nothing pending is lost: it stays pending).
+    bool synchronize();
+
+    const std::filesystem::path& filePath() const { return mFile; }
+
+private:
+    void loadIfNeeded();
+
+    std::filesystem::path mFolder;
+    std::filesystem::path mFile;
+    std::string mAppID;
+    std::mutex mLock;
+    bool mLoaded = false;
+    std::map<std::string, PrefValue> mValues;
+    std::set<std::string> mPending;
+};
+
+} // namespace brellow

@@ -1,0 +1,20 @@
+#pragma once
+// The keys of the settings domain. Each repeats the name of the settings
+// control that edits it; the secure-removal switch and the three level keys
+// are the exceptions the settings window documents.
+
+namespace brellow::keys {
+
+inline constexpr const char* kAutoRun = "mAutoRunCheckbox";
+inline constexpr const char* kRunEvery = "mRunEveryComboBox";
+inline constexpr const char* kRunPeriod = "mRunPeriodPopUpButton";
+inline constexpr const char* kAutoDelete = "mAutoDeleteCheckbox";
+inline constexpr const char* kNumberOf = "mNumberOfComboBox";
+inline constexpr const char* kPeriod = "mPeriodPopUpButton";
+inline constexpr const char* kArchiveFormat = "mArchiveFormatPopUpButton";
+inline constexpr const char* kSecureDelete = "mSecureDeleteCheckbox";
+inline constexpr const char* k1Random = "m1RandomStored";
+inline constexpr const char* k7DoD = "m7DoDStored";
+inline constexpr const char* k35Gutmann = "m35GutmannStored";
+
+} // namespace brellow::keys

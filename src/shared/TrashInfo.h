@@ -1,0 +1,26 @@
+#pragma once
+// Keeps the trash info (info/NAME.trashinfo beside files/NAME) consistent with
+// what Brellow adds to or removes from a Trash folder, so that file managers
+// keep showing, restoring and ageing the entries.
+
+#include <optional>
+#include <string>
+
+namespace brellow::trashinfo {
+
+// info/NAME.trashinfo for files/NAME, when itemPath lies directly in a files/
+// folder of a trash directory that has an info/ folder.
+std::optional<std::string> infoPathForItem(const std::string& itemPath);
+
+// After a removal: deletes the item's info file once nothing is left at the
+// item's path. Does nothing for paths outside a trash directory.
+void forgetRemovedItem(const std::string& itemPath);
+
+// Before packing itemPath into archivePath (same files/ folder): when the item
+// has trash info, writes the archive's own, with the item's DeletionDate and
+// its Path plus archiveExtension (".zip", ".7z"). Never replaces an existing
+// info file. True when an info file was written.
+bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
+                      const std::string& archiveExtension);
+
+} // namespace brellow::trashinfo

@@ -1,0 +1,60 @@
+#pragma once
+// Where the user's Trash folders are on a freedesktop.org system. Each function
+// takes its input (environment values, the mount table text, a root folder) so
+// that the rules can be tested on made-up tables. Nothing here creates a folder.
+//
+// A "Trash folder" is the files/ folder of a trash directory: the trashed items
+// lie directly in it.
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace brellow::trash {
+
+struct MountEntry {
+    std::string mountPoint;   // octal escapes (\040 for a blank, ...) decoded
+    std::string fsType;
+    std::string source;       // the mount source, e.g. /dev/sdb1
+    unsigned major = 0;       // the device numbers of field 3, "major:minor"
+    unsigned minor = 0;
+};
+
+// Parses /proc/self/mountinfo text; malformed lines are skipped.
+std::vector<MountEntry> parseMountInfo(const std::string& text);
+
+// Pseudo and system-internal file systems and mounts under /dev, /proc, /sys.
+bool isSystemInternal(const MountEntry& mount);
+// nfs, cifs, sshfs and the other network kinds.
+bool isNetwork(const MountEntry& mount);
+// Mounted by a desktop automounter under /media or /run/media, or on a block
+// device that sysfs (rooted at sysfsRoot, normally "/sys") reports removable.
+bool isRemovable(const MountEntry& mount, const std::string& sysfsRoot);
+
+struct MountedVolumes {
+    std::vector<std::string> local;      // every local volume, removable ones included
+    std::vector<std::string> removable;  // the removable ones among them
+};
+// The mount points of the local and removable volumes, in mount table order.
+MountedVolumes mountedVolumes(const std::string& mountInfoText, const std::string& sysfsRoot);
+
+// $XDG_DATA_HOME/Trash/files (or $HOME/.local/share/Trash/files) when it exists
+// as a folder. Arguments are the environment's values, null when unset.
+std::optional<std::string> homeTrashFolder(const char* xdgDataHome, const char* home);
+
+// The user's Trash folder on the volume mounted at top: $top/.Trash/$uid/files
+// when $top/.Trash is a real sticky folder, else $top/.Trash-$uid/files; used
+// only when the trash directory is a real folder (not a link) owned by uid.
+std::optional<std::string> volumeTrashFolder(const std::string& top, uid_t uid);
+
+// The Trash folder list: the home Trash, then each local volume's Trash, then
+// each removable medium's, dropping a path that is already listed.
+template <typename TrashPathForVolume>
+std::vector<std::string> orderedTrashFolders(const std::optional<std::string>& homeTrash,
+                                             const MountedVolumes& volumes,
+                                             TrashPathForVolume&& trashPathForVolume);
+
+} // namespace brellow::trash
+
+#include "TrashPlatform.inl"
