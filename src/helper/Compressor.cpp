@@ -1,1 +1,204 @@
-// placeholder
+// The scheduler: timer, passes on worker threads, cancel and quit.
+
+#include "Compressor.h"
+
+#include "ControlNotifications.h"
+#include "Edition.h"
+#include "Preferences.h"
+#include "ProcessInfo.h"
+#include "SettingsKeys.h"
+#include "SharedUtilities.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <thread>
+
+namespace brellow {
+
+namespace {
+
+std::unique_ptr<Compressor> sSharedCompressor;
+RunLoop* sRunLoop = nullptr;
+NotificationPoster* sPoster = nullptr;
+
+// Flags shared by every pass.
+std::atomic<bool> sCompressInProgress {false};
+std::atomic<bool> sQuitWhenDone {false};
+
+bool fileExists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+} // namespace
+
+void Compressor::setPlatform(RunLoop& runLoop, NotificationPoster& poster)
+{
+    sRunLoop = &runLoop;
+    sPoster = &poster;
+}
+
+Compressor& Compressor::sharedComprssor()
+{
+    if (!sSharedCompressor)
+        sSharedCompressor = std::make_unique<Compressor>(*sRunLoop, *sPoster, programFolder().string());
+    return *sSharedCompressor;
+}
+
+bool Compressor::compressInProgress() { return sCompressInProgress.load(); }
+void Compressor::setCompressInProgress(bool value) { sCompressInProgress = value; }
+bool Compressor::shouldQuitWhenDone() { return sQuitWhenDone.load(); }
+void Compressor::setShouldQuitWhenDone(bool value) { sQuitWhenDone = value; }
+
+Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::string& programFolder)
+    : mNC(poster)
+    , mRunLoop(runLoop)
+    , mSharedUtilities(SharedUtilities::sharedUtilitiesForAppID(appIDForFolder(programFolder)))
+    , mAppID(appIDForFolder(programFolder))
+{
+    const std::string archiver = programFolder + "/7za";
+    mPathTo7zip = fileExists(archiver) ? archiver : "/usr/bin/zip";
+    // The secure-removal tool is Brellow's own, installed beside the helper.
+    mSharedUtilities.setSecureRemoveTool(programFolder + "/srm");
+}
+
+double Compressor::getTimerSeconds()
+{
+    auto& store = Preferences::forAppID(mAppID);
+    const auto autoRun = store.copyAppValue(keys::kAutoRun);
+    if (!autoRun || !autoRun->isBoolean() || !autoRun->boolean)
+        return 0;
+
+    double count = 1;
+    if (const auto every = store.copyAppValue(keys::kRunEvery))
+        count = every->isNumber() ? every->number : 0;
+    if (count == 0)
+        return 0;
+
+    const auto period = store.copyAppValue(keys::kRunPeriod);
+    if (!period)
+        return count * 60.0 * 60.0;
+    if (!period->isString())
+        return 0;
+    if (startsWith(period->string, "Minute"))
+        return count * 60.0;
+    if (startsWith(period->string, "Hour"))
+        return count * 60.0 * 60.0;
+    return 0;
+}
+
+void Compressor::startTimer()
+{
+    std::lock_guard lock(mTimerLock);
+    if (mTimer) {
+        mRunLoop.cancelTimer(*mTimer);
+        mTimer.reset();
+    }
+    mCurrentTimerValue = getTimerSeconds();
+    // A negative interval would fire at once, and every pass would re-arm it
+    // at once: a helper busy forever. Like 0, it arms nothing.
+    if (!(mCurrentTimerValue > 0.0))
+        return;
+    mTimer = mRunLoop.scheduleTimer(mCurrentTimerValue, [this](RunLoop::TimerId timer) { HandleTimer(timer); });
+}
+
+void Compressor::restartTimer()
+{
+    std::lock_guard lock(mTimerLock);
+    const double seconds = getTimerSeconds();
+    if (seconds != mCurrentTimerValue)
+        startTimer();
+}
+
+double Compressor::currentTimerValue()
+{
+    std::lock_guard lock(mTimerLock);
+    return mCurrentTimerValue;
+}
+
+bool Compressor::timerArmed()
+{
+    std::lock_guard lock(mTimerLock);
+    return mTimer.has_value();
+}
+
+void Compressor::HandleTimer(RunLoop::TimerId timer)
+{
+    {
+        std::lock_guard lock(mTimerLock);
+        // A timer disarmed while its firing was already on its way is spent.
+        if (mTimer != timer)
+            return;
+        mTimer.reset();
+    }
+    mSharedUtilities.findTrashFolders(mTrashPaths);
+    startPass(PassRequest {mTrashPaths});
+}
+
+void Compressor::compactNow()
+{
+    mUserDidCancel = false;
+    mSharedUtilities.findTrashFolders(mTrashPaths);
+    startPass(PassRequest {mTrashPaths});
+}
+
+void Compressor::startPass(PassRequest request)
+{
+    std::thread([this, request = std::move(request)]() mutable { HandleCompressThread(std::move(request)); })
+        .detach();
+}
+
+void Compressor::userDidCancel()
+{
+    mUserDidCancel = true;
+    std::lock_guard lock(mTaskLock);
+    if (mTask)
+        mTask->terminate();
+}
+
+void Compressor::quitWhenDone()
+{
+    // The flag goes up before the test, so a pass that ends in between still
+    // sees it and ends the process itself.
+    setShouldQuitWhenDone(true);
+    if (!compressInProgress())
+        mRunLoop.exitProcess();
+}
+
+void Compressor::HandleCompressThread(PassRequest request)
+{
+    mNC.post(notify::kDStatus, status::kCompacting);
+
+    bool idle = false;
+    if (sCompressInProgress.compare_exchange_strong(idle, true)) {
+        for (const auto& trashPath : request.trashPaths) {
+            compressThisTrash(trashPath);
+            if (mUserDidCancel)
+                break;
+        }
+        setCompressInProgress(false);
+    }
+
+    startTimer();
+    mNC.post(notify::kDStatus, status::kReady);
+    if (shouldQuitWhenDone())
+        mRunLoop.exitProcess();
+}
+
+void Compressor::removeReportingProgress(const std::string& path)
+{
+    mRemovingItems = true;
+    mNC.post(notify::kDInformation, status::kStartRemove);
+    mSharedUtilities.removePath(path);
+    mNC.post(notify::kDInformation, status::kEndRemove);
+    mRemovingItems = false;
+}
+
+} // namespace brellow

@@ -62,6 +62,8 @@ public:
     std::optional<std::string> uniqueFilename(const std::string& entryName, const std::string& folderPath,
                                               const std::string& extension);
     std::optional<Clock::time_point> getRemovalDate();
+    // The same, counted back from a given moment.
+    std::optional<Clock::time_point> getRemovalDate(Clock::time_point now);
     void removeArchive(const std::string& archivePath, std::optional<Clock::time_point> forDate);
 
     // The archiver command line for an entry and its archive.

@@ -1,1 +1,71 @@
-// placeholder
+#include "Observer.h"
+
+#include "Compressor.h"
+#include "ControlNotifications.h"
+#include "Edition.h"
+#include "Log.h"
+#include "Preferences.h"
+
+#include <mutex>
+
+namespace brellow {
+
+Observer::Observer(NotificationPoster& nc, Compressor& compressor, const std::string& programFolder)
+    : mNC(nc)
+    , mCompressor(compressor)
+    , mAppID(appIDForFolder(programFolder))
+{
+    mCompressor.startTimer();
+}
+
+void Observer::logReceived(const Notification* notification)
+{
+    if (!notification)
+        return;
+    logLine("Notification Received name: " + notification->name + ", object: " + notification->object +
+            ", userinfo: (null)");
+}
+
+void Observer::prefsChangedNotification(const Notification* notification)
+{
+    logReceived(notification);
+    Preferences::forAppID(mAppID).synchronize();
+    mCompressor.restartTimer();
+}
+
+void Observer::panelSelectedNotification(const Notification* notification)
+{
+    logReceived(notification);
+    // Read without a lock: a stale value only changes which word is announced.
+    const bool compressing = Compressor::compressInProgress();
+    const bool removing = mCompressor.removeInProgress();
+
+    // Keeps the two answers of one request together.
+    static std::recursive_mutex answerLock;
+    std::lock_guard lock(answerLock);
+    mNC.post(notify::kDStatus, compressing ? status::kCompacting : status::kReady);
+    mNC.post(notify::kDInformation, removing ? status::kStartRemove : status::kEndRemove);
+}
+
+void Observer::compactNowNotification(const Notification* notification)
+{
+    logReceived(notification);
+    // Answered at once, so the settings window shows the busy state.
+    mNC.post(notify::kDStatus, status::kCompacting);
+    Preferences::forAppID(mAppID).synchronize();
+    mCompressor.compactNow();
+}
+
+void Observer::quitNotification(const Notification* notification)
+{
+    logReceived(notification);
+    mCompressor.quitWhenDone();
+}
+
+void Observer::cancelNotification(const Notification* notification)
+{
+    logReceived(notification);
+    mCompressor.userDidCancel();
+}
+
+} // namespace brellow

@@ -13,9 +13,9 @@ public:
     using TimerId = std::uint64_t;
 
     virtual ~RunLoop() = default;
-    // Arms a one-shot timer from any thread; it fires on the main thread
-    // unless cancelled first. Ids are never reused.
-    virtual TimerId scheduleTimer(double seconds, std::function<void()> fire) = 0;
+    // Arms a one-shot timer from any thread; it fires on the main thread with
+    // its id unless cancelled first. Ids are never reused.
+    virtual TimerId scheduleTimer(double seconds, std::function<void(TimerId)> fire) = 0;
     // Disarms a timer from any thread; a spent or unknown id is ignored.
     virtual void cancelTimer(TimerId timer) = 0;
     // Runs a call on the main thread's next turn.

@@ -1,1 +1,71 @@
-int main() { return 0; }
+// brellowd: the background helper. It subscribes to the settings window's
+// commands, announces its state, and runs compaction passes on its timer or
+// on request until it is told to quit.
+
+#include "Compressor.h"
+#include "ControlNotifications.h"
+#include "Log.h"
+#include "NotificationCenter.h"
+#include "Observer.h"
+#include "ProcessInfo.h"
+#include "QtRunLoop.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+using namespace brellow;
+
+namespace {
+
+void subscribe(NotificationCenter& center, Observer& observer)
+{
+    using Handler = void (Observer::*)(const Notification*);
+    const std::pair<const char*, Handler> subscriptions[] = {
+        {notify::kPrefsChanged, &Observer::prefsChangedNotification},
+        {notify::kDidSelect, &Observer::panelSelectedNotification},
+        {notify::kCompactNow, &Observer::compactNowNotification},
+        {notify::kQuit, &Observer::quitNotification},
+        {notify::kCancel, &Observer::cancelNotification},
+    };
+    for (const auto& [name, handler] : subscriptions) {
+        center.addObserver(name, [&observer, handler = handler](const Notification& notification) {
+            (observer.*handler)(&notification);
+        });
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setProgramArguments(argc, argv);
+    openLog("brellowd");
+    QCoreApplication app(argc, argv);
+
+    auto& center = NotificationCenter::defaultCenter();
+    if (!center.isConnected()) {
+        logLine("Cannot reach the D-Bus session bus: " + center.lastError());
+        return 1;
+    }
+
+    QtRunLoop runLoop(center);
+    Compressor::setPlatform(runLoop, center);
+    Observer observer(center, Compressor::sharedComprssor(), programFolder().string());
+    subscribe(center, observer);
+    // The announcement below must find the subscriptions in effect, so that a
+    // settings window that answers it is heard.
+    center.waitForSubscriptions();
+
+    logLine("Brellow Helper Startup");
+    observer.panelSelectedNotification(nullptr);
+
+    try {
+        app.exec();
+    } catch (const std::exception& exception) {
+        logLine(exception.what());
+    }
+
+    logLine("Brellow Helper Shutdown");
+    return 0;
+}

@@ -1,1 +1,135 @@
-// placeholder
+#include "ChildProcess.h"
+
+#include "Log.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace brellow {
+
+namespace {
+
+// posix_spawn's attribute and file-action objects, released on every path.
+struct SpawnSetup {
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    SpawnSetup()
+    {
+        posix_spawnattr_init(&attributes);
+        posix_spawn_file_actions_init(&actions);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+// The child starts with no blocked signals and default dispositions, whatever
+// the spawning thread had, so that a termination request always reaches it.
+void resetSignals(posix_spawnattr_t& attributes)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+} // namespace
+
+std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
+                                                const std::vector<std::string>& arguments,
+                                                Output output, int& error)
+{
+    SpawnSetup setup;
+    resetSignals(setup.attributes);
+    if (output == Output::Discard) {
+        posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    error = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+    if (error != 0)
+        return std::nullopt;
+    return ChildProcess(pid);
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : mPid(other.mPid)
+    , mReaped(other.mReaped)
+{
+    other.mPid = -1;
+    other.mReaped = true;
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (mPid > 0 && !mReaped)
+        reap();
+}
+
+void ChildProcess::waitUntilExitKeepingId()
+{
+    if (mPid <= 0 || mReaped)
+        return;
+    siginfo_t info {};
+    while (::waitid(P_PID, static_cast<id_t>(mPid), &info, WEXITED | WNOWAIT) == -1 && errno == EINTR) {
+    }
+}
+
+int ChildProcess::reap()
+{
+    if (mPid <= 0 || mReaped)
+        return -1;
+    int status = 0;
+    pid_t result;
+    do {
+        result = ::waitpid(mPid, &status, 0);
+    } while (result == -1 && errno == EINTR);
+    mReaped = true;
+    if (result == -1)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ChildProcess::terminate()
+{
+    // An unreaped child keeps its process id, so this cannot hit another process.
+    if (mPid > 0 && !mReaped)
+        ::kill(mPid, SIGTERM);
+}
+
+std::optional<int> runToCompletion(const std::string& program, const std::vector<std::string>& arguments,
+                                   ChildProcess::Output output)
+{
+    int error = 0;
+    auto child = ChildProcess::spawn(program, arguments, output, error);
+    if (!child) {
+        logLine("Could not start " + program + ": " + std::strerror(error));
+        return std::nullopt;
+    }
+    return child->reap();
+}
+
+} // namespace brellow

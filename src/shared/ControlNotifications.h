@@ -24,6 +24,12 @@ inline constexpr const char* kStartRemove = "STARTREMOVE";
 inline constexpr const char* kEndRemove = "ENDREMOVE";
 } // namespace status
 
+// A received notification. User information is never carried.
+struct Notification {
+    std::string name;
+    std::string object;
+};
+
 // What the core needs of the notification transport: a broadcast post that
 // may be made from any thread and keeps each thread's order.
 class NotificationPoster {

@@ -13,6 +13,8 @@ inline constexpr const char* kEditionMarkerName = "zuli";
 
 // The domain for a marker that is present or not.
 std::string appIDForMarker(bool markerPresent);
+// The domain chosen by a "zuli" file in folder.
+std::string appIDForFolder(const std::filesystem::path& folder);
 // The domain chosen by a "zuli" file in the folder of programPath.
 std::string appIDBesideProgram(const std::filesystem::path& programPath);
 

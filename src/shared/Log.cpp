@@ -1,1 +1,36 @@
-// placeholder
+#include "Log.h"
+
+#include <syslog.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace brellow {
+
+void openLog(const char* ident)
+{
+    ::openlog(ident, LOG_NDELAY, LOG_USER);
+}
+
+void logLine(const std::string& text)
+{
+    ::syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
+
+    // Standard error gets the time and process id first, and the whole line in
+    // one write so lines from several threads never mix.
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local {};
+    ::localtime_r(&seconds, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::string line = std::string(stamp) + " [" + std::to_string(::getpid()) + "] " + text + "\n";
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+} // namespace brellow

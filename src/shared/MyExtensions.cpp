@@ -1,1 +1,69 @@
-// placeholder
+#include "MyExtensions.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace brellow {
+
+namespace {
+
+void replaceAll(std::string& text, char character, const char* replacement)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (c == character)
+            result += replacement;
+        else
+            result += c;
+    }
+    text.swap(result);
+}
+
+} // namespace
+
+std::string escapedString(const std::string& text)
+{
+    // Ampersands go first, so the entities added later are never escaped again.
+    std::string escaped = text;
+    replaceAll(escaped, '&', "&amp;");
+    replaceAll(escaped, '<', "&lt;");
+    replaceAll(escaped, '>', "&gt;");
+    replaceAll(escaped, '%', "&pct;");
+    replaceAll(escaped, '@', "&at;");
+    replaceAll(escaped, '"', "&quot;");
+    return escaped;
+}
+
+std::string pathExtension(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.find('/', dot) != std::string::npos)
+        return {};
+    return name.substr(dot + 1);
+}
+
+bool createDirectoriesAtPath(const std::string& path, mode_t mode)
+{
+    // Walk the prefixes ending at each separator, then the whole path.
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && path[end] != '/')
+            continue;
+        const std::string prefix = path.substr(0, end);
+        if (prefix.empty() || prefix.back() == '/')
+            continue;
+        struct stat info {};
+        if (::lstat(prefix.c_str(), &info) == 0)
+            continue;
+        if (::mkdir(prefix.c_str(), mode) == 0) {
+            // mkdir applies the umask; the folder gets exactly the mode asked for.
+            ::chmod(prefix.c_str(), mode);
+            continue;
+        }
+        if (errno != EEXIST)  // made by someone else meanwhile: it exists
+            return false;
+    }
+    return true;
+}
+
+} // namespace brellow

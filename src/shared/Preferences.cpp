@@ -1,1 +1,507 @@
-// placeholder
+#include "Preferences.h"
+
+#include "Log.h"
+#include "UniqueFd.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+namespace brellow {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+PrefValue PrefValue::fromBool(bool value)
+{
+    PrefValue result;
+    result.kind = Kind::Boolean;
+    result.boolean = value;
+    return result;
+}
+
+PrefValue PrefValue::fromInt(std::int32_t value)
+{
+    PrefValue result;
+    result.kind = Kind::Number;
+    result.number = value;
+    return result;
+}
+
+PrefValue PrefValue::fromString(std::string value)
+{
+    PrefValue result;
+    result.kind = Kind::String;
+    result.string = std::move(value);
+    return result;
+}
+
+namespace {
+
+constexpr auto kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr auto kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+std::string errorText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// A temporary file that is removed unless it was renamed into place.
+class TempFile {
+public:
+    TempFile(fs::path path, UniqueFd fd) : mPath(std::move(path)), mFd(std::move(fd)) {}
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile()
+    {
+        mFd.close();
+        if (!mCommitted)
+            ::unlink(mPath.c_str());
+    }
+
+    UniqueFd& fd() { return mFd; }
+    const fs::path& path() const { return mPath; }
+    void commit() { mCommitted = true; }
+
+private:
+    fs::path mPath;
+    UniqueFd mFd;
+    bool mCommitted = false;
+};
+
+std::int32_t saturate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double whole = std::trunc(value);
+    if (whole >= static_cast<double>(kInt32Max))
+        return kInt32Max;
+    if (whole <= static_cast<double>(kInt32Min))
+        return kInt32Min;
+    return static_cast<std::int32_t>(whole);
+}
+
+std::int32_t numberFromJson(const json& value)
+{
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<std::uint64_t>();
+        return n > static_cast<std::uint64_t>(kInt32Max) ? kInt32Max : static_cast<std::int32_t>(n);
+    }
+    if (value.is_number_integer()) {
+        const auto n = value.get<std::int64_t>();
+        if (n > kInt32Max)
+            return kInt32Max;
+        if (n < kInt32Min)
+            return kInt32Min;
+        return static_cast<std::int32_t>(n);
+    }
+    return saturate(value.get<double>());
+}
+
+PrefValue valueFromJson(const json& value)
+{
+    if (value.is_boolean())
+        return PrefValue::fromBool(value.get<bool>());
+    if (value.is_number())
+        return PrefValue::fromInt(numberFromJson(value));
+    if (value.is_string())
+        return PrefValue::fromString(value.get<std::string>());
+    return {};
+}
+
+// Other has no form of its own in the file; it is stored as null, which reads
+// back as Other.
+json jsonFromValue(const PrefValue& value)
+{
+    switch (value.kind) {
+    case PrefValue::Kind::Boolean:
+        return value.boolean;
+    case PrefValue::Kind::Number:
+        return value.number;
+    case PrefValue::Kind::String:
+        return value.string;
+    case PrefValue::Kind::Other:
+        break;
+    }
+    return nullptr;
+}
+
+std::map<std::string, PrefValue> valuesFromObject(const json& object)
+{
+    std::map<std::string, PrefValue> values;
+    for (const auto& [key, value] : object.items())
+        values.emplace(key, valueFromJson(value));
+    return values;
+}
+
+struct FileContent {
+    enum class Status { Missing, Read, Failed };
+    Status status = Status::Missing;
+    std::string text;
+    int error = 0;
+};
+
+FileContent readWholeFile(const fs::path& file)
+{
+    FileContent content;
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        content.status = errno == ENOENT ? FileContent::Status::Missing : FileContent::Status::Failed;
+        content.error = errno;
+        return content;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            content.status = FileContent::Status::Failed;
+            content.error = errno;
+            return content;
+        }
+        content.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    content.status = FileContent::Status::Read;
+    return content;
+}
+
+struct ParsedStore {
+    json object = json::object();
+    bool damaged = false;
+};
+
+// An empty file holds nothing to lose, so it is not counted as damaged.
+ParsedStore parseStore(const std::string& text)
+{
+    ParsedStore parsed;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return parsed;
+    json value = json::parse(text, nullptr, false);
+    if (value.is_discarded() || !value.is_object()) {
+        parsed.damaged = true;
+        return parsed;
+    }
+    parsed.object = std::move(value);
+    return parsed;
+}
+
+// Creates the folder and any missing parents with mode 0700 (set explicitly,
+// so a restrictive umask cannot leave a folder we cannot use). Folders that
+// already exist keep their mode.
+bool makeFolder(const fs::path& folder)
+{
+    fs::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) == 0) {
+            ::chmod(partial.c_str(), 0700);
+            continue;
+        }
+        const int error = errno;
+        struct stat info {};
+        if (::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        logLine("Cannot create the settings folder " + partial.string() + ": " + errorText(error));
+        return false;
+    }
+    return true;
+}
+
+// Opens the lock file and waits for the exclusive lock. The descriptor is
+// close-on-exec so a spawned child never keeps the lock alive.
+UniqueFd lockStore(const fs::path& lockFile, int& error)
+{
+    UniqueFd fd(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
+        error = errno;
+        return fd;
+    }
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            error = errno;
+            return UniqueFd();
+        }
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& folder)
+{
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid())
+        ::fsync(fd.get());
+}
+
+// Replaces file with text so that readers see either the old or the new
+// content, never a part: a temporary file beside it, synced, renamed over it.
+bool replaceFile(const fs::path& file, const std::string& text)
+{
+    std::string pattern = file.string() + ".tmp.XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        logLine("Cannot create a temporary settings file beside " + file.string() + ": " + errorText(errno));
+        return false;
+    }
+    TempFile temp(fs::path(name.data()), std::move(fd));
+    const bool written = ::fchmod(temp.fd().get(), 0600) == 0 && writeAll(temp.fd().get(), text)
+        && ::fsync(temp.fd().get()) == 0 && temp.fd().close()
+        && ::rename(temp.path().c_str(), file.c_str()) == 0;
+    if (!written) {
+        logLine("Cannot write the settings file " + file.string() + ": " + errorText(errno));
+        return false;
+    }
+    temp.commit();
+    syncFolder(file.parent_path());
+    return true;
+}
+
+// Moves a damaged file out of the way under the first free name among
+// <file>.bad, <file>.bad.1, <file>.bad.2, ... so no earlier copy is replaced.
+// Runs under the store's lock, so no other flush can take the name meanwhile.
+bool setAsideDamaged(const fs::path& file)
+{
+    constexpr int kMaxCopies = 1000;
+    for (int copy = 0; copy < kMaxCopies; ++copy) {
+        std::string candidate = file.string() + ".bad";
+        if (copy > 0)
+            candidate += "." + std::to_string(copy);
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) == 0)
+            continue;
+        if (errno != ENOENT)
+            break;
+        if (::rename(file.c_str(), candidate.c_str()) != 0)
+            break;
+        logLine("Set aside the damaged settings file " + file.string() + " as " + candidate);
+        return true;
+    }
+    logLine("Cannot set aside the damaged settings file " + file.string());
+    return false;
+}
+
+// Lays the pending values over what the file holds and writes the result,
+// first setting a damaged file aside.
+bool writeMerged(const fs::path& file, ParsedStore& parsed,
+                 const std::map<std::string, std::optional<PrefValue>>& pending)
+{
+    if (parsed.damaged && !setAsideDamaged(file))
+        return false;
+    for (const auto& [key, value] : pending) {
+        if (value)
+            parsed.object[key] = jsonFromValue(*value);
+        else
+            parsed.object.erase(key);
+    }
+    // Invalid UTF-8 cannot be stored in JSON; it is replaced rather than
+    // making the whole flush fail.
+    return replaceFile(file, parsed.object.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+}
+
+// Never destroyed, so stores stay valid for detached threads while the
+// process exits.
+struct Registry {
+    std::mutex lock;
+    std::map<std::string, std::unique_ptr<Preferences>> stores;
+};
+
+Registry& registry()
+{
+    union Holder {
+        Registry value;
+        Holder() : value() {}
+        ~Holder() {}
+    };
+    static Holder holder;
+    return holder.value;
+}
+
+fs::path homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+} // namespace
+
+Preferences& Preferences::forAppID(const std::string& appID)
+{
+    Registry& shared = registry();
+    std::lock_guard guard(shared.lock);
+    auto& store = shared.stores[appID];
+    if (!store)
+        store = std::make_unique<Preferences>(defaultFolder(), appID);
+    return *store;
+}
+
+fs::path Preferences::defaultFolder()
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/')
+        return fs::path(config) / "brellow";
+    return homeFolder() / ".config" / "brellow";
+}
+
+Preferences::Preferences(fs::path folder, std::string appID)
+    : mFolder(std::move(folder))
+    , mFile(mFolder / (appID + ".json"))
+    , mAppID(std::move(appID))
+{
+}
+
+std::optional<PrefValue> Preferences::copyAppValue(const std::string& key)
+{
+    std::lock_guard guard(mLock);
+    loadIfNeeded();
+    return inMemory(key);
+}
+
+void Preferences::setAppValue(const std::string& key, PrefValue value)
+{
+    std::lock_guard guard(mLock);
+    loadIfNeeded();
+    mValues[key] = std::move(value);
+    mPending.insert(key);
+}
+
+void Preferences::removeAppValue(const std::string& key)
+{
+    std::lock_guard guard(mLock);
+    loadIfNeeded();
+    mValues.erase(key);
+    mPending.insert(key);
+}
+
+bool Preferences::synchronize()
+{
+    std::lock_guard flushGuard(mFlushLock);
+    const Changes pending = pendingSnapshot();
+
+    if (!pending.empty() && !makeFolder(mFolder))
+        return false;
+    const fs::path lockFile = mFolder / (mAppID + ".json.lock");
+    int lockError = 0;
+    const UniqueFd lock = lockStore(lockFile, lockError);
+    // The lock only guards read-merge-write; a plain reload may go without it
+    // (renames make every read whole), so a reader never creates the folder
+    // and still reloads from a folder it cannot write.
+    if (!lock.valid() && !pending.empty()) {
+        logLine("Cannot lock the settings file " + lockFile.string() + ": " + errorText(lockError));
+        return false;
+    }
+
+    const FileContent content = readWholeFile(mFile);
+    if (content.status == FileContent::Status::Failed) {
+        logLine("Cannot read the settings file " + mFile.string() + ": " + errorText(content.error));
+        return false;
+    }
+    ParsedStore parsed = parseStore(content.text);
+    noteDamage(parsed.damaged);
+
+    if (!pending.empty() && !writeMerged(mFile, parsed, pending))
+        return false;
+    adoptFlushed(valuesFromObject(parsed.object), pending);
+    return true;
+}
+
+void Preferences::loadIfNeeded()
+{
+    if (mLoaded)
+        return;
+    mLoaded = true;
+    const FileContent content = readWholeFile(mFile);
+    if (content.status == FileContent::Status::Failed) {
+        logLine("Cannot read the settings file " + mFile.string() + ": " + errorText(content.error));
+        return;
+    }
+    const ParsedStore parsed = parseStore(content.text);
+    noteDamage(parsed.damaged);
+    mValues = valuesFromObject(parsed.object);
+}
+
+std::optional<PrefValue> Preferences::inMemory(const std::string& key) const
+{
+    const auto found = mValues.find(key);
+    if (found == mValues.end())
+        return std::nullopt;
+    return found->second;
+}
+
+Preferences::Changes Preferences::pendingSnapshot()
+{
+    std::lock_guard guard(mLock);
+    Changes pending;
+    for (const auto& key : mPending)
+        pending.emplace(key, inMemory(key));
+    return pending;
+}
+
+void Preferences::adoptFlushed(Values flushed, const Changes& written)
+{
+    std::lock_guard guard(mLock);
+    for (auto key = mPending.begin(); key != mPending.end();) {
+        const auto current = inMemory(*key);
+        const auto sent = written.find(*key);
+        if (sent != written.end() && sent->second == current) {
+            key = mPending.erase(key);
+            continue;
+        }
+        if (current)
+            flushed[*key] = *current;
+        else
+            flushed.erase(*key);
+        ++key;
+    }
+    mValues = std::move(flushed);
+    mLoaded = true;
+}
+
+// One log line when the file turns out damaged, not one per flush.
+void Preferences::noteDamage(bool damaged)
+{
+    const bool wasReported = mDamageReported.exchange(damaged);
+    if (damaged && !wasReported)
+        logLine("The settings file " + mFile.string()
+                + " is not a JSON object; it reads as empty and is set aside at the next change");
+}
+
+} // namespace brellow

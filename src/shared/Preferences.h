@@ -5,6 +5,7 @@
 // writes stay pending until synchronize() merges them into the file under a
 // lock and reloads what other processes have flushed.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -53,6 +54,8 @@ public:
     std::optional<PrefValue> copyAppValue(const std::string& key);
     // Stores a value in memory and marks the key pending until the next flush.
     void setAppValue(const std::string& key, PrefValue value);
+    // Removes a key: pending like a write, so the flush removes it from the file.
+    void removeAppValue(const std::string& key);
     // Publishes pending keys and loads what others flushed. False when the
     // file could not be written (nothing pending is lost: it stays pending).
     bool synchronize();
@@ -60,14 +63,26 @@ public:
     const std::filesystem::path& filePath() const { return mFile; }
 
 private:
+    using Values = std::map<std::string, PrefValue>;
+    // A pending key with its new value, or nothing when it is to be removed.
+    using Changes = std::map<std::string, std::optional<PrefValue>>;
+
     void loadIfNeeded();
+    std::optional<PrefValue> inMemory(const std::string& key) const;
+    Changes pendingSnapshot();
+    // Takes what was flushed as the in-memory copy; keys changed again while
+    // the flush ran stay pending with their newer values.
+    void adoptFlushed(Values flushed, const Changes& written);
+    void noteDamage(bool damaged);
 
     std::filesystem::path mFolder;
     std::filesystem::path mFile;
     std::string mAppID;
-    std::mutex mLock;
+    std::mutex mLock;          // guards the in-memory copy and the pending set
+    std::mutex mFlushLock;     // one flush at a time in this process
+    std::atomic<bool> mDamageReported = false;
     bool mLoaded = false;
-    std::map<std::string, PrefValue> mValues;
+    Values mValues;
     std::set<std::string> mPending;
 };
 

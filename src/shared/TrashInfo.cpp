@@ -1,1 +1,244 @@
-// placeholder
+#include "TrashInfo.h"
+
+#include "UniqueFd.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace brellow::trashinfo {
+
+namespace {
+
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+// Trash info files are a few lines; anything bigger is not one.
+constexpr std::size_t kMaxInfoSize = 64 * 1024;
+
+struct ItemLocation {
+    std::string trashDirectory;   // the folder holding files/ and info/
+    std::string name;             // the item's name in files/
+};
+
+// The trash directory and name of an item lying directly in a files/ folder.
+std::optional<ItemLocation> locateItem(const std::string& itemPath)
+{
+    std::size_t slash = itemPath.rfind('/');
+    if (slash == std::string::npos)
+        return std::nullopt;
+    std::string name = itemPath.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    std::string_view parent(itemPath.data(), slash);
+    constexpr std::string_view kFiles = "/files";
+    if (parent.size() < kFiles.size() || parent.substr(parent.size() - kFiles.size()) != kFiles)
+        return std::nullopt;
+    return ItemLocation{std::string(parent.substr(0, parent.size() - kFiles.size())), std::move(name)};
+}
+
+// The info/ folder itself, never a link to somewhere else.
+UniqueFd openInfoFolder(const ItemLocation& location)
+{
+    std::string infoFolder = location.trashDirectory + "/info";
+    return UniqueFd(::open(infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool nothingAt(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+// The whole info file, or nothing when it is missing, not a plain file or too big.
+std::optional<std::string> readInfoFile(int folder, const std::string& fileName)
+{
+    UniqueFd file(::openat(folder, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.valid())
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+
+    std::string text;
+    char buffer[4096];
+    while (true) {
+        ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(count));
+        if (text.size() > kMaxInfoSize)
+            return std::nullopt;
+    }
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+struct InfoFields {
+    std::string path;           // as stored: a percent-escaped URI path
+    std::string deletionDate;
+};
+
+// Path and DeletionDate of the [Trash Info] group; the first of each counts.
+std::optional<InfoFields> parseInfo(std::string_view text)
+{
+    InfoFields fields;
+    bool inGroup = false;
+    while (!text.empty()) {
+        std::size_t newline = text.find('\n');
+        std::string_view line = trimmed(text.substr(0, newline));
+        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            inGroup = line == "[Trash Info]";
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (!inGroup || equals == std::string_view::npos)
+            continue;
+        std::string_view key = trimmed(line.substr(0, equals));
+        std::string_view value = trimmed(line.substr(equals + 1));
+        if (key == "Path" && fields.path.empty())
+            fields.path = value;
+        else if (key == "DeletionDate" && fields.deletionDate.empty())
+            fields.deletionDate = value;
+    }
+    if (fields.path.empty() || fields.deletionDate.empty())
+        return std::nullopt;
+    return fields;
+}
+
+bool writeAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        ssize_t count = ::write(fd, data.data(), data.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+// Creates a fresh temporary file in folder; its name goes to tempName. The
+// name does not end in .trashinfo, so no trash tool takes it for an entry.
+UniqueFd createTempFile(int folder, std::string& tempName)
+{
+    static std::atomic<unsigned> counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempName = ".brellow-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        UniqueFd file(
+            ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.valid() || errno != EEXIST)
+            return file;
+    }
+    return UniqueFd(-1);
+}
+
+bool writeTempFile(int folder, const std::string& content, std::string& tempName)
+{
+    UniqueFd file = createTempFile(folder, tempName);
+    if (!file.valid())
+        return false;
+    bool written = writeAll(file.get(), content) && ::fsync(file.get()) == 0;
+    bool closed = file.close();
+    if (written && closed)
+        return true;
+    ::unlinkat(folder, tempName.c_str(), 0);
+    return false;
+}
+
+// Moves tempName to targetName unless something is there already. The temp
+// file is gone afterwards, whatever the outcome.
+bool moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName)
+{
+    if (::syscall(SYS_renameat2, folder, tempName.c_str(), folder, targetName.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    const bool unsupported = errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP;
+    if (!unsupported) {
+        ::unlinkat(folder, tempName.c_str(), 0);
+        return false;
+    }
+    // link() fails with EEXIST instead of replacing.
+    const bool linked = ::linkat(folder, tempName.c_str(), folder, targetName.c_str(), 0) == 0;
+    ::unlinkat(folder, tempName.c_str(), 0);
+    return linked;
+}
+
+} // namespace
+
+std::optional<std::string> infoPathForItem(const std::string& itemPath)
+{
+    std::optional<ItemLocation> location = locateItem(itemPath);
+    if (!location)
+        return std::nullopt;
+    std::string infoFolder = location->trashDirectory + "/info";
+    struct stat status {};
+    if (::lstat(infoFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return infoFolder + "/" + location->name + std::string(kInfoSuffix);
+}
+
+void forgetRemovedItem(const std::string& itemPath)
+{
+    std::optional<ItemLocation> location = locateItem(itemPath);
+    if (!location || !nothingAt(itemPath))
+        return;
+    UniqueFd infoFolder = openInfoFolder(*location);
+    if (!infoFolder.valid())
+        return;
+    std::string infoName = location->name + std::string(kInfoSuffix);
+    ::unlinkat(infoFolder.get(), infoName.c_str(), 0);
+}
+
+bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
+                      const std::string& archiveExtension)
+{
+    std::optional<ItemLocation> item = locateItem(itemPath);
+    std::optional<ItemLocation> archive = locateItem(archivePath);
+    if (!item || !archive || item->trashDirectory != archive->trashDirectory)
+        return false;
+    if (archiveExtension.find('\n') != std::string::npos)
+        return false;
+    UniqueFd infoFolder = openInfoFolder(*item);
+    if (!infoFolder.valid())
+        return false;
+
+    std::optional<std::string> text = readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
+    if (!text)
+        return false;
+    std::optional<InfoFields> fields = parseInfo(*text);
+    if (!fields)
+        return false;
+
+    // The Path is a percent-escaped URI path, so the extension is appended as is.
+    std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
+                          "\nDeletionDate=" + fields->deletionDate + "\n";
+    std::string tempName;
+    if (!writeTempFile(infoFolder.get(), content, tempName))
+        return false;
+    std::string targetName = archive->name + std::string(kInfoSuffix);
+    return moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName);
+}
+
+} // namespace brellow::trashinfo

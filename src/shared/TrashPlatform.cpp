@@ -1,1 +1,294 @@
-// placeholder
+#include "TrashPlatform.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace brellow::trash {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Kernel and virtual file systems that never hold a user's files.
+constexpr std::string_view kSystemFsTypes[] = {
+    "proc",       "procfs",     "sysfs",      "cgroup",     "cgroup2",     "devpts",
+    "devtmpfs",   "devfs",      "debugfs",    "securityfs", "configfs",    "mqueue",
+    "hugetlbfs",  "pstore",     "autofs",     "autofs4",    "auto",        "overlay",
+    "tmpfs",      "ramfs",      "rootfs",     "binfmt_misc", "bpf",        "tracefs",
+    "fusectl",    "efivarfs",   "rpc_pipefs", "nfsd",       "nsfs",        "selinuxfs",
+    "squashfs",   "usbfs",      "ecryptfs",   "kernfs",     "fuse.portal", "fuse.lxcfs",
+    "fuse.snapfuse",
+};
+
+constexpr std::string_view kNetworkFsTypes[] = {
+    "nfs",         "nfs4",         "cifs",        "smb3",           "smbfs",
+    "ncpfs",       "afs",          "9p",          "coda",           "ceph",
+    "glusterfs",   "lustre",       "davfs",       "sshfs",          "fuse.sshfs",
+    "fuse.rclone", "fuse.s3fs",    "fuse.gvfsd-fuse", "fuse.davfs2", "fuse.curlftpfs",
+    "fuse.glusterfs", "fuse.gcsfuse", "fuse.ceph-fuse", "fuse.smbnetfs",
+};
+
+template <std::size_t N>
+bool contains(const std::string_view (&list)[N], std::string_view value)
+{
+    for (std::string_view entry : list) {
+        if (entry == value)
+            return true;
+    }
+    return false;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Splits on single blanks, keeping empty fields so that their positions hold.
+std::vector<std::string_view> splitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t blank = line.find(' ', start);
+        fields.push_back(line.substr(start, blank - start));
+        if (blank == std::string_view::npos)
+            return fields;
+        start = blank + 1;
+    }
+}
+
+bool isOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// The kernel writes blank, tab, newline and backslash as \ooo.
+std::string decodeOctalEscapes(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && isOctalDigit(text[i + 1]) &&
+            isOctalDigit(text[i + 2]) && isOctalDigit(text[i + 3])) {
+            int value = (text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0');
+            decoded.push_back(static_cast<char>(value & 0xff));
+            i += 3;
+            continue;
+        }
+        decoded.push_back(text[i]);
+    }
+    return decoded;
+}
+
+bool parseNumber(std::string_view text, unsigned& value)
+{
+    if (text.empty())
+        return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parseDeviceNumbers(std::string_view text, unsigned& major, unsigned& minor)
+{
+    std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    return parseNumber(text.substr(0, colon), major) && parseNumber(text.substr(colon + 1), minor);
+}
+
+// One mountinfo line: "id parent maj:min root mountpoint options [optional...] - type source superoptions".
+std::optional<MountEntry> parseMountLine(std::string_view line)
+{
+    std::vector<std::string_view> fields = splitFields(line);
+    std::size_t separator = 6;
+    while (separator < fields.size() && fields[separator] != "-")
+        ++separator;
+    // The file system type and the source follow the separator.
+    if (separator + 2 >= fields.size())
+        return std::nullopt;
+
+    MountEntry entry;
+    if (!parseDeviceNumbers(fields[2], entry.major, entry.minor))
+        return std::nullopt;
+    entry.mountPoint = decodeOctalEscapes(fields[4]);
+    entry.fsType = std::string(fields[separator + 1]);
+    entry.source = decodeOctalEscapes(fields[separator + 2]);
+    if (!startsWith(entry.mountPoint, "/") || entry.fsType.empty())
+        return std::nullopt;
+    return entry;
+}
+
+bool isUnderOrAt(std::string_view path, std::string_view root)
+{
+    if (path == root)
+        return true;
+    return startsWith(path, root) && path.size() > root.size() && path[root.size()] == '/';
+}
+
+bool isStrictlyUnder(std::string_view path, std::string_view root)
+{
+    return startsWith(path, root) && path.size() > root.size() && path[root.size()] == '/';
+}
+
+bool reportsRemovable(const fs::path& deviceFolder)
+{
+    std::ifstream file(deviceFolder / "removable");
+    char flag = 0;
+    return file.get(flag) && flag == '1';
+}
+
+// The device's sysfs folder, e.g. /sys/devices/.../block/sdb/sdb1.
+std::optional<fs::path> blockDeviceFolder(const MountEntry& mount, const std::string& sysfsRoot)
+{
+    std::error_code error;
+    // Major 0 is an anonymous device (btrfs and the like): the source names the disk.
+    if (mount.major != 0) {
+        fs::path link = fs::path(sysfsRoot) / "dev" / "block" /
+                        (std::to_string(mount.major) + ":" + std::to_string(mount.minor));
+        fs::path folder = fs::canonical(link, error);
+        if (!error)
+            return folder;
+    }
+    if (!startsWith(mount.source, "/dev/"))
+        return std::nullopt;
+    std::string name = fs::path(mount.source).filename().string();
+    if (name.empty())
+        return std::nullopt;
+    fs::path folder = fs::canonical(fs::path(sysfsRoot) / "class" / "block" / name, error);
+    if (error)
+        return std::nullopt;
+    return folder;
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// A folder itself, not a link to one.
+bool lstatDirectory(const std::string& path, struct stat& status)
+{
+    return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// base + "/" + name, without doubling the slash when base ends in one ("/").
+std::string joinPath(std::string base, const std::string& name)
+{
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base + "/" + name;
+}
+
+// A trash directory the user may use: a real folder owned by uid, holding a
+// real files/ folder. Gives that files/ folder.
+std::optional<std::string> usableTrashFiles(const std::string& trashDirectory, uid_t uid)
+{
+    struct stat status {};
+    if (!lstatDirectory(trashDirectory, status) || status.st_uid != uid)
+        return std::nullopt;
+    std::string files = trashDirectory + "/files";
+    if (!lstatDirectory(files, status))
+        return std::nullopt;
+    return files;
+}
+
+} // namespace
+
+std::vector<MountEntry> parseMountInfo(const std::string& text)
+{
+    std::vector<MountEntry> entries;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        std::size_t newline = rest.find('\n');
+        std::string_view line = rest.substr(0, newline);
+        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+        if (std::optional<MountEntry> entry = parseMountLine(line))
+            entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+bool isSystemInternal(const MountEntry& mount)
+{
+    if (contains(kSystemFsTypes, mount.fsType))
+        return true;
+    for (std::string_view root : {"/dev", "/proc", "/sys"}) {
+        if (isUnderOrAt(mount.mountPoint, root))
+            return true;
+    }
+    return false;
+}
+
+bool isNetwork(const MountEntry& mount)
+{
+    return contains(kNetworkFsTypes, mount.fsType);
+}
+
+bool isRemovable(const MountEntry& mount, const std::string& sysfsRoot)
+{
+    if (isStrictlyUnder(mount.mountPoint, "/media") || isStrictlyUnder(mount.mountPoint, "/run/media"))
+        return true;
+    std::optional<fs::path> device = blockDeviceFolder(mount, sysfsRoot);
+    if (!device)
+        return false;
+    if (reportsRemovable(*device))
+        return true;
+    // A partition carries no flag of its own; its disk is the parent folder.
+    std::error_code error;
+    if (!fs::exists(*device / "partition", error))
+        return false;
+    return reportsRemovable(device->parent_path());
+}
+
+MountedVolumes mountedVolumes(const std::string& mountInfoText, const std::string& sysfsRoot)
+{
+    MountedVolumes volumes;
+    for (const MountEntry& mount : parseMountInfo(mountInfoText)) {
+        if (isSystemInternal(mount) || isNetwork(mount))
+            continue;
+        volumes.local.push_back(mount.mountPoint);
+        if (isRemovable(mount, sysfsRoot))
+            volumes.removable.push_back(mount.mountPoint);
+    }
+    return volumes;
+}
+
+std::optional<std::string> homeTrashFolder(const char* xdgDataHome, const char* home)
+{
+    std::string dataHome;
+    if (xdgDataHome && xdgDataHome[0] == '/')
+        dataHome = xdgDataHome;
+    else if (home && home[0] == '/')
+        dataHome = joinPath(home, ".local/share");
+    else
+        return std::nullopt;
+
+    std::string folder = joinPath(dataHome, "Trash/files");
+    if (!isDirectory(folder))
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<std::string> volumeTrashFolder(const std::string& top, uid_t uid)
+{
+    if (!startsWith(top, "/"))
+        return std::nullopt;
+    const std::string userID = std::to_string(uid);
+
+    // The shared .Trash counts only as a real folder with the sticky bit, so
+    // that no other user can have swapped the user's own folder in it.
+    std::string sharedTrash = joinPath(top, ".Trash");
+    struct stat status {};
+    if (lstatDirectory(sharedTrash, status) && (status.st_mode & S_ISVTX)) {
+        if (std::optional<std::string> files = usableTrashFiles(sharedTrash + "/" + userID, uid))
+            return files;
+    }
+    return usableTrashFiles(joinPath(top, ".Trash-" + userID), uid);
+}
+
+} // namespace brellow::trash

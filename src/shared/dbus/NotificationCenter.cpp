@@ -1,1 +1,133 @@
-// placeholder
+#include "NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QThread>
+
+#include <memory>
+
+namespace brellow {
+
+namespace {
+
+QString toQString(const std::string& text) { return QString::fromStdString(text); }
+
+// The first argument when it is a string; anything else carries no object.
+std::string objectOf(const QDBusMessage& message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.isEmpty())
+        return {};
+    const QVariant& first = arguments.first();
+    if (first.metaType() != QMetaType::fromType<QString>())
+        return {};
+    return first.toString().toStdString();
+}
+
+} // namespace
+
+NotificationCenter::NotificationCenter(QDBusConnection connection, QObject* parent)
+    : QObject(parent), mConnection(std::move(connection))
+{
+}
+
+NotificationCenter& NotificationCenter::defaultCenter()
+{
+    // Never destroyed: QtDBus tears its connections down at exit after the
+    // application object is gone, so a centre destroyed by a static destructor
+    // would reach into a connection that no longer exists. Leaking one object
+    // per process avoids that ordering problem entirely.
+    static NotificationCenter* const center = [] {
+        auto made = std::make_unique<NotificationCenter>(QDBusConnection::sessionBus());
+        // Handlers run on the main thread even when a worker asks first.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made.release();
+    }();
+    return *center;
+}
+
+bool NotificationCenter::isConnected() const
+{
+    return mConnection.isConnected();
+}
+
+std::string NotificationCenter::lastError() const
+{
+    const QDBusError error = mConnection.lastError();
+    if (error.message().isEmpty())
+        return error.name().toStdString();
+    return error.message().toStdString();
+}
+
+void NotificationCenter::post(const std::string& name, const std::string& object)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QString::fromLatin1(kNotificationPath), QString::fromLatin1(kNotificationInterface), toQString(name));
+    signal << toQString(object);
+    // Queued to the connection's thread in this thread's order; a lost
+    // broadcast is not reported to the poster.
+    mConnection.send(signal);
+}
+
+void NotificationCenter::addObserver(const std::string& name, Handler handler)
+{
+    bool firstForName = false;
+    {
+        std::lock_guard lock(mHandlersLock);
+        auto& handlers = mHandlers[name];
+        firstForName = handlers.empty();
+        handlers.push_back(std::move(handler));
+    }
+    if (!firstForName)
+        return;
+    mConnection.connect(QString(), QString::fromLatin1(kNotificationPath),
+                        QString::fromLatin1(kNotificationInterface), toQString(name), this,
+                        SLOT(handleSignal(QDBusMessage)));
+}
+
+void NotificationCenter::removeObserver()
+{
+    std::map<std::string, std::vector<Handler>> dropped;
+    {
+        std::lock_guard lock(mHandlersLock);
+        dropped.swap(mHandlers);
+    }
+    for (const auto& entry : dropped) {
+        mConnection.disconnect(QString(), QString::fromLatin1(kNotificationPath),
+                               QString::fromLatin1(kNotificationInterface), toQString(entry.first), this,
+                               SLOT(handleSignal(QDBusMessage)));
+    }
+}
+
+bool NotificationCenter::waitForSubscriptions()
+{
+    // The bus daemon handles one connection's messages in order, so its reply
+    // comes after every earlier match and signal of this connection. The call
+    // is queued behind this thread's earlier sends and waited for on this
+    // thread; it does not need the main thread's event loop.
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    const QDBusMessage reply = mConnection.call(call, QDBus::Block);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void NotificationCenter::handleSignal(const QDBusMessage& message)
+{
+    const std::string name = message.member().toStdString();
+    std::vector<Handler> handlers;
+    {
+        std::lock_guard lock(mHandlersLock);
+        const auto found = mHandlers.find(name);
+        if (found == mHandlers.end())
+            return;
+        handlers = found->second;
+    }
+    const Notification notification{name, objectOf(message)};
+    for (const Handler& handler : handlers)
+        handler(notification);
+}
+
+} // namespace brellow

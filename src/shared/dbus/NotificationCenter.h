@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,6 @@ namespace brellow {
 
 inline constexpr const char* kNotificationPath = "/com/ostrella/Brellow";
 inline constexpr const char* kNotificationInterface = "com.ostrella.Brellow";
-
-struct Notification {
-    std::string name;
-    std::string object;  // user information is never carried
-};
 
 class NotificationCenter : public QObject, public NotificationPoster {
     Q_OBJECT
@@ -43,7 +39,9 @@ public:
     // Broadcasts a notification; safe from any thread.
     void post(const std::string& name, const std::string& object) override;
     // Subscribes a handler to a name, from any sender with any object. The
-    // match is added without waiting; see waitForSubscriptions().
+    // match is added without waiting; see waitForSubscriptions(). Handlers may
+    // add or remove observers; a signal being dispatched still reaches every
+    // handler its name had when the dispatch began.
     void addObserver(const std::string& name, Handler handler);
     // Drops every subscription of this centre.
     void removeObserver();
@@ -57,6 +55,7 @@ private slots:
 
 private:
     QDBusConnection mConnection;
+    std::mutex mHandlersLock;  // observers may be added from any thread
     std::map<std::string, std::vector<Handler>> mHandlers;
 };
 

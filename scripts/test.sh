@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. The tests run under a private session
+# bus; the integration tests start buses of their own besides, so nothing ever
+# reaches the real user's bus or files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+unset DBUS_SESSION_BUS_ADDRESS
+exec dbus-run-session -- ctest --test-dir build --output-on-failure -j"$(nproc)"

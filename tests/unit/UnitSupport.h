@@ -1,0 +1,112 @@
+#pragma once
+// Small helpers for the unit tests: temporary folders, a private home for the
+// whole test program, and capture of what the code logs to standard error.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace brellow::test {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brellow-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        mPath = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        // Folders made read-only by a test must not stop the clean-up.
+        std::filesystem::permissions(mPath, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return mPath; }
+    std::string str() const { return mPath.string(); }
+    std::filesystem::path operator/(const std::string& name) const { return mPath / name; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+// HOME and the XDG folders point into one temporary folder for the whole test
+// program, before any code reads them; the home Trash exists in it.
+inline const TempDir& privateHome()
+{
+    static const TempDir home;
+    static const bool ready = [] {
+        const auto data = home / "data";
+        std::filesystem::create_directories(data / "Trash" / "files");
+        std::filesystem::create_directories(data / "Trash" / "info");
+        ::setenv("HOME", home.str().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        return true;
+    }();
+    (void)ready;
+    return home;
+}
+
+inline std::string homeTrash()
+{
+    return (privateHome() / "data/Trash/files").string();
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Sends standard error to a file while it lives; text() gives what was written.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        mSaved = ::dup(STDERR_FILENO);
+        const int file = ::open((mDir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~StderrCapture() { restore(); }
+    std::string text()
+    {
+        restore();
+        return readFile(mDir / "stderr");
+    }
+
+private:
+    void restore()
+    {
+        if (mSaved < 0)
+            return;
+        ::dup2(mSaved, STDERR_FILENO);
+        ::close(mSaved);
+        mSaved = -1;
+    }
+    TempDir mDir;
+    int mSaved = -1;
+};
+
+} // namespace brellow::test

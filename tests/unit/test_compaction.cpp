@@ -1,0 +1,352 @@
+// Packing a Trash folder with the real archivers and removal tools, and the
+// expiry of old archives.
+
+#include "CompressorFixture.h"
+#include "ControlNotifications.h"
+#include "ChildProcess.h"
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <thread>
+
+using namespace brellow;
+using namespace brellow::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Compaction = CompressorTest;
+
+// Lists an archive with the real 7za; the names it holds. The archive is
+// copied to a plain name first, since 7za reads archive names as wildcards.
+std::string listing(const fs::path& archive)
+{
+    TempDir out;
+    const auto list = out / "list";
+    fs::copy_file(archive, out / "archive");
+    const std::string command = "7za l -slt -tzip '" + (out / "archive").string() + "' > '" + list.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(list);
+    return readFile(list);
+}
+
+void extract(const fs::path& archive, const fs::path& into)
+{
+    fs::create_directories(into);
+    const auto status = runToCompletion("/usr/bin/7za", {"x", "-y", "-o" + into.string(), archive.string()},
+                                        ChildProcess::Output::Discard);
+    ASSERT_EQ(status, 0);
+}
+
+void setMtime(const fs::path& path, std::time_t seconds, long nanoseconds = 0)
+{
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+} // namespace
+
+TEST_F(Compaction, PacksEntriesSkipsHiddenOnesAndKeepsArchives)
+{
+    writeFile(entry("a.txt"), "alpha");
+    writeFile(entry("a.txt.zip"), "an older archive");
+    writeFile(entry(".hidden"), "h");
+    compressor().compressThisTrash(trash());
+
+    EXPECT_EQ(names(), (std::vector<std::string> {".hidden", "a.txt 1.zip", "a.txt.zip"}));
+    EXPECT_EQ(readFile(entry("a.txt.zip")), "an older archive");
+    EXPECT_EQ(mPoster.objects(notify::kDInformation), (std::vector<std::string> {"STARTREMOVE", "ENDREMOVE"}));
+
+    TempDir out;
+    extract(entry("a.txt 1.zip"), out.path());
+    EXPECT_EQ(readFile(out / "a.txt"), "alpha");
+}
+
+TEST_F(Compaction, RestoresFoldersOddNamesAndLinksExactly)
+{
+    std::string binary;
+    for (int i = 0; i < 70000; ++i)
+        binary += static_cast<char>((i * 7919) % 256);
+    const std::string odd = "50% of @me \"it\" & <you>\nline two \xff\xfe";
+    fs::create_directories(entry("folder/sub"));
+    writeFile(entry("folder/sub/data.bin"), binary);
+    writeFile(entry(odd), "odd content");
+    TempDir outside;
+    writeFile(outside / "precious", "do not touch");
+    fs::create_directory_symlink(outside.path(), entry("link-to-folder"));
+
+    set(keys::kArchiveFormat, PrefValue::fromString("7z"));
+    StderrCapture log;
+    compressor().compressThisTrash(trash());
+    const std::string logged = log.text();
+
+    EXPECT_EQ(names(), (std::vector<std::string> {odd + ".7z", "folder.7z", "link-to-folder.7z"}));
+    EXPECT_EQ(readFile(outside / "precious"), "do not touch");
+    EXPECT_EQ(fs::file_size(entry("link-to-folder.7z")) < 1000, true) << "the link's target was packed";
+
+    TempDir out;
+    for (const auto& name : names())
+        extract(entry(name), out.path());
+    EXPECT_EQ(readFile(out / "folder/sub/data.bin"), binary);
+    EXPECT_EQ(readFile(out / odd), "odd content");
+    EXPECT_TRUE(fs::is_symlink(out / "link-to-folder"));
+
+    // Paths are logged escaped, never as format directives.
+    EXPECT_NE(logged.find("Successfully compacted trash item named: " + trash() +
+                          "/50&pct; of &at;me &quot;it&quot; &amp; &lt;you&gt;\nline two \xff\xfe"),
+              std::string::npos)
+        << logged;
+}
+
+TEST_F(Compaction, NamesAreNotWildcards)
+{
+    for (const char* name : {"w*", "wa", "w?"})
+        writeFile(entry(name), name);
+    compressor().compressThisTrash(trash());
+    EXPECT_EQ(names(), (std::vector<std::string> {"w*.zip", "w?.zip", "wa.zip"}));
+    const auto held = listing(entry("w*.zip"));
+    EXPECT_NE(held.find("Path = w*\n"), std::string::npos);
+    EXPECT_EQ(held.find("Path = wa"), std::string::npos) << held;
+}
+
+TEST_F(Compaction, ZipToolStoresLinksAsLinksAndUsesTheZipExtension)
+{
+    TempDir outside;
+    writeFile(outside / "big", std::string(100000, 'x'));
+    fs::create_directory_symlink(outside.path(), entry("link"));
+    set(keys::kArchiveFormat, PrefValue::fromString("7z"));  // zip makes zip archives whatever is stored
+    auto& scheduler = compressor(Archiver::ZipOnly);
+    ASSERT_EQ(scheduler.pathTo7zip(), "/usr/bin/zip");
+    scheduler.compressThisTrash(trash());
+    EXPECT_EQ(names(), std::vector<std::string> {"link.zip"});
+    EXPECT_LT(fs::file_size(entry("link.zip")), 1000u);
+    EXPECT_TRUE(fs::exists(outside / "big"));
+}
+
+TEST_F(Compaction, ArchiverCommandLines)
+{
+    // A stand-in archiver beside the program records its arguments.
+    const auto record = mProgram / "args";
+    writeScript(mProgram / "7za", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + "'\n");
+    const std::string F = trash();
+    const struct {
+        const char* format;
+        std::string expected;
+    } cases[] = {
+        {"7z", "a\n-t7z\n-mx=9\n-m0=lzma\n-mfb=64\n-md=32m\n-spd\n" + F + "/x.7z\n" + F + "/x\n"},
+        {"zip", "a\n-tzip\n-mx=9\n-spd\n" + F + "/x.zip\n" + F + "/x\n"},
+    };
+    auto& scheduler = compressor();
+    for (const auto& c : cases) {
+        set(keys::kArchiveFormat, PrefValue::fromString(c.format));
+        writeFile(entry("x"), "x");  // the stand-in succeeds, so x goes each time
+        scheduler.compressThisTrash(trash());
+        EXPECT_EQ(readFile(record), c.expected) << c.format;
+    }
+    // The format of another kind means zip.
+    set(keys::kArchiveFormat, PrefValue::fromInt(7));
+    writeFile(entry("x"), "x");
+    scheduler.compressThisTrash(trash());
+    EXPECT_EQ(readFile(record), cases[1].expected);
+
+    // The zip tool's own line; -y keeps links as links.
+    EXPECT_EQ(Compressor(mLoop, mPoster, "/nonexistent").archiverArguments("7z", F + "/x.zip", F + "/x"),
+              (std::vector<std::string> {"-r", "-y", F + "/x.zip", F + "/x"}));
+}
+
+TEST_F(Compaction, FailedOrMissingArchiverKeepsTheEntry)
+{
+    writeFile(entry("item"), "keep me");
+    // The stand-in writes part of an archive and fails.
+    writeScript(mProgram / "7za", "for last; do :; done\nprintf partial > \"$(dirname \"$last\")/item.zip\"\nexit 2\n");
+    auto& scheduler = compressor();
+    scheduler.compressThisTrash(trash());
+    EXPECT_EQ(names(), std::vector<std::string> {"item"});
+    EXPECT_EQ(mPoster.objects(notify::kDInformation), (std::vector<std::string> {"STARTREMOVE", "ENDREMOVE"}));
+
+    // An archiver that cannot be started: one log line naming it, item kept.
+    fs::remove(mProgram / "7za");
+    writeFile(mProgram / "7za", "not executable");
+    StderrCapture log;
+    scheduler.compressThisTrash(trash());
+    EXPECT_NE(log.text().find("Could not start the archiver " + (mProgram / "7za").string()), std::string::npos);
+    EXPECT_EQ(names(), std::vector<std::string> {"item"});
+}
+
+TEST_F(Compaction, EntryWaitsWhenEveryNameIsTaken)
+{
+    writeFile(entry("r"), "item");
+    writeFile(entry("r.zip.keep"), "");
+    fs::rename(entry("r.zip.keep"), entry("r.zip"));
+    for (int i = 1; i <= 1024; ++i)
+        writeFile(entry("r " + std::to_string(i) + ".zip"), "");
+    auto& scheduler = compressor();
+    EXPECT_EQ(scheduler.uniqueFilename("r", trash(), "zip"), std::nullopt);
+    scheduler.compressThisTrash(trash());
+    EXPECT_EQ(readFile(entry("r")), "item");
+    EXPECT_EQ(fs::file_size(entry("r 1024.zip")), 0u);
+    EXPECT_TRUE(mPoster.objects(notify::kDInformation).empty());
+
+    fs::remove(entry("r 1024.zip"));
+    EXPECT_EQ(scheduler.uniqueFilename("r", trash(), "zip"), trash() + "/r 1024.zip");
+}
+
+TEST_F(Compaction, CancelEndsTheArchiverAndKeepsTheEntry)
+{
+    // The stand-in starts an archive, then works for a long time.
+    const auto started = mProgram / "started";
+    writeScript(mProgram / "7za", "for last; do :; done\nfor a; do archive=$p; p=$a; done\n"
+                                  "printf partial > \"$archive\"\ntouch '" + started.string() +
+                                      "'\nexec sleep 60\n");
+    writeFile(entry("first"), "1");
+    writeFile(entry("second"), "2");
+    auto& scheduler = compressor();
+    std::thread pass([&] { scheduler.compressThisTrash(trash()); });
+    for (int i = 0; i < 3000 && !fs::exists(started); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(started));
+    scheduler.userDidCancel();
+    pass.join();
+
+    EXPECT_EQ(names(), (std::vector<std::string> {"first", "second"})) << "partial archive removed, entries kept";
+    EXPECT_EQ(mPoster.objects(notify::kDInformation).size(), 2u) << "only the first entry was handled";
+}
+
+TEST_F(Compaction, TrashInfoFollowsTheItems)
+{
+    const fs::path top = mProgram / "Trash";
+    fs::create_directories(top / "files");
+    fs::create_directories(top / "info");
+    mTrash = (top / "files").string();
+    writeFile(entry("report.pdf"), "pdf");
+    writeFile(top / "info/report.pdf.trashinfo",
+              "[Trash Info]\nPath=/home/u/My%20Docs/report.pdf\nDeletionDate=2026-01-02T03:04:05\n");
+    writeFile(entry("no-info"), "n");
+    compressor().compressThisTrash(trash());
+
+    EXPECT_EQ(names(), (std::vector<std::string> {"no-info.zip", "report.pdf.zip"}));
+    EXPECT_FALSE(fs::exists(top / "info/report.pdf.trashinfo"));
+    EXPECT_FALSE(fs::exists(top / "info/no-info.zip.trashinfo"));
+    const auto info = readFile(top / "info/report.pdf.zip.trashinfo");
+    EXPECT_NE(info.find("Path=/home/u/My%20Docs/report.pdf.zip\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("DeletionDate=2026-01-02T03:04:05\n"), std::string::npos) << info;
+}
+
+// --- expiry ---
+
+namespace {
+
+struct ExpiryCase {
+    const char* name;
+    std::optional<PrefValue> autoDelete, count, period;
+    std::optional<std::string> expected;  // local time of the removal date, or none
+};
+
+std::string localText(Compressor::Clock::time_point when)
+{
+    const std::time_t seconds = Compressor::Clock::to_time_t(when);
+    std::tm local {};
+    ::localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+Compressor::Clock::time_point localTime(int year, int month, int day, int hour, int minute)
+{
+    std::tm local {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = -1;
+    return Compressor::Clock::from_time_t(::mktime(&local));
+}
+
+} // namespace
+
+TEST_F(Compaction, RemovalDateForEachUnit)
+{
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    const auto on = PrefValue::fromBool(true);
+    auto n = [](int count) { return PrefValue::fromInt(count); };
+    auto s = [](const char* text) { return PrefValue::fromString(text); };
+    const ExpiryCase cases[] = {
+        {"nothing stored", {}, {}, {}, {}},
+        {"on alone: one month", on, {}, {}, "2026-02-28 12:30:00"},
+        {"30 minutes", on, n(30), s("Minute(s)"), "2026-03-31 12:00:00"},
+        {"5 hours", on, n(5), s("Hour(s)"), "2026-03-31 07:30:00"},
+        {"3 days across the clock change", on, n(3), s("Day(s)"), "2026-03-28 12:30:00"},
+        {"2 weeks", on, n(2), s("Week(s)"), "2026-03-17 12:30:00"},
+        {"13 months", on, n(13), s("Month(s)"), "2025-02-28 12:30:00"},
+        {"2 years", on, n(2), s("Year(s)"), "2024-03-31 12:30:00"},
+        {"off", PrefValue::fromBool(false), n(1), s("Day(s)"), {}},
+        {"switch of another kind", s("true"), n(1), s("Day(s)"), {}},
+        {"count 0", on, n(0), s("Day(s)"), {}},
+        {"count of another kind", on, s("3"), s("Day(s)"), {}},
+        {"negative count", on, n(-3), s("Day(s)"), {}},
+        {"unknown unit", on, n(1), s("Fortnight"), {}},
+        {"unit of another kind", on, n(1), n(2), {}},
+    };
+    auto& scheduler = compressor();
+    const auto now = localTime(2026, 3, 31, 12, 30);
+    for (const auto& c : cases) {
+        for (auto [key, value] : {std::pair {keys::kAutoDelete, c.autoDelete}, std::pair {keys::kNumberOf, c.count},
+                                  std::pair {keys::kPeriod, c.period}}) {
+            if (value)
+                set(key, *value);
+            else
+                store().removeAppValue(key);
+        }
+        const auto date = scheduler.getRemovalDate(now);
+        ASSERT_EQ(date.has_value(), c.expected.has_value()) << c.name;
+        if (date) {
+            EXPECT_EQ(localText(*date), *c.expected) << c.name;
+        }
+    }
+    ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST_F(Compaction, ArchivesOlderThanTheRemovalDateGo)
+{
+    const std::time_t cut = 1'700'000'000;
+    const auto date = Compressor::Clock::from_time_t(cut);
+    writeFile(entry("equal.zip"), "");
+    setMtime(entry("equal.zip"), cut);
+    writeFile(entry("older.7z"), "");
+    setMtime(entry("older.7z"), cut - 1);
+    // Links are judged by their own date.
+    TempDir outside;
+    writeFile(outside / "old-target", "t");
+    setMtime(outside / "old-target", cut - 1000);
+    fs::create_symlink(outside / "old-target", entry("new-link.zip"));
+    setMtime(entry("new-link.zip"), cut + 10);
+    writeFile(outside / "new-target", "t");
+    fs::create_symlink(outside / "new-target", entry("old-link.zip"));
+    setMtime(entry("old-link.zip"), cut - 10);
+
+    auto& scheduler = compressor();
+    for (const auto& name : names())
+        scheduler.removeArchive(trash() + "/" + name, date);
+    EXPECT_EQ(names(), (std::vector<std::string> {"equal.zip", "new-link.zip"}));
+    EXPECT_TRUE(fs::exists(outside / "new-target"));
+
+    scheduler.removeArchive(trash() + "/equal.zip", std::nullopt);
+    EXPECT_TRUE(fs::exists(entry("equal.zip")));
+}
+
+TEST_F(Compaction, PassExpiresArchivesWithTheStoredAge)
+{
+    set(keys::kAutoDelete, PrefValue::fromBool(true));
+    set(keys::kNumberOf, PrefValue::fromInt(30));
+    set(keys::kPeriod, PrefValue::fromString("Minute(s)"));
+    writeFile(entry("old.zip"), "");
+    setMtime(entry("old.zip"), std::time(nullptr) - 31 * 60);
+    writeFile(entry("recent.zip"), "");
+    setMtime(entry("recent.zip"), std::time(nullptr) - 29 * 60);
+    compressor().compressThisTrash(trash());
+    EXPECT_EQ(names(), std::vector<std::string> {"recent.zip"});
+}

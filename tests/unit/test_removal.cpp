@@ -1,0 +1,143 @@
+// Removal command lines, their log lines, the real tools, and the trash info
+// that follows a removed item.
+
+#include "Preferences.h"
+#include "SettingsKeys.h"
+#include "SharedUtilities.h"
+#include "UnitSupport.h"
+
+using namespace brellow;
+using namespace brellow::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Recorded {
+    std::string program;
+    std::vector<std::string> arguments;
+};
+
+class Removal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        privateHome();
+        // A fresh settings domain per test, so that nothing is stored.
+        static int domain = 0;
+        mUtilities = &SharedUtilities::sharedUtilitiesForAppID("test.removal." + std::to_string(++domain));
+        mUtilities->setSecureRemoveTool("/opt/brellow/srm");
+        mUtilities->setToolRunner([this](const std::string& program, const std::vector<std::string>& arguments) {
+            mRuns.push_back({program, arguments});
+            return std::optional<int>(0);
+        });
+    }
+    void TearDown() override { mUtilities->setToolRunner(nullptr); }
+
+    static void set(const char* key, PrefValue value)
+    {
+        Preferences::forAppID(SharedUtilities::appID()).setAppValue(key, std::move(value));
+    }
+
+    SharedUtilities* mUtilities = nullptr;
+    std::vector<Recorded> mRuns;
+};
+
+using Lines = std::vector<std::string>;
+
+struct RemovalCase {
+    const char* name;
+    std::optional<PrefValue> secure, random, dod, gutmann;
+    Lines removeLine, secureLine;
+};
+
+} // namespace
+
+TEST_F(Removal, CommandLinesFollowTheSettings)
+{
+    const auto yes = PrefValue::fromBool(true);
+    const auto no = PrefValue::fromBool(false);
+    const std::string rm = "/bin/rm", srm = "/opt/brellow/srm";
+    const RemovalCase cases[] = {
+        {"nothing stored", {}, {}, {}, {}, {rm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
+        {"secure off, one pass stored", no, yes, no, no, {rm, "-r", "-f", "P"}, {srm, "-r", "-f", "-s", "P"}},
+        {"secure on, 35 passes", yes, no, no, yes, {srm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
+        {"secure on, no level", yes, {}, {}, {}, {srm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
+        {"both levels: seven passes", yes, yes, yes, no, {srm, "-r", "-f", "-m", "P"}, {srm, "-r", "-f", "-m", "P"}},
+        {"switch of another kind", PrefValue::fromString("true"), yes, {}, {}, {rm, "-r", "-f", "P"},
+         {srm, "-r", "-f", "-s", "P"}},
+        {"level of another kind", yes, PrefValue::fromInt(1), {}, {}, {srm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        for (auto [key, value] : {std::pair {keys::kSecureDelete, c.secure}, std::pair {keys::k1Random, c.random},
+                                  std::pair {keys::k7DoD, c.dod}, std::pair {keys::k35Gutmann, c.gutmann}}) {
+            if (value)
+                set(key, *value);
+        }
+        mUtilities->removePath("P");
+        mUtilities->secureRemovePath("P");
+        mUtilities->insecureRemovePath("P");
+        ASSERT_EQ(mRuns.size(), 3u);
+        auto line = [](const Recorded& run) {
+            Lines all {run.program};
+            all.insert(all.end(), run.arguments.begin(), run.arguments.end());
+            return all;
+        };
+        EXPECT_EQ(line(mRuns[0]), c.removeLine) << c.name;
+        EXPECT_EQ(line(mRuns[1]), c.secureLine) << c.name;
+        EXPECT_EQ(line(mRuns[2]), (Lines {rm, "-r", "-f", "P"})) << c.name;
+        mRuns.clear();
+    }
+}
+
+TEST_F(Removal, LogsTheEscapedPathAndPassesItUnchanged)
+{
+    const std::string path = "/t/files/50% <of> \"my\" & @you";
+    StderrCapture log;
+    mUtilities->insecureRemovePath(path);
+    set(keys::kSecureDelete, PrefValue::fromBool(true));
+    mUtilities->removePath(path);
+    const std::string text = log.text();
+    const std::string escaped = "/t/files/50&pct; &lt;of&gt; &quot;my&quot; &amp; &at;you";
+    EXPECT_NE(text.find("Delete old item named: " + escaped + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Secure delete old item named: " + escaped + "\n"), std::string::npos) << text;
+    ASSERT_EQ(mRuns.size(), 2u);
+    EXPECT_EQ(mRuns[0].arguments.back(), path);
+    EXPECT_EQ(mRuns[1].arguments.back(), path);
+}
+
+TEST_F(Removal, RealToolsRemoveItemsAndTheirTrashInfo)
+{
+    mUtilities->setToolRunner(nullptr);
+    TempDir top;
+    fs::create_directories(top / "files/folder/sub");
+    fs::create_directories(top / "info");
+    writeFile(top / "files/folder/sub/f", "data");
+    writeFile(top / "info/folder.trashinfo", "[Trash Info]\nPath=/x/folder\nDeletionDate=2026-01-01T00:00:00\n");
+    writeFile(top / "files/secret", "secret");
+    writeFile(top / "info/secret.trashinfo", "[Trash Info]\nPath=/x/secret\nDeletionDate=2026-01-01T00:00:00\n");
+
+    mUtilities->setSecureRemoveTool(BRELLOW_RESOURCE_DIR "/srm");
+    mUtilities->removePath((top / "files/folder").string());
+    set(keys::k1Random, PrefValue::fromBool(true));
+    mUtilities->secureRemovePath((top / "files/secret").string());
+    EXPECT_FALSE(fs::exists(top / "files/folder"));
+    EXPECT_FALSE(fs::exists(top / "files/secret"));
+    EXPECT_TRUE(fs::is_empty(top / "info"));
+}
+
+TEST_F(Removal, ItemThatStaysKeepsItsTrashInfoAndAMissingToolIsLogged)
+{
+    mUtilities->setToolRunner(nullptr);
+    mUtilities->setSecureRemoveTool("/nonexistent/srm");
+    TempDir top;
+    fs::create_directories(top / "files");
+    fs::create_directories(top / "info");
+    writeFile(top / "files/item", "keep");
+    writeFile(top / "info/item.trashinfo", "[Trash Info]\n");
+    StderrCapture log;
+    mUtilities->secureRemovePath((top / "files/item").string());
+    EXPECT_NE(log.text().find("Could not start /nonexistent/srm"), std::string::npos);
+    EXPECT_TRUE(fs::exists(top / "files/item"));
+    EXPECT_TRUE(fs::exists(top / "info/item.trashinfo"));
+}

@@ -1,0 +1,450 @@
+#include "SharedUtilities.h"
+#include "TrashPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace brellow::trash;
+using brellow::SharedUtilities;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "brellow-trash-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            mPath = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code error;
+        fs::remove_all(mPath, error);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return mPath; }
+
+private:
+    fs::path mPath;
+};
+
+void writeText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// Every entry below root with its type and mode, links not followed.
+std::set<std::string> snapshot(const fs::path& root)
+{
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat status {};
+        ::lstat(entry.path().c_str(), &status);
+        entries.insert(entry.path().string() + " " + std::to_string(status.st_mode));
+    }
+    return entries;
+}
+
+// Restores an environment variable when the test ends.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : mName(name)
+    {
+        if (const char* old = std::getenv(name))
+            mOld = old;
+        set(value);
+    }
+    ~ScopedEnv() { set(mOld); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(mName, value->c_str(), 1);
+        else
+            ::unsetenv(mName);
+    }
+    const char* mName;
+    std::optional<std::string> mOld;
+};
+
+// --- the mount table ---
+
+constexpr const char* kMountTable =
+    "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+    "23 22 0:21 / /proc rw,nosuid shared:5 - proc proc rw\n"
+    "24 22 0:22 / /sys rw shared:6 - sysfs sysfs rw\n"
+    "25 22 0:5 / /dev rw shared:2 - devtmpfs udev rw,size=100k\n"
+    "26 22 0:30 / /run rw shared:3 - tmpfs tmpfs rw\n"
+    "27 26 8:17 / /media/me/My\\040Disk rw,nosuid shared:40 - vfat /dev/sdb1 rw\n"
+    "28 22 0:40 / /mnt/share rw shared:41 - nfs4 server:/export rw\n"
+    "29 22 0:41 / /home/me/remote rw shared:42 - fuse.sshfs me@host: rw\n"
+    "30 22 8:33 / /mnt/usb rw shared:43 - ext4 /dev/sdc1 rw\n"
+    "31 22 8:2 / /data\\011tab\\012nl\\134bs rw - ext4 /dev/sda2 rw\n"
+    "32 24 0:50 / /sys/fs/cgroup rw shared:9 - cgroup2 cgroup2 rw\n"
+    "this line is not a mount\n"
+    "33 22 x:y / /bad rw - ext4 /dev/sdz rw\n"
+    "34 22 8:3 / /noseparator rw shared:1 ext4 /dev/sda3 rw\n"
+    "35 22 7:0 / /snap/core/1 ro shared:7 - squashfs /dev/loop0 ro\n"
+    "36 22 8:48 / /mnt/stick rw shared:8 master:2 - exfat /dev/sdd rw\n"
+    "37 22 0:60 / /mnt/btrfs rw - btrfs /dev/sde2 rw\n"
+    "38 22 8:4 /sub /srv\\040a rw - ext4 /dev/sda4"; // no super options, no final newline
+
+// A fake sysfs: sda (fixed) with sda1, sdc (removable) with partition sdc1,
+// sdd a removable whole disk, sde (removable) with sde2 found by name.
+void makeFakeSysfs(const fs::path& root)
+{
+    const fs::path devices = root / "devices/pci0/block";
+    auto disk = [&](const std::string& name, const char* removable) {
+        fs::create_directories(devices / name);
+        writeText(devices / name / "removable", removable);
+    };
+    auto partition = [&](const std::string& disk, const std::string& name) {
+        fs::create_directories(devices / disk / name);
+        writeText(devices / disk / name / "partition", "1\n");
+    };
+    disk("sda", "0\n");
+    partition("sda", "sda1");
+    partition("sda", "sda2");
+    disk("sdc", "1\n");
+    partition("sdc", "sdc1");
+    disk("sdd", "1\n");
+    disk("sde", "1\n");
+    partition("sde", "sde2");
+
+    fs::create_directories(root / "dev/block");
+    fs::create_directories(root / "class/block");
+    const std::map<std::string, std::string> numbers = {
+        {"8:1", "sda/sda1"}, {"8:2", "sda/sda2"}, {"8:33", "sdc/sdc1"}, {"8:48", "sdd"}};
+    for (const auto& [number, target] : numbers)
+        fs::create_symlink("../../devices/pci0/block/" + target, root / "dev/block" / number);
+    fs::create_symlink("../../devices/pci0/block/sde/sde2", root / "class/block/sde2");
+}
+
+TEST(MountInfo, ParsesFieldsAndDecodesEscapes)
+{
+    std::vector<MountEntry> entries = parseMountInfo(kMountTable);
+    // The three malformed lines are dropped.
+    ASSERT_EQ(entries.size(), 15u);
+
+    const MountEntry& disk = entries[5];
+    EXPECT_EQ(disk.mountPoint, "/media/me/My Disk");
+    EXPECT_EQ(disk.fsType, "vfat");
+    EXPECT_EQ(disk.source, "/dev/sdb1");
+    EXPECT_EQ(disk.major, 8u);
+    EXPECT_EQ(disk.minor, 17u);
+
+    EXPECT_EQ(entries[9].mountPoint, "/data\ttab\nnl\\bs");
+    EXPECT_EQ(entries[12].fsType, "exfat");        // two optional fields
+    EXPECT_EQ(entries[14].mountPoint, "/srv a");   // the mount point, not the root field
+    EXPECT_EQ(entries[14].source, "/dev/sda4");
+
+    for (const MountEntry& entry : entries)
+        EXPECT_NE(entry.mountPoint, "/bad");
+}
+
+TEST(MountInfo, ClassifiesFileSystems)
+{
+    struct Case {
+        const char* mountPoint;
+        const char* fsType;
+        bool system;
+        bool network;
+    };
+    const Case cases[] = {
+        {"/", "ext4", false, false},
+        {"/proc", "proc", true, false},
+        {"/run/user/1000", "tmpfs", true, false},
+        {"/var/lib/docker/x", "overlay", true, false},
+        {"/snap/core/1", "squashfs", true, false},
+        {"/dev", "ext4", true, false},           // the root itself
+        {"/sys/kernel/x", "ext4", true, false},  // anything below
+        {"/device", "ext4", false, false},       // a mere name prefix
+        {"/proceedings", "xfs", false, false},
+        {"/mnt/share", "nfs", false, true},
+        {"/mnt/share", "nfs4", false, true},
+        {"/mnt/win", "cifs", false, true},
+        {"/mnt/win", "smb3", false, true},
+        {"/home/me/remote", "fuse.sshfs", false, true},
+        {"/home/me/cloud", "fuse.rclone", false, true},
+        {"/mnt/ntfs", "fuse.ntfs-3g", false, false},
+    };
+    for (const Case& c : cases) {
+        MountEntry entry{c.mountPoint, c.fsType, "src", 8, 1};
+        EXPECT_EQ(isSystemInternal(entry), c.system) << c.mountPoint << " " << c.fsType;
+        EXPECT_EQ(isNetwork(entry), c.network) << c.mountPoint << " " << c.fsType;
+    }
+}
+
+TEST(MountInfo, LocalAndRemovableVolumesInTableOrder)
+{
+    TempFolder sysfs;
+    makeFakeSysfs(sysfs.path());
+    MountedVolumes volumes = mountedVolumes(kMountTable, sysfs.path().string());
+
+    const std::vector<std::string> local = {
+        "/", "/media/me/My Disk", "/mnt/usb", "/data\ttab\nnl\\bs", "/mnt/stick", "/mnt/btrfs", "/srv a"};
+    EXPECT_EQ(volumes.local, local);
+    // /media by its place; /mnt/usb through its disk's flag; /mnt/stick a whole
+    // removable disk; /mnt/btrfs (anonymous device) through its source's name.
+    const std::vector<std::string> removable = {"/media/me/My Disk", "/mnt/usb", "/mnt/stick", "/mnt/btrfs"};
+    EXPECT_EQ(volumes.removable, removable);
+}
+
+TEST(MountInfo, RemovableByPlace)
+{
+    const std::string noSysfs = "/nonexistent-sysfs";
+    auto removable = [&](const char* mountPoint) {
+        return isRemovable(MountEntry{mountPoint, "ext4", "/dev/sdx1", 8, 1}, noSysfs);
+    };
+    EXPECT_TRUE(removable("/media/me/stick"));
+    EXPECT_TRUE(removable("/run/media/me/stick"));
+    EXPECT_FALSE(removable("/media"));
+    EXPECT_FALSE(removable("/mediastore"));
+    EXPECT_FALSE(removable("/mnt/data"));
+}
+
+// --- the Trash folder list ---
+
+TEST(OrderedTrashFolders, HomeFirstThenLocalThenRemovableWithoutDuplicates)
+{
+    const std::string home = "/home/me/.local/share/Trash/files";
+    const std::map<std::string, std::optional<std::string>> trashOf = {
+        {"/", home},                                 // the start-up volume's Trash is the home Trash
+        {"/mnt/data", "/mnt/data/.Trash-1000/files"},
+        {"/mnt/bind", "/mnt/data/.Trash-1000/files"},  // a second mount of the same volume
+        {"/mnt/none", std::nullopt},
+        {"/media/usb", "/media/usb/.Trash-1000/files"},
+        {"/media/cd", "/media/cd/.Trash-1000/files"},
+    };
+    auto lookUp = [&](const std::string& top) { return trashOf.at(top); };
+    MountedVolumes volumes;
+    volumes.local = {"/", "/media/usb", "/mnt/data", "/mnt/none", "/mnt/bind"};
+    volumes.removable = {"/media/cd", "/media/usb"};
+
+    const std::vector<std::string> expected = {home, "/media/usb/.Trash-1000/files",
+                                               "/mnt/data/.Trash-1000/files", "/media/cd/.Trash-1000/files"};
+    EXPECT_EQ(orderedTrashFolders(home, volumes, lookUp), expected);
+
+    // Without a home Trash the list starts with the volumes; the start-up
+    // volume's Trash then takes the first place.
+    const std::vector<std::string> withoutHome = {home, "/media/usb/.Trash-1000/files",
+                                                  "/mnt/data/.Trash-1000/files", "/media/cd/.Trash-1000/files"};
+    EXPECT_EQ(orderedTrashFolders(std::nullopt, volumes, lookUp), withoutHome);
+
+    volumes.local.erase(volumes.local.begin());
+    EXPECT_EQ(orderedTrashFolders(std::nullopt, volumes, lookUp).front(), "/media/usb/.Trash-1000/files");
+}
+
+// --- a volume's Trash ---
+
+TEST(VolumeTrashFolder, FollowsTheRulesAndCreatesNothing)
+{
+    const uid_t uid = ::getuid();
+    const std::string id = std::to_string(uid);
+    auto makeTrash = [](const fs::path& trashDirectory) { fs::create_directories(trashDirectory / "files"); };
+    auto makeShared = [](const fs::path& shared, bool sticky) {
+        fs::create_directory(shared);
+        ::chmod(shared.c_str(), sticky ? 01777 : 0777);
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> setUp;
+        std::optional<std::string> expected;  // relative to top
+    };
+    const std::vector<Case> cases = {
+        {"nothing there", [](const fs::path&) {}, std::nullopt},
+        {"sticky .Trash",
+         [&](const fs::path& top) {
+             makeShared(top / ".Trash", true);
+             makeTrash(top / ".Trash" / id);
+             makeTrash(top / (".Trash-" + id));
+         },
+         ".Trash/" + id + "/files"},
+        {".Trash not sticky falls back",
+         [&](const fs::path& top) {
+             makeShared(top / ".Trash", false);
+             makeTrash(top / ".Trash" / id);
+             makeTrash(top / (".Trash-" + id));
+         },
+         ".Trash-" + id + "/files"},
+        {".Trash not sticky, no fallback",
+         [&](const fs::path& top) {
+             makeShared(top / ".Trash", false);
+             makeTrash(top / ".Trash" / id);
+         },
+         std::nullopt},
+        {"sticky .Trash without the user's files/",
+         [&](const fs::path& top) {
+             makeShared(top / ".Trash", true);
+             fs::create_directory(top / ".Trash" / id);
+             makeTrash(top / (".Trash-" + id));
+         },
+         ".Trash-" + id + "/files"},
+        {".Trash a link to a sticky folder",
+         [&](const fs::path& top) {
+             makeShared(top / "elsewhere", true);
+             makeTrash(top / "elsewhere" / id);
+             fs::create_directory_symlink("elsewhere", top / ".Trash");
+         },
+         std::nullopt},
+        {"user's folder in .Trash a link",
+         [&](const fs::path& top) {
+             makeShared(top / ".Trash", true);
+             makeTrash(top / "mine");
+             fs::create_directory_symlink("../mine", top / ".Trash" / id);
+         },
+         std::nullopt},
+        {".Trash-uid a link",
+         [&](const fs::path& top) {
+             makeTrash(top / "mine");
+             fs::create_directory_symlink("mine", top / (".Trash-" + id));
+         },
+         std::nullopt},
+        {"files/ a link",
+         [&](const fs::path& top) {
+             fs::create_directories(top / "real");
+             fs::create_directory(top / (".Trash-" + id));
+             fs::create_directory_symlink("../real", top / (".Trash-" + id) / "files");
+         },
+         std::nullopt},
+        {"files/ a plain file",
+         [&](const fs::path& top) {
+             fs::create_directory(top / (".Trash-" + id));
+             writeText(top / (".Trash-" + id) / "files", "");
+         },
+         std::nullopt},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder top;
+        c.setUp(top.path());
+        const std::set<std::string> before = snapshot(top.path());
+
+        std::optional<std::string> found = volumeTrashFolder(top.path().string(), uid);
+        if (c.expected)
+            EXPECT_EQ(found, (top.path() / *c.expected).string());
+        else
+            EXPECT_EQ(found, std::nullopt);
+        // A trailing slash on the mount point changes nothing.
+        EXPECT_EQ(volumeTrashFolder(top.path().string() + "/", uid), found);
+        EXPECT_EQ(snapshot(top.path()), before);
+    }
+}
+
+TEST(VolumeTrashFolder, TrashDirectoryMustBeOwnedByTheUser)
+{
+    // The folders belong to the test's user, so for another uid they are not his.
+    TempFolder top;
+    const uid_t other = ::getuid() + 1;
+    fs::create_directories(top.path() / (".Trash-" + std::to_string(other)) / "files");
+    EXPECT_EQ(volumeTrashFolder(top.path().string(), other), std::nullopt);
+}
+
+// --- the home Trash ---
+
+TEST(HomeTrashFolder, XdgDataHomeThenHome)
+{
+    TempFolder temp;
+    const fs::path data = temp.path() / "data";
+    const fs::path home = temp.path() / "home";
+    fs::create_directories(data / "Trash/files");
+    fs::create_directories(home / ".local/share/Trash/files");
+    const std::string dataTrash = (data / "Trash/files").string();
+    const std::string homeTrash = (home / ".local/share/Trash/files").string();
+
+    EXPECT_EQ(homeTrashFolder(data.c_str(), home.c_str()), dataTrash);
+    EXPECT_EQ(homeTrashFolder((data.string() + "/").c_str(), home.c_str()), dataTrash);
+    EXPECT_EQ(homeTrashFolder(nullptr, home.c_str()), homeTrash);
+    EXPECT_EQ(homeTrashFolder("", home.c_str()), homeTrash);
+    EXPECT_EQ(homeTrashFolder("relative/data", home.c_str()), homeTrash);
+    EXPECT_EQ(homeTrashFolder(nullptr, nullptr), std::nullopt);
+    EXPECT_EQ(homeTrashFolder(nullptr, ""), std::nullopt);
+}
+
+TEST(HomeTrashFolder, MissingGivesNothingAndCreatesNothing)
+{
+    TempFolder temp;
+    const fs::path data = temp.path() / "data";
+    const fs::path home = temp.path() / "home";
+    fs::create_directories(data);
+    fs::create_directories(home / ".local/share/Trash/files");
+    const std::set<std::string> before = snapshot(temp.path());
+
+    // A set XDG_DATA_HOME is used even when its Trash is missing.
+    EXPECT_EQ(homeTrashFolder(data.c_str(), home.c_str()), std::nullopt);
+    fs::remove_all(home / ".local/share/Trash/files");
+    const std::set<std::string> emptied = snapshot(temp.path());
+    EXPECT_EQ(homeTrashFolder(nullptr, home.c_str()), std::nullopt);
+    EXPECT_EQ(snapshot(temp.path()), emptied);
+    EXPECT_NE(before, emptied);
+}
+
+// --- SharedUtilities ---
+
+TEST(SharedUtilities, OneInstanceAndTheLastAppIDWins)
+{
+    SharedUtilities& first = SharedUtilities::sharedUtilitiesForAppID("com.ostrella.brellow");
+    SharedUtilities& second = SharedUtilities::sharedUtilitiesForAppID("com.ostrella.kestavotindle");
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(&SharedUtilities::init(), &first);
+    EXPECT_EQ(SharedUtilities::appID(), "com.ostrella.kestavotindle");
+}
+
+TEST(SharedUtilities, FindsArchivesOfTheHomeTrash)
+{
+    TempFolder temp;
+    const fs::path trash = temp.path() / "data/Trash/files";
+    fs::create_directories(trash / "e.zip");
+    fs::create_directories(trash / "plain-folder");
+    for (const char* name : {"a.zip", "b.7z", "C.ZIP", "d.zip.txt", ".zip", ".7z", "f.7Z", "g"})
+        writeText(trash / name, "x");
+    ScopedEnv xdg("XDG_DATA_HOME", (temp.path() / "data").string());
+    ScopedEnv home("HOME", (temp.path() / "home").string());
+
+    SharedUtilities& utilities = SharedUtilities::sharedUtilitiesForAppID("com.ostrella.brellow");
+    std::vector<std::string> folders = {"stale"};
+    utilities.findTrashFolders(folders);
+    ASSERT_FALSE(folders.empty());
+    EXPECT_EQ(folders.front(), trash.string());
+    EXPECT_EQ(std::set<std::string>(folders.begin(), folders.end()).size(), folders.size());
+
+    std::vector<std::string> expected;
+    for (const auto& entry : fs::directory_iterator(trash)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "a.zip" || name == "b.7z" || name == "e.zip")
+            expected.push_back((trash / name).string());
+    }
+    std::vector<std::string> archives = {"stale"};
+    utilities.findAllCompactedTrash(archives);
+    // The machine's own volumes may hold Trash folders of this user too; the
+    // home Trash's archives come first, in listing order.
+    const std::string prefix = trash.string() + "/";
+    auto outside = std::find_if(archives.begin(), archives.end(),
+                                [&](const std::string& path) { return path.rfind(prefix, 0) != 0; });
+    EXPECT_EQ(std::vector<std::string>(archives.begin(), outside), expected);
+    EXPECT_TRUE(std::none_of(outside, archives.end(),
+                             [&](const std::string& path) { return path.rfind(prefix, 0) == 0; }));
+}
+
+} // namespace

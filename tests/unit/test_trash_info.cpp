@@ -1,0 +1,214 @@
+#include "TrashInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+using namespace brellow::trashinfo;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string infoText(const std::string& path, const std::string& date)
+{
+    return "[Trash Info]\nPath=" + path + "\nDeletionDate=" + date + "\n";
+}
+
+// A trash directory with files/ and info/ in a temporary folder.
+class TrashInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "brellow-info-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        mRoot = pattern;
+        fs::create_directories(files());
+        fs::create_directories(info());
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove_all(mRoot, error);
+    }
+
+    fs::path files() const { return mRoot / "Trash/files"; }
+    fs::path info() const { return mRoot / "Trash/info"; }
+    std::string item(const std::string& name) const { return (files() / name).string(); }
+
+    // files/NAME with its info/NAME.trashinfo.
+    void trashItem(const std::string& name, const std::string& info)
+    {
+        writeText(files() / name, "content");
+        writeText(this->info() / (name + ".trashinfo"), info);
+    }
+
+    fs::path mRoot;
+};
+
+TEST_F(TrashInfoTest, InfoPathOnlyForItemsOfAFilesFolderWithInfo)
+{
+    EXPECT_EQ(infoPathForItem(item("a b.pdf")), (info() / "a b.pdf.trashinfo").string());
+    EXPECT_EQ(infoPathForItem((mRoot / "Trash/other/a").string()), std::nullopt);
+    EXPECT_EQ(infoPathForItem((mRoot / "Trash/myfiles/a").string()), std::nullopt);
+    EXPECT_EQ(infoPathForItem(files().string() + "/"), std::nullopt);
+    EXPECT_EQ(infoPathForItem("a"), std::nullopt);
+
+    fs::remove(info());
+    fs::create_directory(mRoot / "elsewhere");
+    fs::create_directory_symlink("../elsewhere", info());
+    EXPECT_EQ(infoPathForItem(item("a")), std::nullopt);
+}
+
+TEST_F(TrashInfoTest, ForgetsInfoOnlyWhenTheItemIsGone)
+{
+    trashItem("kept", infoText("/home/me/kept", "2024-01-02T03:04:05"));
+    forgetRemovedItem(item("kept"));
+    EXPECT_TRUE(fs::exists(info() / "kept.trashinfo"));
+
+    // A dangling link is still an item.
+    fs::create_symlink("nowhere", files() / "link");
+    writeText(info() / "link.trashinfo", "x");
+    forgetRemovedItem(item("link"));
+    EXPECT_TRUE(fs::exists(info() / "link.trashinfo"));
+
+    fs::remove(files() / "kept");
+    forgetRemovedItem(item("kept"));
+    EXPECT_FALSE(fs::exists(info() / "kept.trashinfo"));
+    forgetRemovedItem(item("kept"));  // nothing left to do
+    EXPECT_EQ(namesIn(info()), (std::set<std::string>{"link.trashinfo"}));
+}
+
+TEST_F(TrashInfoTest, ForgetNeverFollowsALinkedInfoFolder)
+{
+    fs::remove(info());
+    fs::create_directory(mRoot / "elsewhere");
+    writeText(mRoot / "elsewhere/gone.trashinfo", "x");
+    fs::create_directory_symlink("../elsewhere", info());
+    forgetRemovedItem(item("gone"));
+    EXPECT_TRUE(fs::exists(mRoot / "elsewhere/gone.trashinfo"));
+}
+
+TEST_F(TrashInfoTest, ArchiveInfoCopiesPathAndDeletionDate)
+{
+    trashItem("My Report.pdf", infoText("/home/me/My%20Report.pdf", "2024-01-02T03:04:05"));
+
+    ASSERT_TRUE(writeArchiveInfo(item("My Report.pdf"), item("My Report.pdf 1.7z"), ".7z"));
+    const fs::path written = info() / "My Report.pdf 1.7z.trashinfo";
+    EXPECT_EQ(readText(written), infoText("/home/me/My%20Report.pdf.7z", "2024-01-02T03:04:05"));
+    struct stat status {};
+    ASSERT_EQ(::stat(written.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    // No temporary file is left behind.
+    EXPECT_EQ(namesIn(info()),
+              (std::set<std::string>{"My Report.pdf.trashinfo", "My Report.pdf 1.7z.trashinfo"}));
+}
+
+TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> expected;
+    };
+    const std::string date = "2024-01-02T03:04:05";
+    const std::vector<Case> cases = {
+        {"reordered, CRLF, comment, blanks around =",
+         "# note\r\n[Trash Info]\r\nDeletionDate = " + date + "\r\nPath = /a%25b\r\n",
+         infoText("/a%25b.zip", date)},
+        {"other group ignored",
+         "[Other]\nPath=/wrong\n[Trash Info]\nPath=/right\nDeletionDate=" + date + "\n",
+         infoText("/right.zip", date)},
+        {"no final newline", "[Trash Info]\nPath=/x\nDeletionDate=" + date, infoText("/x.zip", date)},
+        {"no group", "Path=/x\nDeletionDate=" + date + "\n", std::nullopt},
+        {"no date", "[Trash Info]\nPath=/x\n", std::nullopt},
+        {"no path", "[Trash Info]\nDeletionDate=" + date + "\n", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"too big", "[Trash Info]\nPath=/x\nDeletionDate=" + date + "\n" + std::string(70000, '#'),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(info());
+        fs::create_directory(info());
+        trashItem("x", c.text);
+        EXPECT_EQ(writeArchiveInfo(item("x"), item("x.zip"), ".zip"), c.expected.has_value());
+        if (c.expected)
+            EXPECT_EQ(readText(info() / "x.zip.trashinfo"), *c.expected);
+        else
+            EXPECT_EQ(namesIn(info()), (std::set<std::string>{"x.trashinfo"}));
+    }
+}
+
+TEST_F(TrashInfoTest, ArchiveInfoNeverReplacesAnExistingInfo)
+{
+    trashItem("a", infoText("/home/me/a", "2024-01-02T03:04:05"));
+    const std::string other = infoText("/home/me/a.zip", "1999-12-31T23:59:59") + "X-Extra=\xff\n";
+    writeText(info() / "a.zip.trashinfo", other);
+
+    EXPECT_FALSE(writeArchiveInfo(item("a"), item("a.zip"), ".zip"));
+    EXPECT_EQ(readText(info() / "a.zip.trashinfo"), other);
+    EXPECT_EQ(namesIn(info()), (std::set<std::string>{"a.trashinfo", "a.zip.trashinfo"}));
+}
+
+TEST_F(TrashInfoTest, ArchiveInfoNeedsTheItemsInfoAndOneTrashDirectory)
+{
+    writeText(files() / "bare", "content");
+    EXPECT_FALSE(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"));
+    EXPECT_TRUE(namesIn(info()).empty());
+
+    // The item's info may not be a link to some other file.
+    writeText(mRoot / "foreign", infoText("/x", "2024-01-02T03:04:05"));
+    fs::create_symlink("../foreign", info() / "bare.trashinfo");
+    EXPECT_FALSE(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"));
+
+    trashItem("a", infoText("/home/me/a", "2024-01-02T03:04:05"));
+    fs::create_directories(mRoot / "Other/files");
+    fs::create_directories(mRoot / "Other/info");
+    EXPECT_FALSE(writeArchiveInfo(item("a"), (mRoot / "Other/files/a.zip").string(), ".zip"));
+    EXPECT_TRUE(namesIn(mRoot / "Other/info").empty());
+    EXPECT_EQ(namesIn(info()), (std::set<std::string>{"a.trashinfo", "bare.trashinfo"}));
+}
+
+TEST_F(TrashInfoTest, NamesThatAreNotUtf8)
+{
+    const std::string name = "caf\xe9 \xff\xfe";
+    trashItem(name, infoText("/home/me/caf%E9%20%FF%FE", "2024-01-02T03:04:05"));
+
+    ASSERT_TRUE(writeArchiveInfo(item(name), item(name + ".zip"), ".zip"));
+    EXPECT_EQ(readText(info() / (name + ".zip.trashinfo")),
+              infoText("/home/me/caf%E9%20%FF%FE.zip", "2024-01-02T03:04:05"));
+
+    fs::remove(files() / name);
+    forgetRemovedItem(item(name));
+    EXPECT_EQ(namesIn(info()), (std::set<std::string>{name + ".zip.trashinfo"}));
+}
+
+} // namespace
