@@ -1,0 +1,256 @@
+// The real brellowd on a private bus with a temporary home: its start-up
+// announcement, its answers to the settings window's commands, passes with
+// the real archiver, cancel and quit.
+
+#include "ChildProgram.h"
+#include "ControlNotifications.h"
+#include "PrivateBus.h"
+#include "SharedUtilities.h"
+#include "TempHome.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace brellow;
+using namespace brellow::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Report = std::pair<std::string, std::string>;
+using Reports = std::vector<Report>;
+
+const Report kReady {notify::kDStatus, status::kReady};
+const Report kCompacting {notify::kDStatus, status::kCompacting};
+const Report kStartRemove {notify::kDInformation, status::kStartRemove};
+const Report kEndRemove {notify::kDInformation, status::kEndRemove};
+
+void writeFile(const fs::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> names(const fs::path& folder)
+{
+    std::vector<std::string> result;
+    for (const auto& item : fs::directory_iterator(folder))
+        result.push_back(item.path().filename().string());
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+class Helper : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mProgramDir.isValid());
+        mSender = std::make_unique<NotificationCenter>(mBus.newConnection());
+    }
+
+    // A copy of the helper in a folder of its own, beside an archiver that is
+    // the real 7za unless a stand-in script is given.
+    std::string programCopy(const std::string& standIn = {})
+    {
+        const fs::path folder = mProgramDir.path().toStdString();
+        fs::copy_file(BRELLOW_RESOURCE_DIR "/brellowd", folder / "brellowd");
+        fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", folder / "srm");
+        if (standIn.empty()) {
+            fs::create_symlink("/usr/bin/7za", folder / "7za");
+        } else {
+            writeFile(folder / "7za", "#!/bin/sh\n" + standIn);
+            ::chmod((folder / "7za").c_str(), 0755);
+        }
+        return (folder / "brellowd").string();
+    }
+
+    void startHelper(const std::string& program = BRELLOW_RESOURCE_DIR "/brellowd")
+    {
+        mHelper = std::make_unique<ChildProgram>(program, std::vector<std::string> {},
+                                                 mHome.environment(mBus.address()));
+        ASSERT_TRUE(mHelper->start()) << mHelper->error();
+        ASSERT_TRUE(waitForReports(2)) << mHelper->standardError();
+        ASSERT_EQ(reports(), (Reports {kReady, kEndRemove}));
+        mRecorder.clear();
+    }
+
+    void send(const char* name) { mSender->post(name, "com.ostrella.brellow"); }
+
+    Reports reports() const
+    {
+        Reports result;
+        for (const auto& record : mRecorder.records())
+            result.emplace_back(record.name, record.object);
+        return result;
+    }
+    bool waitForReports(std::size_t count) { return mRecorder.waitFor(count); }
+    bool waitForReport(const Report& report, int times = 1)
+    {
+        return mRecorder.waitFor([&](const SignalRecorder::Records& records) {
+            int seen = 0;
+            for (const auto& record : records)
+                seen += record.name == report.first && record.object == report.second;
+            return seen >= times;
+        });
+    }
+
+    // Passes run over every Trash folder of the machine; they are only
+    // started when the temporary home's Trash is the only one.
+    bool onlyTheTemporaryTrash()
+    {
+        mHome.useInThisProcess();
+        std::vector<std::string> folders;
+        SharedUtilities::init().findTrashFolders(folders);
+        return folders == std::vector<std::string> {mHome.trashFiles().string()};
+    }
+
+    PrivateBus mBus;
+    TempHome mHome;
+    SignalRecorder mRecorder {mBus.connection(), {notify::kDStatus, notify::kDInformation}};
+    std::unique_ptr<NotificationCenter> mSender;
+    QTemporaryDir mProgramDir;
+    std::unique_ptr<ChildProgram> mHelper;
+};
+
+#define REQUIRE_PRIVATE_TRASH()                                                                          \
+    if (!onlyTheTemporaryTrash())                                                                        \
+    GTEST_SKIP() << "this machine has Trash folders on other volumes; a pass would touch them"
+
+} // namespace
+
+TEST_F(Helper, AnnouncesItsStateAtStartUpAndAnswersDidSelectOnce)
+{
+    startHelper();
+    EXPECT_NE(mHelper->standardError().find("Brellow Helper Startup\n"), std::string::npos);
+    EXPECT_EQ(mHelper->standardError().find("Notification Received"), std::string::npos);
+
+    send(notify::kDidSelect);
+    ASSERT_TRUE(waitForReports(2));
+    spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(reports(), (Reports {kReady, kEndRemove}));
+    EXPECT_NE(mHelper->standardError().find("Notification Received name: ComOstrellaBrellowDidSelectNotification, "
+                                            "object: com.ostrella.brellow, userinfo: (null)\n"),
+              std::string::npos)
+        << mHelper->standardError();
+}
+
+TEST_F(Helper, QuitWhileIdleEndsAtOnce)
+{
+    startHelper();
+    send(notify::kQuit);
+    ASSERT_TRUE(mHelper->waitForExit());
+    EXPECT_EQ(mHelper->exitCode(), 0);
+    EXPECT_EQ(mHelper->standardError().find("Brellow Helper Shutdown"), std::string::npos);
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(Helper, WithoutASessionBusItSaysSoAndFails)
+{
+    ChildProgram helper(BRELLOW_RESOURCE_DIR "/brellowd", {}, mHome.environment());
+    ASSERT_TRUE(helper.start());
+    ASSERT_TRUE(helper.waitForExit());
+    EXPECT_EQ(helper.exitCode(), 1);
+    EXPECT_NE(helper.standardError().find("Cannot reach the D-Bus session bus"), std::string::npos)
+        << helper.standardError();
+}
+
+TEST_F(Helper, CompactNowPacksTheTrash)
+{
+    REQUIRE_PRIVATE_TRASH();
+    writeFile(mHome.trashFiles() / "a.txt", "alpha");
+    writeFile(mHome.trashInfo() / "a.txt.trashinfo",
+              "[Trash Info]\nPath=/home/u/a.txt\nDeletionDate=2026-12-01T10:00:00\n");
+    writeFile(mHome.trashFiles() / ".hidden", "h");
+    startHelper();
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(reports(), (Reports {kCompacting, kCompacting, kStartRemove, kEndRemove, kReady}));
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {".hidden", "a.txt.zip"}));
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"a.txt.zip.trashinfo"});
+    EXPECT_NE(mHelper->standardError().find("Successfully compacted trash item named: " +
+                                            (mHome.trashFiles() / "a.txt").string() + "\n"),
+              std::string::npos);
+    EXPECT_TRUE(mHelper->isRunning());
+}
+
+TEST_F(Helper, SecondEditionUsesItsOwnSettings)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const auto program = programCopy();
+    writeFile(fs::path(program).parent_path() / "zuli", "");
+    fs::create_directories(mHome.configHome() / "brellow");
+    writeFile(mHome.configHome() / "brellow/com.ostrella.kestavotindle.json", R"({"mArchiveFormatPopUpButton":"7z"})");
+    writeFile(mHome.configHome() / "brellow/com.ostrella.brellow.json", R"({"mArchiveFormatPopUpButton":"zip"})");
+    writeFile(mHome.trashFiles() / "b", "bravo");
+    startHelper(program);
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"b.7z"});
+}
+
+TEST_F(Helper, QuitDuringAPassEndsAfterItsReady)
+{
+    REQUIRE_PRIVATE_TRASH();
+    // A slow archiver: the pass is still working when the quit comes.
+    const auto program = programCopy("sleep 1\nfor a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n");
+    writeFile(mHome.trashFiles() / "one", "1");
+    writeFile(mHome.trashFiles() / "two", "2");
+    startHelper(program);
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kCompacting, 2));
+    send(notify::kQuit);
+    ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
+    EXPECT_EQ(mHelper->exitCode(), 0);
+    // The pass finished its work and its READY reached the bus first.
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
+    ASSERT_TRUE(waitForReport(kReady));
+    EXPECT_EQ(reports().back(), kReady);
+}
+
+TEST_F(Helper, CancelEndsTheRunningArchiver)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path started = mHome.home() / "archiver-pid";
+    const auto program = programCopy("for a; do archive=$p; p=$a; done\nprintf partial > \"$archive\"\n"
+                                     "echo $$ > '" + started.string() + ".tmp'\nmv '" + started.string() +
+                                     ".tmp' '" + started.string() + "'\nexec sleep 120\n");
+    writeFile(mHome.trashFiles() / "first", "1");
+    writeFile(mHome.trashFiles() / "second", "2");
+    startHelper(program);
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }));
+    send(notify::kCancel);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+
+    const pid_t archiver = std::stoi(readFile(started));
+    EXPECT_NE(::kill(archiver, 0), 0) << "the archiver still runs";
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"first", "second"}));
+    // One entry was handled: its partial archive removed between the reports.
+    EXPECT_EQ(reports(), (Reports {kCompacting, kCompacting, kStartRemove, kEndRemove, kReady}));
+}
+
+int main(int argc, char** argv)
+{
+    isolateFromUserBus();
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
