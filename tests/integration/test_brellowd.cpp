@@ -247,6 +247,45 @@ TEST_F(Helper, CancelEndsTheRunningArchiver)
     EXPECT_EQ(reports(), (Reports {kCompacting, kCompacting, kStartRemove, kEndRemove, kReady}));
 }
 
+TEST_F(Helper, CancelDuringALargeItemKeepsItWhole)
+{
+    REQUIRE_PRIVATE_TRASH();
+    // Random data keeps the real 7za busy for seconds.
+    const auto item = mHome.trashFiles() / "large";
+    {
+        std::ifstream random("/dev/urandom", std::ios::binary);
+        std::ofstream out(item, std::ios::binary);
+        std::vector<char> block(1 << 20);
+        for (int i = 0; i < 64; ++i) {
+            random.read(block.data(), static_cast<std::streamsize>(block.size()));
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+    }
+    writeFile(mHome.trashFiles() / "small", "s");
+    startHelper();
+
+    send(notify::kCompactNow);
+    // The archiver has started once an archive appears beside an item.
+    ASSERT_TRUE(spinUntil([&] {
+        for (const auto& name : names(mHome.trashFiles()))
+            if (name.ends_with(".zip"))
+                return true;
+        return false;
+    }));
+    send(notify::kCancel);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+
+    const auto left = names(mHome.trashFiles());
+    ASSERT_TRUE(std::find(left.begin(), left.end(), "large") != left.end());
+    EXPECT_EQ(fs::file_size(item), 64u << 20);
+    if (std::find(left.begin(), left.end(), "small.zip") == left.end()) {
+        // The large item was being packed: nothing of its archive is left,
+        // and the pass stopped before the small one.
+        EXPECT_EQ(left, (std::vector<std::string> {"large", "small"}));
+    }
+    EXPECT_TRUE(mHelper->isRunning());
+}
+
 int main(int argc, char** argv)
 {
     isolateFromUserBus();

@@ -1,0 +1,49 @@
+# Shared by the benchmarks: a temporary home, a private session bus, and the
+# helper started on it. Source it; call bench_setup first.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+HELPER=${HELPER:-$ROOT/build/libexec/brellow/brellowd}
+SEVENZA=${SEVENZA:-$ROOT/build/libexec/brellow/7za}
+
+bench_setup() {
+  [ -x "$HELPER" ] || { echo "build Brellow first (scripts/build.sh)" >&2; exit 1; }
+  WORK=$(mktemp -d)
+  export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
+  TRASH=$XDG_DATA_HOME/Trash/files
+  mkdir -p "$TRASH" "$XDG_DATA_HOME/Trash/info" "$XDG_CONFIG_HOME"
+  trap bench_cleanup EXIT
+  DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$WORK/bus.pid")
+  DBUS_SESSION_BUS_PID=$(cat "$WORK/bus.pid")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+bench_cleanup() {
+  [ -n "${MONITOR_PID:-}" ] && kill "$MONITOR_PID" 2>/dev/null
+  [ -n "${HELPER_PID:-}" ] && kill "$HELPER_PID" 2>/dev/null
+  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+
+start_monitor() {
+  dbus-monitor --session "type='signal',interface='com.ostrella.Brellow'" >"$WORK/signals" 2>/dev/null &
+  MONITOR_PID=$!
+  sleep 0.3
+}
+
+start_helper() {
+  "$HELPER" 2>"$WORK/helper.log" &
+  HELPER_PID=$!
+  for _ in $(seq 100); do
+    grep -q "Brellow Helper Startup" "$WORK/helper.log" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  echo "the helper did not start" >&2
+  exit 1
+}
+
+send() {
+  dbus-send --session --type=signal /com/ostrella/Brellow "com.ostrella.Brellow.$1" string:com.ostrella.brellow
+}
+
+calc() { awk "BEGIN {print $1}"; }
+median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }

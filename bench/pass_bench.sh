@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# A compaction pass over 300 small files and 3 folders, against a shell loop
+# that runs the same archiver and removal command lines for the same items.
+# Prints the median wall time of each over RUNS runs and their ratio.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+RUNS=${RUNS:-3}
+bench_setup
+
+fill_trash() {
+  rm -rf "$TRASH" && mkdir -p "$TRASH"
+  for i in $(seq 300); do
+    head -c $(( 200 + i * 13 )) /dev/urandom | base64 > "$TRASH/note $i.txt"
+  done
+  for d in 1 2 3; do
+    mkdir -p "$TRASH/folder $d/sub"
+    for i in $(seq 20); do
+      head -c 4096 /dev/urandom | base64 > "$TRASH/folder $d/sub/file $i"
+    done
+  done
+}
+
+now() { date +%s.%N; }
+
+shell_loop() {
+  for item in "$TRASH"/*; do
+    if "$SEVENZA" a -tzip -mx=9 -spd "$item.zip" "$item" >/dev/null 2>&1; then
+      /bin/rm -r -f "$item"
+    else
+      /bin/rm -r -f "$item.zip"
+    fi
+  done
+}
+
+# The helper's pass, timed from the request to its READY as seen on the bus.
+helper_pass() {
+  local before after
+  before=$(grep -c '"READY"' "$WORK/signals" || true)
+  local start; start=$(now)
+  send ComOstrellaBrellowCompactNowNotification
+  until [ "$(grep -c '"READY"' "$WORK/signals" || true)" -gt "$before" ]; do sleep 0.01; done
+  after=$(now)
+  calc "$after - $start"
+}
+
+start_monitor
+start_helper
+helper_times=() loop_times=()
+for run in $(seq "$RUNS"); do
+  fill_trash; sync
+  helper_times+=("$(helper_pass)")
+  [ -z "$(ls "$TRASH" | grep -v '\.zip$')" ] || { echo "the pass left items behind" >&2; exit 1; }
+  fill_trash; sync
+  start=$(now); shell_loop; end=$(now)
+  loop_times+=("$(calc "$end - $start")")
+done
+helper=$(printf '%s\n' "${helper_times[@]}" | median)
+loop=$(printf '%s\n' "${loop_times[@]}" | median)
+printf 'helper pass: %.3f s (runs: %s)\n' "$helper" "${helper_times[*]}"
+printf 'shell loop:  %.3f s (runs: %s)\n' "$loop" "${loop_times[*]}"
+printf 'ratio helper/loop: %.3f (goal: at most 1.10)\n' "$(calc "$helper / $loop")"
+send ComOstrellaBrellowQuitNotification
