@@ -27,7 +27,8 @@ fi
 if [ -z "${BRELLOW_ON_PRIVATE_BUS:-}" ]; then
   export BRELLOW_ON_PRIVATE_BUS=1
   unset DBUS_SESSION_BUS_ADDRESS
-  exec dbus-run-session -- "$0" "$@"
+  # The private bus daemon's own chatter is of no interest here.
+  exec dbus-run-session -- "$0" "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
 fi
 
 WORK=$(mktemp -d)
@@ -60,5 +61,6 @@ done
 send ComOstrellaBrellowQuitNotification
 wait "$HELPER_PID" || true
 
-echo "One compaction pass over your Trash folders is done. What the helper did:"
+packed=$(grep -c "Successfully compacted trash item named" "$WORK/helper.log" || true)
+echo "One compaction pass over your Trash folders is done: $packed item(s) packed. What the helper logged:"
 sed -E 's/^[0-9-]+ [0-9:]+ \[[0-9]+\] /  /' "$WORK/helper.log"
