@@ -28,6 +28,7 @@ inline constexpr const char* kEndRemove = "ENDREMOVE";
 struct Notification {
     std::string name;
     std::string object;
+    bool operator==(const Notification&) const = default;
 };
 
 // What the core needs of the notification transport: a broadcast post that

@@ -43,6 +43,16 @@ protected:
 
     static Preferences& store() { return Preferences::forAppID("com.ostrella.brellow"); }
     static void set(const char* key, PrefValue value) { store().setAppValue(key, std::move(value)); }
+    // Stores each value given, and removes the keys given none.
+    static void store(std::initializer_list<std::pair<const char*, std::optional<PrefValue>>> values)
+    {
+        for (const auto& [key, value] : values) {
+            if (value)
+                set(key, *value);
+            else
+                store().removeAppValue(key);
+        }
+    }
 
     // Builds the scheduler once the program folder is laid out.
     Compressor& compressor(Archiver archiver = Archiver::SevenZip)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -25,10 +26,20 @@ public:
     }
     ~TempDir()
     {
+        namespace fs = std::filesystem;
+        // Folders a test made read-only or unreadable get u+rwx back, top down
+        // and without following links, so that remove_all can empty them.
         std::error_code ignored;
-        // Folders made read-only by a test must not stop the clean-up.
-        std::filesystem::permissions(mPath, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(mPath, ignored);
+        const auto restore = [&](const fs::path& folder) {
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        };
+        restore(mPath);
+        const auto options = fs::directory_options::skip_permission_denied;
+        for (fs::recursive_directory_iterator it(mPath, options, ignored), end; it != end; it.increment(ignored)) {
+            if (fs::is_directory(it->symlink_status(ignored)))
+                restore(it->path());
+        }
+        fs::remove_all(mPath, ignored);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -68,6 +79,7 @@ inline void writeFile(const std::filesystem::path& path, const std::string& cont
 {
     std::ofstream out(path, std::ios::binary);
     out << content;
+    ASSERT_TRUE(out.good()) << path;
 }
 
 inline std::string readFile(const std::filesystem::path& path)

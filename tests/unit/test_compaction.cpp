@@ -293,13 +293,7 @@ TEST_F(Compaction, RemovalDateForEachUnit)
     auto& scheduler = compressor();
     const auto now = localTime(2026, 3, 31, 12, 30);
     for (const auto& c : cases) {
-        for (auto [key, value] : {std::pair {keys::kAutoDelete, c.autoDelete}, std::pair {keys::kNumberOf, c.count},
-                                  std::pair {keys::kPeriod, c.period}}) {
-            if (value)
-                set(key, *value);
-            else
-                store().removeAppValue(key);
-        }
+        store({{keys::kAutoDelete, c.autoDelete}, {keys::kNumberOf, c.count}, {keys::kPeriod, c.period}});
         const auto date = scheduler.getRemovalDate(now);
         ASSERT_EQ(date.has_value(), c.expected.has_value()) << c.name;
         if (date) {

@@ -1,4 +1,5 @@
 #include "Preferences.h"
+#include "UnitSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,9 @@
 using brellow::Preferences;
 using brellow::PrefValue;
 using nlohmann::json;
+using brellow::test::readFile;
+using brellow::test::TempDir;
+using brellow::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,19 +28,6 @@ namespace {
 constexpr const char* kAppID = "com.ostrella.brellow";
 constexpr std::int32_t kMax = 2147483647;
 constexpr std::int32_t kMin = -2147483647 - 1;
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const fs::path& file, const std::string& text)
-{
-    std::ofstream(file) << text;
-}
 
 mode_t modeOf(const fs::path& path)
 {
@@ -54,25 +43,18 @@ PrefValue other()
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "brellow-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        mFolder = mRoot / "brellow";
-        fs::create_directory(mFolder);
-    }
-    void TearDown() override { fs::remove_all(mRoot); }
+    void SetUp() override { fs::create_directory(mFolder); }
 
     fs::path file() const { return mFolder / (std::string(kAppID) + ".json"); }
 
-    fs::path mRoot;
-    fs::path mFolder;
+    TempDir mTemp;
+    const fs::path mRoot = mTemp.path();
+    const fs::path mFolder = mRoot / "brellow";
 };
 
 TEST_F(PreferencesTest, KindsOfStoredValues)
 {
-    writeText(file(), R"json({
+    writeFile(file(), R"json({
         "true": true, "false": false, "int": 42, "negative": -7,
         "fraction": 3.9, "negativeFraction": -2.5, "hugeDouble": 1e12, "hugeNegativeDouble": -1e12,
         "justAbove": 2147483648, "justBelow": -2147483649, "maxUnsigned": 18446744073709551615,
@@ -129,7 +111,7 @@ TEST_F(PreferencesTest, WrittenValuesSurviveARestart)
     Preferences reader(mFolder, kAppID);
     for (const auto& [key, value] : cases)
         EXPECT_EQ(reader.copyAppValue(key), value) << key;
-    const json stored = json::parse(readText(file()));
+    const json stored = json::parse(readFile(file()));
     EXPECT_TRUE(stored.at("bool").is_boolean());
     EXPECT_TRUE(stored.at("max").is_number_integer());
 }
@@ -156,7 +138,7 @@ TEST_F(PreferencesTest, TwoStoresOnOneFileKeepBothKeys)
         EXPECT_EQ(store->copyAppValue("a"), PrefValue::fromInt(1));
         EXPECT_EQ(store->copyAppValue("b"), PrefValue::fromString("zip"));
     }
-    const json stored = json::parse(readText(file()));
+    const json stored = json::parse(readFile(file()));
     EXPECT_EQ(stored, json({{"a", 1}, {"b", "zip"}}));
 }
 
@@ -182,7 +164,7 @@ TEST_F(PreferencesTest, FlushedValueIsSeenOnlyAfterTheReadersOwnFlush)
 
 TEST_F(PreferencesTest, RemovalIsPendingUntilFlushedAndLeavesOtherKeys)
 {
-    writeText(file(), R"({"gone": [1], "kept": 1, "back": true})");
+    writeFile(file(), R"({"gone": [1], "kept": 1, "back": true})");
     Preferences store(mFolder, kAppID);
     Preferences reader(mFolder, kAppID);
     EXPECT_TRUE(reader.copyAppValue("gone"));
@@ -196,7 +178,7 @@ TEST_F(PreferencesTest, RemovalIsPendingUntilFlushedAndLeavesOtherKeys)
     EXPECT_TRUE(reader.copyAppValue("gone")) << "a removal is private until flushed";
 
     ASSERT_TRUE(store.synchronize());
-    EXPECT_EQ(json::parse(readText(file())), json({{"kept", 1}, {"back", 3}}));
+    EXPECT_EQ(json::parse(readFile(file())), json({{"kept", 1}, {"back", 3}}));
     ASSERT_TRUE(reader.synchronize());
     EXPECT_FALSE(reader.copyAppValue("gone"));
     EXPECT_EQ(reader.copyAppValue("back"), PrefValue::fromInt(3));
@@ -211,14 +193,14 @@ TEST_F(PreferencesTest, FlushKeepsKeysItDidNotWriteVerbatim)
         {"mPeriodPopUpButton", json::object({{"a", 1}})},
         {"big", 18446744073709551615ULL},
     };
-    writeText(file(), original.dump());
+    writeFile(file(), original.dump());
     Preferences store(mFolder, kAppID);
     store.setAppValue("mine", PrefValue::fromBool(true));
     ASSERT_TRUE(store.synchronize());
 
     json expected = original;
     expected["mine"] = true;
-    EXPECT_EQ(json::parse(readText(file())), expected);
+    EXPECT_EQ(json::parse(readFile(file())), expected);
     EXPECT_EQ(store.copyAppValue("mAutoRunCheckbox"), other());
     EXPECT_EQ(store.copyAppValue("mPeriodPopUpButton"), other());
     EXPECT_EQ(store.copyAppValue("mRunEveryComboBox"), PrefValue::fromInt(2));
@@ -233,31 +215,31 @@ TEST_F(PreferencesTest, DamagedFileReadsEmptyAndIsSetAsideByTheNextWrite)
     };
     for (const auto& [damaged, suffix] : rounds) {
         SCOPED_TRACE(damaged);
-        writeText(file(), damaged);
+        writeFile(file(), damaged);
         Preferences store(mFolder, kAppID);
         EXPECT_FALSE(store.copyAppValue("mAutoRunCheckbox"));
 
         ASSERT_TRUE(store.synchronize());
-        EXPECT_EQ(readText(file()), damaged) << "a flush with nothing pending sets nothing aside";
+        EXPECT_EQ(readFile(file()), damaged) << "a flush with nothing pending sets nothing aside";
         EXPECT_FALSE(fs::exists(file().string() + suffix));
 
         store.setAppValue("k", PrefValue::fromInt(5));
         ASSERT_TRUE(store.synchronize());
-        EXPECT_EQ(readText(file().string() + suffix), damaged);
-        EXPECT_EQ(json::parse(readText(file())), json({{"k", 5}}));
+        EXPECT_EQ(readFile(file().string() + suffix), damaged);
+        EXPECT_EQ(json::parse(readFile(file())), json({{"k", 5}}));
         EXPECT_EQ(modeOf(file()), 0600u);
     }
-    EXPECT_EQ(readText(file().string() + ".bad"), rounds[0].first);
+    EXPECT_EQ(readFile(file().string() + ".bad"), rounds[0].first);
 }
 
 TEST_F(PreferencesTest, EmptyFileIsNotCountedAsDamaged)
 {
-    writeText(file(), "");
+    writeFile(file(), "");
     Preferences store(mFolder, kAppID);
     store.setAppValue("k", PrefValue::fromInt(1));
     ASSERT_TRUE(store.synchronize());
     EXPECT_FALSE(fs::exists(file().string() + ".bad"));
-    EXPECT_EQ(json::parse(readText(file())), json({{"k", 1}}));
+    EXPECT_EQ(json::parse(readFile(file())), json({{"k", 1}}));
 }
 
 TEST_F(PreferencesTest, CreatedFolderIs0700AndFileIs0600UnderAnyUmask)
@@ -336,7 +318,7 @@ TEST_F(PreferencesTest, ConcurrentUseLeavesAConsistentFile)
     EXPECT_EQ(torn, 0);
 
     ASSERT_TRUE(shared.synchronize());
-    const json stored = json::parse(readText(file()));
+    const json stored = json::parse(readFile(file()));
     ASSERT_TRUE(stored.is_object());
     for (int t = 0; t < kThreads; ++t) {
         const std::string own = "thread" + std::to_string(t);
@@ -367,7 +349,7 @@ TEST_F(PreferencesTest, TwoProcessesFlushingTogetherLoseNoKey)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(parentOk);
-    EXPECT_EQ(json::parse(readText(file())), json({{"child", kRounds}, {"parent", kRounds}}));
+    EXPECT_EQ(json::parse(readFile(file())), json({{"child", kRounds}, {"parent", kRounds}}));
 }
 
 TEST_F(PreferencesTest, DefaultFolderAndOneStorePerDomain)

@@ -38,13 +38,7 @@ TEST_F(Test, TimerSecondsFollowTheStoredSettings)
     };
     auto& scheduler = compressor();
     for (const auto& c : cases) {
-        for (auto [key, value] : {std::pair {keys::kAutoRun, c.autoRun}, std::pair {keys::kRunEvery, c.every},
-                                  std::pair {keys::kRunPeriod, c.period}}) {
-            if (value)
-                set(key, *value);
-            else
-                store().removeAppValue(key);
-        }
+        store({{keys::kAutoRun, c.autoRun}, {keys::kRunEvery, c.every}, {keys::kRunPeriod, c.period}});
         EXPECT_EQ(scheduler.getTimerSeconds(), c.seconds) << c.name;
     }
 }

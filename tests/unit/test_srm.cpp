@@ -1,5 +1,7 @@
 // Runs the built srm program against temporary trees and checks what is left.
 
+#include "UnitSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,15 +13,15 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+using brellow::test::readFile;
+using brellow::test::TempDir;
+using brellow::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,16 +42,6 @@ Account testAccount()
     return {::geteuid(), ::getegid()};
 }
 
-void makeRemovable(const fs::path& dir)
-{
-    ::chmod(dir.c_str(), 0700);
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.is_directory(ec) && !entry.is_symlink(ec))
-            makeRemovable(entry.path());
-    }
-}
-
 void chownTree(const fs::path& path, Account account)
 {
     ::lchown(path.c_str(), account.uid, account.gid);
@@ -58,45 +50,6 @@ void chownTree(const fs::path& path, Account account)
         return;
     for (const auto& entry : fs::directory_iterator(path, ec))
         chownTree(entry.path(), account);
-}
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "srm-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir()
-    {
-        makeRemovable(path_);
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void writeFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 bool present(const fs::path& path)

@@ -1,5 +1,6 @@
 #include "SharedUtilities.h"
 #include "TrashPlatform.h"
+#include "UnitSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,35 +19,11 @@
 
 using namespace brellow::trash;
 using brellow::SharedUtilities;
+using brellow::test::TempDir;
+using brellow::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "brellow-trash-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            mPath = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        fs::remove_all(mPath, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
-
-void writeText(const fs::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 // Every entry below root with its type and mode, links not followed.
 std::set<std::string> snapshot(const fs::path& root)
@@ -115,11 +91,11 @@ void makeFakeSysfs(const fs::path& root)
     const fs::path devices = root / "devices/pci0/block";
     auto disk = [&](const std::string& name, const char* removable) {
         fs::create_directories(devices / name);
-        writeText(devices / name / "removable", removable);
+        writeFile(devices / name / "removable", removable);
     };
     auto partition = [&](const std::string& disk, const std::string& name) {
         fs::create_directories(devices / disk / name);
-        writeText(devices / disk / name / "partition", "1\n");
+        writeFile(devices / disk / name / "partition", "1\n");
     };
     disk("sda", "0\n");
     partition("sda", "sda1");
@@ -196,7 +172,7 @@ TEST(MountInfo, ClassifiesFileSystems)
 
 TEST(MountInfo, LocalAndRemovableVolumesInTableOrder)
 {
-    TempFolder sysfs;
+    TempDir sysfs;
     makeFakeSysfs(sysfs.path());
     MountedVolumes volumes = mountedVolumes(kMountTable, sysfs.path().string());
 
@@ -330,14 +306,14 @@ TEST(VolumeTrashFolder, FollowsTheRulesAndCreatesNothing)
         {"files/ a plain file",
          [&](const fs::path& top) {
              fs::create_directory(top / (".Trash-" + id));
-             writeText(top / (".Trash-" + id) / "files", "");
+             writeFile(top / (".Trash-" + id) / "files", "");
          },
          std::nullopt},
     };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder top;
+        TempDir top;
         c.setUp(top.path());
         const std::set<std::string> before = snapshot(top.path());
 
@@ -355,7 +331,7 @@ TEST(VolumeTrashFolder, FollowsTheRulesAndCreatesNothing)
 TEST(VolumeTrashFolder, TrashDirectoryMustBeOwnedByTheUser)
 {
     // The folders belong to the test's user, so for another uid they are not his.
-    TempFolder top;
+    TempDir top;
     const uid_t other = ::getuid() + 1;
     fs::create_directories(top.path() / (".Trash-" + std::to_string(other)) / "files");
     EXPECT_EQ(volumeTrashFolder(top.path().string(), other), std::nullopt);
@@ -365,7 +341,7 @@ TEST(VolumeTrashFolder, TrashDirectoryMustBeOwnedByTheUser)
 
 TEST(HomeTrashFolder, XdgDataHomeThenHome)
 {
-    TempFolder temp;
+    TempDir temp;
     const fs::path data = temp.path() / "data";
     const fs::path home = temp.path() / "home";
     fs::create_directories(data / "Trash/files");
@@ -384,7 +360,7 @@ TEST(HomeTrashFolder, XdgDataHomeThenHome)
 
 TEST(HomeTrashFolder, MissingGivesNothingAndCreatesNothing)
 {
-    TempFolder temp;
+    TempDir temp;
     const fs::path data = temp.path() / "data";
     const fs::path home = temp.path() / "home";
     fs::create_directories(data);
@@ -413,12 +389,12 @@ TEST(SharedUtilities, OneInstanceAndTheLastAppIDWins)
 
 TEST(SharedUtilities, FindsArchivesOfTheHomeTrash)
 {
-    TempFolder temp;
+    TempDir temp;
     const fs::path trash = temp.path() / "data/Trash/files";
     fs::create_directories(trash / "e.zip");
     fs::create_directories(trash / "plain-folder");
     for (const char* name : {"a.zip", "b.7z", "C.ZIP", "d.zip.txt", ".zip", ".7z", "f.7Z", "g"})
-        writeText(trash / name, "x");
+        writeFile(trash / name, "x");
     ScopedEnv xdg("XDG_DATA_HOME", (temp.path() / "data").string());
     ScopedEnv home("HOME", (temp.path() / "home").string());
 

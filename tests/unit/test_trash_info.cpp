@@ -1,4 +1,5 @@
 #include "TrashInfo.h"
+#include "UnitSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,28 +7,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 using namespace brellow::trashinfo;
+using brellow::test::readFile;
+using brellow::test::TempDir;
+using brellow::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const fs::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 std::set<std::string> namesIn(const fs::path& folder)
 {
@@ -47,16 +36,8 @@ class TrashInfoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "brellow-info-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
         fs::create_directories(files());
         fs::create_directories(info());
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::remove_all(mRoot, error);
     }
 
     fs::path files() const { return mRoot / "Trash/files"; }
@@ -66,11 +47,12 @@ protected:
     // files/NAME with its info/NAME.trashinfo.
     void trashItem(const std::string& name, const std::string& info)
     {
-        writeText(files() / name, "content");
-        writeText(this->info() / (name + ".trashinfo"), info);
+        writeFile(files() / name, "content");
+        writeFile(this->info() / (name + ".trashinfo"), info);
     }
 
-    fs::path mRoot;
+    TempDir mTemp;
+    const fs::path mRoot = mTemp.path();
 };
 
 TEST_F(TrashInfoTest, InfoPathOnlyForItemsOfAFilesFolderWithInfo)
@@ -95,7 +77,7 @@ TEST_F(TrashInfoTest, ForgetsInfoOnlyWhenTheItemIsGone)
 
     // A dangling link is still an item.
     fs::create_symlink("nowhere", files() / "link");
-    writeText(info() / "link.trashinfo", "x");
+    writeFile(info() / "link.trashinfo", "x");
     forgetRemovedItem(item("link"));
     EXPECT_TRUE(fs::exists(info() / "link.trashinfo"));
 
@@ -110,7 +92,7 @@ TEST_F(TrashInfoTest, ForgetNeverFollowsALinkedInfoFolder)
 {
     fs::remove(info());
     fs::create_directory(mRoot / "elsewhere");
-    writeText(mRoot / "elsewhere/gone.trashinfo", "x");
+    writeFile(mRoot / "elsewhere/gone.trashinfo", "x");
     fs::create_directory_symlink("../elsewhere", info());
     forgetRemovedItem(item("gone"));
     EXPECT_TRUE(fs::exists(mRoot / "elsewhere/gone.trashinfo"));
@@ -122,7 +104,7 @@ TEST_F(TrashInfoTest, ArchiveInfoCopiesPathAndDeletionDate)
 
     ASSERT_TRUE(writeArchiveInfo(item("My Report.pdf"), item("My Report.pdf 1.7z"), ".7z"));
     const fs::path written = info() / "My Report.pdf 1.7z.trashinfo";
-    EXPECT_EQ(readText(written), infoText("/home/me/My%20Report.pdf.7z", "2024-01-02T03:04:05"));
+    EXPECT_EQ(readFile(written), infoText("/home/me/My%20Report.pdf.7z", "2024-01-02T03:04:05"));
     struct stat status {};
     ASSERT_EQ(::stat(written.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -161,7 +143,7 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
         trashItem("x", c.text);
         EXPECT_EQ(writeArchiveInfo(item("x"), item("x.zip"), ".zip"), c.expected.has_value());
         if (c.expected)
-            EXPECT_EQ(readText(info() / "x.zip.trashinfo"), *c.expected);
+            EXPECT_EQ(readFile(info() / "x.zip.trashinfo"), *c.expected);
         else
             EXPECT_EQ(namesIn(info()), (std::set<std::string>{"x.trashinfo"}));
     }
@@ -171,21 +153,21 @@ TEST_F(TrashInfoTest, ArchiveInfoNeverReplacesAnExistingInfo)
 {
     trashItem("a", infoText("/home/me/a", "2024-01-02T03:04:05"));
     const std::string other = infoText("/home/me/a.zip", "1999-12-31T23:59:59") + "X-Extra=\xff\n";
-    writeText(info() / "a.zip.trashinfo", other);
+    writeFile(info() / "a.zip.trashinfo", other);
 
     EXPECT_FALSE(writeArchiveInfo(item("a"), item("a.zip"), ".zip"));
-    EXPECT_EQ(readText(info() / "a.zip.trashinfo"), other);
+    EXPECT_EQ(readFile(info() / "a.zip.trashinfo"), other);
     EXPECT_EQ(namesIn(info()), (std::set<std::string>{"a.trashinfo", "a.zip.trashinfo"}));
 }
 
 TEST_F(TrashInfoTest, ArchiveInfoNeedsTheItemsInfoAndOneTrashDirectory)
 {
-    writeText(files() / "bare", "content");
+    writeFile(files() / "bare", "content");
     EXPECT_FALSE(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"));
     EXPECT_TRUE(namesIn(info()).empty());
 
     // The item's info may not be a link to some other file.
-    writeText(mRoot / "foreign", infoText("/x", "2024-01-02T03:04:05"));
+    writeFile(mRoot / "foreign", infoText("/x", "2024-01-02T03:04:05"));
     fs::create_symlink("../foreign", info() / "bare.trashinfo");
     EXPECT_FALSE(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"));
 
@@ -203,7 +185,7 @@ TEST_F(TrashInfoTest, NamesThatAreNotUtf8)
     trashItem(name, infoText("/home/me/caf%E9%20%FF%FE", "2024-01-02T03:04:05"));
 
     ASSERT_TRUE(writeArchiveInfo(item(name), item(name + ".zip"), ".zip"));
-    EXPECT_EQ(readText(info() / (name + ".zip.trashinfo")),
+    EXPECT_EQ(readFile(info() / (name + ".zip.trashinfo")),
               infoText("/home/me/caf%E9%20%FF%FE.zip", "2024-01-02T03:04:05"));
 
     fs::remove(files() / name);
