@@ -33,12 +33,13 @@ shell_loop() {
 }
 
 # The helper's pass, timed from the request to its READY as seen on the bus.
+# Polled gently: a busy poll would take CPU from the archiver it measures.
 helper_pass() {
   local before after
   before=$(grep -c '"READY"' "$WORK/signals" || true)
   local start; start=$(now)
   send ComOstrellaBrellowCompactNowNotification
-  until [ "$(grep -c '"READY"' "$WORK/signals" || true)" -gt "$before" ]; do sleep 0.01; done
+  until [ "$(grep -c '"READY"' "$WORK/signals" || true)" -gt "$before" ]; do sleep 0.05; done
   after=$(now)
   calc "$after - $start"
 }
