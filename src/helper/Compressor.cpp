@@ -32,11 +32,6 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-
 } // namespace
 
 void Compressor::setPlatform(RunLoop& runLoop, NotificationPoster& poster)
@@ -60,8 +55,8 @@ void Compressor::setShouldQuitWhenDone(bool value) { sQuitWhenDone = value; }
 Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::string& programFolder)
     : mNC(poster)
     , mRunLoop(runLoop)
-    , mSharedUtilities(SharedUtilities::sharedUtilitiesForAppID(appIDForFolder(programFolder)))
     , mAppID(appIDForFolder(programFolder))
+    , mSharedUtilities(SharedUtilities::sharedUtilitiesForAppID(mAppID))
 {
     const std::string archiver = programFolder + "/7za";
     mPathTo7zip = fileExists(archiver) ? archiver : "/usr/bin/zip";
@@ -87,9 +82,9 @@ double Compressor::getTimerSeconds()
         return count * 60.0 * 60.0;
     if (!period->isString())
         return 0;
-    if (startsWith(period->string, "Minute"))
+    if (period->string.starts_with("Minute"))
         return count * 60.0;
-    if (startsWith(period->string, "Hour"))
+    if (period->string.starts_with("Hour"))
         return count * 60.0 * 60.0;
     return 0;
 }

@@ -86,11 +86,11 @@ private:
     RunLoop& mRunLoop;
     std::optional<RunLoop::TimerId> mTimer;
     double mCurrentTimerValue = -1.0;
+    std::string mAppID;  // before mSharedUtilities, which is obtained for it
     SharedUtilities& mSharedUtilities;
     std::atomic<bool> mUserDidCancel{false};
     std::atomic<bool> mRemovingItems{false};
     ChildProcess* mTask = nullptr;  // the running archiver; guarded by mTaskLock
-    std::string mAppID;
 
     std::recursive_mutex mTimerLock;
     std::recursive_mutex mTaskLock;

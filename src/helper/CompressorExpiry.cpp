@@ -22,7 +22,7 @@ std::optional<Unit> unitForPeriod(const std::string& period)
         {"Week", Unit::Week},     {"Month", Unit::Month}, {"Year", Unit::Year},
     };
     for (const auto& [prefix, unit] : prefixes) {
-        if (period.rfind(prefix, 0) == 0)
+        if (period.starts_with(prefix))
             return unit;
     }
     return std::nullopt;

@@ -42,11 +42,6 @@ bool contains(const std::string_view (&list)[N], std::string_view value)
     return false;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // Splits on single blanks, keeping empty fields so that their positions hold.
 std::vector<std::string_view> splitFields(std::string_view line)
 {
@@ -117,21 +112,19 @@ std::optional<MountEntry> parseMountLine(std::string_view line)
     entry.mountPoint = decodeOctalEscapes(fields[4]);
     entry.fsType = std::string(fields[separator + 1]);
     entry.source = decodeOctalEscapes(fields[separator + 2]);
-    if (!startsWith(entry.mountPoint, "/") || entry.fsType.empty())
+    if (!entry.mountPoint.starts_with("/") || entry.fsType.empty())
         return std::nullopt;
     return entry;
 }
 
-bool isUnderOrAt(std::string_view path, std::string_view root)
-{
-    if (path == root)
-        return true;
-    return startsWith(path, root) && path.size() > root.size() && path[root.size()] == '/';
-}
-
 bool isStrictlyUnder(std::string_view path, std::string_view root)
 {
-    return startsWith(path, root) && path.size() > root.size() && path[root.size()] == '/';
+    return path.starts_with(root) && path.size() > root.size() && path[root.size()] == '/';
+}
+
+bool isUnderOrAt(std::string_view path, std::string_view root)
+{
+    return path == root || isStrictlyUnder(path, root);
 }
 
 bool reportsRemovable(const fs::path& deviceFolder)
@@ -153,7 +146,7 @@ std::optional<fs::path> blockDeviceFolder(const MountEntry& mount, const std::st
         if (!error)
             return folder;
     }
-    if (!startsWith(mount.source, "/dev/"))
+    if (!mount.source.starts_with("/dev/"))
         return std::nullopt;
     std::string name = fs::path(mount.source).filename().string();
     if (name.empty())
@@ -276,7 +269,7 @@ std::optional<std::string> homeTrashFolder(const char* xdgDataHome, const char* 
 
 std::optional<std::string> volumeTrashFolder(const std::string& top, uid_t uid)
 {
-    if (!startsWith(top, "/"))
+    if (!top.starts_with("/"))
         return std::nullopt;
     const std::string userID = std::to_string(uid);
 

@@ -5,9 +5,6 @@
 #include "ControlNotifications.h"
 #include "RunLoop.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,16 +31,12 @@ public:
         std::lock_guard lock(mLock);
         mTimers.erase(timer);
     }
-    void runOnMain(std::function<void()> call) override
-    {
-        std::lock_guard lock(mLock);
-        mQueued.push_back(std::move(call));
-    }
+    // The tests' own thread stands in for the main thread.
+    void runOnMain(std::function<void()> call) override { call(); }
     void exitProcess() override
     {
         std::lock_guard lock(mLock);
         ++mExits;
-        mChanged.notify_all();
     }
 
     // Moves the clock and fires the timers that fall due, in order.
@@ -92,11 +85,9 @@ public:
 
 private:
     std::mutex mLock;
-    std::condition_variable mChanged;
     double mNow = 0;
     TimerId mNextId = 0;
     std::map<TimerId, Timer> mTimers;
-    std::deque<std::function<void()>> mQueued;
     int mExits = 0;
 };
 
@@ -106,7 +97,6 @@ public:
     {
         std::lock_guard lock(mLock);
         mPosts.push_back({name, object});
-        mChanged.notify_all();
     }
 
     std::vector<Notification> posts()
@@ -130,22 +120,8 @@ public:
         std::lock_guard lock(mLock);
         mPosts.clear();
     }
-    // Waits until `count` posts of name with object have been seen.
-    bool waitFor(const std::string& name, const std::string& object, int count = 1,
-                 std::chrono::seconds timeout = std::chrono::seconds(60))
-    {
-        std::unique_lock lock(mLock);
-        return mChanged.wait_for(lock, timeout, [&] {
-            int seen = 0;
-            for (const auto& post : mPosts)
-                seen += post.name == name && post.object == object;
-            return seen >= count;
-        });
-    }
-
 private:
     std::mutex mLock;
-    std::condition_variable mChanged;
     std::vector<Notification> mPosts;
 };
 
