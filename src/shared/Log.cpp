@@ -3,6 +3,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,14 +11,21 @@
 
 namespace brellow {
 
-void openLog(const char* ident)
+namespace {
+std::atomic<bool> sToStandardError = true;
+}
+
+void openLog(const char* ident, bool alsoToStandardError)
 {
+    sToStandardError = alsoToStandardError;
     ::openlog(ident, LOG_NDELAY, LOG_USER);
 }
 
 void logLine(const std::string& text)
 {
     ::syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
+    if (!sToStandardError)
+        return;
 
     // Standard error gets the time and process id first, and the whole line in
     // one write so lines from several threads never mix.

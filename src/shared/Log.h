@@ -6,8 +6,10 @@
 
 namespace brellow {
 
-// Sets the syslog ident (the program's name); call once at start-up.
-void openLog(const char* ident);
+// Sets the syslog ident (the program's name); call once at start-up. A program
+// whose standard error belongs to its user's messages (the command line) keeps
+// log lines to the system log only.
+void openLog(const char* ident, bool alsoToStandardError = true);
 void logLine(const std::string& text);
 
 } // namespace brellow

@@ -241,4 +241,49 @@ bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePat
     return moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName);
 }
 
+std::optional<ItemInfo> readItemInfo(const std::string& itemPath)
+{
+    std::optional<ItemLocation> item = locateItem(itemPath);
+    if (!item)
+        return std::nullopt;
+    UniqueFd infoFolder = openInfoFolder(*item);
+    if (!infoFolder.valid())
+        return std::nullopt;
+    std::optional<std::string> text = readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
+    if (!text)
+        return std::nullopt;
+    std::optional<InfoFields> fields = parseInfo(*text);
+    if (!fields)
+        return std::nullopt;
+    return ItemInfo {std::move(fields->path), std::move(fields->deletionDate)};
+}
+
+std::string unescapedPath(const std::string& escapedPath)
+{
+    auto hexValue = [](char digit) -> int {
+        if (digit >= '0' && digit <= '9')
+            return digit - '0';
+        if (digit >= 'a' && digit <= 'f')
+            return digit - 'a' + 10;
+        if (digit >= 'A' && digit <= 'F')
+            return digit - 'A' + 10;
+        return -1;
+    };
+    std::string bytes;
+    bytes.reserve(escapedPath.size());
+    for (std::size_t i = 0; i < escapedPath.size(); ++i) {
+        if (escapedPath[i] == '%' && i + 2 < escapedPath.size()) {
+            const int high = hexValue(escapedPath[i + 1]);
+            const int low = hexValue(escapedPath[i + 2]);
+            if (high >= 0 && low >= 0) {
+                bytes.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        bytes.push_back(escapedPath[i]);
+    }
+    return bytes;
+}
+
 } // namespace brellow::trashinfo

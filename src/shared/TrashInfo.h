@@ -23,4 +23,19 @@ void forgetRemovedItem(const std::string& itemPath);
 bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
                       const std::string& archiveExtension);
 
+// What an item's trash info says: where it was (the Path as stored, a
+// percent-escaped path, absolute or relative to the volume's top folder) and
+// when it was trashed (DeletionDate, as stored).
+struct ItemInfo {
+    std::string path;
+    std::string deletionDate;
+};
+
+// The trash info of files/NAME, or nothing when it has none or it cannot be read.
+std::optional<ItemInfo> readItemInfo(const std::string& itemPath);
+
+// A Path value with its %XX escapes turned back into bytes. A "%" that does
+// not begin an escape is kept as it is.
+std::string unescapedPath(const std::string& escapedPath);
+
 } // namespace brellow::trashinfo

@@ -1,0 +1,172 @@
+#include "CommandLine.h"
+
+#include <array>
+#include <utility>
+
+namespace brellow::cli {
+
+namespace {
+
+struct CommandInfo {
+    Command command;
+    const char* name;
+    const char* help;
+};
+
+constexpr std::array kCommands {
+    CommandInfo {Command::Status, "status",
+                 "Usage: brellow status\n"
+                 "Asks the helper for its state and prints \"ready\", \"compacting\" or \"not running\".\n"
+                 "Exit status 0 when the helper answered, 3 when none answered within a second.\n"},
+    CommandInfo {Command::Compact, "compact",
+                 "Usage: brellow compact [--wait]\n"
+                 "Asks the helper to compact the Trash now.\n"
+                 "  --wait  wait until the pass has ended, printing each item as it is packed\n"
+                 "Exit status 3 when no helper is running.\n"},
+    CommandInfo {Command::Cancel, "cancel",
+                 "Usage: brellow cancel\n"
+                 "Asks the helper to stop its running pass. Items already packed stay packed.\n"
+                 "Exit status 3 when no helper is running.\n"},
+    CommandInfo {Command::Quit, "quit",
+                 "Usage: brellow quit\n"
+                 "Asks the helper to end, at once or when its running pass has ended.\n"
+                 "Exit status 3 when no helper is running.\n"},
+    CommandInfo {Command::List, "list",
+                 "Usage: brellow list [--json]\n"
+                 "Lists the archives in your Trash folders, one a line: name, size in bytes, deletion date\n"
+                 "and original path, separated by tabs (\"-\" when the archive has no trash info).\n"
+                 "Unusual bytes in names are shown escaped (\\xNN, \\t, \\n, \\\\).\n"
+                 "  --json  print a JSON array of objects with name, path, size, deletionDate, originalPath\n"},
+    CommandInfo {Command::Extract, "extract",
+                 "Usage: brellow extract ARCHIVE... [-o DIR]\n"
+                 "Extracts archives of your Trash folders into DIR (default: the current folder), overwriting\n"
+                 "files of the same name there, and removes each archive that was extracted without error,\n"
+                 "plainly or securely as your settings say. ARCHIVE is a path or a name as `brellow list`\n"
+                 "shows it; only archives in your Trash folders are accepted.\n"
+                 "  -o DIR  the folder to extract into\n"},
+};
+
+constexpr const char* kProgramHelp =
+    "Usage: brellow COMMAND [OPTIONS]\n"
+    "Talks to the Brellow helper, which packs the items of your Trash into archives.\n"
+    "\n"
+    "Commands:\n"
+    "  status                       print whether the helper is ready, compacting or not running\n"
+    "  compact [--wait]             compact the Trash now\n"
+    "  cancel                       stop the running pass\n"
+    "  quit                         end the helper\n"
+    "  list [--json]                list the archives in your Trash folders\n"
+    "  extract ARCHIVE... [-o DIR]  extract archives and remove them from the Trash\n"
+    "\n"
+    "`brellow COMMAND --help` describes a command. Exit status: 0 success, 1 failure,\n"
+    "2 bad usage, 3 no helper running.\n";
+
+const CommandInfo* findCommand(const std::string& name)
+{
+    for (const auto& info : kCommands) {
+        if (name == info.name)
+            return &info;
+    }
+    return nullptr;
+}
+
+bool isHelp(const std::string& argument)
+{
+    return argument == "--help" || argument == "-h";
+}
+
+// Options of the commands that take none but --help, and of compact and list.
+std::optional<UsageError> parseFlag(Invocation& invocation, const CommandInfo& info, const std::string& argument)
+{
+    if (info.command == Command::Compact && argument == "--wait") {
+        invocation.wait = true;
+        return std::nullopt;
+    }
+    if (info.command == Command::List && argument == "--json") {
+        invocation.json = true;
+        return std::nullopt;
+    }
+    if (!argument.empty() && argument.front() == '-')
+        return UsageError {std::string(info.name) + ": unknown option " + argument};
+    return UsageError {std::string(info.name) + ": unexpected argument " + argument};
+}
+
+std::optional<UsageError> parseExtract(Invocation& invocation, const std::vector<std::string>& arguments,
+                                       std::size_t first)
+{
+    bool optionsEnded = false;
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument.front() != '-' || argument == "-") {
+            invocation.archives.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "-o" || argument.starts_with("-o")) {
+            if (invocation.destination)
+                return UsageError {"extract: -o given twice"};
+            if (argument.size() > 2) {
+                invocation.destination = argument.substr(2);
+            } else if (i + 1 < arguments.size()) {
+                invocation.destination = arguments[++i];
+            } else {
+                return UsageError {"extract: -o needs a folder"};
+            }
+            if (invocation.destination->empty())
+                return UsageError {"extract: -o needs a folder"};
+        } else {
+            return UsageError {"extract: unknown option " + argument};
+        }
+    }
+    if (invocation.archives.empty())
+        return UsageError {"extract: name at least one archive"};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::string>& arguments)
+{
+    Invocation invocation;
+    if (arguments.empty())
+        return UsageError {"no command given (see brellow --help)"};
+    if (isHelp(arguments.front())) {
+        invocation.help = true;
+        return invocation;
+    }
+    const CommandInfo* info = findCommand(arguments.front());
+    if (!info)
+        return UsageError {"unknown command " + arguments.front() + " (see brellow --help)"};
+    invocation.command = info->command;
+
+    // --help anywhere asks for the command's help, whatever else is there.
+    for (std::size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+        if (isHelp(arguments[i])) {
+            invocation.help = true;
+            return invocation;
+        }
+    }
+
+    if (info->command == Command::Extract) {
+        if (auto error = parseExtract(invocation, arguments, 1))
+            return *error;
+        return invocation;
+    }
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (auto error = parseFlag(invocation, *info, arguments[i]))
+            return *error;
+    }
+    return invocation;
+}
+
+std::string helpText(std::optional<Command> command)
+{
+    if (!command)
+        return kProgramHelp;
+    for (const auto& info : kCommands) {
+        if (info.command == *command)
+            return info.help;
+    }
+    return kProgramHelp;
+}
+
+} // namespace brellow::cli

@@ -1,0 +1,28 @@
+#pragma once
+// The commands of `brellow`. Each prints its results on standard output and
+// its errors, one line each, on standard error, and gives the exit status.
+
+#include "CommandLine.h"
+
+#include <filesystem>
+#include <string>
+
+namespace brellow::cli {
+
+class HelperClient;
+
+struct Context {
+    std::filesystem::path resourceFolder;   // brellowd, srm, 7za, the edition marker
+    std::string appID;                      // the settings domain of that edition
+};
+
+// One line "brellow: MESSAGE" on standard error.
+void printError(const std::string& message);
+
+// Helper commands: status, compact, cancel, quit.
+int runHelperCommand(const Invocation& invocation, HelperClient& client);
+
+int runList(const Invocation& invocation);
+int runExtract(const Invocation& invocation, const Context& context);
+
+} // namespace brellow::cli

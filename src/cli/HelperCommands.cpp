@@ -1,0 +1,225 @@
+// status, compact, cancel and quit: the settings window's commands, from a
+// terminal.
+
+#include "Commands.h"
+
+#include "DisplayText.h"
+#include "HelperClient.h"
+#include "SharedUtilities.h"
+#include "TrashWatch.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace brellow::cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a helper has to answer a question.
+constexpr auto kAnswerTime = 1000ms;
+// During a pass that reports nothing for this long, the helper is asked
+// whether it is still at work, so a helper that died does not leave the
+// command waiting for ever.
+constexpr auto kQuietTime = 30s;
+constexpr auto kProbeAnswerTime = 3s;
+
+std::string lastComponent(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+std::string counted(std::size_t count, const char* singular, const char* plural)
+{
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+// Prints what a pass did, item by item, with a progress line below the items
+// when standard output is a terminal.
+class PassReport {
+public:
+    explicit PassReport(const TrashWatch& watch) : mTotal(watch.itemCount()), mTerminal(::isatty(STDOUT_FILENO)) {}
+
+    void show(const std::vector<TrashChange>& changes)
+    {
+        clearProgress();
+        for (const auto& change : changes)
+            std::cout << describe(change) << '\n';
+        drawProgress();
+    }
+
+    void finish()
+    {
+        clearProgress();
+        std::cout << counted(mPacked, "item", "items") << " packed, "
+                  << counted(mExpired, "old archive", "old archives") << " removed";
+        const std::size_t left = mTotal - mPacked - mGone;
+        if (left > 0)
+            std::cout << ", " << counted(left, "item", "items") << " left in the Trash";
+        std::cout << std::endl;
+    }
+
+    void drawProgress()
+    {
+        if (!mTerminal)
+            return;
+        std::cout << "\rCompacting: " << mPacked + mGone << " of " << mTotal << " items done" << std::flush;
+        mProgressShown = true;
+    }
+
+private:
+    std::string describe(const TrashChange& change)
+    {
+        const std::string name = displayText(lastComponent(change.path));
+        switch (change.kind) {
+        case TrashChange::Kind::Packed:
+            ++mPacked;
+            return "packed " + name + " -> " + displayText(lastComponent(change.archive));
+        case TrashChange::Kind::Expired:
+            ++mExpired;
+            return "removed old archive " + name;
+        case TrashChange::Kind::Gone:
+            ++mGone;
+            return "no longer in the Trash: " + name;
+        }
+        return name;
+    }
+
+    void clearProgress()
+    {
+        if (mProgressShown)
+            std::cout << "\r\033[K";
+        mProgressShown = false;
+    }
+
+    std::size_t mTotal;
+    bool mTerminal;
+    bool mProgressShown = false;
+    std::size_t mPacked = 0;
+    std::size_t mExpired = 0;
+    std::size_t mGone = 0;
+};
+
+bool isReport(const std::optional<Notification>& report, const char* name, const char* word)
+{
+    return report && report->name == name && report->object == word;
+}
+
+int status(HelperClient& client)
+{
+    const std::optional<std::string> word = client.askStatus(kAnswerTime);
+    if (!word) {
+        std::cout << "not running" << std::endl;
+        return kExitNoHelper;
+    }
+    if (*word == status::kReady)
+        std::cout << "ready" << std::endl;
+    else if (*word == status::kCompacting)
+        std::cout << "compacting" << std::endl;
+    else
+        std::cout << displayText(*word) << std::endl;
+    return kExitSuccess;
+}
+
+// Posts compact-now and waits for the helper's immediate "COMPACTING".
+bool requestPass(HelperClient& client)
+{
+    client.dropReports();
+    client.send(notify::kCompactNow);
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        const std::optional<Notification> report = client.nextReport(left);
+        if (!report)
+            return false;
+        if (isReport(report, notify::kDStatus, status::kCompacting))
+            return true;
+    }
+}
+
+// Follows the pass until the helper says it is ready and, asked again, still
+// says so: a pass started while another one works ends at once with "READY",
+// while the other goes on.
+int waitForPass(HelperClient& client, TrashWatch& watch)
+{
+    PassReport report(watch);
+    report.drawProgress();
+    while (true) {
+        const std::optional<Notification> next = client.nextReport(kQuietTime);
+        if (isReport(next, notify::kDInformation, status::kEndRemove)) {
+            report.show(watch.update());
+            continue;
+        }
+        if (next && !isReport(next, notify::kDStatus, status::kReady))
+            continue;
+
+        report.show(watch.update());
+        const std::optional<std::string> word = client.askStatus(kProbeAnswerTime);
+        if (!word) {
+            report.finish();
+            printError("the helper stopped answering before its pass ended");
+            return kExitFailure;
+        }
+        if (*word != status::kCompacting)
+            break;
+    }
+    report.show(watch.update());
+    report.finish();
+    return kExitSuccess;
+}
+
+int compact(const Invocation& invocation, HelperClient& client)
+{
+    std::optional<TrashWatch> watch;
+    if (invocation.wait) {
+        std::vector<std::string> folders;
+        SharedUtilities::init().findTrashFolders(folders);
+        watch.emplace(std::move(folders));
+    }
+    if (!requestPass(client)) {
+        printError("no helper is running");
+        return kExitNoHelper;
+    }
+    return watch ? waitForPass(client, *watch) : kExitSuccess;
+}
+
+// cancel and quit: reported as failures when nobody is there to hear them.
+int command(HelperClient& client, const char* name)
+{
+    const std::optional<std::string> word = client.askStatus(kAnswerTime);
+    if (!word) {
+        printError("no helper is running");
+        return kExitNoHelper;
+    }
+    client.send(name);
+    if (name == notify::kQuit && *word == status::kCompacting)
+        std::cout << "the helper ends when its running pass has ended" << std::endl;
+    return kExitSuccess;
+}
+
+} // namespace
+
+int runHelperCommand(const Invocation& invocation, HelperClient& client)
+{
+    switch (*invocation.command) {
+    case Command::Status:
+        return status(client);
+    case Command::Compact:
+        return compact(invocation, client);
+    case Command::Cancel:
+        return command(client, notify::kCancel);
+    case Command::Quit:
+        return command(client, notify::kQuit);
+    case Command::List:
+    case Command::Extract:
+        break;
+    }
+    return kExitUsage;
+}
+
+} // namespace brellow::cli

@@ -1,0 +1,98 @@
+#include "TrashWatch.h"
+
+#include "MyExtensions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace brellow::cli {
+
+namespace {
+
+bool isArchiveName(const std::string& name)
+{
+    const std::string extension = pathExtension(name);
+    return extension == "zip" || extension == "7z";
+}
+
+std::set<std::string> entryNames(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
+// An archive made for item: "ITEM.ext" or "ITEM N.ext", as the helper names them.
+bool isArchiveOf(const std::string& archive, const std::string& item)
+{
+    if (!isArchiveName(archive) || !archive.starts_with(item))
+        return false;
+    const std::string stem = archive.substr(0, archive.size() - pathExtension(archive).size() - 1);
+    if (stem == item)
+        return true;
+    if (stem.size() < item.size() + 2 || stem[item.size()] != ' ')
+        return false;
+    return std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(item.size()) + 1, stem.end(),
+                       [](unsigned char c) { return std::isdigit(c); });
+}
+
+} // namespace
+
+TrashWatch::TrashWatch(std::vector<std::string> trashFolders)
+{
+    for (auto& path : trashFolders) {
+        Folder folder {std::move(path), {}, {}, {}};
+        for (const auto& name : entryNames(folder.path)) {
+            if (name.front() == '.')
+                continue;
+            (isArchiveName(name) ? folder.archives : folder.items).insert(name);
+        }
+        mItemCount += folder.items.size();
+        mFolders.push_back(std::move(folder));
+    }
+}
+
+std::vector<TrashChange> TrashWatch::update()
+{
+    std::vector<TrashChange> changes;
+    for (auto& folder : mFolders) {
+        const std::set<std::string> now = entryNames(folder.path);
+        for (auto it = folder.archives.begin(); it != folder.archives.end();) {
+            if (now.contains(*it)) {
+                ++it;
+                continue;
+            }
+            changes.push_back({TrashChange::Kind::Expired, folder.path + "/" + *it, {}});
+            it = folder.archives.erase(it);
+        }
+        for (auto it = folder.items.begin(); it != folder.items.end();) {
+            if (now.contains(*it)) {
+                ++it;
+                continue;
+            }
+            TrashChange change {TrashChange::Kind::Gone, folder.path + "/" + *it, {}};
+            // The helper's first choice of name is tried first.
+            std::vector<std::string> candidates;
+            for (const auto& name : now) {
+                if (!folder.archives.contains(name) && !folder.claimed.contains(name) && isArchiveOf(name, *it))
+                    candidates.push_back(name);
+            }
+            std::stable_sort(candidates.begin(), candidates.end(),
+                             [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+            if (!candidates.empty()) {
+                change.kind = TrashChange::Kind::Packed;
+                change.archive = folder.path + "/" + candidates.front();
+                folder.claimed.insert(candidates.front());
+            }
+            changes.push_back(std::move(change));
+            it = folder.items.erase(it);
+        }
+    }
+    return changes;
+}
+
+} // namespace brellow::cli

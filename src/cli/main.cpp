@@ -1,0 +1,78 @@
+// brellow: the helper and the Trash's archives from a terminal. It speaks the
+// settings window's commands to the helper and reads the Trash folders with
+// the same core as the helper and the window.
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Edition.h"
+#include "HelperClient.h"
+#include "Log.h"
+#include "NotificationCenter.h"
+#include "ProcessInfo.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+#include <variant>
+
+using namespace brellow;
+using namespace brellow::cli;
+
+void brellow::cli::printError(const std::string& message)
+{
+    std::cerr << "brellow: " << message << std::endl;
+}
+
+namespace {
+
+// The resource folder of the installation this program belongs to: the same
+// relative place in the build tree and in an installed tree.
+std::filesystem::path resourceFolder()
+{
+    return (programFolder() / BRELLOW_RESOURCES_FROM_BIN).lexically_normal();
+}
+
+int runWithBus(int argc, char** argv, const Invocation& invocation, const Context& context)
+{
+    QCoreApplication app(argc, argv);
+    auto& center = NotificationCenter::defaultCenter();
+    if (!center.isConnected()) {
+        printError("cannot reach the D-Bus session bus: " + center.lastError());
+        return kExitFailure;
+    }
+    HelperClient client(center, context.appID);
+    return runHelperCommand(invocation, client);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setProgramArguments(argc, argv);
+    // Removal logs to the system log; standard error is for this program's
+    // own messages.
+    openLog("brellow", false);
+
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const auto parsed = parseCommandLine(arguments);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        printError(error->message);
+        return kExitUsage;
+    }
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    if (invocation.help) {
+        std::cout << helpText(invocation.command);
+        return kExitSuccess;
+    }
+
+    const auto resources = resourceFolder();
+    const Context context {resources, appIDForFolder(resources)};
+    switch (*invocation.command) {
+    case Command::List:
+        return runList(invocation);
+    case Command::Extract:
+        return runExtract(invocation, context);
+    default:
+        return runWithBus(argc, argv, invocation, context);
+    }
+}
