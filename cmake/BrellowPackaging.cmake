@@ -20,13 +20,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brellow maintainers <maintainers@brellow.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "keeps your Trash small by packing trashed items into archives
- A background helper, brellowd, packs every item of your Trash folders into
- a zip or 7z archive in the same Trash folder, removes the original plainly
- or by secure overwriting, and removes archives older than the age you
- choose. The command brellow asks the helper for its state, starts or stops
- a pass, and lists or extracts the archives from a terminal.")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A background helper, brellowd, packs every item of your Trash folders into
+a zip or 7z archive in the same Trash folder, removes the original plainly
+or by secure overwriting, and removes archives older than the age you
+choose. The command brellow asks the helper for its state, starts or stops
+a pass, and lists or extracts the archives from a terminal.")
+# The package carries the programs without their debugging information.
+set(CPACK_STRIP_FILES ON)
 # The Qt and C++ libraries come from dpkg-shlibdeps; the tools the helper
 # runs and the session bus it talks on are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

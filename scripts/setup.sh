@@ -9,6 +9,7 @@ PACKAGES=(
   p7zip-full zip unzip coreutils tzdata
   dbus dbus-bin dbus-daemon
   xvfb xauth
+  dpkg-dev file desktop-file-utils
 )
 
 SUDO=()

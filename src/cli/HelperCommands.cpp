@@ -144,7 +144,8 @@ bool requestPass(HelperClient& client)
 
 // Follows the pass until the helper says it is ready and, asked again, still
 // says so: a pass started while another one works ends at once with "READY",
-// while the other goes on.
+// while the other goes on. A helper told to quit ends right after its
+// "READY" and answers no more; one that falls silent without it has failed.
 int waitForPass(HelperClient& client, TrashWatch& watch)
 {
     PassReport report(watch);
@@ -155,17 +156,18 @@ int waitForPass(HelperClient& client, TrashWatch& watch)
             report.show(watch.update());
             continue;
         }
-        if (next && !isReport(next, notify::kDStatus, status::kReady))
+        const bool ready = isReport(next, notify::kDStatus, status::kReady);
+        if (next && !ready)
             continue;
 
         report.show(watch.update());
         const std::optional<std::string> word = client.askStatus(kProbeAnswerTime);
-        if (!word) {
+        if (!word && !ready) {
             report.finish();
             printError("the helper stopped answering before its pass ended");
             return kExitFailure;
         }
-        if (*word != status::kCompacting)
+        if (word != status::kCompacting)
             break;
     }
     report.show(watch.update());

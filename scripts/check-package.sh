@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the Debian package in build/, installs it on this machine with apt,
+# and runs the installed programs once: `brellow status` without a helper
+# (expects "not running", exit status 3), then a pass of the installed
+# brellowd on a session bus of its own (tests/install/run-installed.sh).
+# A package that was not installed before is removed again afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=(sudo)
+fi
+
+rm -f build/brellow_*.deb
+(cd build && cpack -G DEB)
+debs=(build/brellow_*.deb)
+
+wasInstalled=false
+if dpkg-query -W -f='${Status}' brellow 2>/dev/null | grep -q "install ok installed"; then
+  wasInstalled=true
+fi
+removeAgain() {
+  if ! $wasInstalled; then
+    "${SUDO[@]}" flock /tmp/apt.lock apt-get remove -y -q brellow </dev/null >/dev/null
+  fi
+}
+trap removeAgain EXIT
+
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" flock /tmp/apt.lock apt-get install -y -q --no-install-recommends "./${debs[0]}" </dev/null
+
+set +e
+answer=$(unset DBUS_SESSION_BUS_ADDRESS; dbus-run-session -- brellow status 2>/dev/null)
+status=$?
+set -e
+if [ "$status" -ne 3 ] || [ "$answer" != "not running" ]; then
+  echo "FAIL: the installed brellow status gave \"$answer\", exit status $status" >&2
+  exit 1
+fi
+echo "OK: the installed brellow status says \"not running\" (exit status 3)"
+
+bash tests/install/run-installed.sh /usr

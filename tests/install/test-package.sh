@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build, checks what it holds and declares,
+# and runs the programs unpacked from it once.
+set -euo pipefail
+
+build=${1:?usage: test-package.sh BUILD_DIR SOURCE_DIR}
+source=${2:?usage: test-package.sh BUILD_DIR SOURCE_DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/brellow-package-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log" >&2
+  fail "cpack could not build the package"
+}
+debs=("$work"/brellow_*.deb)
+[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single brellow_*.deb was made"
+deb=${debs[0]}
+
+contents=$(dpkg -c "$deb")
+holds() { grep -qE " \./$1( |\$)" <<<"$contents"; }
+for path in usr/bin/brellow usr/libexec/brellow/brellowd usr/libexec/brellow/srm \
+            usr/share/icons/hicolor/scalable/apps/brellow.svg; do
+  holds "$path" || fail "the package lacks /$path"
+done
+holds "usr/libexec/brellow/7za -> /usr/bin/7za" || fail "the package lacks the link 7za -> /usr/bin/7za"
+# The window, its launcher and its menu entry come together.
+if holds usr/bin/brellow-settings; then
+  holds usr/libexec/brellow/BrellowLauncher.app || fail "the package has the settings window but not its launcher"
+  holds usr/share/applications/brellow-settings.desktop || fail "the package has the settings window but no menu entry"
+fi
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for dependency in p7zip-full zip dbus libqt6core6 libqt6dbus6; do
+  grep -qE "(^|, )$dependency( |,|\$)" <<<"$depends" || fail "the package does not depend on $dependency: $depends"
+done
+
+desktop-file-validate "$source/data/brellow-settings.desktop"
+
+dpkg-deb -x "$deb" "$work/root"
+for entry in "$work"/root/usr/share/applications/*.desktop; do
+  [ -e "$entry" ] && desktop-file-validate "$entry"
+done
+
+# Without a helper on its bus, `brellow status` says so with exit status 3.
+set +e
+answer=$(unset DBUS_SESSION_BUS_ADDRESS; dbus-run-session -- "$work/root/usr/bin/brellow" status 2>/dev/null)
+status=$?
+set -e
+[ "$status" -eq 3 ] && [ "$answer" = "not running" ] ||
+  fail "brellow status without a helper gave \"$answer\", exit status $status"
+
+bash "$here/run-installed.sh" "$work/root/usr"

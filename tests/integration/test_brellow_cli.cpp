@@ -1,0 +1,391 @@
+// The real `brellow` program: against the real brellowd on a private bus,
+// without a helper, without a bus, and over a temporary home's Trash.
+
+#include "ChildProgram.h"
+#include "ControlNotifications.h"
+#include "PrivateBus.h"
+#include "SharedUtilities.h"
+#include "TempHome.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace brellow;
+using namespace brellow::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Report = std::pair<std::string, std::string>;
+const Report kReady {notify::kDStatus, status::kReady};
+const Report kCompacting {notify::kDStatus, status::kCompacting};
+
+void writeFile(const fs::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> names(const fs::path& folder)
+{
+    std::vector<std::string> result;
+    for (const auto& item : fs::directory_iterator(folder))
+        result.push_back(item.path().filename().string());
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// An error of the command line: one line on standard error, nothing else.
+::testing::AssertionResult oneErrorLine(const Result& result)
+{
+    const bool one = result.err.starts_with("brellow: ") && result.err.ends_with("\n") &&
+                     std::count(result.err.begin(), result.err.end(), '\n') == 1;
+    if (one)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "standard error: \"" << result.err << "\"";
+}
+
+class BrellowCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mProgramDir.isValid());
+        mSender = std::make_unique<NotificationCenter>(mBus.newConnection());
+    }
+
+    Result run(const std::vector<std::string>& arguments, const std::string& program = BRELLOW_CLI)
+    {
+        ChildProgram cli(program, arguments, mHome.environment(mBus.address()));
+        EXPECT_TRUE(cli.start()) << cli.error();
+        EXPECT_TRUE(cli.waitForExit());
+        return {cli.exitCode(), cli.standardOutput(), cli.standardError()};
+    }
+
+    std::unique_ptr<ChildProgram> runInBackground(const std::vector<std::string>& arguments)
+    {
+        auto cli = std::make_unique<ChildProgram>(BRELLOW_CLI, arguments, mHome.environment(mBus.address()));
+        EXPECT_TRUE(cli->start()) << cli->error();
+        return cli;
+    }
+
+    // A copy of the helper in a folder of its own, beside the real srm and a
+    // stand-in archiver script.
+    std::string helperWithArchiver(const std::string& script)
+    {
+        const fs::path folder = mProgramDir.path().toStdString();
+        fs::copy_file(BRELLOW_RESOURCE_DIR "/brellowd", folder / "brellowd");
+        fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", folder / "srm");
+        writeFile(folder / "7za", "#!/bin/sh\n" + script);
+        ::chmod((folder / "7za").c_str(), 0755);
+        return (folder / "brellowd").string();
+    }
+
+    void startHelper(const std::string& program = BRELLOW_RESOURCE_DIR "/brellowd")
+    {
+        mHelper = std::make_unique<ChildProgram>(program, std::vector<std::string> {},
+                                                 mHome.environment(mBus.address()));
+        ASSERT_TRUE(mHelper->start()) << mHelper->error();
+        ASSERT_TRUE(mRecorder.waitFor(2)) << mHelper->standardError();
+        mRecorder.clear();
+    }
+
+    bool waitForReport(const Report& report, int times = 1)
+    {
+        return mRecorder.waitFor([&](const SignalRecorder::Records& records) {
+            return std::count_if(records.begin(), records.end(), [&](const Notification& record) {
+                       return record.name == report.first && record.object == report.second;
+                   }) >= times;
+        });
+    }
+
+    // The commands that look at the Trash look at every Trash folder of the
+    // machine; they are run only when the temporary home's is the only one.
+    bool onlyTheTemporaryTrash()
+    {
+        mHome.useInThisProcess();
+        std::vector<std::string> folders;
+        SharedUtilities::init().findTrashFolders(folders);
+        return folders == std::vector<std::string> {mHome.trashFiles().string()};
+    }
+
+    void trashItem(const std::string& name, const std::string& content, bool withInfo)
+    {
+        writeFile(mHome.trashFiles() / name, content);
+        if (withInfo)
+            writeFile(mHome.trashInfo() / (name + ".trashinfo"),
+                      "[Trash Info]\nPath=/home/me/" + name + "\nDeletionDate=2026-12-01T10:00:00\n");
+    }
+
+    PrivateBus mBus;
+    TempHome mHome;
+    SignalRecorder mRecorder {mBus.connection(), {notify::kDStatus, notify::kDInformation}};
+    std::unique_ptr<NotificationCenter> mSender;
+    QTemporaryDir mProgramDir;
+    std::unique_ptr<ChildProgram> mHelper;
+};
+
+#define REQUIRE_PRIVATE_TRASH()                                                                          \
+    if (!onlyTheTemporaryTrash())                                                                        \
+    GTEST_SKIP() << "this machine has Trash folders on other volumes; the command would touch them"
+
+} // namespace
+
+TEST_F(BrellowCli, BadUsageAndHelp)
+{
+    for (const auto& arguments : std::vector<std::vector<std::string>> {
+             {}, {"frobnicate"}, {"status", "now"}, {"compact", "--json"}, {"extract"}, {"extract", "a.zip", "-o"}}) {
+        const Result result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << testing::PrintToString(arguments);
+        EXPECT_TRUE(oneErrorLine(result)) << testing::PrintToString(arguments);
+        EXPECT_EQ(result.out, "");
+    }
+    for (const auto& arguments : std::vector<std::vector<std::string>> {
+             {"--help"}, {"status", "--help"}, {"compact", "--help"}, {"cancel", "--help"}, {"quit", "--help"},
+             {"list", "--help"}, {"extract", "--help"}}) {
+        const Result result = run(arguments);
+        EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(arguments);
+        EXPECT_TRUE(result.out.starts_with("Usage: brellow")) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(BrellowCli, WithoutAHelperNothingAnswers)
+{
+    const Result status = run({"status"});
+    EXPECT_EQ(status.exitCode, 3);
+    EXPECT_EQ(status.out, "not running\n");
+    EXPECT_EQ(status.err, "");
+    for (const auto& arguments : std::vector<std::vector<std::string>> {
+             {"compact"}, {"compact", "--wait"}, {"cancel"}, {"quit"}}) {
+        const Result result = run(arguments);
+        EXPECT_EQ(result.exitCode, 3) << arguments.front();
+        EXPECT_EQ(result.err, "brellow: no helper is running\n");
+    }
+}
+
+TEST_F(BrellowCli, WithoutASessionBusItSaysSo)
+{
+    ChildProgram cli(BRELLOW_CLI, {"status"}, mHome.environment());
+    ASSERT_TRUE(cli.start());
+    ASSERT_TRUE(cli.waitForExit());
+    EXPECT_EQ(cli.exitCode(), 1);
+    const Result result {cli.exitCode(), cli.standardOutput(), cli.standardError()};
+    EXPECT_TRUE(oneErrorLine(result));
+    EXPECT_NE(result.err.find("cannot reach the D-Bus session bus"), std::string::npos);
+}
+
+TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashItem("a.txt", "alpha", true);
+    trashItem("b", "bravo", false);
+    writeFile(mHome.trashFiles() / "old.zip", "kept: no expiry is set");
+    startHelper();
+
+    Result result = run({"status"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "ready\n");
+
+    result = run({"compact", "--wait"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    // Items are told in the order the helper packs them, which is the
+    // folder's listing order.
+    const std::string packedAFirst = "packed a.txt -> a.txt.zip\npacked b -> b.zip\n";
+    const std::string packedBFirst = "packed b -> b.zip\npacked a.txt -> a.txt.zip\n";
+    const std::string summary = "2 items packed, 0 old archives removed\n";
+    EXPECT_TRUE(result.out == packedAFirst + summary || result.out == packedBFirst + summary) << result.out;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"a.txt.zip", "b.zip", "old.zip"}));
+    EXPECT_TRUE(waitForReport(kReady));
+
+    // Without --wait the request is only made.
+    trashItem("c", "charlie", false);
+    mRecorder.clear();
+    result = run({"compact"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    ASSERT_TRUE(waitForReport(kReady));
+    EXPECT_TRUE(fs::exists(mHome.trashFiles() / "c.zip"));
+
+    result = run({"quit"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    ASSERT_TRUE(mHelper->waitForExit());
+    EXPECT_EQ(mHelper->exitCode(), 0);
+    EXPECT_EQ(run({"status"}).exitCode, 3);
+}
+
+TEST_F(BrellowCli, CancelAndQuitDuringAPass)
+{
+    REQUIRE_PRIVATE_TRASH();
+    // An archiver that tells when it has started and then takes its time.
+    const fs::path started = mHome.home() / "archiver-started";
+    const auto helper = helperWithArchiver("touch '" + started.string() + "'\nexec sleep 120\n");
+    trashItem("first", "1", true);
+    trashItem("second", "2", false);
+    startHelper(helper);
+
+    auto waiting = runInBackground({"compact", "--wait"});
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }));
+    Result result = run({"status"});
+    EXPECT_EQ(result.out, "compacting\n");
+
+    // Quit waits for the pass; cancel ends it, and with it the helper.
+    result = run({"quit"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "the helper ends when its running pass has ended\n");
+    EXPECT_TRUE(mHelper->isRunning());
+    result = run({"cancel"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
+    EXPECT_EQ(mHelper->exitCode(), 0);
+
+    ASSERT_TRUE(waiting->waitForExit());
+    EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
+    EXPECT_EQ(waiting->standardOutput(), "0 items packed, 0 old archives removed, 2 items left in the Trash\n");
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"first", "second"}));
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"first.trashinfo"});
+}
+
+TEST_F(BrellowCli, WaitFollowsAPassThatWasAlreadyRunning)
+{
+    REQUIRE_PRIVATE_TRASH();
+    // A slow archiver that writes the archive it is given.
+    const auto helper = helperWithArchiver("sleep 1\nfor a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n");
+    trashItem("one", "1", false);
+    trashItem("two", "2", false);
+    startHelper(helper);
+    mSender->post(notify::kCompactNow, "com.ostrella.brellow");
+    ASSERT_TRUE(waitForReport(kCompacting, 2));
+
+    // The second request's own pass finds the first at work and reports
+    // "READY" at once; the command goes on waiting for the first.
+    const Result result = run({"compact", "--wait"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.out.ends_with("2 items packed, 0 old archives removed\n")) << result.out;
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
+}
+
+TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
+{
+    // An installed tree of the second edition: bin/brellow beside
+    // libexec/brellow holding the marker.
+    const fs::path root = mProgramDir.path().toStdString();
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "libexec/brellow");
+    fs::copy_file(BRELLOW_CLI, root / "bin/brellow");
+    writeFile(root / "libexec/brellow/zuli", "");
+    startHelper();
+
+    const Result result = run({"status"}, (root / "bin/brellow").string());
+    EXPECT_EQ(result.out, "ready\n");
+    EXPECT_NE(mHelper->standardError().find("Notification Received name: ComOstrellaBrellowDidSelectNotification, "
+                                            "object: com.ostrella.kestavotindle"),
+              std::string::npos)
+        << mHelper->standardError();
+}
+
+TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashItem("report.pdf.zip", std::string(300, 'r'), true);
+    trashItem("plain.7z", "1234", false);
+    trashItem("caf\xe9.zip", "z", true);
+    trashItem("not an archive.txt", "t", true);
+
+    Result result = run({"list"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> lines;
+    std::istringstream text(result.out);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string> {
+                         "caf\\xe9.zip\t1\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip",
+                         "plain.7z\t4\t-\t-",
+                         "report.pdf.zip\t300\t2026-12-01T10:00:00\t/home/me/report.pdf.zip",
+                     }));
+
+    result = run({"list", "--json"});
+    EXPECT_EQ(result.exitCode, 0);
+    const auto json = nlohmann::json::parse(result.out);
+    ASSERT_TRUE(json.is_array());
+    ASSERT_EQ(json.size(), 3u);
+    for (const auto& entry : json) {
+        if (entry["name"] == "plain.7z") {
+            EXPECT_EQ(entry["size"], 4);
+            EXPECT_TRUE(entry["deletionDate"].is_null());
+            EXPECT_EQ(entry["path"], (mHome.trashFiles() / "plain.7z").string());
+        }
+    }
+}
+
+TEST_F(BrellowCli, ExtractsIntoAFolderWithBlanksAndConsumesTheArchive)
+{
+    REQUIRE_PRIVATE_TRASH();
+    // A real archive, as a pass would have left it.
+    const fs::path source = mHome.home() / "source";
+    fs::create_directories(source);
+    writeFile(source / "notes.txt", "the notes");
+    ChildProgram pack("/usr/bin/7za", {"a", "-tzip", (mHome.trashFiles() / "notes.txt.zip").string(),
+                                       (source / "notes.txt").string()},
+                      mHome.environment());
+    ASSERT_TRUE(pack.start());
+    ASSERT_TRUE(pack.waitForExit());
+    ASSERT_EQ(pack.exitCode(), 0) << pack.standardOutput();
+    writeFile(mHome.trashInfo() / "notes.txt.zip.trashinfo",
+              "[Trash Info]\nPath=/home/me/notes.txt.zip\nDeletionDate=2026-12-01T10:00:00\n");
+    writeFile(mHome.trashFiles() / "broken.zip", "not an archive");
+    const fs::path outside = mHome.home() / "outside.zip";
+    fs::copy_file(mHome.trashFiles() / "notes.txt.zip", outside);
+    const fs::path destination = mHome.home() / "out folder/with  blanks";
+
+    // Only archives of the Trash are taken, since extraction removes them.
+    Result result = run({"extract", outside.string(), "-o", destination.string()});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(oneErrorLine(result));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_FALSE(fs::exists(destination));
+
+    result = run({"extract", "notes.txt.zip", "-o", destination.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "extracted notes.txt.zip\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(destination / "notes.txt"), "the notes");
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {});
+
+    // A failed extraction keeps its archive.
+    result = run({"extract", (mHome.trashFiles() / "broken.zip").string(), "-o", destination.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(oneErrorLine(result));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"broken.zip"});
+}
+
+int main(int argc, char** argv)
+{
+    isolateFromUserBus();
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
