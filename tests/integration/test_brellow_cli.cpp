@@ -1,53 +1,20 @@
 // The real `brellow` program: against the real brellowd on a private bus,
 // without a helper, without a bus, and over a temporary home's Trash.
 
-#include "ChildProgram.h"
-#include "ControlNotifications.h"
-#include "PrivateBus.h"
-#include "SharedUtilities.h"
-#include "TempHome.h"
+#include "HelperFixture.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 using namespace brellow;
 using namespace brellow::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-using Report = std::pair<std::string, std::string>;
-const Report kReady {notify::kDStatus, status::kReady};
-const Report kCompacting {notify::kDStatus, status::kCompacting};
-
-void writeFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::vector<std::string> names(const fs::path& folder)
-{
-    std::vector<std::string> result;
-    for (const auto& item : fs::directory_iterator(folder))
-        result.push_back(item.path().filename().string());
-    std::sort(result.begin(), result.end());
-    return result;
-}
 
 struct Result {
     int exitCode = -1;
@@ -65,14 +32,8 @@ struct Result {
     return ::testing::AssertionFailure() << "standard error: \"" << result.err << "\"";
 }
 
-class BrellowCli : public ::testing::Test {
+class BrellowCli : public HelperFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mProgramDir.isValid());
-        mSender = std::make_unique<NotificationCenter>(mBus.newConnection());
-    }
-
     Result run(const std::vector<std::string>& arguments, const std::string& program = BRELLOW_CLI)
     {
         ChildProgram cli(program, arguments, mHome.environment(mBus.address()));
@@ -88,46 +49,6 @@ protected:
         return cli;
     }
 
-    // A copy of the helper in a folder of its own, beside the real srm and a
-    // stand-in archiver script.
-    std::string helperWithArchiver(const std::string& script)
-    {
-        const fs::path folder = mProgramDir.path().toStdString();
-        fs::copy_file(BRELLOW_RESOURCE_DIR "/brellowd", folder / "brellowd");
-        fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", folder / "srm");
-        writeFile(folder / "7za", "#!/bin/sh\n" + script);
-        ::chmod((folder / "7za").c_str(), 0755);
-        return (folder / "brellowd").string();
-    }
-
-    void startHelper(const std::string& program = BRELLOW_RESOURCE_DIR "/brellowd")
-    {
-        mHelper = std::make_unique<ChildProgram>(program, std::vector<std::string> {},
-                                                 mHome.environment(mBus.address()));
-        ASSERT_TRUE(mHelper->start()) << mHelper->error();
-        ASSERT_TRUE(mRecorder.waitFor(2)) << mHelper->standardError();
-        mRecorder.clear();
-    }
-
-    bool waitForReport(const Report& report, int times = 1)
-    {
-        return mRecorder.waitFor([&](const SignalRecorder::Records& records) {
-            return std::count_if(records.begin(), records.end(), [&](const Notification& record) {
-                       return record.name == report.first && record.object == report.second;
-                   }) >= times;
-        });
-    }
-
-    // The commands that look at the Trash look at every Trash folder of the
-    // machine; they are run only when the temporary home's is the only one.
-    bool onlyTheTemporaryTrash()
-    {
-        mHome.useInThisProcess();
-        std::vector<std::string> folders;
-        SharedUtilities::init().findTrashFolders(folders);
-        return folders == std::vector<std::string> {mHome.trashFiles().string()};
-    }
-
     void trashItem(const std::string& name, const std::string& content, bool withInfo)
     {
         writeFile(mHome.trashFiles() / name, content);
@@ -135,18 +56,7 @@ protected:
             writeFile(mHome.trashInfo() / (name + ".trashinfo"),
                       "[Trash Info]\nPath=/home/me/" + name + "\nDeletionDate=2026-12-01T10:00:00\n");
     }
-
-    PrivateBus mBus;
-    TempHome mHome;
-    SignalRecorder mRecorder {mBus.connection(), {notify::kDStatus, notify::kDInformation}};
-    std::unique_ptr<NotificationCenter> mSender;
-    QTemporaryDir mProgramDir;
-    std::unique_ptr<ChildProgram> mHelper;
 };
-
-#define REQUIRE_PRIVATE_TRASH()                                                                          \
-    if (!onlyTheTemporaryTrash())                                                                        \
-    GTEST_SKIP() << "this machine has Trash folders on other volumes; the command would touch them"
 
 } // namespace
 
@@ -240,7 +150,7 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
     REQUIRE_PRIVATE_TRASH();
     // An archiver that tells when it has started and then takes its time.
     const fs::path started = mHome.home() / "archiver-started";
-    const auto helper = helperWithArchiver("touch '" + started.string() + "'\nexec sleep 120\n");
+    const auto helper = programCopy("touch '" + started.string() + "'\nexec sleep 120\n");
     trashItem("first", "1", true);
     trashItem("second", "2", false);
     startHelper(helper);
@@ -271,11 +181,11 @@ TEST_F(BrellowCli, WaitFollowsAPassThatWasAlreadyRunning)
 {
     REQUIRE_PRIVATE_TRASH();
     // A slow archiver that writes the archive it is given.
-    const auto helper = helperWithArchiver("sleep 1\nfor a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n");
+    const auto helper = programCopy("sleep 1\nfor a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n");
     trashItem("one", "1", false);
     trashItem("two", "2", false);
     startHelper(helper);
-    mSender->post(notify::kCompactNow, "com.ostrella.brellow");
+    send(notify::kCompactNow);
     ASSERT_TRUE(waitForReport(kCompacting, 2));
 
     // The second request's own pass finds the first at work and reports
