@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace brellow::cli {
 
 HelperClient::HelperClient(NotificationCenter& center, std::string appID)

@@ -57,10 +57,10 @@ bool isExecutable(const std::filesystem::path& path)
 
 // Every named archive, checked before anything is extracted: only archives
 // of the Trash folders are taken, since a successful extraction removes them.
-std::optional<std::vector<std::string>> resolveAll(const std::vector<std::string>& given)
+std::optional<std::vector<std::string>> resolveAll(SharedUtilities& utilities, const std::vector<std::string>& given)
 {
     std::vector<std::string> archives;
-    SharedUtilities::init().findAllCompactedTrash(archives);
+    utilities.findAllCompactedTrash(archives);
     std::vector<std::string> resolved;
     for (const std::string& name : given) {
         const auto found = resolveArchive(name, archives);
@@ -102,13 +102,15 @@ int runExtract(const Invocation& invocation, const Context& context)
         printError("the archiver " + displayText(sevenZip.string()) + " is missing; install p7zip-full");
         return kExitFailure;
     }
-    const auto archives = resolveAll(invocation.archives);
+    // Removal reads the secure-removal settings of this edition's domain and
+    // runs the srm of this installation.
+    auto& utilities = SharedUtilities::sharedUtilitiesForAppID(context.appID);
+    utilities.setSecureRemoveTool((context.resourceFolder / "srm").string());
+    const auto archives = resolveAll(utilities, invocation.archives);
     if (!archives)
         return kExitUsage;
 
     const std::string destination = absoluteFolder(invocation.destination.value_or("."));
-    auto& utilities = SharedUtilities::sharedUtilitiesForAppID(context.appID);
-    utilities.setSecureRemoveTool((context.resourceFolder / "srm").string());
 
     int result = kExitSuccess;
     for (const std::string& archive : *archives) {
