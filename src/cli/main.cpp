@@ -26,10 +26,14 @@ void brellow::cli::printError(const std::string& message)
 namespace {
 
 // The resource folder of the installation this program belongs to: the same
-// relative place in the build tree and in an installed tree.
+// relative place in the build tree and in an installed tree. The running file
+// decides, so that a link to the program (in ~/bin, say) finds the same one.
 std::filesystem::path resourceFolder()
 {
-    return (programFolder() / BRELLOW_RESOURCES_FROM_BIN).lexically_normal();
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto folder = error ? programFolder() : executable.parent_path();
+    return (folder / BRELLOW_RESOURCES_FROM_BIN).lexically_normal();
 }
 
 int runWithBus(int argc, char** argv, const Invocation& invocation, const Context& context)

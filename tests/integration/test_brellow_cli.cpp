@@ -207,7 +207,11 @@ TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
     writeFile(root / "libexec/brellow/zuli", "");
     startHelper();
 
-    const Result result = run({"status"}, (root / "bin/brellow").string());
+    // Run through a link elsewhere, as from ~/bin: the installation of the
+    // running file decides.
+    fs::create_directories(root / "elsewhere");
+    fs::create_symlink(root / "bin/brellow", root / "elsewhere/brellow");
+    const Result result = run({"status"}, (root / "elsewhere/brellow").string());
     EXPECT_EQ(result.out, "ready\n");
     EXPECT_NE(mHelper->standardError().find("Notification Received name: ComOstrellaBrellowDidSelectNotification, "
                                             "object: com.ostrella.kestavotindle"),
