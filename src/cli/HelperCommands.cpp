@@ -47,6 +47,8 @@ public:
         clearProgress();
         for (const auto& change : changes)
             std::cout << describe(change) << '\n';
+        // Each item as it is packed, also into a pipe.
+        std::cout.flush();
         drawProgress();
     }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -65,7 +66,9 @@ std::optional<std::vector<std::string>> resolveAll(SharedUtilities& utilities, c
     for (const std::string& name : given) {
         const auto found = resolveArchive(name, archives);
         if (const auto* path = std::get_if<std::string>(&found)) {
-            resolved.push_back(*path);
+            // An archive named twice is extracted once.
+            if (std::find(resolved.begin(), resolved.end(), *path) == resolved.end())
+                resolved.push_back(*path);
         } else if (std::holds_alternative<NotFound>(found)) {
             printError("not an archive in your Trash folders: " + displayText(name));
             return std::nullopt;
