@@ -199,48 +199,6 @@ std::optional<std::string> infoPathForItem(const std::string& itemPath)
     return infoFolder + "/" + location->name + std::string(kInfoSuffix);
 }
 
-void forgetRemovedItem(const std::string& itemPath)
-{
-    std::optional<ItemLocation> location = locateItem(itemPath);
-    if (!location || !nothingAt(itemPath))
-        return;
-    UniqueFd infoFolder = openInfoFolder(*location);
-    if (!infoFolder.valid())
-        return;
-    std::string infoName = location->name + std::string(kInfoSuffix);
-    ::unlinkat(infoFolder.get(), infoName.c_str(), 0);
-}
-
-bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                      const std::string& archiveExtension)
-{
-    std::optional<ItemLocation> item = locateItem(itemPath);
-    std::optional<ItemLocation> archive = locateItem(archivePath);
-    if (!item || !archive || item->trashDirectory != archive->trashDirectory)
-        return false;
-    if (archiveExtension.find('\n') != std::string::npos)
-        return false;
-    UniqueFd infoFolder = openInfoFolder(*item);
-    if (!infoFolder.valid())
-        return false;
-
-    std::optional<std::string> text = readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
-    if (!text)
-        return false;
-    std::optional<InfoFields> fields = parseInfo(*text);
-    if (!fields)
-        return false;
-
-    // The Path is a percent-escaped URI path, so the extension is appended as is.
-    std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
-                          "\nDeletionDate=" + fields->deletionDate + "\n";
-    std::string tempName;
-    if (!writeTempFile(infoFolder.get(), content, tempName))
-        return false;
-    std::string targetName = archive->name + std::string(kInfoSuffix);
-    return moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName);
-}
-
 std::optional<ItemInfo> readItemInfo(const std::string& itemPath)
 {
     std::optional<ItemLocation> item = locateItem(itemPath);
@@ -284,6 +242,48 @@ std::string unescapedPath(const std::string& escapedPath)
         bytes.push_back(escapedPath[i]);
     }
     return bytes;
+}
+
+void forgetRemovedItem(const std::string& itemPath)
+{
+    std::optional<ItemLocation> location = locateItem(itemPath);
+    if (!location || !nothingAt(itemPath))
+        return;
+    UniqueFd infoFolder = openInfoFolder(*location);
+    if (!infoFolder.valid())
+        return;
+    std::string infoName = location->name + std::string(kInfoSuffix);
+    ::unlinkat(infoFolder.get(), infoName.c_str(), 0);
+}
+
+bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
+                      const std::string& archiveExtension)
+{
+    std::optional<ItemLocation> item = locateItem(itemPath);
+    std::optional<ItemLocation> archive = locateItem(archivePath);
+    if (!item || !archive || item->trashDirectory != archive->trashDirectory)
+        return false;
+    if (archiveExtension.find('\n') != std::string::npos)
+        return false;
+    UniqueFd infoFolder = openInfoFolder(*item);
+    if (!infoFolder.valid())
+        return false;
+
+    std::optional<std::string> text = readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
+    if (!text)
+        return false;
+    std::optional<InfoFields> fields = parseInfo(*text);
+    if (!fields)
+        return false;
+
+    // The Path is a percent-escaped URI path, so the extension is appended as is.
+    std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
+                          "\nDeletionDate=" + fields->deletionDate + "\n";
+    std::string tempName;
+    if (!writeTempFile(infoFolder.get(), content, tempName))
+        return false;
+    std::string targetName = archive->name + std::string(kInfoSuffix);
+    return moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName);
 }
 
 } // namespace brellow::trashinfo

@@ -12,17 +12,6 @@ namespace brellow::trashinfo {
 // folder of a trash directory that has an info/ folder.
 std::optional<std::string> infoPathForItem(const std::string& itemPath);
 
-// After a removal: deletes the item's info file once nothing is left at the
-// item's path. Does nothing for paths outside a trash directory.
-void forgetRemovedItem(const std::string& itemPath);
-
-// Before packing itemPath into archivePath (same files/ folder): when the item
-// has trash info, writes the archive's own, with the item's DeletionDate and
-// its Path plus archiveExtension (".zip", ".7z"). Never replaces an existing
-// info file. True when an info file was written.
-bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                      const std::string& archiveExtension);
-
 // What an item's trash info says: where it was (the Path as stored, a
 // percent-escaped path, absolute or relative to the volume's top folder) and
 // when it was trashed (DeletionDate, as stored).
@@ -37,5 +26,16 @@ std::optional<ItemInfo> readItemInfo(const std::string& itemPath);
 // A Path value with its %XX escapes turned back into bytes. A "%" that does
 // not begin an escape is kept as it is.
 std::string unescapedPath(const std::string& escapedPath);
+
+// After a removal: deletes the item's info file once nothing is left at the
+// item's path. Does nothing for paths outside a trash directory.
+void forgetRemovedItem(const std::string& itemPath);
+
+// Before packing itemPath into archivePath (same files/ folder): when the item
+// has trash info, writes the archive's own, with the item's DeletionDate and
+// its Path plus archiveExtension (".zip", ".7z"). Never replaces an existing
+// info file. True when an info file was written.
+bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
+                      const std::string& archiveExtension);
 
 } // namespace brellow::trashinfo
