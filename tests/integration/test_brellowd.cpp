@@ -2,15 +2,22 @@
 // announcement, its answers to the settings window's commands, passes with
 // the real archiver, cancel and quit.
 
-#include "HelperFixture.h"
+#include "ChildProgram.h"
+#include "ControlNotifications.h"
+#include "PrivateBus.h"
 #include "SharedUtilities.h"
+#include "TempHome.h"
+#include "HelperFixture.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 
 using namespace brellow;
 using namespace brellow::test;

@@ -69,6 +69,33 @@ TEST_F(TrashInfoTest, InfoPathOnlyForItemsOfAFilesFolderWithInfo)
     EXPECT_EQ(infoPathForItem(item("a")), std::nullopt);
 }
 
+TEST_F(TrashInfoTest, ReadsWhereAndWhenAnItemWasTrashed)
+{
+    writeFile(item("a.zip"), "a");
+    writeFile(info() / "a.zip.trashinfo", infoText("/home/me/a%20b.zip", "2026-01-02T03:04:05"));
+    writeFile(item("bare.zip"), "b");
+    const auto read = readItemInfo(item("a.zip"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->path, "/home/me/a%20b.zip");
+    EXPECT_EQ(read->deletionDate, "2026-01-02T03:04:05");
+    EXPECT_FALSE(readItemInfo(item("bare.zip")));
+}
+
+TEST(TrashInfoPath, UnescapesPercentEscapesOnly)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/me/My%20Docs/a.txt", "/home/me/My Docs/a.txt"},
+        {"/caf%C3%A9/%e9%FF", "/caf\xc3\xa9/\xe9\xff"},
+        {"/100%25", "/100%"},
+        {"/50%", "/50%"},
+        {"/x%2", "/x%2"},
+        {"/x%zz", "/x%zz"},
+        {"relative/p%09", "relative/p\t"},
+    };
+    for (const auto& [escaped, bytes] : cases)
+        EXPECT_EQ(unescapedPath(escaped), bytes) << escaped;
+}
+
 TEST_F(TrashInfoTest, ForgetsInfoOnlyWhenTheItemIsGone)
 {
     trashItem("kept", infoText("/home/me/kept", "2024-01-02T03:04:05"));
@@ -194,30 +221,3 @@ TEST_F(TrashInfoTest, NamesThatAreNotUtf8)
 }
 
 } // namespace
-
-TEST_F(TrashInfoTest, ReadsWhereAndWhenAnItemWasTrashed)
-{
-    writeFile(item("a.zip"), "a");
-    writeFile(info() / "a.zip.trashinfo", infoText("/home/me/a%20b.zip", "2026-01-02T03:04:05"));
-    writeFile(item("bare.zip"), "b");
-    const auto read = readItemInfo(item("a.zip"));
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->path, "/home/me/a%20b.zip");
-    EXPECT_EQ(read->deletionDate, "2026-01-02T03:04:05");
-    EXPECT_FALSE(readItemInfo(item("bare.zip")));
-}
-
-TEST(TrashInfoPath, UnescapesPercentEscapesOnly)
-{
-    const std::pair<std::string, std::string> cases[] = {
-        {"/home/me/My%20Docs/a.txt", "/home/me/My Docs/a.txt"},
-        {"/caf%C3%A9/%e9%FF", "/caf\xc3\xa9/\xe9\xff"},
-        {"/100%25", "/100%"},
-        {"/50%", "/50%"},
-        {"/x%2", "/x%2"},
-        {"/x%zz", "/x%zz"},
-        {"relative/p%09", "relative/p\t"},
-    };
-    for (const auto& [escaped, bytes] : cases)
-        EXPECT_EQ(unescapedPath(escaped), bytes) << escaped;
-}
