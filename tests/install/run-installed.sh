@@ -33,6 +33,8 @@ mkdir -p "$trash/files" "$trash/info" "$XDG_CONFIG_HOME/brellow"
 printf '{"mArchiveFormatPopUpButton":"7z","mSecureDeleteCheckbox":true,"m1RandomStored":true}\n' \
   >"$XDG_CONFIG_HOME/brellow/com.ostrella.brellow.json"
 echo "trashed text" >"$trash/files/item.txt"
+# Trashed a while ago: a file still being written waits for a later pass.
+touch -d "1 hour ago" "$trash/files/item.txt"
 
 export cli helper work
 unset DBUS_SESSION_BUS_ADDRESS

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <sstream>
@@ -32,7 +31,7 @@ struct Result {
     return ::testing::AssertionFailure() << "standard error: \"" << result.err << "\"";
 }
 
-class BrellowCli : public HelperFixture {
+class BrellowCli : public Helper {
 protected:
     Result run(const std::vector<std::string>& arguments, const std::string& program = BRELLOW_CLI)
     {

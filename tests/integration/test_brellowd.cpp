@@ -2,32 +2,16 @@
 // announcement, its answers to the settings window's commands, passes with
 // the real archiver, cancel and quit.
 
-#include "ChildProgram.h"
-#include "ControlNotifications.h"
-#include "PrivateBus.h"
-#include "SharedUtilities.h"
-#include "TempHome.h"
 #include "HelperFixture.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 
 using namespace brellow;
 using namespace brellow::test;
 namespace fs = std::filesystem;
 
-namespace {
-
-class Helper : public HelperFixture {};
-
-} // namespace
 
 TEST_F(Helper, AnnouncesItsStateAtStartUpAndAnswersDidSelectOnce)
 {

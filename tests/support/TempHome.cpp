@@ -1,12 +1,6 @@
 #include "TempHome.h"
 
-#include "SharedUtilities.h"
-
 #include <sys/stat.h>
-
-#include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <cerrno>
 #include <cstdlib>
@@ -103,36 +97,6 @@ void TempHome::useInThisProcess()
     }
     for (const auto& [name, value] : wanted)
         setenv(name.c_str(), value.c_str(), 1);
-}
-
-bool TempHome::trashIsTheOnlyOne()
-{
-    useInThisProcess();
-    std::vector<std::string> folders;
-    SharedUtilities::init().findTrashFolders(folders);
-    return folders == std::vector<std::string> {trashFiles().string()};
-}
-
-void writeFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::vector<std::string> names(const fs::path& folder)
-{
-    std::vector<std::string> result;
-    for (const auto& item : fs::directory_iterator(folder))
-        result.push_back(item.path().filename().string());
-    std::sort(result.begin(), result.end());
-    return result;
 }
 
 } // namespace brellow::test

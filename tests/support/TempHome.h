@@ -40,23 +40,11 @@ public:
     // destroyed, which puts the earlier values back. Not for threaded code.
     void useInThisProcess();
 
-    // Whether this home's Trash is the only Trash folder a program run with
-    // environment() sees. A pass, or a command that looks at the Trash, works
-    // through every Trash folder of the machine, so tests that start one
-    // skip where other volumes have a Trash folder of this user.
-    bool trashIsTheOnlyOne();
-
 private:
     std::vector<std::pair<std::string, std::string>> variables() const;
 
     std::filesystem::path mHome;
     std::vector<std::pair<std::string, std::optional<std::string>>> mSavedVariables;
 };
-
-// Small file helpers for the tests.
-void writeFile(const std::filesystem::path& path, const std::string& content);
-std::string readFile(const std::filesystem::path& path);
-// The names in a folder, sorted.
-std::vector<std::string> names(const std::filesystem::path& folder);
 
 } // namespace brellow::test
