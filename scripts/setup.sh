@@ -9,6 +9,7 @@ PACKAGES=(
   p7zip-full zip unzip coreutils tzdata
   dbus dbus-bin dbus-daemon
   xvfb xauth
+  at-spi2-core python3-gi python3-pyatspi gir1.2-atspi-2.0
 )
 
 SUDO=()
