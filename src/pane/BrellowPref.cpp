@@ -161,6 +161,8 @@ void BrellowPref::helperStatus(const Notification& notification)
         mCompactNowButton->setText(text(kCompactNowTitle));
         setDoubleValue(mCompactingProgress, 0.0);
         stopAnimation(mCompactingProgress);
+        // A pass may have added or expired archives.
+        reloadCompactedTrash();
     } else if (notification.object == status::kCompacting) {
         mStatusString->setText(text(kHelperCompactingText));
         mCompactNowButton->setEnabled(true);

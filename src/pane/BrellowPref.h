@@ -26,6 +26,7 @@
 #include <vector>
 
 class QCheckBox;
+class QFileDialog;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -37,6 +38,7 @@ class QTableView;
 
 namespace brellow {
 
+class ArchiveTableModel;
 class NotificationCenter;
 class SharedUtilities;
 
@@ -90,6 +92,45 @@ public:
     // didSelect enables mSecureDeleteButton where srm exists, and
     // mainViewDidLoad sets up mDeleteProgress.
     // ---- archive browser: begin ----
+    // Creates the table's model and connects the tab's buttons (loadMainView).
+    void setUpArchiveBrowser();
+    // The table serves a copy of the archive list taken at each reload: when
+    // the table is first shown and whenever the archive tab comes to the
+    // front, after every delete or extract operation, and when the helper
+    // reports "READY". Between reloads no Trash folder is read again, however
+    // often the table repaints. The selection is kept across a reload.
+    void reloadCompactedTrash();
+    ArchiveTableModel* archiveTableModel() const { return mArchiveTableModel; }
+    // The selected rows' archive paths, in ascending row order.
+    std::vector<std::string> selectedArchives() const;
+
+    // The busy state, entered and left on the main thread.
+    void disableExtractButtons(const void* ignored = nullptr);
+    void enableExtractButtons(const void* ignored = nullptr);
+
+    // Delete: the sender chooses the removal (mDeleteButton plain,
+    // mSecureDeleteButton secure, any other as the settings say).
+    void deleteButton(QObject* sender);
+    // Extract: asks for the destination folder with a window-modal chooser.
+    void extractButton(QObject* sender);
+    void openPanelDidEnd(QFileDialog* panel, int returnCode, const void* contextInfo = nullptr);
+
+    // The workers, one per operation on a detached thread. They reach the
+    // pane only through the main thread, waiting, and only while it exists.
+    static void HandleDeleteThread(QPointer<BrellowPref> pane, QObject* sender);
+    static void HandleExtractThread(QPointer<BrellowPref> pane, std::string folder);
+    // Extracts one archive and removes it (with its trash info) after a
+    // clean exit of the archiver; keeps it otherwise.
+    static bool extractItem(SharedUtilities& utilities, const std::string& sevenZip, const std::string& archive,
+                            const std::string& folder);
+
+    ArchiveTableModel* mArchiveTableModel = nullptr;
+
+Q_SIGNALS:
+    // A delete or extract worker has ended (also one that found no selection).
+    void archiveOperationEnded();
+
+public:
     // ---- archive browser: end ----
 
     // --- State, readable by the host and the tests ---------------------------

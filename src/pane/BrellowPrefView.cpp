@@ -112,6 +112,7 @@ QWidget* BrellowPref::loadMainView(QWidget* parent)
 
     mMainView = view;
     connectActions();
+    setUpArchiveBrowser();
     return view;
 }
 
@@ -221,7 +222,7 @@ void BrellowPref::buildArchivesPage(QWidget* page)
     mTrashTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mTrashTableView->horizontalHeader()->setStretchLastSection(true);
     mTrashTableView->verticalHeader()->setVisible(false);
-    mTrashTableView->setAccessibleName(tr("Compacted archives"));
+    mTrashTableView->setAccessibleName(tr("Archives"));
     layout->addWidget(mTrashTableView, 1);
 
     auto* buttons = new QHBoxLayout;
