@@ -93,9 +93,7 @@ def main():
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local/share"),
                    QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        # A session of its own, so that the window and the helper it starts
-        # can be ended together.
-        app = subprocess.Popen([settings], env=env, start_new_session=True)
+        app = subprocess.Popen([settings], env=env)
 
         def application():
             desktop = Atspi.get_desktop(0)
@@ -105,7 +103,9 @@ def main():
                     return child
             return None
 
-        window = wait_for(lambda: find(application(), "frame"), "the settings window")
+        # The window's role depends on its kind of widget: take the first top level.
+        window = wait_for(lambda: application() and application().get_child_count() > 0 and
+                          application().get_child_at_index(0), "the settings window")
         press(wait_for(lambda: find(window, "page tab", "Archives"), "the Archives tab"))
         table = wait_for(lambda: find(window, "table", "Archives"), "the archive table")
         table_iface = table.get_table_iface()
@@ -143,12 +143,42 @@ def main():
         print("PASS: two archives extracted through the Archives tab")
     finally:
         if app is not None:
-            try:
-                os.killpg(app.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            app.wait(timeout=30)
+            end_settings_and_helper(app, os.path.join(work, "home"))
         shutil.rmtree(work, ignore_errors=True)
+
+
+def helpers_of(home):
+    """The brellowd processes started for this test's home folder."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/comm" % entry) as comm:
+                if comm.read().strip() != "brellowd":
+                    continue
+            with open("/proc/%s/environ" % entry, "rb") as environ:
+                if ("HOME=" + home).encode() in environ.read().split(b"\0"):
+                    pids.append(int(entry))
+        except OSError:
+            continue
+    return pids
+
+
+def end_settings_and_helper(app, home):
+    # SIGTERM quits the window as a user would; with automatic compaction off
+    # it tells the helper it started to quit as well.
+    app.send_signal(signal.SIGTERM)
+    try:
+        app.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        app.kill()
+        app.wait()
+    end = time.monotonic() + 30
+    while helpers_of(home) and time.monotonic() < end:
+        time.sleep(0.1)
+    for pid in helpers_of(home):
+        os.kill(pid, signal.SIGTERM)
 
 
 if __name__ == "__main__":
