@@ -95,7 +95,7 @@ private slots:
     void listsTheArchivesOfEveryTrashFolderInOrder();
     void readsTheFoldersOnlyAtReloadPoints();
     void deleteRemovesTheSelectionInRowOrder();
-    void deleteWithoutSelectionDoesNothingVisible();
+    void nothingToWorkOnShowsNothing();
     void extractsIntoAFolderWithBlanksAndConsumesTheArchives();
     void extractionKeepsWhatFailsAndLaterRowsWin();
     void chooserIsAWindowModalFolderChooser();
@@ -349,14 +349,19 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         bool deleteSecurely;   // which button is pressed
         bool secureSetting;
         std::vector<std::string> options;   // between "-r", "-f" and the path
+        bool srmResource;
     };
     const Case cases[] = {
-        {"plain delete, secure removal on in the settings", false, true, {}},
-        {"secure delete, secure removal off, seven passes", true, false, {"-m"}},
+        {"plain delete, secure removal on in the settings", false, true, {}, true},
+        {"secure delete, secure removal off, seven passes", true, false, {"-m"}, true},
+        {"plain delete without the srm resource", false, false, {}, false},
     };
+    const auto srm = mPane->mPathToSecureRemove;
+    QVERIFY(srm);
     for (const Case& c : cases) {
         qInfo("%s", c.name);
         mRuns.clear();
+        mPane->mPathToSecureRemove = c.srmResource ? srm : std::nullopt;
         setSetting(keys::kSecureDelete, c.secureSetting);
         setSetting(keys::k7DoD, true);
         for (const char* name : {"r0.zip", "r1.zip", "r2.zip"})
@@ -390,13 +395,13 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         QCOMPARE(rowTexts(), QStringList {QString::fromStdString(fs::path(rows[1]).filename().string())});
         QVERIFY(mPane->mDeleteButton->isEnabled());
         QVERIFY(mPane->mExtractButton->isEnabled());
-        QCOMPARE(mPane->mSecureDeleteButton->isEnabled(), mPane->secureRemoveToolExists());
+        QCOMPARE(mPane->mSecureDeleteButton->isEnabled(), c.srmResource);
         QCOMPARE(mPane->mDeleteProgress->value(), mPane->mDeleteProgress->minimum());
         fs::remove(rows[1]);
     }
 }
 
-void ArchiveBrowserTest::deleteWithoutSelectionDoesNothingVisible()
+void ArchiveBrowserTest::nothingToWorkOnShowsNothing()
 {
     makeArchive(homeTrash(), "kept.zip", "item", "x");
     showArchivesTab();
@@ -414,10 +419,16 @@ void ArchiveBrowserTest::deleteWithoutSelectionDoesNothingVisible()
     for (QPushButton* button : {mPane->mDeleteButton, mPane->mSecureDeleteButton, mPane->mExtractButton})
         button->installEventFilter(&watcher);
 
+    // No selection: the delete worker ends at once, the extract button opens
+    // no chooser.
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
     mPane->mDeleteButton->click();
     waitForOperation(ended);
-    // The extract button does not even open the chooser.
+    mPane->mExtractButton->click();
+    QCoreApplication::processEvents();
+    // A selection but no 7za: no chooser either.
+    selectRows({0});
+    mPane->mPathTo7Zip.reset();
     mPane->mExtractButton->click();
     QCoreApplication::processEvents();
 
