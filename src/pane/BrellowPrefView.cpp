@@ -244,8 +244,11 @@ void BrellowPref::buildArchivesPage(QWidget* page)
 
 void BrellowPref::connectActions()
 {
+    // Checkboxes and levels act on toggled, not clicked: the accessibility
+    // bus's "Toggle" action toggles without a click. The pane's own updates
+    // block the signals, so showing values never stores them.
     for (QCheckBox* box : {mAutoRunCheckbox, mAutoDeleteCheckbox, mUseSecureDeleteCheckbox})
-        connect(box, &QCheckBox::clicked, this, [this, box] { checkboxClicked(box); });
+        connect(box, &QCheckBox::toggled, this, [this, box] { checkboxClicked(box); });
     for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox}) {
         // Acts when an item is picked or when editing the text ends.
         connect(box, &QComboBox::activated, this, [this, box] { comboboxClicked(box); });
@@ -256,7 +259,7 @@ void BrellowPref::connectActions()
     connect(mArchiveFormatPopUpButton, &QComboBox::activated, this,
             [this] { archiveformatClicked(mArchiveFormatPopUpButton); });
     for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann})
-        connect(level, &QRadioButton::clicked, this, [this, level] { radiobuttonClicked(level); });
+        connect(level, &QRadioButton::toggled, this, [this, level] { radiobuttonClicked(level); });
     connect(mCompactNowButton, &QPushButton::clicked, this, [this] { compactNow(mCompactNowButton); });
     connect(mStartStopButton, &QPushButton::clicked, this, [this] { StartStop(mStartStopButton); });
 }

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
 
@@ -35,6 +36,13 @@ using namespace brellow::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Sets a box's state the way the pane itself does, without its action.
+void setQuietly(QAbstractButton* button, bool on)
+{
+    const QSignalBlocker quiet(button);
+    button->setChecked(on);
+}
 
 constexpr const char* kMarker = "ComOstrellaBrellowTestMarkerNotification";
 
@@ -250,7 +258,7 @@ private slots:
         // Started in a session of its own, so a closing terminal does not end it.
         QCOMPARE(::getsid(pid), pid);
 
-        p->pane.mAutoRunCheckbox->setChecked(true);
+        setQuietly(p->pane.mAutoRunCheckbox, true);
         p->pane.didUnselect();
         p->pane.mTabView->setCurrentIndex(1);
         p->pane.didSelect();
@@ -380,7 +388,7 @@ private slots:
         auto p = makePane(mResources);
         const pid_t pid = selectAndWaitUntilReady(*p);
         QVERIFY(pid > 0);
-        p->pane.mAutoRunCheckbox->setChecked(true);
+        setQuietly(p->pane.mAutoRunCheckbox, true);
         mRecorder->clear();
         p->pane.didUnselect();
         QVERIFY(drained(*p));
@@ -410,7 +418,7 @@ private slots:
             {"typed 7", [&] { typeInto(pane.mRunEveryComboBox, "7"); }, {{"mRunEveryComboBox", 7}}},
             {"run period", [&] { pick(pane.mRunPeriodPopUpButton, "Minute(s)"); },
              {{"mRunPeriodPopUpButton", "Minute(s)"}}},
-            {"delete old archives", [&] { pane.mAutoDeleteCheckbox->click(); }, {{"mAutoDeleteCheckbox", true}}},
+            {"delete old archives, toggled as the accessibility bus does", [&] { pane.mAutoDeleteCheckbox->toggle(); }, {{"mAutoDeleteCheckbox", true}}},
             {"typed abc", [&] { typeInto(pane.mNumberOfComboBox, "abc"); }, {{"mNumberOfComboBox", 0}}},
             {"typed -3x", [&] { typeInto(pane.mNumberOfComboBox, " -3x"); }, {{"mNumberOfComboBox", -3}}},
             {"typed a huge number", [&] { typeInto(pane.mNumberOfComboBox, "99999999999"); },
@@ -485,17 +493,17 @@ private slots:
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
         for (const Case& c : cases) {
-            pane.mAutoRunCheckbox->setChecked(preset.autoRun);
+            setQuietly(pane.mAutoRunCheckbox, preset.autoRun);
             setIntValue(pane.mRunEveryComboBox, preset.runEvery.toInt());
             selectItemWithTitle(pane.mRunPeriodPopUpButton, preset.runPeriod);
-            pane.mAutoDeleteCheckbox->setChecked(preset.autoDelete);
+            setQuietly(pane.mAutoDeleteCheckbox, preset.autoDelete);
             setIntValue(pane.mNumberOfComboBox, preset.numberOf.toInt());
             selectItemWithTitle(pane.mPeriodPopUpButton, preset.period);
             selectItemWithTitle(pane.mArchiveFormatPopUpButton, preset.format);
-            pane.mUseSecureDeleteCheckbox->setChecked(preset.secure);
-            pane.m1Random->setChecked(preset.level1);
-            pane.m7DoD->setChecked(preset.level7);
-            pane.m35Gutmann->setChecked(preset.level35);
+            setQuietly(pane.mUseSecureDeleteCheckbox, preset.secure);
+            setQuietly(pane.m1Random, preset.level1);
+            setQuietly(pane.m7DoD, preset.level7);
+            setQuietly(pane.m35Gutmann, preset.level35);
             writeSettings(c.json);
             const std::string file = readWhole(settingsFile());
 
@@ -520,7 +528,7 @@ private slots:
         auto p = makePane(mNoHelper);
         const std::string launcher = *p->pane.mPathToLauncher;
         for (int i = 0; i < 2; ++i) {
-            p->pane.mAutoRunCheckbox->setChecked(true);
+            setQuietly(p->pane.mAutoRunCheckbox, true);
             p->pane.checkboxClicked(p->pane.mAutoRunCheckbox);
         }
         QCOMPARE(loginItemPaths(), (std::vector<std::string>{"/bin/true", launcher}));
@@ -540,7 +548,7 @@ private slots:
         writeEntry("c.desktop", helper);
         writeEntry("d.desktop", launcher);
         writeEntry("e.desktop", "/bin/true");
-        p->pane.mAutoRunCheckbox->setChecked(false);
+        setQuietly(p->pane.mAutoRunCheckbox, false);
         p->pane.checkboxClicked(p->pane.mAutoRunCheckbox);
         QCOMPARE(loginItemPaths(), (std::vector<std::string>{helper, launcher, "/bin/true"}));
     }
