@@ -2,7 +2,8 @@
 """Drives the real brellow-settings through the accessibility bus, as a screen
 reader would: checks the controls' roles, names and descriptions, presses
 "Compact Now" and reads the status line change, ticks "Compact automatically"
-and finds the launcher's autostart entry. Run by run_e2e.sh."""
+and finds the launcher's autostart entry; a second start hands over to the
+first window. Run by run_e2e.sh."""
 
 import json
 import os
@@ -141,6 +142,11 @@ def main():
         settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "brellow", "com.ostrella.brellow.json")
         with open(settings) as stored:
             expect("stored setting", json.load(stored).get("mAutoRunCheckbox"), True)
+
+        # A second start hands over to the first window and exits.
+        second = subprocess.run([program], env=env, timeout=60)
+        expect("second start's exit status", second.returncode, 0)
+        expect("first window still running", window.poll(), None)
     finally:
         window.send_signal(signal.SIGTERM)
         try:

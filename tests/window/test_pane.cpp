@@ -364,6 +364,21 @@ private slots:
         QCOMPARE(p->status(), QString(BrellowPref::kHelperMissingText));
     }
 
+    void aHelperThatCannotStartIsReported()
+    {
+        const fs::path folder = mFolder.path().toStdString() + "/not-executable";
+        fs::create_directories(folder);
+        std::ofstream(folder / "brellowd") << "not a program\n";
+        fs::permissions(folder / "brellowd", fs::perms::owner_read | fs::perms::owner_write);
+        auto p = makePane(folder);
+        p->pane.didSelect();
+        QCOMPARE(p->pane.helperPid(), -1);
+        QCOMPARE(p->status(), QString(BrellowPref::kHelperNotRunningText));
+        QCOMPARE(p->pane.mStartStopButton->text(), QString("Start"));
+        QVERIFY(drained(*p));
+        QVERIFY(mRecorder->objectsOf(notify::kDidSelect).empty());
+    }
+
     void leavingWithAutomaticRunOffEndsTheHelperWhichIsStartedAgain()
     {
         auto p = makePane(mResources);
