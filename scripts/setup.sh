@@ -9,7 +9,8 @@ PACKAGES=(
   p7zip-full zip unzip coreutils tzdata
   dbus dbus-bin dbus-daemon
   xvfb xauth
-  at-spi2-core python3-gi python3-pyatspi gir1.2-atspi-2.0
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
+  util-linux xdotool imagemagick
 )
 
 SUDO=()

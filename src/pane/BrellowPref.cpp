@@ -106,6 +106,8 @@ void BrellowPref::didSelect()
 
 void BrellowPref::observeHelper()
 {
+    // Registered afresh at every selection, never twice.
+    mCenter.removeObserver();
     mCenter.addObserver(notify::kDStatus, [this](const Notification& notification) { helperStatus(notification); });
     mCenter.addObserver(notify::kDInformation,
                         [this](const Notification& notification) { helperInformation(notification); });

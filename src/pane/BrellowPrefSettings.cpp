@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace brellow {
 
@@ -26,6 +27,7 @@ std::optional<PrefValue> valueOfKind(Preferences& store, const char* key, PrefVa
 
 void showBoolean(Preferences& store, const char* key, QCheckBox* box)
 {
+    const QSignalBlocker quiet(box);
     const auto value = valueOfKind(store, key, PrefValue::Kind::Boolean);
     if (!value)
         box->setChecked(false);
@@ -57,6 +59,7 @@ void showTitle(Preferences& store, const char* key, QComboBox* popUp, const char
 // boolean, unchanged for a value of another kind.
 void showLevel(const std::optional<PrefValue>& value, QRadioButton* button)
 {
+    const QSignalBlocker quiet(button);
     if (!value)
         button->setChecked(false);
     else if (value->isBoolean())

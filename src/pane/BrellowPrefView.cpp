@@ -23,6 +23,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace brellow {
 
 namespace {
@@ -81,6 +84,33 @@ QLabel* makeTextField(const char* objectName, const QString& description, QWidge
     return label;
 }
 
+// The label columns of the page's forms line up, as on one long form.
+void alignLabelColumns(const std::vector<QFormLayout*>& forms)
+{
+    std::vector<QWidget*> labels;
+    int widest = 0;
+    for (QFormLayout* form : forms) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
+            if (!item || !item->widget())
+                continue;
+            labels.push_back(item->widget());
+            widest = std::max(widest, item->widget()->sizeHint().width());
+        }
+    }
+    for (QWidget* label : labels) {
+        label->setMinimumWidth(widest);
+        if (auto* text = qobject_cast<QLabel*>(label))
+            text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+// A checkbox in the field column, under the labels, as on a long form.
+void addCheckboxRow(QFormLayout* form, QCheckBox* box)
+{
+    form->addRow(QString(), box);
+}
+
 QFormLayout* makeForm()
 {
     auto* form = new QFormLayout;
@@ -119,18 +149,20 @@ QWidget* BrellowPref::loadMainView(QWidget* parent)
 void BrellowPref::buildSettingsPage(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
+    std::vector<QFormLayout*> forms;
 
     // Automatic compaction.
     mRunEveryBox = make<QGroupBox>("mRunEveryBox", page, tr("Automatic compaction"));
     {
         auto* form = makeForm();
         mAutoRunCheckbox = make<QCheckBox>("mAutoRunCheckbox", mRunEveryBox, tr("Compact automatically"));
-        form->addRow(mAutoRunCheckbox);
+        addCheckboxRow(form, mAutoRunCheckbox);
         mRunEveryComboBox = makeCountBox("mRunEveryComboBox", tr("Interval"), mRunEveryBox);
         mRunPeriodPopUpButton = makePopUp("mRunPeriodPopUpButton", {QStringLiteral("Minute(s)"), QStringLiteral("Hour(s)")},
                                           tr("Interval unit"), mRunEveryBox);
         addCountRow(form, tr("Every"), mRunEveryComboBox, mRunPeriodPopUpButton);
         mRunEveryBox->setLayout(form);
+        forms.push_back(form);
     }
     layout->addWidget(mRunEveryBox);
 
@@ -144,7 +176,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         formatLabel->setBuddy(mArchiveFormatPopUpButton);
         form->addRow(formatLabel, mArchiveFormatPopUpButton);
         mAutoDeleteCheckbox = make<QCheckBox>("mAutoDeleteCheckbox", archiveBox, tr("Delete old archives"));
-        form->addRow(mAutoDeleteCheckbox);
+        addCheckboxRow(form, mAutoDeleteCheckbox);
         mNumberOfComboBox = makeCountBox("mNumberOfComboBox", tr("Age"), archiveBox);
         mPeriodPopUpButton = makePopUp("mPeriodPopUpButton",
                                        {QStringLiteral("Minute(s)"), QStringLiteral("Hour(s)"), QStringLiteral("Day(s)"),
@@ -152,6 +184,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
                                        tr("Age unit"), archiveBox);
         addCountRow(form, tr("Older than"), mNumberOfComboBox, mPeriodPopUpButton);
         archiveBox->setLayout(form);
+        forms.push_back(form);
     }
     layout->addWidget(archiveBox);
 
@@ -160,7 +193,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
     {
         auto* form = makeForm();
         mUseSecureDeleteCheckbox = make<QCheckBox>("mUseSecureDeleteCheckbox", secureBox, tr("Delete securely"));
-        form->addRow(mUseSecureDeleteCheckbox);
+        addCheckboxRow(form, mUseSecureDeleteCheckbox);
         auto* levels = new QVBoxLayout;
         m1Random = make<QRadioButton>("m1Random", secureBox, tr("1 pass (random data)"));
         m7DoD = make<QRadioButton>("m7DoD", secureBox, tr("7 passes (US DoD 5220.22-M)"));
@@ -174,6 +207,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         levelLabel->setBuddy(m1Random);
         form->addRow(levelLabel, levels);
         secureBox->setLayout(form);
+        forms.push_back(form);
     }
     layout->addWidget(secureBox);
 
@@ -211,6 +245,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
     mVersionString->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(mVersionString);
     layout->addStretch(1);
+    alignLabelColumns(forms);
 }
 
 void BrellowPref::buildArchivesPage(QWidget* page)
@@ -245,8 +280,11 @@ void BrellowPref::buildArchivesPage(QWidget* page)
 
 void BrellowPref::connectActions()
 {
+    // Checkboxes and levels act on toggled, not clicked: the accessibility
+    // bus's "Toggle" action toggles without a click. The pane's own updates
+    // block the signals, so showing values never stores them.
     for (QCheckBox* box : {mAutoRunCheckbox, mAutoDeleteCheckbox, mUseSecureDeleteCheckbox})
-        connect(box, &QCheckBox::clicked, this, [this, box] { checkboxClicked(box); });
+        connect(box, &QCheckBox::toggled, this, [this, box] { checkboxClicked(box); });
     for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox}) {
         // Acts when an item is picked or when editing the text ends.
         connect(box, &QComboBox::activated, this, [this, box] { comboboxClicked(box); });
@@ -257,7 +295,7 @@ void BrellowPref::connectActions()
     connect(mArchiveFormatPopUpButton, &QComboBox::activated, this,
             [this] { archiveformatClicked(mArchiveFormatPopUpButton); });
     for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann})
-        connect(level, &QRadioButton::clicked, this, [this, level] { radiobuttonClicked(level); });
+        connect(level, &QRadioButton::toggled, this, [this, level] { radiobuttonClicked(level); });
     connect(mCompactNowButton, &QPushButton::clicked, this, [this] { compactNow(mCompactNowButton); });
     connect(mStartStopButton, &QPushButton::clicked, this, [this] { StartStop(mStartStopButton); });
 }
