@@ -26,8 +26,8 @@
 #include <vector>
 
 class QCheckBox;
-class QFileDialog;
 class QComboBox;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
