@@ -10,27 +10,8 @@ import subprocess
 import sys
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-
-def walk(node):
-    if node is None:
-        return
-    yield node
-    for i in range(node.get_child_count()):
-        yield from walk(node.get_child_at_index(i))
-
-
-def application(pid):
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
+from atspi_tree import Atspi, GLib, application, walk  # noqa: E402
 
 
 def shown(pid, text):
@@ -41,7 +22,7 @@ def shown(pid, text):
         try:
             if node.get_role_name() == "label" and node.get_name() == text:
                 return True
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             pass
     return False
 

@@ -12,10 +12,8 @@ import subprocess
 import sys
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_tree import Atspi, GLib, application, walk  # noqa: E402
 
 TIMEOUT = 60.0
 
@@ -31,23 +29,6 @@ def wait_for(what, condition, timeout=TIMEOUT):
         time.sleep(0.05)
 
 
-def walk(node):
-    if node is None:
-        return
-    yield node
-    for i in range(node.get_child_count()):
-        yield from walk(node.get_child_at_index(i))
-
-
-def application(pid):
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
-
-
 def find(app, role, name=None, description=None):
     for node in walk(app):
         try:
@@ -58,7 +39,7 @@ def find(app, role, name=None, description=None):
             if description is not None and node.get_description() != description:
                 continue
             return node
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             continue  # a node that went away while the tree was walked
     return None
 
