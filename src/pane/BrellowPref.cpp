@@ -111,6 +111,9 @@ void BrellowPref::observeHelper()
     mCenter.addObserver(notify::kDStatus, [this](const Notification& notification) { helperStatus(notification); });
     mCenter.addObserver(notify::kDInformation,
                         [this](const Notification& notification) { helperInformation(notification); });
+    // A helper started next announces its state at once: the subscriptions
+    // must be in effect on the bus before it can.
+    mCenter.waitForSubscriptions();
 }
 
 void BrellowPref::startHelper()
