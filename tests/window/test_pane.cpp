@@ -409,12 +409,14 @@ private slots:
         QVERIFY(drained(*p));
         QCOMPARE(commands(), std::vector<std::string>{notify::kPrefsChanged});
         QVERIFY(isAlive(pid));
-        // The handlers are gone: a report no longer changes the window.
+        // The pane's handlers are gone: a report that reaches its centre no
+        // longer changes the window.
         p->pane.mStatusString->setText("left");
-        mRecorder->clear();
+        bool reported = false;
+        p->center.addObserver(notify::kDStatus, [&](const Notification&) { reported = true; });
+        p->center.waitForSubscriptions();
         p->center.post(notify::kDidSelect, kStandardAppID);  // the helper answers with READY
-        QVERIFY(drained(*p));
-        QTest::qWait(200);
+        QVERIFY(spinUntil([&] { return reported; }));
         QCOMPARE(p->status(), QString("left"));
     }
 
