@@ -539,6 +539,21 @@ private slots:
         }
     }
 
+    void theEditionMarkerChoosesTheSecondDomain()
+    {
+        const fs::path folder = makeResources("second-edition", false);
+        std::ofstream(folder / "zuli") << "";
+        auto p = makePane(folder);
+        QCOMPARE(p->pane.appID, std::string(kSecondEditionAppID));
+        p->pane.mAutoDeleteCheckbox->toggle();
+        const fs::path stored = Preferences::defaultFolder() / (std::string(kSecondEditionAppID) + ".json");
+        QVERIFY(nlohmann::json::parse(readWhole(stored)) == nlohmann::json({{"mAutoDeleteCheckbox", true}}));
+        QVERIFY(!fs::exists(settingsFile()));
+        QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kPrefsChanged).empty(); }));
+        QCOMPARE(mRecorder->objectsOf(notify::kPrefsChanged), std::vector<std::string>{kSecondEditionAppID});
+        fs::remove(stored);
+    }
+
     void automaticRunOnTwiceLeavesOneLauncherEntryLast()
     {
         writeEntry("a-other.desktop", "/bin/true");
