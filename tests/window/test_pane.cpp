@@ -539,6 +539,25 @@ private slots:
         }
     }
 
+    void withoutSrmTheSecureControlsShowTheirStatesDisabled()
+    {
+        const fs::path folder = mFolder.path().toStdString() + "/no-srm";
+        fs::create_directories(folder);
+        writeSettings(R"({"mSecureDeleteCheckbox":true,"m7DoDStored":true})");
+        auto p = makePane(folder);
+        p->pane.didSelect();
+        BrellowPref& pane = p->pane;
+        QVERIFY(pane.mUseSecureDeleteCheckbox->isChecked());
+        QVERIFY(pane.m7DoD->isChecked());
+        for (QWidget* control : std::initializer_list<QWidget*>{pane.mUseSecureDeleteCheckbox, pane.mSecureDeleteButton,
+                                                                pane.m1Random, pane.m7DoD, pane.m35Gutmann})
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        auto q = makePane(mNoHelper);
+        q->pane.didSelect();
+        QVERIFY(q->pane.mSecureDeleteButton->isEnabled());
+        QVERIFY(q->pane.m35Gutmann->isEnabled());
+    }
+
     void theEditionMarkerChoosesTheSecondDomain()
     {
         const fs::path folder = makeResources("second-edition", false);
