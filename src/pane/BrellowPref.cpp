@@ -29,7 +29,7 @@ QString text(const char* latin1) { return QString::fromLatin1(latin1); }
 } // namespace
 
 BrellowPref::BrellowPref(NotificationCenter& center, QObject* parent)
-    : QObject(parent), mCenter(center), mProcessLister(GetBSDProcessList)
+    : QObject(parent), mCenter(center)
 {
 }
 
@@ -134,14 +134,7 @@ void BrellowPref::notifyHelperOfSelect(const void*)
 
 std::int32_t BrellowPref::getHelperPID()
 {
-    const uid_t uid = ::getuid();
-    ProcessRecord* list = nullptr;
-    std::size_t count = 0;
-    // The result is not examined: an empty table means no helper runs.
-    mProcessLister(&list, &count);
-    const std::int32_t pid = findHelperProcess(list, count, uid);
-    std::free(list);
-    return pid;
+    return findRunningHelper();
 }
 
 void BrellowPref::didUnselect()
