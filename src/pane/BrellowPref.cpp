@@ -18,7 +18,6 @@
 #include <QTabWidget>
 
 #include <cstring>
-#include <unistd.h>
 
 namespace brellow {
 
