@@ -18,7 +18,6 @@
 #include <QTabWidget>
 
 #include <cstring>
-#include <unistd.h>
 
 namespace brellow {
 
@@ -29,7 +28,7 @@ QString text(const char* latin1) { return QString::fromLatin1(latin1); }
 } // namespace
 
 BrellowPref::BrellowPref(NotificationCenter& center, QObject* parent)
-    : QObject(parent), mCenter(center), mProcessLister(GetBSDProcessList)
+    : QObject(parent), mCenter(center)
 {
 }
 
@@ -111,6 +110,9 @@ void BrellowPref::observeHelper()
     mCenter.addObserver(notify::kDStatus, [this](const Notification& notification) { helperStatus(notification); });
     mCenter.addObserver(notify::kDInformation,
                         [this](const Notification& notification) { helperInformation(notification); });
+    // A helper started next announces its state at once: the subscriptions
+    // must be in effect on the bus before it can.
+    mCenter.waitForSubscriptions();
 }
 
 void BrellowPref::startHelper()
@@ -131,14 +133,7 @@ void BrellowPref::notifyHelperOfSelect(const void*)
 
 std::int32_t BrellowPref::getHelperPID()
 {
-    const uid_t uid = ::getuid();
-    ProcessRecord* list = nullptr;
-    std::size_t count = 0;
-    // The result is not examined: an empty table means no helper runs.
-    mProcessLister(&list, &count);
-    const std::int32_t pid = findHelperProcess(list, count, uid);
-    std::free(list);
-    return pid;
+    return findRunningHelper();
 }
 
 void BrellowPref::didUnselect()

@@ -20,7 +20,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,10 +44,6 @@ class SharedUtilities;
 class BrellowPref : public QObject {
     Q_OBJECT
 public:
-    // How the pane takes a snapshot of the process table (GetBSDProcessList's
-    // contract); replaceable so that a search can be shown over a fixed table.
-    using ProcessLister = std::function<int(ProcessRecord** procList, std::size_t* procCount)>;
-
     explicit BrellowPref(NotificationCenter& center, QObject* parent = nullptr);
     ~BrellowPref() override;
 
@@ -134,10 +129,8 @@ public:
     // ---- archive browser: end ----
 
     // --- State, readable by the host and the tests ---------------------------
-    const std::string& appIDValue() const { return appID; }
     std::int32_t helperPid() const { return mHelperPid; }
     bool startedHelper() const { return mHelperTask.has_value(); }
-    void setProcessLister(ProcessLister lister) { mProcessLister = std::move(lister); }
     // Whether Brellow's secure-removal tool is among the resources.
     bool secureRemoveToolExists() const;
 
@@ -211,7 +204,6 @@ private:
     void connectActions();
 
     NotificationCenter& mCenter;
-    ProcessLister mProcessLister;
     QPointer<QWidget> mMainView;
 };
 

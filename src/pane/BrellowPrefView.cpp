@@ -79,6 +79,8 @@ QLabel* makeTextField(const char* objectName, const QString& description, QWidge
     auto* label = make<QLabel>(objectName, parent);
     label->setAccessibleDescription(description);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long message wraps instead of widening the window.
+    label->setWordWrap(true);
     // Keep the line's height while it is empty, so the page does not jump.
     label->setMinimumHeight(label->fontMetrics().height());
     return label;

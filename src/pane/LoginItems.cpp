@@ -79,7 +79,7 @@ int listItems(std::vector<ListedItem>& listed)
         if (path.extension() == kEntrySuffix && !path.filename().string().starts_with('.'))
             files.push_back(path);
     }
-    // Byte order of the names, as the Autostart specification reads them.
+    // Byte order of the names, the order XDG Autostart reads them in.
     std::sort(files.begin(), files.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
     for (const auto& file : files) {

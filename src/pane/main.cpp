@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,7 +50,13 @@ void quitOnSignals(QApplication& app)
         ::sigaction(signal, &action, nullptr);
 }
 
-void parseCommandLine(QApplication& app)
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("brellow-settings"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(BrellowPref::kVersionText).mid(1));
+}
+
+void parseCommandLine(QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -60,16 +67,33 @@ void parseCommandLine(QApplication& app)
     parser.process(app);
 }
 
+// --help and --version answer without a display: they need no window.
+bool asksOnlyForInformation(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     setProgramArguments(argc, argv);
     openLog("brellow-settings");
+    if (asksOnlyForInformation(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        parseCommandLine(app);  // prints and exits
+        return 0;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("brellow-settings"));
+    nameApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Brellow"));
-    QApplication::setApplicationVersion(QString::fromLatin1(BrellowPref::kVersionText).mid(1));
     QGuiApplication::setDesktopFileName(QStringLiteral("brellow-settings"));
     parseCommandLine(app);
 

@@ -45,10 +45,9 @@ def find(app, role, name=None, description=None):
 
 
 def do_action(node, names):
-    actions = node.get_action_iface()
-    for i in range(actions.get_n_actions()):
-        if actions.get_action_name(i) in names:
-            actions.do_action(i)
+    for i in range(node.get_n_actions()):
+        if node.get_action_name(i) in names:
+            node.do_action(i)
             return
     sys.exit(f"FAIL: {node.get_name()!r} has none of the actions {names}")
 

@@ -409,12 +409,14 @@ private slots:
         QVERIFY(drained(*p));
         QCOMPARE(commands(), std::vector<std::string>{notify::kPrefsChanged});
         QVERIFY(isAlive(pid));
-        // The handlers are gone: a report no longer changes the window.
+        // The pane's handlers are gone: a report that reaches its centre no
+        // longer changes the window.
         p->pane.mStatusString->setText("left");
-        mRecorder->clear();
+        bool reported = false;
+        p->center.addObserver(notify::kDStatus, [&](const Notification&) { reported = true; });
+        p->center.waitForSubscriptions();
         p->center.post(notify::kDidSelect, kStandardAppID);  // the helper answers with READY
-        QVERIFY(drained(*p));
-        QTest::qWait(200);
+        QVERIFY(spinUntil([&] { return reported; }));
         QCOMPARE(p->status(), QString("left"));
     }
 
@@ -535,6 +537,40 @@ private slots:
             Preferences::forAppID(kStandardAppID).synchronize();
             QVERIFY2(readWhole(settingsFile()) == file, c.what);
         }
+    }
+
+    void withoutSrmTheSecureControlsShowTheirStatesDisabled()
+    {
+        const fs::path folder = mFolder.path().toStdString() + "/no-srm";
+        fs::create_directories(folder);
+        writeSettings(R"({"mSecureDeleteCheckbox":true,"m7DoDStored":true})");
+        auto p = makePane(folder);
+        p->pane.didSelect();
+        BrellowPref& pane = p->pane;
+        QVERIFY(pane.mUseSecureDeleteCheckbox->isChecked());
+        QVERIFY(pane.m7DoD->isChecked());
+        for (QWidget* control : std::initializer_list<QWidget*>{pane.mUseSecureDeleteCheckbox, pane.mSecureDeleteButton,
+                                                                pane.m1Random, pane.m7DoD, pane.m35Gutmann})
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        auto q = makePane(mNoHelper);
+        q->pane.didSelect();
+        QVERIFY(q->pane.mSecureDeleteButton->isEnabled());
+        QVERIFY(q->pane.m35Gutmann->isEnabled());
+    }
+
+    void theEditionMarkerChoosesTheSecondDomain()
+    {
+        const fs::path folder = makeResources("second-edition", false);
+        std::ofstream(folder / "zuli") << "";
+        auto p = makePane(folder);
+        QCOMPARE(p->pane.appID, std::string(kSecondEditionAppID));
+        p->pane.mAutoDeleteCheckbox->toggle();
+        const fs::path stored = Preferences::defaultFolder() / (std::string(kSecondEditionAppID) + ".json");
+        QVERIFY(nlohmann::json::parse(readWhole(stored)) == nlohmann::json({{"mAutoDeleteCheckbox", true}}));
+        QVERIFY(!fs::exists(settingsFile()));
+        QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kPrefsChanged).empty(); }));
+        QCOMPARE(mRecorder->objectsOf(notify::kPrefsChanged), std::vector<std::string>{kSecondEditionAppID});
+        fs::remove(stored);
     }
 
     void automaticRunOnTwiceLeavesOneLauncherEntryLast()
