@@ -100,6 +100,7 @@ private slots:
     void extractionKeepsWhatFailsAndLaterRowsWin();
     void chooserIsAWindowModalFolderChooser();
     void busyWhileAWorkerRuns();
+    void workerOutlivesThePane();
 
 private:
     fs::path homeTrash() const { return fs::path(mHome.path().toStdString()) / "data/Trash/files"; }
@@ -119,6 +120,9 @@ private:
     void chooseFolder(const fs::path& folder);
     void waitForOperation(QSignalSpy& ended);
     void setSetting(const char* key, bool value);
+    // A 7za that writes its process id to started, waits until the file go
+    // exists, then runs the real one.
+    void gateSevenZip(const fs::path& started, const fs::path& go);
 
     QTemporaryDir mHome;
     QTemporaryDir mVolume;
@@ -127,6 +131,7 @@ private:
     std::unique_ptr<QTemporaryDir> mScratch;
     std::unique_ptr<NotificationCenter> mCenter;
     std::unique_ptr<BrellowPref> mPane;
+    std::unique_ptr<QWidget> mViewOwner;   // the pane only uses its view
     QWidget* mView = nullptr;
     std::mutex mRunsLock;
     std::vector<Run> mRuns;
@@ -166,7 +171,8 @@ void ArchiveBrowserTest::init()
     mCenter = std::make_unique<NotificationCenter>(QDBusConnection(QStringLiteral("no-bus")));
     mPane = std::make_unique<BrellowPref>(*mCenter);
     QVERIFY(mPane->initWithBundle(Bundle(BRELLOW_RESOURCE_DIR)));
-    mView = mPane->loadMainView();
+    mViewOwner.reset(mPane->loadMainView());
+    mView = mViewOwner.get();
     mPane->mainViewDidLoad();
     mView->show();
     QVERIFY(QTest::qWaitForWindowExposed(mView));
@@ -187,8 +193,9 @@ void ArchiveBrowserTest::init()
 
 void ArchiveBrowserTest::cleanup()
 {
-    mPane->mSharedUtilities->setToolRunner(nullptr);
+    SharedUtilities::init().setToolRunner(nullptr);
     mPane.reset();
+    mViewOwner.reset();
     mCenter.reset();
     mScratch.reset();
 }
@@ -527,12 +534,8 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
 {
     makeArchive(homeTrash(), "slow.zip", "s.txt", "slow");
     showArchivesTab();
-    // A 7za that waits for the test's word before it runs the real one.
     const fs::path started = scratch() / "started", go = scratch() / "go";
-    const fs::path gate = scratch() / "7za";
-    makeExecutable(gate, "#!/bin/sh\n: > '" + started.string() + "'\nwhile [ ! -e '" + go.string() +
-                             "' ]; do sleep 0.05; done\nexec '" + kSevenZip + "' \"$@\"\n");
-    mPane->mPathTo7Zip = gate.string();
+    gateSevenZip(started, go);
     const fs::path destination = scratch() / "out";
     fs::create_directories(destination);
 
@@ -568,6 +571,52 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     QCOMPARE(rowsWhenEnabled, 0);
     QCOMPARE(readFile(destination / "s.txt"), std::string("slow"));
     QVERIFY(mPane->mDeleteProgress->maximum() > 0);
+}
+
+void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& go)
+{
+    const fs::path gate = scratch() / "7za";
+    makeExecutable(gate, "#!/bin/sh\necho $$ > '" + started.string() + "'\nwhile [ ! -e '" + go.string() +
+                             "' ]; do sleep 0.05; done\nexec '" + kSevenZip + "' \"$@\"\n");
+    mPane->mPathTo7Zip = gate.string();
+}
+
+// The thread of this process whose child is pid, or 0.
+std::string threadWithChild(pid_t pid)
+{
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::istringstream children(readFile(task.path() / "children"));
+        for (pid_t child; children >> child;) {
+            if (child == pid)
+                return task.path().filename().string();
+        }
+    }
+    return {};
+}
+
+void ArchiveBrowserTest::workerOutlivesThePane()
+{
+    // The window is closed (and the pane destroyed) while an extraction runs:
+    // the worker finishes its archive and ends without touching the pane.
+    makeArchive(homeTrash(), "late.zip", "l.txt", "late");
+    showArchivesTab();
+    const fs::path started = scratch() / "started", go = scratch() / "go";
+    gateSevenZip(started, go);
+    const fs::path destination = scratch() / "out";
+    fs::create_directories(destination);
+
+    selectRows({0});
+    chooseFolder(destination);
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started) && readFile(started).find('\n') != std::string::npos, kTimeout);
+    const std::string worker = threadWithChild(std::stoi(readFile(started)));
+    QVERIFY(!worker.empty());
+
+    mPane.reset();
+    mViewOwner.reset();
+    writeFile(go, "");
+    QTRY_VERIFY_WITH_TIMEOUT(!fs::exists(homeTrash() / "late.zip"), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!fs::exists("/proc/self/task/" + worker), kTimeout);
+    QCOMPARE(readFile(destination / "l.txt"), std::string("late"));
 }
 
 QTEST_MAIN(ArchiveBrowserTest)
