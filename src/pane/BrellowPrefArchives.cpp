@@ -109,14 +109,21 @@ void BrellowPref::reloadCompactedTrash()
         return;
 
     // A reload (a helper's report, say) must not drop what the user selected:
-    // the rows that still exist are selected again by path.
+    // the rows that still exist are selected again by path, as runs of
+    // neighbouring rows so that a large selection stays cheap.
     std::sort(selected.begin(), selected.end());
+    const auto wasSelected = [&](int row) {
+        return row < mArchiveTableModel->rowCount() &&
+               std::binary_search(selected.begin(), selected.end(), mCompactedTrash[static_cast<std::size_t>(row)]);
+    };
     QItemSelection selection;
     for (int row = 0; row < mArchiveTableModel->rowCount(); ++row) {
-        if (std::binary_search(selected.begin(), selected.end(), mCompactedTrash[static_cast<std::size_t>(row)])) {
-            const QModelIndex index = mArchiveTableModel->index(row, 0);
-            selection.select(index, index);
-        }
+        if (!wasSelected(row))
+            continue;
+        const int first = row;
+        while (wasSelected(row + 1))
+            ++row;
+        selection.select(mArchiveTableModel->index(first, 0), mArchiveTableModel->index(row, 0));
     }
     mTrashTableView->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }

@@ -113,7 +113,7 @@ private:
     fs::path makeArchive(const fs::path& trash, const std::string& archiveName, const std::string& name,
                          const std::string& content);
     QStringList rowTexts() const;
-    void selectRows(std::initializer_list<int> rows);
+    void selectRows(std::initializer_list<qsizetype> rows);
     void showArchivesTab();
     void showSettingsTab();
     QFileDialog* openChooser();
@@ -225,12 +225,12 @@ QStringList ArchiveBrowserTest::rowTexts() const
     return texts;
 }
 
-void ArchiveBrowserTest::selectRows(std::initializer_list<int> rows)
+void ArchiveBrowserTest::selectRows(std::initializer_list<qsizetype> rows)
 {
     QItemSelectionModel* selection = mPane->mTrashTableView->selectionModel();
     selection->clearSelection();
-    for (int row : rows)
-        selection->select(mPane->mTrashTableView->model()->index(row, 0),
+    for (qsizetype row : rows)
+        selection->select(mPane->mTrashTableView->model()->index(int(row), 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
@@ -320,33 +320,36 @@ void ArchiveBrowserTest::listsTheArchivesOfEveryTrashFolderInOrder()
 
 void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
 {
-    writeFile(homeTrash() / "first.zip", "x");
+    for (const char* name : {"a.zip", "b.zip", "c.zip"})
+        writeFile(homeTrash() / name, "x");
     showArchivesTab();
-    QCOMPARE(rowTexts(), QStringList {"first.zip"});
+    QCOMPARE(rowTexts().size(), 3);
 
     // A pass adds an archive: painting and scrolling the table, which asks
     // for the row count again and again, do not show it...
-    writeFile(homeTrash() / "second.zip", "x");
+    writeFile(homeTrash() / "added.zip", "x");
     for (int i = 0; i < 5; ++i) {
         mPane->mTrashTableView->viewport()->repaint();
         mPane->mTrashTableView->scrollToBottom();
     }
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 1);
+    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 3);
     // ... the helper's "READY" does, and keeps the user's selection.
-    selectRows({0});
+    selectRows({rowTexts().indexOf("a.zip"), rowTexts().indexOf("b.zip")});
     mPane->helperStatus({notify::kDStatus, status::kReady});
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 2);
-    const auto selected = mPane->mTrashTableView->selectionModel()->selectedRows();
-    QCOMPARE(selected.size(), 1);
-    QCOMPARE(selected.first().data().toString(), QString("first.zip"));
+    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 4);
+    QStringList selected;
+    for (const QModelIndex& index : mPane->mTrashTableView->selectionModel()->selectedRows())
+        selected << index.data().toString();
+    selected.sort();
+    QCOMPARE(selected, (QStringList {"a.zip", "b.zip"}));
 
     // Another status word does not reload; bringing the tab to the front does.
     writeFile(homeTrash() / "third.zip", "x");
     mPane->helperStatus({notify::kDStatus, status::kCompacting});
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 2);
+    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 4);
     showSettingsTab();
     showArchivesTab();
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 3);
+    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 5);
 }
 
 void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
