@@ -3,7 +3,8 @@
 reader would: checks the controls' roles, names and descriptions, presses
 "Compact Now" and reads the status line change, ticks "Compact automatically"
 and finds the launcher's autostart entry; a second start hands over to the
-first window. Run by run_e2e.sh."""
+first window; unticked and closed by SIGTERM, the window tells its helper to
+quit. Run by run_e2e.sh."""
 
 import json
 import os
@@ -86,6 +87,19 @@ def check_controls(app):
     expect("version", find(app, "label", description="Version").get_name(), "v1.0.3")
 
 
+def helpers():
+    found = set()
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)
+            if "brellowd" in fields[0] and fields[1].split()[0] not in ("Z", "X"):
+                found.add(int(entry))
+        except (OSError, IndexError):
+            pass
+    return found
+
+
 def main():
     program = sys.argv[1]
     Atspi.get_desktop(0)  # starts the accessibility bus and its registry
@@ -96,6 +110,7 @@ def main():
             blob.write(os.urandom(12 << 20))
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    others = helpers()
     window = subprocess.Popen([program], env=env)
     try:
         app = wait_for("the application on the accessibility bus", lambda: application(window.pid))
@@ -127,6 +142,13 @@ def main():
         second = subprocess.run([program], env=env, timeout=60)
         expect("second start's exit status", second.returncode, 0)
         expect("first window still running", window.poll(), None)
+
+        # Unticked, the launcher's entry goes; leaving then tells the helper to quit.
+        do_action(auto, ("Toggle", "toggle", "Press", "press"))
+        wait_for("the box to be cleared", lambda: not checked(auto))
+        wait_for("the entry to be removed", lambda: not os.path.exists(entry))
+        helper = helpers() - others
+        expect("helpers started by the window", len(helper), 1)
     finally:
         window.send_signal(signal.SIGTERM)
         try:
@@ -135,6 +157,7 @@ def main():
             window.kill()
             window.wait()
     expect("exit status after SIGTERM", window.returncode, 0)
+    wait_for("the helper to quit", lambda: not (helper & helpers()))
     print("PASS: brellow-settings works through the accessibility bus")
 
 
