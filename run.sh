@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Brellow. In a desktop session the helper starts
-# in the background (when the user has none running yet). Without a display it
-# runs one compaction pass over the user's Trash folders and says what it did.
+# Sets up, builds and starts Brellow. In a desktop session it opens the
+# settings window, which finds the user's helper or starts it. Without a
+# display it runs one compaction pass over the user's Trash folders and says
+# what it did.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -9,18 +10,10 @@ scripts/setup.sh
 scripts/build.sh
 HELPER="$ROOT/build/libexec/brellow/brellowd"
 
-helper_running() { pgrep -u "$(id -u)" -x brellowd >/dev/null; }
-
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  if helper_running; then
-    echo "brellowd is already running."
-  else
-    nohup "$HELPER" >/dev/null 2>&1 &
-    echo "Started brellowd (pid $!). It logs to the system log."
-  fi
-  echo "Send it a command, for example:"
-  echo "  dbus-send --session --type=signal /com/ostrella/Brellow com.ostrella.Brellow.ComOstrellaBrellowCompactNowNotification string:com.ostrella.brellow"
-  exit 0
+  echo "Opening Brellow's settings. The helper keeps running after the window closes while"
+  echo "\"Compact automatically\" is ticked. Both log to the system log."
+  exec "$ROOT/build/bin/brellow-settings"
 fi
 
 # No desktop: one pass on a session bus of our own.

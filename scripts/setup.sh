@@ -10,6 +10,8 @@ PACKAGES=(
   dbus dbus-bin dbus-daemon
   xvfb xauth
   dpkg-dev file desktop-file-utils
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
+  util-linux xdotool imagemagick
 )
 
 SUDO=()

@@ -6,12 +6,12 @@
 #include "TrashPlatform.h"
 
 #include <cstdlib>
-#include <filesystem>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string_view>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -45,15 +45,23 @@ bool isArchiveName(const std::string& name)
     return extension == "zip" || extension == "7z";
 }
 
-// The archives directly in folder, in listing order; nothing when it cannot be read.
+// The archives directly in folder, in listing order; nothing when it cannot be
+// read. A plain readdir: the settings window rebuilds this list for a table of
+// possibly thousands of rows, and a path object per entry costs more than the
+// listing itself.
 void appendArchivesIn(const std::string& folder, std::vector<std::string>& archives)
 {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        std::string name = entries->path().filename().string();
-        if (isArchiveName(name))
-            archives.push_back(folder + "/" + name);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == ".." || !isArchiveName(std::string(name)))
+            continue;
+        std::string path;
+        path.reserve(folder.size() + 1 + name.size());
+        path.append(folder).append(1, '/').append(name);
+        archives.push_back(std::move(path));
     }
 }
 

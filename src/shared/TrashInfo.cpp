@@ -1,19 +1,14 @@
 #include "TrashInfo.h"
 
+#include "NoReplaceFile.h"
 #include "UniqueFd.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
-
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
 
 namespace brellow::trashinfo {
 
@@ -125,64 +120,6 @@ std::optional<InfoFields> parseInfo(std::string_view text)
     if (fields.path.empty() || fields.deletionDate.empty())
         return std::nullopt;
     return fields;
-}
-
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t count = ::write(fd, data.data(), data.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// Creates a fresh temporary file in folder; its name goes to tempName. The
-// name does not end in .trashinfo, so no trash tool takes it for an entry.
-UniqueFd createTempFile(int folder, std::string& tempName)
-{
-    static std::atomic<unsigned> counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = ".brellow-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
-        UniqueFd file(
-            ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (file.valid() || errno != EEXIST)
-            return file;
-    }
-    return UniqueFd(-1);
-}
-
-bool writeTempFile(int folder, const std::string& content, std::string& tempName)
-{
-    UniqueFd file = createTempFile(folder, tempName);
-    if (!file.valid())
-        return false;
-    bool written = writeAll(file.get(), content) && ::fsync(file.get()) == 0;
-    bool closed = file.close();
-    if (written && closed)
-        return true;
-    ::unlinkat(folder, tempName.c_str(), 0);
-    return false;
-}
-
-// Moves tempName to targetName unless something is there already. The temp
-// file is gone afterwards, whatever the outcome.
-bool moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName)
-{
-    if (::syscall(SYS_renameat2, folder, tempName.c_str(), folder, targetName.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    const bool unsupported = errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP;
-    if (!unsupported) {
-        ::unlinkat(folder, tempName.c_str(), 0);
-        return false;
-    }
-    // link() fails with EEXIST instead of replacing.
-    const bool linked = ::linkat(folder, tempName.c_str(), folder, targetName.c_str(), 0) == 0;
-    ::unlinkat(folder, tempName.c_str(), 0);
-    return linked;
 }
 
 } // namespace

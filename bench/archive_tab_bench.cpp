@@ -1,0 +1,189 @@
+// Time to show the settings window's Archives tab over a Trash of many
+// archives, beside a bare readdir of the same folder; and how often the Trash
+// folder is read while the table is scrolled from top to bottom (it should be
+// never: the table serves the list it read when the tab came to the front).
+//
+// Usage: archive_tab_bench [ARCHIVES] [RUNS]   (defaults 10000, 7)
+// Runs on Qt's offscreen platform in a temporary home; prints one line per figure.
+
+#include "BrellowPref.h"
+#include "Bundle.h"
+#include "NotificationCenter.h"
+#include "SharedUtilities.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Counts the openings of one folder, by whatever code lists it: inotify
+// reports each open of the watched folder itself as an event without a name.
+class FolderOpenCounter {
+public:
+    explicit FolderOpenCounter(const std::string& folder)
+        : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (mFd < 0 || inotify_add_watch(mFd, folder.c_str(), IN_OPEN) < 0) {
+            std::perror("inotify");
+            std::exit(1);
+        }
+    }
+    ~FolderOpenCounter() { close(mFd); }
+    FolderOpenCounter(const FolderOpenCounter&) = delete;
+    FolderOpenCounter& operator=(const FolderOpenCounter&) = delete;
+
+    // Openings since the last call.
+    int take()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t length;
+        while ((length = read(mFd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len == 0 && (event->mask & IN_OPEN))
+                    ++opens;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int mFd;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The bare listing: every name of the folder, nothing else.
+std::size_t readFolder(const std::string& folder)
+{
+    std::size_t names = 0;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    while (readdir(dir))
+        ++names;
+    closedir(dir);
+    return names;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int archives = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+
+    QTemporaryDir home;
+    const std::string root = home.path().toStdString();
+    const std::string trash = root + "/data/Trash/files";
+    std::system(("mkdir -p '" + trash + "' '" + root + "/data/Trash/info' '" + root + "/config'").c_str());
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    for (int i = 0; i < archives; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/Item %05d.%s", i, i % 3 ? "zip" : "7z");
+        close(open((trash + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    }
+
+    QApplication app(argc, argv);
+    // A connection to no bus: the pane posts into nothing.
+    brellow::NotificationCenter center(QDBusConnection(QStringLiteral("brellow-bench-no-bus")));
+    brellow::BrellowPref pane(center);
+    pane.initWithBundle(brellow::Bundle(BRELLOW_RESOURCE_DIR));
+    QWidget* view = pane.loadMainView();
+    pane.mainViewDidLoad();
+    view->resize(800, 600);
+    view->show();
+    app.processEvents();
+
+    QWidget* archivePage = pane.mTrashTableView->parentWidget();
+    while (archivePage && pane.mTabView->indexOf(archivePage) < 0)
+        archivePage = archivePage->parentWidget();
+
+    std::vector<double> readdirTimes, showTimes, rescanTimes;
+    FolderOpenCounter opens(trash);
+    int readsWhileShowing = 0;
+    for (int run = 0; run < runs; ++run) {
+        // The archive list alone, as a reload rebuilds it.
+        std::vector<std::string> list;
+        auto rescanStart = Clock::now();
+        pane.mSharedUtilities->findAllCompactedTrash(list);
+        rescanTimes.push_back(millisecondsSince(rescanStart));
+
+        auto start = Clock::now();
+        const std::size_t names = readFolder(trash);
+        readdirTimes.push_back(millisecondsSince(start));
+        if (names < static_cast<std::size_t>(archives)) {
+            std::fprintf(stderr, "the folder listing came short\n");
+            return 1;
+        }
+
+        pane.mTabView->setCurrentIndex(0);
+        app.processEvents();
+        opens.take();
+        start = Clock::now();
+        pane.mTabView->setCurrentWidget(archivePage);
+        view->repaint();   // paints synchronously, the table's visible rows included
+        showTimes.push_back(millisecondsSince(start));
+        readsWhileShowing += opens.take();
+        if (pane.mTrashTableView->model()->rowCount() != archives) {
+            std::fprintf(stderr, "the table shows %d rows, not %d\n", pane.mTrashTableView->model()->rowCount(),
+                         archives);
+            return 1;
+        }
+    }
+
+    // Scroll page by page to the bottom, painting each page.
+    opens.take();
+    close(open((trash + "/Added while scrolling.zip").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    QScrollBar* bar = pane.mTrashTableView->verticalScrollBar();
+    int pages = 0;
+    const auto scrollStart = Clock::now();
+    for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
+        bar->setValue(value);
+        pane.mTrashTableView->viewport()->repaint();
+        ++pages;
+    }
+    const double scrollTime = millisecondsSince(scrollStart);
+    const int reads = opens.take();
+    const int rows = pane.mTrashTableView->model()->rowCount();
+
+    std::printf("archives in the Trash folder:            %d\n", archives);
+    std::printf("bare readdir of the folder (median):     %.2f ms\n", median(readdirTimes));
+    std::printf("archive list rebuilt alone (median):     %.2f ms\n", median(rescanTimes));
+    std::printf("Archives tab to the front, painted (median of %d): %.2f ms; folder reads per show: %.1f\n", runs,
+                median(showTimes), double(readsWhileShowing) / runs);
+    std::printf("scrolled %d pages in %.1f ms; Trash folder reads while scrolling: %d; rows %d\n", pages, scrollTime,
+                reads, rows);
+    return reads == 0 && rows == archives && readsWhileShowing == runs ? 0 : 1;
+}

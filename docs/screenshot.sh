@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes docs/settings.png: the settings page of brellow-settings under Xvfb,
+# with a fresh home and a session bus of its own (the helper it starts reports
+# "Helper is Ready"). Usage: docs/screenshot.sh [OUTPUT.png] Needs a build (scripts/build.sh), xvfb, xdotool and
+# ImageMagick's import.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+OUT=${1:-$ROOT/docs/settings.png}
+
+if [ -z "${BRELLOW_SCREENSHOT_INNER:-}" ]; then
+  T=$(mktemp -d)
+  trap 'rm -rf "$T"' EXIT
+  mkdir -m700 "$T/runtime" "$T/config" "$T/home"
+  export BRELLOW_SCREENSHOT_INNER=1 HOME=$T/home XDG_RUNTIME_DIR=$T/runtime XDG_CONFIG_HOME=$T/config
+  unset DBUS_SESSION_BUS_ADDRESS
+  # A PID namespace of its own, so that the window starts its own helper on this
+  # bus rather than finding one of the machine's other sessions.
+  tests/support/own-pid-namespace.sh xvfb-run -a -s "-noreset -screen 0 1280x1024x24" dbus-run-session -- "$0" "$OUT" 2> >(grep -v '^dbus-daemon\[' >&2)
+  exit
+fi
+
+REPORTS=$(mktemp)
+dbus-monitor --session "type='signal',interface='com.ostrella.Brellow',member='ComOstrellaBrellowDStatusNotification'" \
+  >"$REPORTS" 2>/dev/null &
+MONITOR_PID=$!
+QT_QPA_PLATFORM=xcb "$ROOT/build/bin/brellow-settings" &
+WINDOW_PID=$!
+trap 'kill "$WINDOW_PID" "$MONITOR_PID" 2>/dev/null || true; wait 2>/dev/null || true; rm -f "$REPORTS"' EXIT
+WINDOW=$(timeout 60 xdotool search --sync --onlyvisible --pid "$WINDOW_PID" | head -n1)
+# The status line shows the helper's state once it has reported.
+for _ in $(seq 600); do
+  grep -q 'string "READY"' "$REPORTS" && break
+  sleep 0.1
+done
+sleep 0.5  # one repaint
+import -window "$WINDOW" "$OUT"
+echo "Wrote $OUT"

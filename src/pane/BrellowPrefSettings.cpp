@@ -1,0 +1,183 @@
+// The settings controls: showing the stored values when the pane is shown, and
+// storing each change at once, flushed and announced before the action returns.
+
+#include "BrellowPref.h"
+
+#include "NotificationCenter.h"
+#include "PaneControls.h"
+#include "SettingsKeys.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace brellow {
+
+namespace {
+
+// A stored boolean, number or string; nothing for a missing key or another kind.
+std::optional<PrefValue> valueOfKind(Preferences& store, const char* key, PrefValue::Kind kind)
+{
+    auto value = store.copyAppValue(key);
+    if (value && value->kind != kind)
+        return PrefValue{};  // Kind::Other: leave the control unchanged
+    return value;
+}
+
+void showBoolean(Preferences& store, const char* key, QCheckBox* box)
+{
+    const QSignalBlocker quiet(box);
+    const auto value = valueOfKind(store, key, PrefValue::Kind::Boolean);
+    if (!value)
+        box->setChecked(false);
+    else if (value->isBoolean())
+        box->setChecked(value->boolean);
+}
+
+void showNumber(Preferences& store, const char* key, QComboBox* box)
+{
+    const auto value = valueOfKind(store, key, PrefValue::Kind::Number);
+    if (!value)
+        setIntValue(box, 1);
+    else if (value->isNumber())
+        setIntValue(box, value->number);
+}
+
+void showTitle(Preferences& store, const char* key, QComboBox* popUp, const char* missingTitle)
+{
+    const auto value = valueOfKind(store, key, PrefValue::Kind::String);
+    if (!value) {
+        if (missingTitle)
+            selectItemWithTitle(popUp, QString::fromLatin1(missingTitle));
+    } else if (value->isString()) {
+        selectItemWithTitle(popUp, QString::fromStdString(value->string));
+    }
+}
+
+// A level button follows its value: off when missing, on or off for a
+// boolean, unchanged for a value of another kind.
+void showLevel(const std::optional<PrefValue>& value, QRadioButton* button)
+{
+    const QSignalBlocker quiet(button);
+    if (!value)
+        button->setChecked(false);
+    else if (value->isBoolean())
+        button->setChecked(value->boolean);
+}
+
+bool isOn(const QCheckBox* box)
+{
+    return box->checkState() != Qt::Unchecked;
+}
+
+} // namespace
+
+Preferences& BrellowPref::store()
+{
+    return Preferences::forAppID(appID);
+}
+
+void BrellowPref::showStoredValues()
+{
+    Preferences& prefs = store();
+    showBoolean(prefs, keys::kAutoRun, mAutoRunCheckbox);
+    showNumber(prefs, keys::kRunEvery, mRunEveryComboBox);
+    showTitle(prefs, keys::kRunPeriod, mRunPeriodPopUpButton, "Hour(s)");
+    showBoolean(prefs, keys::kAutoDelete, mAutoDeleteCheckbox);
+    showNumber(prefs, keys::kNumberOf, mNumberOfComboBox);
+    showTitle(prefs, keys::kPeriod, mPeriodPopUpButton, "Month(s)");
+    showTitle(prefs, keys::kArchiveFormat, mArchiveFormatPopUpButton, nullptr);
+    showBoolean(prefs, keys::kSecureDelete, mUseSecureDeleteCheckbox);
+
+    m1RandomStored = prefs.copyAppValue(keys::k1Random);
+    m7DoDStored = prefs.copyAppValue(keys::k7DoD);
+    m35GutmannStored = prefs.copyAppValue(keys::k35Gutmann);
+    if (!m1RandomStored && !m7DoDStored && !m35GutmannStored) {
+        m1RandomStored = PrefValue::fromBool(true);
+        m7DoDStored = PrefValue::fromBool(false);
+        m35GutmannStored = PrefValue::fromBool(false);
+    }
+    for (auto* level : {&m1RandomStored, &m7DoDStored, &m35GutmannStored}) {
+        if (!*level)
+            *level = PrefValue::fromBool(false);
+    }
+    showSecureDeleteInfo();
+}
+
+void BrellowPref::checkboxClicked(QObject* sender)
+{
+    Preferences& prefs = store();
+    if (sender == mAutoRunCheckbox) {
+        const bool on = isOn(mAutoRunCheckbox);
+        prefs.setAppValue(keys::kAutoRun, PrefValue::fromBool(on));
+        removeFromUsersLoginItems();
+        if (on)
+            addToUsersLoginItems();
+    } else if (sender == mAutoDeleteCheckbox) {
+        prefs.setAppValue(keys::kAutoDelete, PrefValue::fromBool(isOn(mAutoDeleteCheckbox)));
+    } else if (sender == mUseSecureDeleteCheckbox) {
+        prefs.setAppValue(keys::kSecureDelete, PrefValue::fromBool(isOn(mUseSecureDeleteCheckbox)));
+    }
+    writeAndNotify();
+}
+
+void BrellowPref::comboboxClicked(QObject* sender)
+{
+    if (sender == mNumberOfComboBox)
+        store().setAppValue(keys::kNumberOf, PrefValue::fromInt(intValue(mNumberOfComboBox)));
+    else if (sender == mRunEveryComboBox)
+        store().setAppValue(keys::kRunEvery, PrefValue::fromInt(intValue(mRunEveryComboBox)));
+    writeAndNotify();
+}
+
+void BrellowPref::popupbuttonClicked(QObject* sender)
+{
+    if (sender == mRunPeriodPopUpButton) {
+        store().setAppValue(keys::kRunPeriod,
+                            PrefValue::fromString(titleOfSelectedItem(mRunPeriodPopUpButton).toStdString()));
+    } else if (sender == mPeriodPopUpButton) {
+        store().setAppValue(keys::kPeriod, PrefValue::fromString(titleOfSelectedItem(mPeriodPopUpButton).toStdString()));
+    }
+    writeAndNotify();
+}
+
+void BrellowPref::archiveformatClicked(QObject*)
+{
+    store().setAppValue(keys::kArchiveFormat,
+                        PrefValue::fromString(titleOfSelectedItem(mArchiveFormatPopUpButton).toStdString()));
+    writeAndNotify();
+}
+
+void BrellowPref::radiobuttonClicked(QObject* sender)
+{
+    const bool first = sender == m1Random;
+    const bool seventh = sender == m7DoD;
+    const bool gutmann = sender == m35Gutmann;
+    if (first || seventh || gutmann) {
+        m1RandomStored = PrefValue::fromBool(first);
+        m7DoDStored = PrefValue::fromBool(seventh);
+        m35GutmannStored = PrefValue::fromBool(gutmann);
+        Preferences& prefs = store();
+        prefs.setAppValue(keys::k1Random, *m1RandomStored);
+        prefs.setAppValue(keys::k7DoD, *m7DoDStored);
+        prefs.setAppValue(keys::k35Gutmann, *m35GutmannStored);
+        showSecureDeleteInfo();
+    }
+    writeAndNotify();
+}
+
+void BrellowPref::showSecureDeleteInfo()
+{
+    showLevel(m1RandomStored, m1Random);
+    showLevel(m7DoDStored, m7DoD);
+    showLevel(m35GutmannStored, m35Gutmann);
+}
+
+void BrellowPref::writeAndNotify()
+{
+    store().synchronize();
+    postCommand(notify::kPrefsChanged);
+}
+
+} // namespace brellow

@@ -1,0 +1,305 @@
+// The pane's interface: the settings page and the archive browser page of
+// mTabView, laid out like the desktop's own settings pages (grouped controls,
+// labelled form rows with buddies), and the connections from each control to
+// its action.
+
+#include "BrellowPref.h"
+
+#include "PaneControls.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace brellow {
+
+namespace {
+
+template <typename Widget, typename... Arguments>
+Widget* make(const char* objectName, QWidget* parent, Arguments&&... arguments)
+{
+    auto* widget = new Widget(std::forward<Arguments>(arguments)..., parent);
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
+
+// A combo box for a count: editable, any text accepted, nothing added to its
+// list by typing.
+QComboBox* makeCountBox(const char* objectName, const QString& description, QWidget* parent)
+{
+    auto* box = make<QComboBox>(objectName, parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumContentsLength(5);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setAccessibleDescription(description);
+    return box;
+}
+
+QComboBox* makePopUp(const char* objectName, const QStringList& items, const QString& description,
+                     QWidget* parent)
+{
+    auto* popUp = make<QComboBox>(objectName, parent);
+    popUp->addItems(items);
+    popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    popUp->setAccessibleDescription(description);
+    return popUp;
+}
+
+// A form row whose label names the first control (its buddy) and whose field
+// holds the count and its unit side by side.
+void addCountRow(QFormLayout* form, const QString& label, QComboBox* count, QComboBox* unit)
+{
+    auto* field = new QHBoxLayout;
+    field->addWidget(count);
+    field->addWidget(unit);
+    field->addStretch(1);
+    auto* rowLabel = new QLabel(label);
+    rowLabel->setBuddy(count);
+    form->addRow(rowLabel, field);
+}
+
+QLabel* makeTextField(const char* objectName, const QString& description, QWidget* parent)
+{
+    auto* label = make<QLabel>(objectName, parent);
+    label->setAccessibleDescription(description);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long message wraps instead of widening the window.
+    label->setWordWrap(true);
+    // Keep the line's height while it is empty, so the page does not jump.
+    label->setMinimumHeight(label->fontMetrics().height());
+    return label;
+}
+
+// The label columns of the page's forms line up, as on one long form.
+void alignLabelColumns(const std::vector<QFormLayout*>& forms)
+{
+    std::vector<QWidget*> labels;
+    int widest = 0;
+    for (QFormLayout* form : forms) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
+            if (!item || !item->widget())
+                continue;
+            labels.push_back(item->widget());
+            widest = std::max(widest, item->widget()->sizeHint().width());
+        }
+    }
+    for (QWidget* label : labels) {
+        label->setMinimumWidth(widest);
+        if (auto* text = qobject_cast<QLabel*>(label))
+            text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+// A checkbox in the field column, under the labels, as on a long form.
+void addCheckboxRow(QFormLayout* form, QCheckBox* box)
+{
+    form->addRow(QString(), box);
+}
+
+QFormLayout* makeForm()
+{
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return form;
+}
+
+} // namespace
+
+QWidget* BrellowPref::loadMainView(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("BrellowPane"));
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    mTabView = make<QTabWidget>("mTabView", view);
+    mTabView->setDocumentMode(false);
+    auto* settings = new QWidget;
+    settings->setObjectName(QStringLiteral("settings"));
+    auto* archives = new QWidget;
+    archives->setObjectName(QStringLiteral("archives"));
+    buildSettingsPage(settings);
+    buildArchivesPage(archives);
+    mTabView->addTab(settings, tr("Settings"));
+    mTabView->addTab(archives, tr("Archives"));
+    layout->addWidget(mTabView);
+
+    mMainView = view;
+    connectActions();
+    setUpArchiveBrowser();
+    return view;
+}
+
+void BrellowPref::buildSettingsPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    std::vector<QFormLayout*> forms;
+
+    // Automatic compaction.
+    mRunEveryBox = make<QGroupBox>("mRunEveryBox", page, tr("Automatic compaction"));
+    {
+        auto* form = makeForm();
+        mAutoRunCheckbox = make<QCheckBox>("mAutoRunCheckbox", mRunEveryBox, tr("Compact automatically"));
+        addCheckboxRow(form, mAutoRunCheckbox);
+        mRunEveryComboBox = makeCountBox("mRunEveryComboBox", tr("Interval"), mRunEveryBox);
+        mRunPeriodPopUpButton = makePopUp("mRunPeriodPopUpButton", {QStringLiteral("Minute(s)"), QStringLiteral("Hour(s)")},
+                                          tr("Interval unit"), mRunEveryBox);
+        addCountRow(form, tr("Every"), mRunEveryComboBox, mRunPeriodPopUpButton);
+        mRunEveryBox->setLayout(form);
+        forms.push_back(form);
+    }
+    layout->addWidget(mRunEveryBox);
+
+    // Archives: their format and their age.
+    auto* archiveBox = new QGroupBox(tr("Archives"), page);
+    {
+        auto* form = makeForm();
+        mArchiveFormatPopUpButton = makePopUp("mArchiveFormatPopUpButton", {QStringLiteral("zip"), QStringLiteral("7z")},
+                                              tr("Archive format"), archiveBox);
+        auto* formatLabel = new QLabel(tr("Archive format"));
+        formatLabel->setBuddy(mArchiveFormatPopUpButton);
+        form->addRow(formatLabel, mArchiveFormatPopUpButton);
+        mAutoDeleteCheckbox = make<QCheckBox>("mAutoDeleteCheckbox", archiveBox, tr("Delete old archives"));
+        addCheckboxRow(form, mAutoDeleteCheckbox);
+        mNumberOfComboBox = makeCountBox("mNumberOfComboBox", tr("Age"), archiveBox);
+        mPeriodPopUpButton = makePopUp("mPeriodPopUpButton",
+                                       {QStringLiteral("Minute(s)"), QStringLiteral("Hour(s)"), QStringLiteral("Day(s)"),
+                                        QStringLiteral("Week(s)"), QStringLiteral("Month(s)"), QStringLiteral("Year(s)")},
+                                       tr("Age unit"), archiveBox);
+        addCountRow(form, tr("Older than"), mNumberOfComboBox, mPeriodPopUpButton);
+        archiveBox->setLayout(form);
+        forms.push_back(form);
+    }
+    layout->addWidget(archiveBox);
+
+    // Secure removal and its overwrite level.
+    auto* secureBox = new QGroupBox(tr("Secure deletion"), page);
+    {
+        auto* form = makeForm();
+        mUseSecureDeleteCheckbox = make<QCheckBox>("mUseSecureDeleteCheckbox", secureBox, tr("Delete securely"));
+        addCheckboxRow(form, mUseSecureDeleteCheckbox);
+        auto* levels = new QVBoxLayout;
+        m1Random = make<QRadioButton>("m1Random", secureBox, tr("1 pass (random data)"));
+        m7DoD = make<QRadioButton>("m7DoD", secureBox, tr("7 passes (US DoD 5220.22-M)"));
+        m35Gutmann = make<QRadioButton>("m35Gutmann", secureBox, tr("35 passes (Gutmann)"));
+        for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann}) {
+            // The pane keeps the three exclusive itself, from the stored levels.
+            level->setAutoExclusive(false);
+            levels->addWidget(level);
+        }
+        auto* levelLabel = new QLabel(tr("Overwrite"));
+        levelLabel->setBuddy(m1Random);
+        form->addRow(levelLabel, levels);
+        secureBox->setLayout(form);
+        forms.push_back(form);
+    }
+    layout->addWidget(secureBox);
+
+    // The helper: its status, the compaction button and the version.
+    auto* helperBox = new QGroupBox(tr("Helper"), page);
+    {
+        auto* box = new QVBoxLayout(helperBox);
+        mStatusString = makeTextField("mStatusString", tr("Status"), helperBox);
+        mCompactingProgress = make<QProgressBar>("mCompactingProgress", helperBox);
+        mCompactingProgress->setRange(0, 100);
+        mCompactingProgress->setValue(0);
+        mCompactingProgress->setTextVisible(false);
+        mCompactingProgress->setAccessibleName(tr("Compaction progress"));
+        mInformationTextField = makeTextField("mInformationTextField", tr("Information"), helperBox);
+        box->addWidget(mStatusString);
+        box->addWidget(mCompactingProgress);
+        box->addWidget(mInformationTextField);
+
+        auto* buttons = new QHBoxLayout;
+        mStartStopButton = make<QPushButton>("mStartStopButton", helperBox, QString::fromLatin1(kStartTitle));
+        mCompactNowButton = make<QPushButton>("mCompactNowButton", helperBox, QString::fromLatin1(kCompactNowTitle));
+        setTag(mCompactNowButton, 0);
+        mCompactNowButton->setDefault(false);
+        mStartStopButton->setAutoDefault(false);
+        mCompactNowButton->setAutoDefault(false);
+        buttons->addWidget(mStartStopButton);
+        buttons->addStretch(1);
+        buttons->addWidget(mCompactNowButton);
+        box->addLayout(buttons);
+    }
+    layout->addWidget(helperBox);
+
+    mVersionString = makeTextField("mVersionString", tr("Version"), page);
+    mVersionString->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mVersionString->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(mVersionString);
+    layout->addStretch(1);
+    alignLabelColumns(forms);
+}
+
+void BrellowPref::buildArchivesPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    mTrashTableView = make<QTableView>("mTrashTableView", page);
+    mTrashTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mTrashTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    mTrashTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mTrashTableView->horizontalHeader()->setStretchLastSection(true);
+    mTrashTableView->verticalHeader()->setVisible(false);
+    mTrashTableView->setAccessibleName(tr("Archives"));
+    layout->addWidget(mTrashTableView, 1);
+
+    auto* buttons = new QHBoxLayout;
+    mDeleteButton = make<QPushButton>("mDeleteButton", page, tr("Delete"));
+    mSecureDeleteButton = make<QPushButton>("mSecureDeleteButton", page, tr("Delete Securely"));
+    mExtractButton = make<QPushButton>("mExtractButton", page, tr("Extract…"));
+    mDeleteProgress = make<QProgressBar>("mDeleteProgress", page);
+    mDeleteProgress->setRange(0, 100);
+    mDeleteProgress->setValue(0);
+    mDeleteProgress->setTextVisible(false);
+    mDeleteProgress->setAccessibleName(tr("Archive operation progress"));
+    for (QPushButton* button : {mDeleteButton, mSecureDeleteButton, mExtractButton}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(mDeleteProgress);
+    layout->addLayout(buttons);
+}
+
+void BrellowPref::connectActions()
+{
+    // Checkboxes and levels act on toggled, not clicked: the accessibility
+    // bus's "Toggle" action toggles without a click. The pane's own updates
+    // block the signals, so showing values never stores them.
+    for (QCheckBox* box : {mAutoRunCheckbox, mAutoDeleteCheckbox, mUseSecureDeleteCheckbox})
+        connect(box, &QCheckBox::toggled, this, [this, box] { checkboxClicked(box); });
+    for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox}) {
+        // Acts when an item is picked or when editing the text ends.
+        connect(box, &QComboBox::activated, this, [this, box] { comboboxClicked(box); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] { comboboxClicked(box); });
+    }
+    for (QComboBox* popUp : {mRunPeriodPopUpButton, mPeriodPopUpButton})
+        connect(popUp, &QComboBox::activated, this, [this, popUp] { popupbuttonClicked(popUp); });
+    connect(mArchiveFormatPopUpButton, &QComboBox::activated, this,
+            [this] { archiveformatClicked(mArchiveFormatPopUpButton); });
+    for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann})
+        connect(level, &QRadioButton::toggled, this, [this, level] { radiobuttonClicked(level); });
+    connect(mCompactNowButton, &QPushButton::clicked, this, [this] { compactNow(mCompactNowButton); });
+    connect(mStartStopButton, &QPushButton::clicked, this, [this] { StartStop(mStartStopButton); });
+}
+
+} // namespace brellow

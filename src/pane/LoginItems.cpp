@@ -1,0 +1,175 @@
+#include "LoginItems.h"
+
+#include "DesktopEntry.h"
+#include "Log.h"
+#include "MyExtensions.h"
+#include "NoReplaceFile.h"
+#include "UniqueFd.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brellow {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHiddenKey = "X-Brellow-Hidden";
+constexpr const char* kEntryStem = "brellow-launcher";
+constexpr const char* kEntrySuffix = ".desktop";
+// Desktop entries are small; a bigger file is not read as one.
+constexpr std::streamsize kMaxEntrySize = 256 * 1024;
+
+struct ListedItem {
+    fs::path file;
+    LoginItem item;
+};
+
+std::optional<std::string> readSmallFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    if (static_cast<std::streamsize>(text.size()) > kMaxEntrySize)
+        return std::nullopt;
+    return text;
+}
+
+// The item an entry file stands for; nothing when it is not a login item
+// (unreadable, no [Desktop Entry] group, or deleted with Hidden=true).
+std::optional<LoginItem> readItem(const fs::path& file)
+{
+    const auto text = readSmallFile(file);
+    if (!text)
+        return std::nullopt;
+    const auto entry = desktop::parseDesktopEntry(*text);
+    if (!entry || desktop::isTrue(*entry, "Hidden"))
+        return std::nullopt;
+    LoginItem item;
+    item.Hidden = desktop::isTrue(*entry, kHiddenKey);
+    const auto exec = entry->find("Exec");
+    if (exec != entry->end()) {
+        const auto arguments = desktop::splitExec(desktop::unescapeValue(exec->second));
+        if (arguments && !arguments->empty() && arguments->front().starts_with('/'))
+            item.URL = desktop::fileURLForPath(arguments->front());
+    }
+    return item;
+}
+
+int listItems(std::vector<ListedItem>& listed)
+{
+    const fs::path folder = autostartFolder();
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error)
+        return error == std::errc::no_such_file_or_directory ? 0 : error.value();
+    std::vector<fs::path> files;
+    for (const auto& entry : entries) {
+        const fs::path& path = entry.path();
+        if (path.extension() == kEntrySuffix && !path.filename().string().starts_with('.'))
+            files.push_back(path);
+    }
+    // Byte order of the names, the order XDG Autostart reads them in.
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
+    for (const auto& file : files) {
+        if (auto item = readItem(file))
+            listed.push_back({file, std::move(*item)});
+    }
+    return 0;
+}
+
+std::string entryText(const std::string& program, bool hidden)
+{
+    std::ostringstream text;
+    text << "[Desktop Entry]\n"
+         << "Type=Application\n"
+         << "Name=Brellow Launcher\n"
+         << "Comment=Starts the Brellow helper, which keeps the Trash small\n"
+         << "Exec=" << desktop::escapeValue(desktop::quoteExecArgument(program)) << "\n"
+         << "NoDisplay=true\n"
+         << "Terminal=false\n"
+         << kHiddenKey << "=" << (hidden ? "true" : "false") << "\n";
+    return text.str();
+}
+
+std::string entryName(int number)
+{
+    return std::string(kEntryStem) + (number == 1 ? "" : "-" + std::to_string(number)) + kEntrySuffix;
+}
+
+} // namespace
+
+fs::path autostartFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/')
+        return fs::path(config) / "autostart";
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "") / ".config" / "autostart";
+}
+
+int LIAECopyLoginItems(std::vector<LoginItem>& items)
+{
+    std::vector<ListedItem> listed;
+    if (const int error = listItems(listed))
+        return error;
+    items.clear();
+    for (auto& entry : listed)
+        items.push_back(std::move(entry.item));
+    return 0;
+}
+
+int LIAEAddURLAtEnd(const std::string& url, bool hidden)
+{
+    const auto program = desktop::pathForFileURL(url);
+    struct stat info {};
+    if (!program || ::stat(program->c_str(), &info) != 0)
+        return ENOENT;
+    if (!desktop::isValidUtf8(*program)) {
+        logLine("Cannot add a login item for a path that is not UTF-8: " + escapedString(*program));
+        return EILSEQ;
+    }
+    const fs::path folder = autostartFolder();
+    if (!createDirectoriesAtPath(folder.string(), 0700))
+        return errno ? errno : EIO;
+    UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
+        return errno;
+
+    const std::string content = entryText(*program, hidden);
+    for (int number = 1; number < 1000; ++number) {
+        std::string tempName;
+        if (!writeTempFile(folderFd.get(), content, tempName))
+            return errno ? errno : EIO;
+        if (moveIntoPlaceWithoutReplacing(folderFd.get(), tempName, entryName(number)))
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+int LIAERemove(int itemIndex)
+{
+    if (itemIndex < 0)
+        return EINVAL;
+    std::vector<ListedItem> listed;
+    if (const int error = listItems(listed))
+        return error;
+    if (static_cast<std::size_t>(itemIndex) >= listed.size())
+        return EINVAL;
+    return ::unlink(listed[itemIndex].file.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace brellow

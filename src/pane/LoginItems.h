@@ -1,0 +1,35 @@
+#pragma once
+// The user's login items over XDG Autostart: the desktop entries (*.desktop)
+// in $XDG_CONFIG_HOME/autostart, in byte order of their file names, leaving
+// out entries marked Hidden=true (deleted, in XDG terms). An item's URL is the
+// file:// URL of the program its Exec line starts; its hidden flag ("start
+// without showing windows") is the entry's X-Brellow-Hidden key.
+//
+// Results are 0 or an errno value.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+struct LoginItem {
+    std::string URL;   // "" when the entry names no absolute program
+    bool Hidden = false;
+};
+
+// $XDG_CONFIG_HOME/autostart, or ~/.config/autostart.
+std::filesystem::path autostartFolder();
+
+// Copies the list of login items; a missing folder is an empty list.
+int LIAECopyLoginItems(std::vector<LoginItem>& items);
+// Adds the program named by a file URL at the end of the list: a new entry
+// brellow-launcher.desktop (brellow-launcher-2.desktop, ... when taken),
+// written whole and moved into place without replacing anything. ENOENT when
+// the program does not exist; EILSEQ (after one log line) when its path is not
+// UTF-8 and so cannot be written into a desktop entry.
+int LIAEAddURLAtEnd(const std::string& url, bool hidden);
+// Removes the item at a 0-based index of the list (deletes its entry file).
+int LIAERemove(int itemIndex);
+
+} // namespace brellow

@@ -1,0 +1,127 @@
+// brellow-settings: the settings window. It hosts the pane, which finds or
+// starts the user's helper and stores every setting as it changes.
+
+#include "BrellowPref.h"
+#include "Bundle.h"
+#include "Log.h"
+#include "NotificationCenter.h"
+#include "ProcessInfo.h"
+#include "SettingsWindow.h"
+#include "SingleInstance.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <string_view>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace brellow;
+
+namespace {
+
+int sSignalSocket[2] = {-1, -1};
+
+void forwardSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(sSignalSocket[0], &byte, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the application through its event loop, so
+// that the pane is unselected as on any other quit.
+void quitOnSignals(QApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sSignalSocket) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(sSignalSocket[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+        char byte = 0;
+        [[maybe_unused]] auto count = ::read(sSignalSocket[1], &byte, 1);
+        app.quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("brellow-settings"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(BrellowPref::kVersionText).mid(1));
+}
+
+void parseCommandLine(QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Brellow's settings: how often your Trash is compacted, how old archives are "
+                       "removed, and the helper that does the work."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(app);
+}
+
+// --help and --version answer without a display: they need no window.
+bool asksOnlyForInformation(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setProgramArguments(argc, argv);
+    openLog("brellow-settings");
+    if (asksOnlyForInformation(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        parseCommandLine(app);  // prints and exits
+        return 0;
+    }
+    QApplication app(argc, argv);
+    nameApplication();
+    QApplication::setApplicationDisplayName(QStringLiteral("Brellow"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("brellow-settings"));
+    parseCommandLine(app);
+
+    auto& center = NotificationCenter::defaultCenter();
+    if (!center.isConnected()) {
+        logLine("Cannot reach the D-Bus session bus: " + center.lastError());
+        return 1;
+    }
+
+    SingleInstance instance(QDBusConnection::sessionBus());
+    switch (instance.claim()) {
+    case SingleInstance::Outcome::ActivatedOther:
+        return 0;
+    case SingleInstance::Outcome::Failed:
+        logLine("Another brellow-settings owns the session's settings window but does not answer");
+        return 1;
+    case SingleInstance::Outcome::First:
+        break;
+    }
+
+    BrellowPref pane(center);
+    pane.initWithBundle(Bundle::besideProgram(programFolder()));
+    SettingsWindow window(pane);
+    pane.mainViewDidLoad();
+    instance.setActivationHandler([&window] { window.bringToFront(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.leave(); });
+    quitOnSignals(app);
+
+    window.show();
+    return app.exec();
+}

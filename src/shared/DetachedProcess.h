@@ -1,0 +1,25 @@
+#pragma once
+// Starts a program that is to outlive its starter: in a session of its own (so
+// a closing terminal or a signal to the starter's process group does not reach
+// it), its standard streams on /dev/null, the caller's environment and no
+// arguments beyond those given. A reaper thread waits for it, so it never
+// stays behind as the starter's zombie; once the starter has gone, the system
+// reaps it.
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace brellow {
+
+struct DetachedProcess {
+    pid_t pid = -1;
+
+    // The started process, or nothing with error set to the errno of the
+    // failed start (ENOENT, EACCES, ...).
+    static std::optional<DetachedProcess> spawn(const std::string& program,
+                                                const std::vector<std::string>& arguments, int& error);
+};
+
+} // namespace brellow

@@ -1,0 +1,71 @@
+// The login item's launcher with the real helper on a private bus. Runs in a
+// PID namespace of its own (own-pid-namespace.sh): the helpers it sees are its.
+
+#include "ChildProgram.h"
+#include "ControlNotifications.h"
+#include "NotificationCenter.h"
+#include "PrivateBus.h"
+#include "ProcessList.h"
+#include "TempHome.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+using namespace brellow;
+using namespace brellow::test;
+namespace fs = std::filesystem;
+
+TEST(LauncherTest, StartsOneDetachedHelperThatOutlivesIt)
+{
+    TempHome home;
+    PrivateBus bus;
+    QTemporaryDir folder;
+    const fs::path resources = folder.path().toStdString();
+    for (const char* resource : {"brellowd", "BrellowLauncher.app", "srm"})
+        fs::create_symlink(fs::path(BRELLOW_RESOURCE_DIR) / resource, resources / resource);
+    fs::create_symlink("/usr/bin/7za", resources / "7za");
+    SignalRecorder reports(bus.newConnection(), {notify::kDStatus});
+
+    const auto runLauncher = [&] {
+        ChildProgram launcher((resources / "BrellowLauncher.app").string(), {}, home.environment(bus.address()));
+        EXPECT_TRUE(launcher.start()) << launcher.error();
+        EXPECT_TRUE(launcher.waitForExit());
+        EXPECT_EQ(launcher.exitCode(), 0) << launcher.standardError();
+    };
+
+    ASSERT_EQ(findRunningHelper(), -1) << "another helper runs in this PID namespace";
+    runLauncher();
+    // The launcher has ended; its helper runs on, in a session of its own.
+    ASSERT_TRUE(spinUntil([] { return findRunningHelper() != -1; }));
+    const pid_t helper = findRunningHelper();
+    EXPECT_EQ(::getsid(helper), helper);
+    ASSERT_TRUE(reports.waitFor(1));  // the helper's announcement: it is on the bus
+
+    runLauncher();
+    EXPECT_EQ(findRunningHelper(), helper);
+    ProcessRecord* list = nullptr;
+    std::size_t count = 0;
+    ASSERT_EQ(GetBSDProcessList(&list, &count), 0);
+    EXPECT_EQ(std::count_if(list, list + count,
+                            [](const ProcessRecord& r) { return std::strstr(r.comm, "brellowd") != nullptr; }),
+              1);
+    std::free(list);
+
+    NotificationCenter sender(bus.newConnection());
+    sender.post(notify::kQuit, "com.ostrella.brellow");
+    EXPECT_TRUE(spinUntil([&] { return !fs::exists("/proc/" + std::to_string(helper)); }));
+}
+
+int main(int argc, char** argv)
+{
+    isolateFromUserBus();
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+"""Drives the real brellow-settings through the accessibility bus, as a screen
+reader would: checks the controls' roles, names and descriptions, presses
+"Compact Now" and reads the status line change, ticks "Compact automatically"
+and finds the launcher's autostart entry; a second start hands over to the
+first window; unticked and closed by SIGTERM, the window tells its helper to
+quit. Run by run_e2e.sh."""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_tree import Atspi, GLib, application, walk  # noqa: E402
+
+TIMEOUT = 60.0
+
+
+def wait_for(what, condition, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            sys.exit(f"FAIL: timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def find(app, role, name=None, description=None):
+    for node in walk(app):
+        try:
+            if node.get_role_name() != role:
+                continue
+            if name is not None and node.get_name() != name:
+                continue
+            if description is not None and node.get_description() != description:
+                continue
+            return node
+        except GLib.Error:
+            continue  # a node that went away while the tree was walked
+    return None
+
+
+def do_action(node, names):
+    for i in range(node.get_n_actions()):
+        if node.get_action_name(i) in names:
+            node.do_action(i)
+            return
+    sys.exit(f"FAIL: {node.get_name()!r} has none of the actions {names}")
+
+
+def checked(node):
+    return node.get_state_set().contains(Atspi.StateType.CHECKED)
+
+
+def labelled_by(node):
+    for relation in node.get_relation_set():
+        if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+            return relation.get_target(0).get_name()
+    return None
+
+
+def expect(what, actual, wanted):
+    if actual != wanted:
+        sys.exit(f"FAIL: {what}: {actual!r}, wanted {wanted!r}")
+
+
+def check_controls(app):
+    for name in ("Settings", "Archives"):
+        wait_for(f"tab {name}", lambda: find(app, "page tab", name))
+    for name in ("Compact automatically", "Delete old archives", "Delete securely"):
+        wait_for(f"check box {name}", lambda: find(app, "check box", name))
+    # Radio buttons that the pane keeps exclusive itself show as check boxes.
+    for name in ("1 pass (random data)", "7 passes (US DoD 5220.22-M)", "35 passes (Gutmann)"):
+        wait_for(f"level {name}", lambda: find(app, "check box", name) or find(app, "radio button", name))
+    for description, label in (("Interval", "Every"), ("Interval unit", None), ("Age", "Older than"),
+                               ("Age unit", None), ("Archive format", "Archive format")):
+        box = wait_for(f"combo box {description}", lambda: find(app, "combo box", description=description))
+        if label:
+            expect(f"label of {description}", labelled_by(box), label)
+    for description in ("Status", "Information", "Version"):
+        wait_for(f"text {description}", lambda: find(app, "label", description=description))
+    expect("version", find(app, "label", description="Version").get_name(), "v1.0.3")
+
+
+def helpers():
+    found = set()
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)
+            if "brellowd" in fields[0] and fields[1].split()[0] not in ("Z", "X"):
+                found.add(int(entry))
+        except (OSError, IndexError):
+            pass
+    return found
+
+
+def main():
+    program = sys.argv[1]
+    Atspi.get_desktop(0)  # starts the accessibility bus and its registry
+    trash = os.path.join(os.environ["XDG_DATA_HOME"], "Trash", "files")
+    # Enough data that a pass lasts long enough to be seen.
+    for i in range(3):
+        with open(os.path.join(trash, f"blob{i}"), "wb") as blob:
+            blob.write(os.urandom(12 << 20))
+
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    others = helpers()
+    window = subprocess.Popen([program], env=env)
+    try:
+        app = wait_for("the application on the accessibility bus", lambda: application(window.pid))
+        check_controls(app)
+
+        status = find(app, "label", description="Status")
+        wait_for("Helper is Ready", lambda: status.get_name() == "Helper is Ready")
+        compact = wait_for("Compact Now", lambda: find(app, "push button", "Compact Now"))
+        do_action(compact, ("Press", "press"))
+        wait_for("the status line to change", lambda: status.get_name() == "Helper is Compacting your Trash")
+        wait_for("the pass to end", lambda: status.get_name() == "Helper is Ready", timeout=300)
+        wait_for("the trash to be packed",
+                 lambda: sorted(os.listdir(os.path.join(os.environ["XDG_DATA_HOME"], "Trash", "files")))
+                 == ["blob0.zip", "blob1.zip", "blob2.zip"])
+
+        auto = find(app, "check box", "Compact automatically")
+        expect("Compact automatically before", checked(auto), False)
+        do_action(auto, ("Toggle", "toggle", "Press", "press"))
+        wait_for("the box to be ticked", lambda: checked(auto))
+        entry = os.path.join(os.environ["XDG_CONFIG_HOME"], "autostart", "brellow-launcher.desktop")
+        wait_for("the launcher's autostart entry", lambda: os.path.exists(entry))
+        with open(entry) as text:
+            expect("hidden flag", "X-Brellow-Hidden=true" in text.read(), True)
+        settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "brellow", "com.ostrella.brellow.json")
+        with open(settings) as stored:
+            expect("stored setting", json.load(stored).get("mAutoRunCheckbox"), True)
+
+        # A second start hands over to the first window and exits.
+        second = subprocess.run([program], env=env, timeout=60)
+        expect("second start's exit status", second.returncode, 0)
+        expect("first window still running", window.poll(), None)
+
+        # Unticked, the launcher's entry goes; leaving then tells the helper to quit.
+        do_action(auto, ("Toggle", "toggle", "Press", "press"))
+        wait_for("the box to be cleared", lambda: not checked(auto))
+        wait_for("the entry to be removed", lambda: not os.path.exists(entry))
+        helper = helpers() - others
+        expect("helpers started by the window", len(helper), 1)
+    finally:
+        window.send_signal(signal.SIGTERM)
+        try:
+            window.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            window.kill()
+            window.wait()
+    expect("exit status after SIGTERM", window.returncode, 0)
+    wait_for("the helper to quit", lambda: not (helper & helpers()))
+    print("PASS: brellow-settings works through the accessibility bus")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs an accessibility-bus driver against the real brellow-settings: Xvfb
+# outside, a session bus of its own inside, and a fresh home and XDG folders.
+# Usage: run_e2e.sh PROGRAM DRIVER.py
+set -euo pipefail
+PROGRAM=$1
+DRIVER=$2
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+mkdir -m700 "$T/runtime" "$T/config" "$T/home"
+export HOME=$T/home XDG_RUNTIME_DIR=$T/runtime XDG_CONFIG_HOME=$T/config
+export XDG_DATA_HOME=$T/home/.local/share XDG_CACHE_HOME=$T/home/.cache
+mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
+unset DBUS_SESSION_BUS_ADDRESS
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+  dbus-run-session -- /usr/bin/python3 "$DRIVER" "$PROGRAM" 2> >(grep -v '^dbus-daemon\[' >&2)

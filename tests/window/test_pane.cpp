@@ -1,0 +1,617 @@
+// The settings pane with QtTest (offscreen): the real brellowd on a private
+// bus, a temporary home and resource folder. Runs in a PID namespace of its
+// own (see own-pid-namespace.sh), so every brellowd it sees is its own.
+
+#include "BrellowPref.h"
+#include "DesktopEntry.h"
+#include "Edition.h"
+#include "LoginItems.h"
+#include "NotificationCenter.h"
+#include "PaneControls.h"
+#include "PrivateBus.h"
+#include "ProcessList.h"
+#include "TempHome.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <fstream>
+#include <limits>
+#include <random>
+
+using namespace brellow;
+using namespace brellow::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets a box's state the way the pane itself does, without its action.
+void setQuietly(QAbstractButton* button, bool on)
+{
+    const QSignalBlocker quiet(button);
+    button->setChecked(on);
+}
+
+constexpr const char* kMarker = "ComOstrellaBrellowTestMarkerNotification";
+
+// A pane built the way brellow-settings builds it, on its own bus connection.
+struct PaneUnderTest {
+    PaneUnderTest(QDBusConnection connection, const fs::path& resources) : center(connection), pane(center)
+    {
+        pane.initWithBundle(Bundle(resources));
+        pane.loadMainView(&window);
+        pane.mainViewDidLoad();
+    }
+    QString status() const { return pane.mStatusString->text(); }
+
+    QWidget window;  // destroyed after the pane, which only uses its controls
+    NotificationCenter center;
+    BrellowPref pane;
+};
+
+std::vector<pid_t> liveHelpers()
+{
+    ProcessRecord* list = nullptr;
+    std::size_t count = 0;
+    GetBSDProcessList(&list, &count);
+    std::vector<pid_t> pids;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ProcessRecord& record = list[i];
+        if (std::strstr(record.comm, "brellowd") && record.state != 'Z' && record.state != 'X')
+            pids.push_back(record.pid);
+    }
+    std::free(list);
+    return pids;
+}
+
+bool isAlive(pid_t pid)
+{
+    const auto pids = liveHelpers();
+    return std::find(pids.begin(), pids.end(), pid) != pids.end();
+}
+
+fs::path settingsFile()
+{
+    return Preferences::defaultFolder() / (std::string(kStandardAppID) + ".json");
+}
+
+nlohmann::json storedSettings()
+{
+    std::ifstream in(settingsFile());
+    if (!in)
+        return nlohmann::json::object();
+    return nlohmann::json::parse(in);
+}
+
+void writeSettings(const std::string& json)
+{
+    fs::create_directories(settingsFile().parent_path());
+    std::ofstream(settingsFile()) << json;
+    // The store reads the file again at its next flush.
+    Preferences::forAppID(kStandardAppID).synchronize();
+}
+
+std::string readWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeRandomFile(const fs::path& path, std::size_t bytes)
+{
+    std::mt19937_64 random(42);
+    std::string data(bytes, '\0');
+    for (char& c : data)
+        c = static_cast<char>(random());
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+void typeInto(QComboBox* box, const QString& text)
+{
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+}
+
+void pick(QComboBox* popUp, const QString& title)
+{
+    const int index = popUp->findText(title);
+    QVERIFY2(index >= 0, qPrintable(title));
+    popUp->setCurrentIndex(index);
+    emit popUp->activated(index);
+}
+
+void writeEntry(const std::string& name, const std::string& program)
+{
+    fs::create_directories(autostartFolder());
+    std::ofstream(autostartFolder() / name) << "[Desktop Entry]\nType=Application\nExec="
+                                            << desktop::escapeValue(desktop::quoteExecArgument(program)) << "\n";
+}
+
+std::vector<std::string> loginItemPaths()
+{
+    std::vector<LoginItem> items;
+    LIAECopyLoginItems(items);
+    std::vector<std::string> paths;
+    for (const auto& item : items)
+        paths.push_back(desktop::pathForFileURL(item.URL).value_or(""));
+    return paths;
+}
+
+} // namespace
+
+class PaneTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PaneUnderTest> makePane(const fs::path& resources)
+    {
+        return std::make_unique<PaneUnderTest>(mBus->newConnection(), resources);
+    }
+    // The pane's own helper, remembered so that cleanup() can end it.
+    pid_t selectAndWaitUntilReady(PaneUnderTest& p)
+    {
+        p.pane.didSelect();
+        if (p.pane.startedHelper())
+            mStarted.push_back(p.pane.helperPid());
+        if (!spinUntil([&] { return p.status() == BrellowPref::kHelperReadyText; }))
+            return -1;
+        return p.pane.helperPid();
+    }
+    // Everything the pane posted so far has reached the recorder.
+    bool drained(PaneUnderTest& p)
+    {
+        const std::size_t before = mRecorder->objectsOf(kMarker).size();
+        p.center.post(kMarker, "");
+        return mRecorder->waitFor([&](const SignalRecorder::Records&) {
+            return mRecorder->objectsOf(kMarker).size() > before;
+        });
+    }
+    std::vector<std::string> commands() const
+    {
+        std::vector<std::string> names;
+        for (const auto& record : mRecorder->records()) {
+            if (record.name != kMarker)
+                names.push_back(record.name);
+        }
+        return names;
+    }
+    fs::path makeResources(const std::string& name, bool withHelper)
+    {
+        const fs::path folder = mFolder.path().toStdString() + "/" + name;
+        fs::create_directories(folder);
+        const fs::path built = BRELLOW_RESOURCE_DIR;
+        for (const char* resource : {"brellowd", "srm", "BrellowLauncher.app"}) {
+            if (withHelper || std::string(resource) != "brellowd")
+                fs::create_symlink(built / resource, folder / resource);
+        }
+        fs::create_symlink("/usr/bin/7za", folder / "7za");
+        return folder;
+    }
+
+    QTemporaryDir mFolder;
+    std::unique_ptr<TempHome> mHome;
+    std::unique_ptr<PrivateBus> mBus;
+    std::unique_ptr<SignalRecorder> mRecorder;
+    fs::path mResources;
+    fs::path mNoHelper;
+    std::vector<pid_t> mStarted;
+
+private slots:
+    void initTestCase()
+    {
+        mHome = std::make_unique<TempHome>();
+        mHome->useInThisProcess();
+        mResources = makeResources("resources", true);
+        mNoHelper = makeResources("no-helper", false);
+    }
+
+    void init()
+    {
+        mBus = std::make_unique<PrivateBus>();
+        // The pane starts the helper with its own environment: on this bus.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(mBus->address()));
+        mRecorder = std::make_unique<SignalRecorder>(
+            mBus->newConnection(), std::vector<std::string>{notify::kDidSelect, notify::kPrefsChanged,
+                                                            notify::kCompactNow, notify::kCancel, notify::kQuit,
+                                                            kMarker});
+        fs::remove(settingsFile());
+        Preferences::forAppID(kStandardAppID).synchronize();
+        fs::remove_all(autostartFolder());
+        for (const auto& entry : fs::directory_iterator(mHome->trashFiles()))
+            fs::remove_all(entry.path());
+    }
+
+    void cleanup()
+    {
+        for (pid_t pid : mStarted) {
+            if (isAlive(pid))
+                ::kill(pid, SIGKILL);
+            QVERIFY(spinUntil([&] { return !isAlive(pid); }));
+        }
+        mStarted.clear();
+        mRecorder.reset();
+        mBus.reset();
+    }
+
+    void openingStartsOneHelperAndASecondSelectStartsNone()
+    {
+        auto p = makePane(mResources);
+        const pid_t pid = selectAndWaitUntilReady(*p);
+        QVERIFY(pid > 0);
+        QVERIFY(p->pane.startedHelper());
+        QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
+        QCOMPARE(p->pane.mStartStopButton->text(), QString("Stop"));
+        QCOMPARE(p->pane.mTabView->currentWidget()->objectName(), QString("settings"));
+        // Started in a session of its own, so a closing terminal does not end it.
+        QCOMPARE(::getsid(pid), pid);
+
+        setQuietly(p->pane.mAutoRunCheckbox, true);
+        p->pane.didUnselect();
+        p->pane.mTabView->setCurrentIndex(1);
+        p->pane.didSelect();
+        QCOMPARE(p->pane.helperPid(), pid);
+        QVERIFY(spinUntil([&] { return mRecorder->objectsOf(notify::kDidSelect).size() == 2; }));
+        QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
+        QCOMPARE(p->pane.mTabView->currentWidget()->objectName(), QString("settings"));
+        QCOMPARE(mRecorder->objectsOf(notify::kDidSelect), (std::vector<std::string>{kStandardAppID, kStandardAppID}));
+    }
+
+    void statusAndCompactButtonFollowTheHelper()
+    {
+        // Enough random data that packing it takes a while.
+        for (int i = 0; i < 3; ++i)
+            writeRandomFile(mHome->trashFiles() / ("blob" + std::to_string(i)), 24 << 20);
+        auto p = makePane(mResources);
+        QVERIFY(selectAndWaitUntilReady(*p) > 0);
+        QPushButton* button = p->pane.mCompactNowButton;
+        QCOMPARE(button->text(), QString("Compact Now"));
+
+        button->click();
+        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperCompactingText; }));
+        QCOMPARE(button->text(), QString("Cancel"));
+        QCOMPARE(tagOf(button), 1);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(p->pane.mCompactingProgress->maximum(), 0);  // busy
+        QCOMPARE(mRecorder->objectsOf(notify::kCompactNow), std::vector<std::string>{kStandardAppID});
+
+        button->click();
+        QVERIFY(!button->isEnabled());
+        QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kCancel).empty(); }));
+
+        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }, std::chrono::minutes(2)));
+        QCOMPARE(button->text(), QString("Compact Now"));
+        QCOMPARE(tagOf(button), 0);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(p->pane.mCompactingProgress->maximum(), 100);
+        QCOMPARE(p->pane.mCompactingProgress->value(), 0);
+    }
+
+    void reportsSetTheControls()
+    {
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        struct Step {
+            const char* name;
+            const char* word;
+            QString status, button, information;
+            int tag;
+        };
+        const QString ready = BrellowPref::kHelperReadyText;
+        const QString compacting = BrellowPref::kHelperCompactingText;
+        const QString deleting = BrellowPref::kItemsDeletedText;
+        pane.mInformationTextField->setText("old");
+        pane.mStatusString->setText("old");
+        const Step steps[] = {
+            {notify::kDInformation, "STARTREMOVE", "old", "Compact Now", "", 0},  // not compacting: cleared
+            {notify::kDStatus, "BOGUS", "old", "Compact Now", "", 0},
+            {notify::kDStatus, "COMPACTING", compacting, "Cancel", "", 1},
+            {notify::kDInformation, "STARTREMOVE", compacting, "Cancel", deleting, 1},
+            {notify::kDInformation, "OTHER", compacting, "Cancel", deleting, 1},
+            {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "", 1},
+            {notify::kDStatus, "READY", ready, "Compact Now", "", 0},
+        };
+        for (const Step& step : steps) {
+            pane.mStartStopButton->setText("Start");
+            const Notification notification{step.name, step.word};
+            if (notification.name == notify::kDStatus)
+                pane.helperStatus(notification);
+            else
+                pane.helperInformation(notification);
+            const QString what = QString("%1 %2").arg(step.name, step.word);
+            QVERIFY2(pane.mStatusString->text() == step.status, qPrintable(what));
+            QVERIFY2(pane.mCompactNowButton->text() == step.button, qPrintable(what));
+            QVERIFY2(pane.mInformationTextField->text() == step.information, qPrintable(what));
+            QVERIFY2(tagOf(pane.mCompactNowButton) == step.tag, qPrintable(what));
+            const QString startStop = notification.name == notify::kDStatus ? "Stop" : "Start";
+            QVERIFY2(pane.mStartStopButton->text() == startStop, qPrintable(what));
+        }
+
+        // A disabled Cancel is enabled again by the next status report.
+        pane.helperStatus({notify::kDStatus, "COMPACTING"});
+        pane.mCompactNowButton->click();
+        QVERIFY(!pane.mCompactNowButton->isEnabled());
+        pane.helperStatus({notify::kDStatus, "COMPACTING"});
+        QVERIFY(pane.mCompactNowButton->isEnabled());
+    }
+
+    void missingHelperStartsNothingButLeavingStillPosts()
+    {
+        auto p = makePane(mNoHelper);
+        QCOMPARE(p->status(), QString(BrellowPref::kHelperMissingText));
+        QVERIFY(!p->pane.mStartStopButton->isEnabled());
+        p->pane.didSelect();
+        QCOMPARE(p->pane.helperPid(), -1);
+        QVERIFY(!p->pane.startedHelper());
+        QCOMPARE(p->pane.mStartStopButton->text(), QString("Start"));
+        QCoreApplication::processEvents();
+        p->pane.didUnselect();
+        QVERIFY(drained(*p));
+        QCOMPARE(commands(), (std::vector<std::string>{notify::kPrefsChanged, notify::kQuit}));
+        QVERIFY(liveHelpers().empty());
+        QCOMPARE(p->status(), QString(BrellowPref::kHelperMissingText));
+    }
+
+    void aHelperThatCannotStartIsReported()
+    {
+        const fs::path folder = mFolder.path().toStdString() + "/not-executable";
+        fs::create_directories(folder);
+        std::ofstream(folder / "brellowd") << "not a program\n";
+        fs::permissions(folder / "brellowd", fs::perms::owner_read | fs::perms::owner_write);
+        auto p = makePane(folder);
+        p->pane.didSelect();
+        QCOMPARE(p->pane.helperPid(), -1);
+        QCOMPARE(p->status(), QString(BrellowPref::kHelperNotRunningText));
+        QCOMPARE(p->pane.mStartStopButton->text(), QString("Start"));
+        QVERIFY(drained(*p));
+        QVERIFY(mRecorder->objectsOf(notify::kDidSelect).empty());
+    }
+
+    void leavingWithAutomaticRunOffEndsTheHelperWhichIsStartedAgain()
+    {
+        auto p = makePane(mResources);
+        const pid_t first = selectAndWaitUntilReady(*p);
+        QVERIFY(first > 0);
+        mRecorder->clear();
+        p->pane.didUnselect();
+        QVERIFY(drained(*p));
+        QCOMPARE(commands(), (std::vector<std::string>{notify::kPrefsChanged, notify::kQuit}));
+        // It ends, and is reaped: no zombie is taken for a running helper.
+        QVERIFY(spinUntil([&] { return !fs::exists("/proc/" + std::to_string(first)); }));
+
+        p->pane.mStatusString->clear();
+        const pid_t second = selectAndWaitUntilReady(*p);
+        QVERIFY(second > 0);
+        QVERIFY(second != first);
+        QCOMPARE(liveHelpers(), std::vector<pid_t>{second});
+    }
+
+    void leavingWithAutomaticRunOnKeepsTheHelper()
+    {
+        auto p = makePane(mResources);
+        const pid_t pid = selectAndWaitUntilReady(*p);
+        QVERIFY(pid > 0);
+        setQuietly(p->pane.mAutoRunCheckbox, true);
+        mRecorder->clear();
+        p->pane.didUnselect();
+        QVERIFY(drained(*p));
+        QCOMPARE(commands(), std::vector<std::string>{notify::kPrefsChanged});
+        QVERIFY(isAlive(pid));
+        // The pane's handlers are gone: a report that reaches its centre no
+        // longer changes the window.
+        p->pane.mStatusString->setText("left");
+        bool reported = false;
+        p->center.addObserver(notify::kDStatus, [&](const Notification&) { reported = true; });
+        p->center.waitForSubscriptions();
+        p->center.post(notify::kDidSelect, kStandardAppID);  // the helper answers with READY
+        QVERIFY(spinUntil([&] { return reported; }));
+        QCOMPARE(p->status(), QString("left"));
+    }
+
+    void everyActionStoresItsKeyAndAnnouncesIt()
+    {
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        pane.showStoredValues();
+        struct Case {
+            const char* what;
+            std::function<void()> act;
+            nlohmann::json expected;  // keys that must be in the file with these values
+        };
+        const Case cases[] = {
+            {"automatic run", [&] { pane.mAutoRunCheckbox->click(); }, {{"mAutoRunCheckbox", true}}},
+            {"typed 7", [&] { typeInto(pane.mRunEveryComboBox, "7"); }, {{"mRunEveryComboBox", 7}}},
+            {"run period", [&] { pick(pane.mRunPeriodPopUpButton, "Minute(s)"); },
+             {{"mRunPeriodPopUpButton", "Minute(s)"}}},
+            {"delete old archives, toggled as the accessibility bus does", [&] { pane.mAutoDeleteCheckbox->toggle(); }, {{"mAutoDeleteCheckbox", true}}},
+            {"typed abc", [&] { typeInto(pane.mNumberOfComboBox, "abc"); }, {{"mNumberOfComboBox", 0}}},
+            {"typed -3x", [&] { typeInto(pane.mNumberOfComboBox, " -3x"); }, {{"mNumberOfComboBox", -3}}},
+            {"typed a huge number", [&] { typeInto(pane.mNumberOfComboBox, "99999999999"); },
+             {{"mNumberOfComboBox", std::numeric_limits<std::int32_t>::max()}}},
+            {"picked from the list", [&] { pick(pane.mNumberOfComboBox, "90"); }, {{"mNumberOfComboBox", 90}}},
+            {"age period", [&] { pick(pane.mPeriodPopUpButton, "Week(s)"); }, {{"mPeriodPopUpButton", "Week(s)"}}},
+            {"archive format", [&] { pick(pane.mArchiveFormatPopUpButton, "7z"); },
+             {{"mArchiveFormatPopUpButton", "7z"}}},
+            {"secure delete", [&] { pane.mUseSecureDeleteCheckbox->click(); }, {{"mSecureDeleteCheckbox", true}}},
+            {"35 passes", [&] { pane.m35Gutmann->click(); },
+             {{"m1RandomStored", false}, {"m7DoDStored", false}, {"m35GutmannStored", true}}},
+            {"1 pass again", [&] { pane.m1Random->click(); },
+             {{"m1RandomStored", true}, {"m7DoDStored", false}, {"m35GutmannStored", false}}},
+            {"automatic run off", [&] { pane.mAutoRunCheckbox->click(); }, {{"mAutoRunCheckbox", false}}},
+            {"a sender that is no control", [&] { pane.checkboxClicked(pane.mTabView); }, nlohmann::json::object()},
+        };
+        for (const Case& c : cases) {
+            const std::size_t announced = mRecorder->objectsOf(notify::kPrefsChanged).size();
+            const nlohmann::json before = storedSettings();
+            c.act();
+            // On disk as soon as the action has returned.
+            nlohmann::json expected = before;
+            expected.update(c.expected);
+            QVERIFY2(storedSettings() == expected,
+                     qPrintable(QString("%1: %2").arg(c.what, QString::fromStdString(storedSettings().dump()))));
+            QVERIFY2(mRecorder->waitFor([&](const auto&) {
+                         return mRecorder->objectsOf(notify::kPrefsChanged).size() > announced;
+                     }),
+                     c.what);
+        }
+        QCOMPARE(pane.m1Random->isChecked(), true);
+        QCOMPARE(pane.m7DoD->isChecked(), false);
+        QCOMPARE(pane.m35Gutmann->isChecked(), false);
+    }
+
+    void showStoredValuesFollowsTheFile()
+    {
+        struct Shown {
+            bool autoRun;
+            QString runEvery, runPeriod;
+            bool autoDelete;
+            QString numberOf, period, format;
+            bool secure, level1, level7, level35;
+            bool operator==(const Shown&) const = default;
+        };
+        const Shown preset{true, "24", "Minute(s)", true, "365", "Year(s)", "7z", true, false, true, true};
+        struct Case {
+            const char* what;
+            const char* json;
+            Shown expected;
+        };
+        const Case cases[] = {
+            {"empty", "{}", {false, "1", "Hour(s)", false, "1", "Month(s)", "7z", false, true, false, false}},
+            {"values of other kinds",
+             R"j({"mAutoRunCheckbox":"yes","mRunEveryComboBox":true,"mRunPeriodPopUpButton":3,
+                 "mAutoDeleteCheckbox":1,"mNumberOfComboBox":"5","mPeriodPopUpButton":false,
+                 "mArchiveFormatPopUpButton":null,"mSecureDeleteCheckbox":[],"m1RandomStored":"x",
+                 "m7DoDStored":true})j",
+             {true, "24", "Minute(s)", true, "365", "Year(s)", "7z", true, false, true, false}},
+            {"stored values",
+             R"j({"mAutoRunCheckbox":true,"mRunEveryComboBox":7,"mRunPeriodPopUpButton":"Minute(s)",
+                 "mAutoDeleteCheckbox":false,"mNumberOfComboBox":-3,"mPeriodPopUpButton":"Week(s)",
+                 "mArchiveFormatPopUpButton":"zip","mSecureDeleteCheckbox":true})j",
+             {true, "7", "Minute(s)", false, "-3", "Week(s)", "zip", true, true, false, false}},
+            {"all levels false", R"j({"m1RandomStored":false,"m7DoDStored":false,"m35GutmannStored":false})j",
+             {false, "1", "Hour(s)", false, "1", "Month(s)", "7z", false, false, false, false}},
+            {"only m7DoDStored", R"j({"m7DoDStored":true})j",
+             {false, "1", "Hour(s)", false, "1", "Month(s)", "7z", false, false, true, false}},
+            {"titles that match no item", R"j({"mRunPeriodPopUpButton":"Day(s)","mPeriodPopUpButton":"Fortnight"})j",
+             {false, "1", "", false, "1", "", "7z", false, true, false, false}},
+        };
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        for (const Case& c : cases) {
+            setQuietly(pane.mAutoRunCheckbox, preset.autoRun);
+            setIntValue(pane.mRunEveryComboBox, preset.runEvery.toInt());
+            selectItemWithTitle(pane.mRunPeriodPopUpButton, preset.runPeriod);
+            setQuietly(pane.mAutoDeleteCheckbox, preset.autoDelete);
+            setIntValue(pane.mNumberOfComboBox, preset.numberOf.toInt());
+            selectItemWithTitle(pane.mPeriodPopUpButton, preset.period);
+            selectItemWithTitle(pane.mArchiveFormatPopUpButton, preset.format);
+            setQuietly(pane.mUseSecureDeleteCheckbox, preset.secure);
+            setQuietly(pane.m1Random, preset.level1);
+            setQuietly(pane.m7DoD, preset.level7);
+            setQuietly(pane.m35Gutmann, preset.level35);
+            writeSettings(c.json);
+            const std::string file = readWhole(settingsFile());
+
+            pane.showStoredValues();
+            const Shown shown{pane.mAutoRunCheckbox->isChecked(),   pane.mRunEveryComboBox->currentText(),
+                              titleOfSelectedItem(pane.mRunPeriodPopUpButton),
+                              pane.mAutoDeleteCheckbox->isChecked(), pane.mNumberOfComboBox->currentText(),
+                              titleOfSelectedItem(pane.mPeriodPopUpButton),
+                              titleOfSelectedItem(pane.mArchiveFormatPopUpButton),
+                              pane.mUseSecureDeleteCheckbox->isChecked(), pane.m1Random->isChecked(),
+                              pane.m7DoD->isChecked(), pane.m35Gutmann->isChecked()};
+            QVERIFY2(shown == c.expected, c.what);
+            // Showing writes nothing.
+            Preferences::forAppID(kStandardAppID).synchronize();
+            QVERIFY2(readWhole(settingsFile()) == file, c.what);
+        }
+    }
+
+    void withoutSrmTheSecureControlsShowTheirStatesDisabled()
+    {
+        const fs::path folder = mFolder.path().toStdString() + "/no-srm";
+        fs::create_directories(folder);
+        writeSettings(R"({"mSecureDeleteCheckbox":true,"m7DoDStored":true})");
+        auto p = makePane(folder);
+        p->pane.didSelect();
+        BrellowPref& pane = p->pane;
+        QVERIFY(pane.mUseSecureDeleteCheckbox->isChecked());
+        QVERIFY(pane.m7DoD->isChecked());
+        for (QWidget* control : std::initializer_list<QWidget*>{pane.mUseSecureDeleteCheckbox, pane.mSecureDeleteButton,
+                                                                pane.m1Random, pane.m7DoD, pane.m35Gutmann})
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        auto q = makePane(mNoHelper);
+        q->pane.didSelect();
+        QVERIFY(q->pane.mSecureDeleteButton->isEnabled());
+        QVERIFY(q->pane.m35Gutmann->isEnabled());
+    }
+
+    void theEditionMarkerChoosesTheSecondDomain()
+    {
+        const fs::path folder = makeResources("second-edition", false);
+        std::ofstream(folder / "zuli") << "";
+        auto p = makePane(folder);
+        QCOMPARE(p->pane.appID, std::string(kSecondEditionAppID));
+        p->pane.mAutoDeleteCheckbox->toggle();
+        const fs::path stored = Preferences::defaultFolder() / (std::string(kSecondEditionAppID) + ".json");
+        QVERIFY(nlohmann::json::parse(readWhole(stored)) == nlohmann::json({{"mAutoDeleteCheckbox", true}}));
+        QVERIFY(!fs::exists(settingsFile()));
+        QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kPrefsChanged).empty(); }));
+        QCOMPARE(mRecorder->objectsOf(notify::kPrefsChanged), std::vector<std::string>{kSecondEditionAppID});
+        fs::remove(stored);
+    }
+
+    void automaticRunOnTwiceLeavesOneLauncherEntryLast()
+    {
+        writeEntry("a-other.desktop", "/bin/true");
+        auto p = makePane(mNoHelper);
+        const std::string launcher = *p->pane.mPathToLauncher;
+        for (int i = 0; i < 2; ++i) {
+            setQuietly(p->pane.mAutoRunCheckbox, true);
+            p->pane.checkboxClicked(p->pane.mAutoRunCheckbox);
+        }
+        QCOMPARE(loginItemPaths(), (std::vector<std::string>{"/bin/true", launcher}));
+        std::vector<LoginItem> items;
+        LIAECopyLoginItems(items);
+        QVERIFY(items.back().Hidden);
+        QVERIFY(fs::exists(autostartFolder() / "brellow-launcher.desktop"));
+    }
+
+    void automaticRunOffRemovesTheFirstHelperAndLauncherEntriesOnly()
+    {
+        auto p = makePane(mResources);
+        const std::string launcher = *p->pane.mPathToLauncher;
+        const std::string helper = *p->pane.mPathToHelper;
+        writeEntry("a.desktop", launcher);
+        writeEntry("b.desktop", helper);
+        writeEntry("c.desktop", helper);
+        writeEntry("d.desktop", launcher);
+        writeEntry("e.desktop", "/bin/true");
+        setQuietly(p->pane.mAutoRunCheckbox, false);
+        p->pane.checkboxClicked(p->pane.mAutoRunCheckbox);
+        QCOMPARE(loginItemPaths(), (std::vector<std::string>{helper, launcher, "/bin/true"}));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    isolateFromUserBus();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    PaneTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_pane.moc"
