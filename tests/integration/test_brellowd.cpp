@@ -5,6 +5,7 @@
 #include "ChildProgram.h"
 #include "ControlNotifications.h"
 #include "PrivateBus.h"
+#include "ProcessPriority.h"
 #include "SharedUtilities.h"
 #include "TempHome.h"
 
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace brellow;
@@ -245,6 +247,28 @@ TEST_F(Helper, CancelEndsTheRunningArchiver)
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"first", "second"}));
     // One entry was handled: its partial archive removed between the reports.
     EXPECT_EQ(reports(), (Reports {kCompacting, kCompacting, kStartRemove, kEndRemove, kReady}));
+}
+
+TEST_F(Helper, ChildrenRunAtBackgroundPriorityWhileTheHelperKeepsTheUsers)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path started = mHome.home() / "archiver-pid";
+    const auto program = programCopy("echo $$ > '" + started.string() + ".tmp'\nmv '" + started.string() +
+                                     ".tmp' '" + started.string() + "'\nexec sleep 120\n");
+    writeFile(mHome.trashFiles() / "item", "1");
+    startHelper(program);
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }));
+    const pid_t archiver = std::stoi(readFile(started));
+    const pid_t helper = static_cast<pid_t>(mHelper->pid());
+    EXPECT_EQ(niceOf(archiver), 19);
+    EXPECT_EQ(ioClassOf(archiver), kIoClassIdle);
+    EXPECT_EQ(niceOf(helper), ::getpriority(PRIO_PROCESS, 0));
+    EXPECT_NE(ioClassOf(helper), kIoClassIdle);
+
+    send(notify::kCancel);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
 }
 
 TEST_F(Helper, CancelDuringALargeItemKeepsItWhole)
