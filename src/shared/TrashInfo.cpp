@@ -1,6 +1,7 @@
 #include "TrashInfo.h"
 
 #include "UniqueFd.h"
+#include "WriteAll.h"
 
 #include <atomic>
 #include <cerrno>
@@ -128,19 +129,6 @@ std::optional<InfoFields> parseInfo(std::string_view text)
     return fields;
 }
 
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t count = ::write(fd, data.data(), data.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
 // Creates a fresh temporary file in folder; its name goes to tempName. The
 // name does not end in .trashinfo, so no trash tool takes it for an entry.
 UniqueFd createTempFile(int folder, std::string& tempName)
@@ -161,7 +149,7 @@ bool writeTempFile(int folder, const std::string& content, std::string& tempName
     UniqueFd file = createTempFile(folder, tempName);
     if (!file.valid())
         return false;
-    bool written = writeAll(file.get(), content) && ::fsync(file.get()) == 0;
+    bool written = writeAll(file.get(), content) == 0 && ::fsync(file.get()) == 0;
     bool closed = file.close();
     if (written && closed)
         return true;
