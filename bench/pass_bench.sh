@@ -55,9 +55,5 @@ for run in $(seq "$RUNS"); do
   start=$(now); shell_loop; end=$(now)
   loop_times+=("$(calc "$end - $start")")
 done
-helper=$(printf '%s\n' "${helper_times[@]}" | median)
-loop=$(printf '%s\n' "${loop_times[@]}" | median)
-printf 'helper pass: %.3f s (runs: %s)\n' "$helper" "${helper_times[*]}"
-printf 'shell loop:  %.3f s (runs: %s)\n' "$loop" "${loop_times[*]}"
-printf 'ratio helper/loop: %.3f (goal: at most 1.10)\n' "$(calc "$helper / $loop")"
+report_ratio "helper pass" "shell loop" helper/loop "${helper_times[*]}" "${loop_times[*]}"
 send ComOstrellaBrellowQuitNotification

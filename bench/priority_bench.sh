@@ -62,9 +62,5 @@ for run in $(seq "$RUNS"); do
   pgrep -P "$HELPER_PID" >/dev/null || echo "note: run $run: the pass ended before the job" >&2
   end_pass "$before"
 done
-alone=$(printf '%s\n' "${alone_times[@]}" | median)
-during=$(printf '%s\n' "${during_times[@]}" | median)
-printf 'job alone:       %.3f s (runs: %s)\n' "$alone" "${alone_times[*]}"
-printf 'job during pass: %.3f s (runs: %s)\n' "$during" "${during_times[*]}"
-printf 'ratio during/alone: %.3f (goal: at most 1.10)\n' "$(calc "$during / $alone")"
+report_ratio "job during pass" "job alone" during/alone "${during_times[*]}" "${alone_times[*]}"
 send ComOstrellaBrellowQuitNotification
