@@ -265,7 +265,7 @@ TEST_F(Helper, ChildrenRunAtBackgroundPriorityWhileTheHelperKeepsTheUsers)
     EXPECT_EQ(niceOf(archiver), 19);
     EXPECT_EQ(ioClassOf(archiver), kIoClassIdle);
     EXPECT_EQ(niceOf(helper), ::getpriority(PRIO_PROCESS, 0));
-    EXPECT_NE(ioClassOf(helper), kIoClassIdle);
+    EXPECT_EQ(ioClassOf(helper), ioClassOf(::getpid()));
 
     send(notify::kCancel);
     ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();

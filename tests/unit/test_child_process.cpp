@@ -49,16 +49,16 @@ TEST(ChildPriority, BackgroundChildrenRunAtNice19AndIdleIoWhileTheCallerKeepsIts
     struct Case {
         bool background;
         int nice;
-        bool idle;
+        int ioClass;
     };
-    for (const Case c : {Case{true, 19, true}, Case{false, ownNice, false}}) {
+    for (const Case c : {Case{true, 19, kIoClassIdle}, Case{false, ownNice, ownIoClass}}) {
         SCOPED_TRACE(c.background ? "background" : "normal");
         const BackgroundPriority setting(c.background);
         int error = 0;
         auto child = start("/bin/sleep", {"60"}, error);
         ASSERT_TRUE(child) << error;
         EXPECT_EQ(niceOf(child->pid()), c.nice);
-        EXPECT_EQ(ioClassOf(child->pid()) == kIoClassIdle, c.idle);
+        EXPECT_EQ(ioClassOf(child->pid()), c.ioClass);
         child->terminate();
         EXPECT_EQ(child->reap(), -1);
         EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), ownNice);
