@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A compaction pass over 300 small files and 3 folders, against a shell loop
-# that runs the same archiver and removal command lines for the same items.
+# that runs the same archiver and removal command lines for the same items at
+# the same priority.
 # Prints the median wall time of each over RUNS runs and their ratio.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -22,12 +23,16 @@ fill_trash() {
 
 now() { date +%s.%N; }
 
+# At the helper's children's priority (nice 19, idle I/O class), so that
+# both sides yield alike to whatever else the machine runs.
+background() { nice -n 19 ionice -c 3 "$@"; }
+
 shell_loop() {
   for item in "$TRASH"/*; do
-    if "$SEVENZA" a -tzip -mx=9 -spd "$item.zip" "$item" >/dev/null 2>&1; then
-      /bin/rm -r -f "$item"
+    if background "$SEVENZA" a -tzip -mx=9 -spd "$item.zip" "$item" >/dev/null 2>&1; then
+      background /bin/rm -r -f "$item"
     else
-      /bin/rm -r -f "$item.zip"
+      background /bin/rm -r -f "$item.zip"
     fi
   done
 }

@@ -31,6 +31,15 @@ int aboveStandardStreams(int fd)
     return moved;
 }
 
+// The lowest CPU priority and the idle I/O class for the calling thread, in
+// the child the whole new process. Best effort: a kernel without I/O
+// priorities still runs the child.
+void lowerToBackgroundPriority()
+{
+    ::setpriority(PRIO_PROCESS, 0, kLowestNice);
+    ::syscall(SYS_ioprio_set, kIoprioWhoProcess, 0, kIoprioClassIdle << kIoprioClassShift);
+}
+
 [[noreturn]] void failInChild(int reportFd, int error)
 {
     while (::write(reportFd, &error, sizeof error) < 0 && errno == EINTR) {
@@ -67,13 +76,6 @@ int aboveStandardStreams(int fd)
 }
 
 } // namespace
-
-void lowerToBackgroundPriority()
-{
-    // Best effort: a kernel without I/O priorities still runs the child.
-    ::setpriority(PRIO_PROCESS, 0, kLowestNice);
-    ::syscall(SYS_ioprio_set, kIoprioWhoProcess, 0, kIoprioClassIdle << kIoprioClassShift);
-}
 
 int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[], char* const envp[],
                               bool discardOutput)

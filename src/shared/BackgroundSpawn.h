@@ -12,17 +12,12 @@ namespace brellow {
 // set, so that a termination request always reaches it.
 inline constexpr int kSignalsResetInChild[] = {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD};
 
-// Starts program (an absolute path) with argv and envp, no shell, its
-// standard output and error inherited or sent to /dev/null. The child
-// starts with no blocked signals and kSignalsResetInChild at their default
-// action. Gives 0 and the child's id, or the errno
-// of the failed start (ENOENT for a missing program, ...), in which case no
-// child is left behind.
+// Starts program (an absolute path) with argv and envp, no shell, its standard
+// output and error inherited or sent to /dev/null. The child starts with no
+// blocked signals and kSignalsResetInChild at their default action. Gives 0
+// and the child's id, or the errno of the failed start (ENOENT for a missing
+// program, ...), in which case no child is left behind.
 int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[], char* const envp[],
                               bool discardOutput);
-
-// The lowest CPU priority and the idle I/O class for the calling thread (in a
-// child before exec, for the whole new process). Only async-signal-safe calls.
-void lowerToBackgroundPriority();
 
 } // namespace brellow
