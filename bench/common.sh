@@ -47,3 +47,19 @@ send() {
 
 calc() { awk "BEGIN {print $1}"; }
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+# Compares two series of seconds measured in turn: prints each one's median
+# with its runs, the ratio of the medians (first / second), and the median of
+# the ratios pair by pair (steadier when the machine's speed drifts), against
+# the goal of 1.10.
+# Usage: report_ratio LABEL1 LABEL2 RATIO_LABEL "${times1[*]}" "${times2[*]}"
+report_ratio() {
+  local first second pairs
+  first=$(printf '%s\n' $4 | median)
+  second=$(printf '%s\n' $5 | median)
+  pairs=$(paste -d' ' <(printf '%s\n' $4) <(printf '%s\n' $5) | awk '{print $1 / $2}' | median)
+  printf '%-16s %.3f s (runs: %s)\n' "$1:" "$first" "$4"
+  printf '%-16s %.3f s (runs: %s)\n' "$2:" "$second" "$5"
+  printf 'ratio %s: %.3f of the medians, %.3f pair by pair (goal: at most 1.10)\n' "$3" \
+    "$(calc "$first / $second")" "$pairs"
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A compaction pass over 300 small files and 3 folders, against a shell loop
-# that runs the same archiver and removal command lines for the same items.
+# that runs the same archiver and removal command lines for the same items at
+# the same priority.
 # Prints the median wall time of each over RUNS runs and their ratio.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -22,12 +23,16 @@ fill_trash() {
 
 now() { date +%s.%N; }
 
+# At the helper's children's priority (nice 19, idle I/O class), so that
+# both sides yield alike to whatever else the machine runs.
+background() { nice -n 19 ionice -c 3 "$@"; }
+
 shell_loop() {
   for item in "$TRASH"/*; do
-    if "$SEVENZA" a -tzip -mx=9 -spd "$item.zip" "$item" >/dev/null 2>&1; then
-      /bin/rm -r -f "$item"
+    if background "$SEVENZA" a -tzip -mx=9 -spd "$item.zip" "$item" >/dev/null 2>&1; then
+      background /bin/rm -r -f "$item"
     else
-      /bin/rm -r -f "$item.zip"
+      background /bin/rm -r -f "$item.zip"
     fi
   done
 }
@@ -55,9 +60,5 @@ for run in $(seq "$RUNS"); do
   start=$(now); shell_loop; end=$(now)
   loop_times+=("$(calc "$end - $start")")
 done
-helper=$(printf '%s\n' "${helper_times[@]}" | median)
-loop=$(printf '%s\n' "${loop_times[@]}" | median)
-printf 'helper pass: %.3f s (runs: %s)\n' "$helper" "${helper_times[*]}"
-printf 'shell loop:  %.3f s (runs: %s)\n' "$loop" "${loop_times[*]}"
-printf 'ratio helper/loop: %.3f (goal: at most 1.10)\n' "$(calc "$helper / $loop")"
+report_ratio "helper pass" "shell loop" helper/loop "${helper_times[*]}" "${loop_times[*]}"
 send ComOstrellaBrellowQuitNotification

@@ -4,6 +4,7 @@
 
 #include "Preferences.h"
 #include "SettingsKeys.h"
+#include "TrashInfo.h"
 
 #include <sys/stat.h>
 
@@ -122,9 +123,16 @@ void Compressor::removeArchive(const std::string& archivePath, std::optional<Clo
     struct stat info {};
     if (::lstat(archivePath.c_str(), &info) != 0)
         return;
-    const auto modified = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
-    if (modified >= *forDate)
+    // An entry ages from the day it was trashed, as trash tools count it: a
+    // file last changed long ago but trashed today is not old. Brellow's
+    // archives carry their item's deletion date in their trash info.
+    Clock::time_point trashed;
+    if (const auto deleted = trashinfo::deletionDateOfItem(archivePath))
+        trashed = Clock::from_time_t(*deleted);
+    else
+        trashed = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+            std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    if (trashed >= *forDate)
         return;
     removeReportingProgress(archivePath);
 }

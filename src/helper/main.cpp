@@ -2,6 +2,7 @@
 // commands, announces its state, and runs compaction passes on its timer or
 // on request until it is told to quit.
 
+#include "ChildProcess.h"
 #include "Compressor.h"
 #include "ControlNotifications.h"
 #include "Log.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
     setProgramArguments(argc, argv);
     openLog("brellowd");
     QCoreApplication app(argc, argv);
+    // The archiver, rm and srm run at background priority; the helper's own
+    // threads keep the user's, so that it answers commands at once.
+    ChildProcess::setBackgroundPriority(true);
 
     auto& center = NotificationCenter::defaultCenter();
     if (!center.isConnected()) {

@@ -1,7 +1,9 @@
 #include "ChildProcess.h"
 
+#include "BackgroundSpawn.h"
 #include "Log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,6 +16,8 @@ extern char** environ;
 namespace brellow {
 
 namespace {
+
+std::atomic<bool> sBackgroundPriority = false;
 
 // posix_spawn's attribute and file-action objects, released on every path.
 struct SpawnSetup {
@@ -42,7 +46,7 @@ void resetSignals(posix_spawnattr_t& attributes)
     posix_spawnattr_setsigmask(&attributes, &none);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD})
+    for (int signal : kSignalsResetInChild)
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -50,17 +54,20 @@ void resetSignals(posix_spawnattr_t& attributes)
 
 } // namespace
 
+void ChildProcess::setBackgroundPriority(bool on)
+{
+    sBackgroundPriority = on;
+}
+
+bool ChildProcess::backgroundPriority()
+{
+    return sBackgroundPriority;
+}
+
 std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
                                                 const std::vector<std::string>& arguments,
                                                 Output output, int& error)
 {
-    SpawnSetup setup;
-    resetSignals(setup.attributes);
-    if (output == Output::Discard) {
-        posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
-    }
-
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -69,6 +76,21 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
     argv.push_back(nullptr);
 
     pid_t pid = -1;
+    if (backgroundPriority()) {
+        // posix_spawn cannot change a child's priority before exec.
+        error = spawnAtBackgroundPriority(pid, program.c_str(), argv.data(), environ,
+                                          output == Output::Discard);
+        if (error != 0)
+            return std::nullopt;
+        return ChildProcess(pid);
+    }
+
+    SpawnSetup setup;
+    resetSignals(setup.attributes);
+    if (output == Output::Discard) {
+        posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+    }
     error = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
     if (error != 0)
         return std::nullopt;

@@ -16,7 +16,9 @@ public:
     enum class Output { Inherit, Discard };
 
     // Starts the program. On failure gives nothing and sets error to the errno
-    // of the failed start (ENOENT for a missing program, EACCES, ...).
+    // of the failed start (ENOENT for a missing program, EACCES, ...). At
+    // background priority (see setBackgroundPriority) the child starts at nice
+    // 19 and in the idle I/O class.
     static std::optional<ChildProcess> spawn(const std::string& program,
                                              const std::vector<std::string>& arguments,
                                              Output output, int& error);
@@ -36,6 +38,12 @@ public:
     void terminate();
 
     pid_t pid() const { return mPid; }
+
+    // Process-wide, off at start: when on, every child starts at background
+    // priority, so that archiving and secure removal never slow the user's
+    // programs. The calling threads keep their own priority.
+    static void setBackgroundPriority(bool on);
+    static bool backgroundPriority();
 
 private:
     explicit ChildProcess(pid_t pid) : mPid(pid) {}

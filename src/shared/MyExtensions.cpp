@@ -43,8 +43,20 @@ std::string pathExtension(const std::string& name)
     return name.substr(dot + 1);
 }
 
-bool createDirectoriesAtPath(const std::string& path, mode_t mode)
+bool isArchiveName(const std::string& name)
 {
+    const std::string extension = pathExtension(name);
+    return extension == "zip" || extension == "7z";
+}
+
+bool createDirectoriesAtPath(const std::string& path, mode_t mode, std::string* failedAt)
+{
+    const auto fail = [&](const std::string& prefix, int error) {
+        if (failedAt)
+            *failedAt = prefix;
+        errno = error;
+        return false;
+    };
     // Walk the prefixes ending at each separator, then the whole path.
     for (std::size_t end = 1; end <= path.size(); ++end) {
         if (end < path.size() && path[end] != '/')
@@ -52,16 +64,20 @@ bool createDirectoriesAtPath(const std::string& path, mode_t mode)
         const std::string prefix = path.substr(0, end);
         if (prefix.empty() || prefix.back() == '/')
             continue;
-        struct stat info {};
-        if (::lstat(prefix.c_str(), &info) == 0)
-            continue;
         if (::mkdir(prefix.c_str(), mode) == 0) {
             // mkdir applies the umask; the folder gets exactly the mode asked for.
             ::chmod(prefix.c_str(), mode);
             continue;
         }
-        if (errno != EEXIST)  // made by someone else meanwhile: it exists
-            return false;
+        const int error = errno;
+        // Already there (perhaps made by someone else meanwhile): it must be a folder.
+        struct stat info {};
+        if (::stat(prefix.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode))
+                continue;
+            return fail(prefix, ENOTDIR);
+        }
+        return fail(prefix, error);
     }
     return true;
 }

@@ -15,9 +15,16 @@ std::string escapedString(const std::string& text);
 // name whose only dot leads it (".zip") has no extension.
 std::string pathExtension(const std::string& name);
 
-// Creates every missing folder along path, parent first, each with `mode`.
-// True when nothing was missing or all were created; false at the first
-// failure, leaving deeper folders untried. Existing folders are left alone.
-bool createDirectoriesAtPath(const std::string& path, mode_t mode = 0700);
+// An archive's name: its extension is exactly "zip" or "7z", with case, so
+// "A.ZIP" and "a.zip.txt" are not archives.
+bool isArchiveName(const std::string& name);
+
+// Creates every missing folder along path, parent first, each with exactly
+// `mode` (whatever the umask). True when nothing was missing or all were
+// created; false at the first failure, with errno set and, when failedAt is
+// given, the folder that could not be made there; deeper folders are left
+// untried. Existing folders (or links to folders) are left alone; anything
+// else in the way is a failure (ENOTDIR).
+bool createDirectoriesAtPath(const std::string& path, mode_t mode = 0700, std::string* failedAt = nullptr);
 
 } // namespace brellow

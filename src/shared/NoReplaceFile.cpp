@@ -1,6 +1,7 @@
 #include "NoReplaceFile.h"
 
 #include "UniqueFd.h"
+#include "WriteAll.h"
 
 #include <atomic>
 #include <cerrno>
@@ -34,25 +35,12 @@ UniqueFd createTempFile(int folder, std::string& tempName)
 
 } // namespace
 
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t count = ::write(fd, data.data(), data.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
 bool writeTempFile(int folder, const std::string& content, std::string& tempName)
 {
     UniqueFd file = createTempFile(folder, tempName);
     if (!file.valid())
         return false;
-    bool written = writeAll(file.get(), content) && ::fsync(file.get()) == 0;
+    bool written = writeAll(file.get(), content) == 0 && ::fsync(file.get()) == 0;
     bool closed = file.close();
     if (written && closed)
         return true;

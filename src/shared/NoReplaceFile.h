@@ -8,8 +8,6 @@
 
 namespace brellow {
 
-// Writes all of data to fd, retrying short writes.
-bool writeAll(int fd, std::string_view data);
 // Writes content to a fresh hidden temporary file (".brellow-PID-N.tmp") in
 // the open folder; its name goes to tempName. Nothing is left on failure.
 bool writeTempFile(int folder, const std::string& content, std::string& tempName);

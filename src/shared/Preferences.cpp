@@ -1,7 +1,9 @@
 #include "Preferences.h"
 
 #include "Log.h"
+#include "MyExtensions.h"
 #include "UniqueFd.h"
+#include "WriteAll.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -205,21 +207,11 @@ ParsedStore parseStore(const std::string& text)
 // already exist keep their mode.
 bool makeFolder(const fs::path& folder)
 {
-    fs::path partial;
-    for (const auto& part : folder) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) == 0) {
-            ::chmod(partial.c_str(), 0700);
-            continue;
-        }
-        const int error = errno;
-        struct stat info {};
-        if (::stat(partial.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            continue;
-        logLine("Cannot create the settings folder " + partial.string() + ": " + errorText(error));
-        return false;
-    }
-    return true;
+    std::string failedAt;
+    if (createDirectoriesAtPath(folder.string(), 0700, &failedAt))
+        return true;
+    logLine("Cannot create the settings folder " + failedAt + ": " + errorText(errno));
+    return false;
 }
 
 // Opens the lock file and waits for the exclusive lock. The descriptor is
@@ -238,21 +230,6 @@ UniqueFd lockStore(const fs::path& lockFile, int& error)
         }
     }
     return fd;
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 void syncFolder(const fs::path& folder)
@@ -275,7 +252,7 @@ bool replaceFile(const fs::path& file, const std::string& text)
         return false;
     }
     TempFile temp(fs::path(name.data()), std::move(fd));
-    const bool written = ::fchmod(temp.fd().get(), 0600) == 0 && writeAll(temp.fd().get(), text)
+    const bool written = ::fchmod(temp.fd().get(), 0600) == 0 && writeAll(temp.fd().get(), text) == 0
         && ::fsync(temp.fd().get()) == 0 && temp.fd().close()
         && ::rename(temp.path().c_str(), file.c_str()) == 0;
     if (!written) {

@@ -19,8 +19,6 @@ namespace brellow {
 
 namespace {
 
-// Set once, by the constructor of the single instance, which is never destroyed.
-SharedUtilities* sSharedUtilities = nullptr;
 // The settings domain of the last sharedUtilitiesForAppID() call.
 std::string sAppID;
 std::mutex sAppIDLock;
@@ -37,12 +35,6 @@ std::string readWholeFile(const char* path)
 std::optional<int> runToolToCompletion(const std::string& program, const std::vector<std::string>& arguments)
 {
     return runToCompletion(program, arguments);
-}
-
-bool isArchiveName(const std::string& name)
-{
-    const std::string extension = pathExtension(name);
-    return extension == "zip" || extension == "7z";
 }
 
 // The archives directly in folder, in listing order; nothing when it cannot be
@@ -101,7 +93,6 @@ SharedUtilities::SharedUtilities()
       mSecureRemoveTool((programFolder() / "srm").string()),
       mToolRunner(runToolToCompletion)
 {
-    sSharedUtilities = this;
 }
 
 void SharedUtilities::setSecureRemoveTool(std::string path)

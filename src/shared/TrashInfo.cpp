@@ -2,6 +2,7 @@
 
 #include "NoReplaceFile.h"
 #include "UniqueFd.h"
+#include "WriteAll.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,7 +56,8 @@ bool nothingAt(const std::string& path)
 // The whole info file, or nothing when it is missing, not a plain file or too big.
 std::optional<std::string> readInfoFile(int folder, const std::string& fileName)
 {
-    UniqueFd file(::openat(folder, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // O_NONBLOCK: a fifo planted in info/ must not block the open.
+    UniqueFd file(::openat(folder, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid())
         return std::nullopt;
     struct stat status {};
@@ -221,6 +223,60 @@ bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePat
         return false;
     std::string targetName = archive->name + std::string(kInfoSuffix);
     return moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName);
+}
+
+std::optional<std::time_t> parseDeletionDate(std::string_view text)
+{
+    constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != kShape.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i])
+            return std::nullopt;
+    }
+    auto number = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    std::tm local {};
+    local.tm_year = number(0, 4) - 1900;
+    local.tm_mon = number(5, 2) - 1;
+    local.tm_mday = number(8, 2);
+    local.tm_hour = number(11, 2);
+    local.tm_min = number(14, 2);
+    local.tm_sec = number(17, 2);
+    local.tm_isdst = -1;
+    const std::tm asWritten = local;
+    const std::time_t seconds = ::mktime(&local);
+    if (seconds == static_cast<std::time_t>(-1))
+        return std::nullopt;
+    // mktime carries a 31st of April or a 25th hour over into the next unit;
+    // such a date is not one a trash tool writes.
+    if (local.tm_year != asWritten.tm_year || local.tm_mon != asWritten.tm_mon ||
+        local.tm_mday != asWritten.tm_mday || local.tm_min != asWritten.tm_min ||
+        local.tm_sec != asWritten.tm_sec)
+        return std::nullopt;
+    return seconds;
+}
+
+std::optional<std::time_t> deletionDateOfItem(const std::string& itemPath)
+{
+    std::optional<ItemLocation> location = locateItem(itemPath);
+    if (!location)
+        return std::nullopt;
+    UniqueFd infoFolder = openInfoFolder(*location);
+    if (!infoFolder.valid())
+        return std::nullopt;
+    std::optional<std::string> text = readInfoFile(infoFolder.get(), location->name + std::string(kInfoSuffix));
+    if (!text)
+        return std::nullopt;
+    std::optional<InfoFields> fields = parseInfo(*text);
+    if (!fields)
+        return std::nullopt;
+    return parseDeletionDate(fields->deletionDate);
 }
 
 } // namespace brellow::trashinfo

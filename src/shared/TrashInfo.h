@@ -3,8 +3,10 @@
 // what Brellow adds to or removes from a Trash folder, so that file managers
 // keep showing, restoring and ageing the entries.
 
+#include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace brellow::trashinfo {
 
@@ -37,5 +39,13 @@ void forgetRemovedItem(const std::string& itemPath);
 // info file. True when an info file was written.
 bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
                       const std::string& archiveExtension);
+
+// A DeletionDate value, "YYYY-MM-DDThh:mm:ss" in local time, as seconds since
+// the epoch; nothing when the text is not exactly that or names no real time.
+std::optional<std::time_t> parseDeletionDate(std::string_view text);
+
+// When the item lying in a files/ folder was trashed: the DeletionDate of its
+// trash info, or nothing when it has no info or the info is damaged.
+std::optional<std::time_t> deletionDateOfItem(const std::string& itemPath);
 
 } // namespace brellow::trashinfo

@@ -32,6 +32,22 @@ constexpr std::string_view kNetworkFsTypes[] = {
     "fuse.glusterfs", "fuse.gcsfuse", "fuse.ceph-fuse", "fuse.smbnetfs",
 };
 
+// FUSE kinds known to serve files of a local disk or image. Any other FUSE
+// kind may be served over a network, where a hung server would block every
+// look at the mount, so it is left out.
+constexpr std::string_view kLocalFuseFsTypes[] = {
+    "fuseblk",          "fuse.ntfs-3g",   "fuse.ntfs",     "fuse.lowntfs-3g", "fuse.exfat",
+    "fuse.exfat-fuse",  "fuse.fuse2fs",   "fuse.ext4fuse", "fuse.hfsfuse",    "fuse.apfs-fuse",
+    "fuse.bindfs",      "fuse.mergerfs",  "fuse.unionfs",  "fuse.unionfs-fuse", "fuse.encfs",
+    "fuse.gocryptfs",   "fuse.cryfs",     "fuse.securefs", "fuse.archivemount", "fuse.fuseiso",
+    "fuse.squashfuse",  "fuse.zfs",
+};
+
+bool isFuse(std::string_view fsType)
+{
+    return fsType == "fuse" || fsType.starts_with("fuse.");
+}
+
 template <std::size_t N>
 bool contains(const std::string_view (&list)[N], std::string_view value)
 {
@@ -177,17 +193,38 @@ std::string joinPath(std::string base, const std::string& name)
     return base + "/" + name;
 }
 
+// A real folder (not a link) owned by uid.
+bool isOwnedFolder(const std::string& path, uid_t uid, struct stat& status)
+{
+    return lstatDirectory(path, status) && status.st_uid == uid;
+}
+
 // A trash directory the user may use: a real folder owned by uid, holding a
-// real files/ folder. Gives that files/ folder.
-std::optional<std::string> usableTrashFiles(const std::string& trashDirectory, uid_t uid)
+// real files/ folder owned by uid too (and, when othersMayNotWrite, not
+// writable by others). Gives that files/ folder.
+std::optional<std::string> usableTrashFiles(const std::string& trashDirectory, uid_t uid,
+                                            bool othersMayNotWrite)
 {
     struct stat status {};
-    if (!lstatDirectory(trashDirectory, status) || status.st_uid != uid)
+    if (!isOwnedFolder(trashDirectory, uid, status))
         return std::nullopt;
     std::string files = trashDirectory + "/files";
-    if (!lstatDirectory(files, status))
+    if (!isOwnedFolder(files, uid, status))
+        return std::nullopt;
+    if (othersMayNotWrite && (status.st_mode & S_IWOTH))
         return std::nullopt;
     return files;
+}
+
+// The shared $top/.Trash: a real sticky folder of root or of the user. The
+// sticky bit keeps others from renaming the user's folder in it, and the
+// owner check keeps its owner, who could, from being anyone else.
+bool isTrustedSharedTrash(const std::string& sharedTrash, uid_t uid)
+{
+    struct stat status {};
+    if (!lstatDirectory(sharedTrash, status) || !(status.st_mode & S_ISVTX))
+        return false;
+    return status.st_uid == 0 || status.st_uid == uid;
 }
 
 } // namespace
@@ -219,7 +256,9 @@ bool isSystemInternal(const MountEntry& mount)
 
 bool isNetwork(const MountEntry& mount)
 {
-    return contains(kNetworkFsTypes, mount.fsType);
+    if (contains(kNetworkFsTypes, mount.fsType))
+        return true;
+    return isFuse(mount.fsType) && !contains(kLocalFuseFsTypes, mount.fsType);
 }
 
 bool isRemovable(const MountEntry& mount, const std::string& sysfsRoot)
@@ -273,15 +312,14 @@ std::optional<std::string> volumeTrashFolder(const std::string& top, uid_t uid)
         return std::nullopt;
     const std::string userID = std::to_string(uid);
 
-    // The shared .Trash counts only as a real folder with the sticky bit, so
-    // that no other user can have swapped the user's own folder in it.
+    // File systems without owners (FAT, exFAT) show everything as the
+    // mounting user's and keep no sticky bit, so they pass by .Trash-$uid.
     std::string sharedTrash = joinPath(top, ".Trash");
-    struct stat status {};
-    if (lstatDirectory(sharedTrash, status) && (status.st_mode & S_ISVTX)) {
-        if (std::optional<std::string> files = usableTrashFiles(sharedTrash + "/" + userID, uid))
+    if (isTrustedSharedTrash(sharedTrash, uid)) {
+        if (std::optional<std::string> files = usableTrashFiles(sharedTrash + "/" + userID, uid, true))
             return files;
     }
-    return usableTrashFiles(joinPath(top, ".Trash-" + userID), uid);
+    return usableTrashFiles(joinPath(top, ".Trash-" + userID), uid, false);
 }
 
 } // namespace brellow::trash

@@ -26,7 +26,8 @@ std::vector<MountEntry> parseMountInfo(const std::string& text);
 
 // Pseudo and system-internal file systems and mounts under /dev, /proc, /sys.
 bool isSystemInternal(const MountEntry& mount);
-// nfs, cifs, sshfs and the other network kinds.
+// nfs, cifs, sshfs and the other network kinds, and every FUSE kind not known
+// to serve a local disk (a hung FUSE server would block every look at it).
 bool isNetwork(const MountEntry& mount);
 // Mounted by a desktop automounter under /media or /run/media, or on a block
 // device that sysfs (rooted at sysfsRoot, normally "/sys") reports removable.
@@ -44,8 +45,10 @@ MountedVolumes mountedVolumes(const std::string& mountInfoText, const std::strin
 std::optional<std::string> homeTrashFolder(const char* xdgDataHome, const char* home);
 
 // The user's Trash folder on the volume mounted at top: $top/.Trash/$uid/files
-// when $top/.Trash is a real sticky folder, else $top/.Trash-$uid/files; used
-// only when the trash directory is a real folder (not a link) owned by uid.
+// when $top/.Trash is a real sticky folder owned by root or uid, $uid and its
+// files/ are real folders owned by uid and files/ is not writable by others;
+// else $top/.Trash-$uid/files when it and its files/ are real folders owned
+// by uid. A folder that fails these checks is not used.
 std::optional<std::string> volumeTrashFolder(const std::string& top, uid_t uid);
 
 // The Trash folder list: the home Trash, then each local volume's Trash, then

@@ -1,5 +1,7 @@
 #include "Overwrite.h"
 
+#include "WriteAll.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -78,24 +80,6 @@ std::vector<Extent> dataExtents(int fd, off_t size)
     return extents;
 }
 
-int writeAll(int fd, const unsigned char* data, std::size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return 0;
-}
-
 // `buffer` holds kChunk + 2 bytes; for a fixed pattern it is pre-filled so
 // that starting at buffer[offset % 3] gives the bytes for that offset.
 int writeExtent(int fd, Extent extent, const Pass& pass, std::vector<unsigned char>& buffer,
@@ -109,7 +93,7 @@ int writeExtent(int fd, Extent extent, const Pass& pass, std::vector<unsigned ch
             random.fill(buffer.data(), length);
             source = buffer.data();
         }
-        if (int error = writeAll(fd, source, length, offset))
+        if (int error = brellow::writeAll(fd, source, length, offset))
             return error;
         offset += static_cast<off_t>(length);
     }

@@ -56,7 +56,7 @@ void addOwnerBits(int dirFd, const std::string& name, const struct stat& st, mod
 UniqueFd openPinned(int pinned)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(pinned);
-    const int base = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+    const int base = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int fd = ::open(self.c_str(), base | O_NOATIME);
     if (fd < 0 && errno == EPERM)  // O_NOATIME needs ownership
         fd = ::open(self.c_str(), base);
@@ -97,6 +97,21 @@ UniqueFd openForOverwrite(int dirFd, const std::string& name, const struct stat&
     if (!fd && errno == ENOENT)  // no /proc
         fd = openByName(dirFd, name, st);
     return fd;
+}
+
+// What a special file is, for the message that refuses it; null for the
+// kinds srm removes.
+const char* specialKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "fifo";
+    if (S_ISSOCK(mode))
+        return "socket";
+    if (S_ISCHR(mode))
+        return "character device";
+    if (S_ISBLK(mode))
+        return "block device";
+    return nullptr;
 }
 
 struct DirCloser {
@@ -179,19 +194,26 @@ bool Remover::removeEntry(int dirFd, const std::string& name, const std::string&
     }
     if (S_ISREG(st.st_mode))
         return removeFile(dirFd, name, shown, st);
-    // Symbolic links, fifos, sockets and devices: the name goes, nothing is
-    // opened or written through it.
+    // Fifos, sockets and devices are refused and never opened: opening one can
+    // block for ever or act on hardware, and there is no data of ours to wipe.
+    if (const char* kind = specialKind(st.st_mode))
+        return fail(shown, std::string("is a ") + kind + "; not removed");
+    // A symbolic link: the name goes, nothing is written through it.
     return unlinkEntry(dirFd, name, shown, 0);
 }
 
 // The file is first renamed to a random name of the same length. That hides
 // the old name from the folder, and it proves the entry can be unlinked, so
 // a file that would stay behind anyway is never overwritten. The overwritten
-// file is not truncated: unlinking the last link frees its blocks, and any
-// other hard link keeps a file of the same size holding only overwrite data.
+// file is not truncated: unlinking the last link frees its blocks.
+//
+// A file with other hard links is only unlinked: its data stays reachable
+// through the other names, which were never asked to be removed.
 bool Remover::removeFile(int dirFd, const std::string& name, const std::string& shown,
                          const struct stat& st)
 {
+    if (st.st_nlink > 1)
+        return unlinkEntry(dirFd, name, shown, 0);
     int error = 0;
     const std::string hidden = hideName(dirFd, name, error);
     if (error)
@@ -215,6 +237,11 @@ bool Remover::overwriteEntry(int dirFd, const std::string& name, const std::stri
     struct stat now {};
     if (::fstat(fd.get(), &now) != 0)
         return failErrno(shown, errno);
+    if (!S_ISREG(now.st_mode) || !sameInode(now, st))
+        return failErrno(shown, EAGAIN);
+    // A link made since the first look: the data belongs to that name too.
+    if (now.st_nlink > 1)
+        return true;
     PassObserver observer;
     if (options_.verbose) {
         observer = [&shown](std::size_t number, std::size_t count, const Pass& pass) {

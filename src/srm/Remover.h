@@ -9,10 +9,11 @@
 
 namespace brellow::srm {
 
-// Removes named paths, overwriting regular files first. Every lookup is made
-// relative to an open folder without following symbolic links, so nothing
-// outside a named path is ever written or removed. Failures are reported on
-// stderr as "srm: PATH: reason".
+// Removes named paths, overwriting regular files first (a file with other hard
+// links is only unlinked). Fifos, sockets and devices are refused and never
+// opened. Every lookup is made relative to an open folder without following
+// symbolic links, so nothing outside a named path is ever written or removed.
+// Failures are reported on stderr as "srm: PATH: reason".
 class Remover {
 public:
     explicit Remover(const Options& options) : options_(options) {}

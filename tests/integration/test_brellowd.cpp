@@ -3,10 +3,20 @@
 // the real archiver, cancel and quit.
 
 #include "HelperFixture.h"
+#include "ChildProgram.h"
+#include "ControlNotifications.h"
+#include "PrivateBus.h"
+#include "ProcessPriority.h"
+#include "SharedUtilities.h"
+#include "TempHome.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace brellow;
 using namespace brellow::test;
@@ -126,6 +136,28 @@ TEST_F(Helper, CancelEndsTheRunningArchiver)
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"first", "second"}));
     // One entry was handled: its partial archive removed between the reports.
     EXPECT_EQ(reports(), (Reports {kCompacting, kCompacting, kStartRemove, kEndRemove, kReady}));
+}
+
+TEST_F(Helper, ChildrenRunAtBackgroundPriorityWhileTheHelperKeepsTheUsers)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path started = mHome.home() / "archiver-pid";
+    const auto program = programCopy("echo $$ > '" + started.string() + ".tmp'\nmv '" + started.string() +
+                                     ".tmp' '" + started.string() + "'\nexec sleep 120\n");
+    writeFile(mHome.trashFiles() / "item", "1");
+    startHelper(program);
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }));
+    const pid_t archiver = std::stoi(readFile(started));
+    const pid_t helper = static_cast<pid_t>(mHelper->pid());
+    EXPECT_EQ(niceOf(archiver), 19);
+    EXPECT_EQ(ioClassOf(archiver), kIoClassIdle);
+    EXPECT_EQ(niceOf(helper), ::getpriority(PRIO_PROCESS, 0));
+    EXPECT_EQ(ioClassOf(helper), ioClassOf(::getpid()));
+
+    send(notify::kCancel);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
 }
 
 TEST_F(Helper, CancelDuringALargeItemKeepsItWhole)

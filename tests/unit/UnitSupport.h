@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -89,6 +91,34 @@ inline std::string readFile(const std::filesystem::path& path)
     content << in.rdbuf();
     return content.str();
 }
+
+// Sets (or, given nothing, unsets) an environment variable and restores it
+// when it goes out of scope, also when a test fails early. The time zone is
+// re-read both times, so TZ takes effect at once.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : mName(name)
+    {
+        if (const char* old = std::getenv(name))
+            mOld = old;
+        set(value);
+    }
+    ~ScopedEnv() { set(mOld); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(mName, value->c_str(), 1);
+        else
+            ::unsetenv(mName);
+        ::tzset();
+    }
+    const char* mName;
+    std::optional<std::string> mOld;
+};
 
 // Sends standard error to a file while it lives; text() gives what was written.
 class StderrCapture {

@@ -268,8 +268,7 @@ Compressor::Clock::time_point localTime(int year, int month, int day, int hour, 
 
 TEST_F(Compaction, RemovalDateForEachUnit)
 {
-    ::setenv("TZ", "Europe/Berlin", 1);
-    ::tzset();
+    const ScopedEnv zone("TZ", "Europe/Berlin");
     const auto on = PrefValue::fromBool(true);
     auto n = [](int count) { return PrefValue::fromInt(count); };
     auto s = [](const char* text) { return PrefValue::fromString(text); };
@@ -300,8 +299,6 @@ TEST_F(Compaction, RemovalDateForEachUnit)
             EXPECT_EQ(localText(*date), *c.expected) << c.name;
         }
     }
-    ::unsetenv("TZ");
-    ::tzset();
 }
 
 TEST_F(Compaction, ArchivesOlderThanTheRemovalDateGo)
@@ -330,6 +327,59 @@ TEST_F(Compaction, ArchivesOlderThanTheRemovalDateGo)
 
     scheduler.removeArchive(trash() + "/equal.zip", std::nullopt);
     EXPECT_TRUE(fs::exists(entry("equal.zip")));
+}
+
+// An entry ages from the DeletionDate of its trash info when it has a sound
+// one, else from its modification time.
+TEST_F(Compaction, ExpiryCountsFromTheDeletionDate)
+{
+    const std::time_t cut = 1'700'000'000;
+    const auto date = Compressor::Clock::from_time_t(cut);
+    const fs::path info = fs::path(trash()).parent_path() / "info";
+    fs::create_directories(info);
+    const auto trashed = [&](const std::string& name, std::time_t modified, const std::string& deletionDate) {
+        writeFile(entry(name), "");
+        setMtime(entry(name), modified);
+        if (!deletionDate.empty())
+            writeFile(info / (name + ".trashinfo"),
+                      "[Trash Info]\nPath=/home/u/" + name + "\nDeletionDate=" + deletionDate + "\n");
+    };
+    const auto local = [](std::time_t when) {
+        std::tm parts {};
+        ::localtime_r(&when, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+        return std::string(text);
+    };
+    constexpr std::time_t kDay = 24 * 3600;
+    struct Case {
+        const char* name;
+        std::time_t modified;
+        std::string deletionDate;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"report.zip", cut - 700 * kDay, local(cut + kDay), true},     // old file, trashed recently
+        {"packed long ago.7z", cut + 3600, local(cut - kDay), false},  // archive of an item trashed long ago
+        {"at the cut.zip", cut - kDay, local(cut), true},
+        {"no info old.zip", cut - 10, "", false},
+        {"no info new.zip", cut + 10, "", true},
+        {"damaged old.zip", cut - 10, "yesterday", false},
+        {"damaged new.zip", cut + 10, "2023-02-30T10:00:00", true},
+    };
+    for (const Case& c : cases)
+        trashed(c.name, c.modified, c.deletionDate);
+
+    auto& scheduler = compressor();
+    for (const Case& c : cases)
+        scheduler.removeArchive(entry(c.name).string(), date);
+
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(entry(c.name))), c.kept) << c.name;
+        if (!c.deletionDate.empty()) {
+            EXPECT_EQ(fs::exists(info / (std::string(c.name) + ".trashinfo")), c.kept) << c.name;
+        }
+    }
 }
 
 TEST_F(Compaction, PassExpiresArchivesWithTheStoredAge)

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 using namespace brellow;
 using brellow::test::TempDir;
 
@@ -41,15 +43,24 @@ TEST(EscapedString, EachCharacterGrowsByItsEntity)
     EXPECT_EQ(escapedString(all).size(), all.size() + total);
 }
 
-TEST(PathExtension, IsThePartAfterTheLastDot)
+// The extension, and whether the name is an archive's: exactly "zip" or
+// "7z", with case.
+TEST(PathExtension, IsThePartAfterTheLastDotAndNamesArchives)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"a.zip", "zip"},      {"a.txt.zip", "zip"}, {"a.zip.txt", "txt"}, {"A.ZIP", "ZIP"},
-        {"x 1.7z", "7z"},      {"noext", ""},        {".zip", ""},         {".hidden.zip", "zip"},
-        {"trailing.", ""},
+    const struct {
+        std::string name;
+        std::string extension;
+        bool archive;
+    } cases[] = {
+        {"a.zip", "zip", true},      {"a.txt.zip", "zip", true},  {"x 1.7z", "7z", true},
+        {".hidden.zip", "zip", true}, {"a.zip.txt", "txt", false}, {"A.ZIP", "ZIP", false},
+        {"f.7Z", "7Z", false},       {"noext", "", false},        {".zip", "", false},
+        {".7z", "", false},          {"trailing.", "", false},    {"a.zipx", "zipx", false},
     };
-    for (const auto& [name, extension] : cases)
-        EXPECT_EQ(pathExtension(name), extension) << name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(pathExtension(c.name), c.extension) << c.name;
+        EXPECT_EQ(isArchiveName(c.name), c.archive) << c.name;
+    }
 }
 
 mode_t modeOf(const std::filesystem::path& path)
@@ -79,6 +90,9 @@ TEST(CreateDirectoriesAtPath, StopsAtAPlainFile)
 {
     TempDir dir;
     brellow::test::writeFile(dir / "file", "x");
-    EXPECT_FALSE(createDirectoriesAtPath((dir / "file/sub/deeper").string()));
+    std::string failedAt;
+    EXPECT_FALSE(createDirectoriesAtPath((dir / "file/sub/deeper").string(), 0700, &failedAt));
+    EXPECT_EQ(errno, ENOTDIR);
+    EXPECT_EQ(failedAt, (dir / "file").string());
     EXPECT_FALSE(std::filesystem::exists(dir / "file/sub"));
 }

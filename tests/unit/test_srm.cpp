@@ -1,5 +1,6 @@
 // Runs the built srm program against temporary trees and checks what is left.
 
+#include "UniqueFd.h"
 #include "UnitSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +8,25 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+using brellow::UniqueFd;
 using brellow::test::readFile;
 using brellow::test::TempDir;
 using brellow::test::writeFile;
@@ -147,7 +155,7 @@ protected:
     }
 };
 
-TEST_P(SrmLevel, RemovesFilesTreesAndSpecialEntries)
+TEST_P(SrmLevel, RemovesFilesAndTrees)
 {
     const std::string badName = "bad-\xff\xfe.bin";  // not valid UTF-8
     fs::create_directories(at("tree/a/b"));
@@ -157,17 +165,11 @@ TEST_P(SrmLevel, RemovesFilesTreesAndSpecialEntries)
     writeFile(at("tree/a/b/deep.txt"), "deep");
     writeFile(at("tree/a/" + badName), "nested");
     writeFile(at("tree/zero"), "");
-    ASSERT_EQ(::mkfifo(at("tree/a/fifo").c_str(), 0600), 0);
-    ASSERT_EQ(::mkfifo(at("top.fifo").c_str(), 0600), 0);
 
-    const RunResult run = removeAsCallersDo(
-        {arg("plain.bin"), arg(badName), arg("tree"), arg("top.fifo")});
+    const RunResult run = removeAsCallersDo({arg("plain.bin"), arg(badName), arg("tree")});
 
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* name : {"plain.bin", "tree", "top.fifo"})
-        EXPECT_FALSE(present(at(name))) << name;
-    EXPECT_FALSE(present(at(badName)));
     EXPECT_TRUE(fs::is_empty(tmp_.path()));
 }
 
@@ -195,8 +197,8 @@ TEST_P(SrmLevel, LinksGoTheirTargetsStay)
     EXPECT_EQ(std::distance(fs::directory_iterator(at("outside/dir")), fs::directory_iterator()), 1);
 }
 
-// The inode stays reachable through a second hard link, so what srm wrote
-// before unlinking its name can be read back. The file spans several write
+// A descriptor opened before the run keeps the inode alive, so what srm wrote
+// before unlinking the name can be read back. The file spans several write
 // chunks and has a hole between two data regions.
 TEST_P(SrmLevel, OverwritesDataBeforeUnlinking)
 {
@@ -216,23 +218,45 @@ TEST_P(SrmLevel, OverwritesDataBeforeUnlinking)
         ASSERT_EQ(::pwrite(fd, second.data(), second.size(), kSecondStart), kSize - kSecondStart);
         ::close(fd);
     }
-    fs::create_directories(at("kept"));
-    fs::create_hard_link(at("secret"), at("kept/alias"));
+    const UniqueFd kept(::open(at("secret").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(kept.valid());
 
     const RunResult run = removeAsCallersDo({arg("secret")});
 
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(present(at("secret")));
     struct stat st {};
-    ASSERT_EQ(::stat(at("kept/alias").c_str(), &st), 0);
-    EXPECT_EQ(st.st_nlink, 1u);
+    ASSERT_EQ(::fstat(kept.get(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 0u);
     ASSERT_EQ(st.st_size, kSize);
-    const std::string after = readFile(at("kept/alias"));
+    std::string after(static_cast<std::size_t>(kSize), '\0');
+    ASSERT_EQ(::pread(kept.get(), after.data(), after.size(), 0), kSize);
     EXPECT_EQ(after.find("BRELLOW-SECRET"), std::string::npos);
     EXPECT_NE(after.substr(kSecondStart), std::string(kSize - kSecondStart, '\0'));
     // Every level ends with random data.
     const std::set<char> distinct(after.begin(), after.begin() + kFirstEnd);
     EXPECT_GE(distinct.size(), 250u);
+}
+
+// Other hard links are names the user never asked to remove: their data must
+// survive, whether the linked file is named or lies inside a named folder.
+TEST_P(SrmLevel, HardLinkedFilesAreOnlyUnlinked)
+{
+    fs::create_directories(at("snapshot"));
+    fs::create_directories(at("tree/sub"));
+    writeFile(at("linked"), "backup copy");
+    writeFile(at("tree/sub/linked"), "backup copy inside");
+    writeFile(at("tree/alone"), "wiped");
+    fs::create_hard_link(at("linked"), at("snapshot/one"));
+    fs::create_hard_link(at("tree/sub/linked"), at("snapshot/two"));
+
+    const RunResult run = removeAsCallersDo({arg("linked"), arg("tree")});
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(present(at("linked")));
+    EXPECT_FALSE(present(at("tree")));
+    EXPECT_EQ(readFile(at("snapshot/one")), "backup copy");
+    EXPECT_EQ(readFile(at("snapshot/two")), "backup copy inside");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SrmLevel,
@@ -315,6 +339,57 @@ TEST_F(SrmTest, DotAndDotDotAreRefused)
         EXPECT_NE(run.err.find("refusing"), std::string::npos) << name;
         EXPECT_EQ(readFile(at("folder/inside")), "stays") << name;
     }
+}
+
+// A fifo, a socket or a device is refused without ever being opened (a
+// blocking open of a fifo would hang srm, a device open acts on hardware),
+// whether named or met inside a folder; everything else still goes. Opens
+// are watched with inotify, which sees any open of the node itself.
+TEST_F(SrmTest, SpecialFilesAreRefusedWithoutBeingOpened)
+{
+    struct Special {
+        const char* name;
+        const char* kind;
+    };
+    std::vector<Special> specials;
+    const auto make = [&](const char* name, const char* kind, mode_t type, dev_t device) {
+        if (::mknod(at(name).c_str(), type | 0666, device) == 0)
+            specials.push_back({name, kind});
+        else  // devices need root and a file system that allows them
+            std::printf("note: no %s in this test: mknod: %s\n", kind, std::strerror(errno));
+    };
+    fs::create_directories(at("tree/sub"));
+    writeFile(at("tree/sub/plain"), "goes");
+    make("top.fifo", "fifo", S_IFIFO, 0);
+    make("tree/sub/fifo", "fifo", S_IFIFO, 0);
+    make("tree/null", "character device", S_IFCHR, ::makedev(1, 3));
+    make("tree/sub/loop", "block device", S_IFBLK, ::makedev(7, 0));
+    {
+        const UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = arg("tree/socket");
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        socketPath.copy(address.sun_path, socketPath.size());
+        ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        specials.push_back({"tree/socket", "socket"});
+    }
+    const UniqueFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch.valid());
+    for (const Special& special : specials)
+        ASSERT_GE(::inotify_add_watch(watch.get(), at(special.name).c_str(), IN_OPEN | IN_ACCESS | IN_MODIFY), 0);
+
+    const RunResult run = runSrm({"-r", "-f", "-s", arg("top.fifo"), arg("tree")});
+
+    EXPECT_EQ(run.status, 1);
+    for (const Special& special : specials) {
+        EXPECT_TRUE(present(at(special.name))) << special.name;
+        const std::string line = "srm: " + arg(special.name) + ": is a " + special.kind + "; not removed\n";
+        EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    }
+    char events[4096];
+    EXPECT_LT(::read(watch.get(), events, sizeof events), 0) << "a special file was opened";
+    EXPECT_FALSE(present(at("tree/sub/plain")));
 }
 
 TEST_F(SrmTest, UsageErrorsExitTwoAndRemoveNothing)

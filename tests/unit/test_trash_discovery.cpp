@@ -19,6 +19,7 @@
 
 using namespace brellow::trash;
 using brellow::SharedUtilities;
+using brellow::test::ScopedEnv;
 using brellow::test::TempDir;
 using brellow::test::writeFile;
 namespace fs = std::filesystem;
@@ -36,31 +37,6 @@ std::set<std::string> snapshot(const fs::path& root)
     }
     return entries;
 }
-
-// Restores an environment variable when the test ends.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-            mOld = old;
-        set(value);
-    }
-    ~ScopedEnv() { set(mOld); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void set(const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(mName, value->c_str(), 1);
-        else
-            ::unsetenv(mName);
-    }
-    const char* mName;
-    std::optional<std::string> mOld;
-};
 
 // --- the mount table ---
 
@@ -161,7 +137,13 @@ TEST(MountInfo, ClassifiesFileSystems)
         {"/mnt/win", "smb3", false, true},
         {"/home/me/remote", "fuse.sshfs", false, true},
         {"/home/me/cloud", "fuse.rclone", false, true},
+        // FUSE kinds not known to be local may hang on a network: left out.
+        {"/home/me/unknown", "fuse.somethingnew", false, true},
+        {"/home/me/bare", "fuse", false, true},
         {"/mnt/ntfs", "fuse.ntfs-3g", false, false},
+        {"/media/me/stick", "fuse.exfat", false, false},
+        {"/media/me/disk", "fuseblk", false, false},
+        {"/home/me/vault", "fuse.gocryptfs", false, false},
     };
     for (const Case& c : cases) {
         MountEntry entry{c.mountPoint, c.fsType, "src", 8, 1};
@@ -337,6 +319,71 @@ TEST(VolumeTrashFolder, TrashDirectoryMustBeOwnedByTheUser)
     EXPECT_EQ(volumeTrashFolder(top.path().string(), other), std::nullopt);
 }
 
+// Owners and modes, as root can set them: U is the user, O another user. A
+// folder that another user could swap or fill is not used; a FAT-like volume
+// (everything the user's, no sticky bit, all writable) still works.
+TEST(VolumeTrashFolder, OwnersAndModesDecide)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving folders other owners needs root";
+    constexpr uid_t U = 4242;
+    constexpr uid_t O = 4343;
+    const std::string id = std::to_string(U);
+
+    struct Folder {
+        std::string path;  // relative to top
+        uid_t owner;
+        mode_t mode;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Folder> folders;
+        std::optional<std::string> expected;
+    };
+    const std::string shared = ".Trash/" + id + "/files";
+    const std::string own = ".Trash-" + id + "/files";
+    const std::vector<Folder> fallback = {{".Trash-" + id, U, 0700}, {own, U, 0700}};
+    auto with = [&](std::vector<Folder> folders) {
+        folders.insert(folders.end(), fallback.begin(), fallback.end());
+        return folders;
+    };
+    const std::vector<Case> cases = {
+        {"root's sticky .Trash", with({{".Trash", 0, 01777}, {".Trash/" + id, U, 0700}, {shared, U, 0700}}),
+         shared},
+        {"the user's own sticky .Trash", {{".Trash", U, 01777}, {".Trash/" + id, U, 0755}, {shared, U, 0755}},
+         shared},
+        {".Trash of another user", with({{".Trash", O, 01777}, {".Trash/" + id, U, 0700}, {shared, U, 0700}}),
+         own},
+        {"$uid of another user", with({{".Trash", 0, 01777}, {".Trash/" + id, O, 0777}, {shared, U, 0700}}),
+         own},
+        {"files/ of another user", with({{".Trash", 0, 01777}, {".Trash/" + id, U, 0700}, {shared, O, 0700}}),
+         own},
+        {"files/ writable by others",
+         with({{".Trash", 0, 01777}, {".Trash/" + id, U, 0700}, {shared, U, 0777}}), own},
+        {".Trash-$uid of another user", {{".Trash-" + id, O, 0700}, {own, U, 0700}}, std::nullopt},
+        {".Trash-$uid/files of another user", {{".Trash-" + id, U, 0700}, {own, O, 0700}}, std::nullopt},
+        {"FAT-like: all the user's, nothing sticky",
+         {{".Trash", U, 0777}, {".Trash/" + id, U, 0777}, {shared, U, 0777}, {".Trash-" + id, U, 0777},
+          {own, U, 0777}},
+         own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir top;  // stands for the mount point
+        for (const Folder& folder : c.folders) {
+            const fs::path path = top.path() / folder.path;
+            fs::create_directories(path);
+            ASSERT_EQ(::chown(path.c_str(), folder.owner, folder.owner), 0);
+            ASSERT_EQ(::chmod(path.c_str(), folder.mode), 0);
+        }
+        const std::optional<std::string> found = volumeTrashFolder(top.path().string(), U);
+        if (c.expected)
+            EXPECT_EQ(found, (top.path() / *c.expected).string());
+        else
+            EXPECT_EQ(found, std::nullopt);
+    }
+}
+
 // --- the home Trash ---
 
 TEST(HomeTrashFolder, XdgDataHomeThenHome)
@@ -391,9 +438,11 @@ TEST(SharedUtilities, FindsArchivesOfTheHomeTrash)
 {
     TempDir temp;
     const fs::path trash = temp.path() / "data/Trash/files";
+    // Which names are archives' is tested with isArchiveName; here a folder
+    // with the extension counts too and other entries are left out.
     fs::create_directories(trash / "e.zip");
     fs::create_directories(trash / "plain-folder");
-    for (const char* name : {"a.zip", "b.7z", "C.ZIP", "d.zip.txt", ".zip", ".7z", "f.7Z", "g"})
+    for (const char* name : {"a.zip", "b.7z", "C.ZIP", "g"})
         writeFile(trash / name, "x");
     ScopedEnv xdg("XDG_DATA_HOME", (temp.path() / "data").string());
     ScopedEnv home("HOME", (temp.path() / "home").string());

@@ -12,6 +12,7 @@
 
 using namespace brellow::trashinfo;
 using brellow::test::readFile;
+using brellow::test::ScopedEnv;
 using brellow::test::TempDir;
 using brellow::test::writeFile;
 namespace fs = std::filesystem;
@@ -174,6 +175,36 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
         else
             EXPECT_EQ(namesIn(info()), (std::set<std::string>{"x.trashinfo"}));
     }
+}
+
+TEST(DeletionDate, LocalTimeInExactlyTheWrittenShape)
+{
+    const ScopedEnv zone("TZ", "Europe/Berlin");
+    // 2024-07-01 12:00:00 in Berlin (summer time) is 10:00:00 UTC.
+    EXPECT_EQ(parseDeletionDate("2024-07-01T12:00:00"), std::optional<std::time_t>(1719828000));
+    EXPECT_EQ(parseDeletionDate("2024-01-01T00:00:00"), std::optional<std::time_t>(1704063600));
+    EXPECT_TRUE(parseDeletionDate("2024-02-29T23:59:59"));
+    for (const char* bad : {"", "2024-07-01", "2024-07-01 12:00:00", "2024-07-01T12:00", "2024-07-01T12:00:00Z",
+                            "2024-07-01T12:00:00.5", "24-07-01T12:00:00", "2024-13-01T12:00:00",
+                            "2023-02-29T12:00:00", "2024-04-31T12:00:00", "2024-07-01T24:00:00",
+                            "2024-07-01T12:60:00", "2024-07-01T12:00:61", "+024-07-01T12:00:00", "yesterday"})
+        EXPECT_EQ(parseDeletionDate(bad), std::nullopt) << bad;
+}
+
+TEST_F(TrashInfoTest, DeletionDateOfAnItemComesFromSoundInfoOnly)
+{
+    const ScopedEnv zone("TZ", "UTC");
+    trashItem("kept.zip", infoText("/home/me/kept.zip", "2024-01-02T03:04:05"));
+    trashItem("damaged.zip", infoText("/home/me/damaged.zip", "last week"));
+    trashItem("no path.zip", "[Trash Info]\nDeletionDate=2024-01-02T03:04:05\n");
+    writeFile(files() / "no info.zip", "content");
+    writeFile(files() / "fifo info.zip", "content");
+    ASSERT_EQ(::mkfifo((info() / "fifo info.zip.trashinfo").c_str(), 0600), 0);
+
+    EXPECT_EQ(deletionDateOfItem(item("kept.zip")), std::optional<std::time_t>(1704164645));
+    for (const char* name : {"damaged.zip", "no path.zip", "no info.zip", "fifo info.zip"})
+        EXPECT_EQ(deletionDateOfItem(item(name)), std::nullopt) << name;
+    EXPECT_EQ(deletionDateOfItem((mRoot / "elsewhere.zip").string()), std::nullopt);
 }
 
 TEST_F(TrashInfoTest, ArchiveInfoNeverReplacesAnExistingInfo)

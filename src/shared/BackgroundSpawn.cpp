@@ -1,0 +1,121 @@
+#include "BackgroundSpawn.h"
+
+#include "UniqueFd.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace brellow {
+
+namespace {
+
+// From the kernel's ioprio interface; glibc has no wrapper.
+constexpr int kIoprioWhoProcess = 1;
+constexpr int kIoprioClassIdle = 3;
+constexpr int kIoprioClassShift = 13;
+constexpr int kLowestNice = 19;
+
+// A descriptor at 3 or above, so that setting up the child's standard
+// streams cannot overwrite it.
+int aboveStandardStreams(int fd)
+{
+    if (fd > STDERR_FILENO)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
+// The lowest CPU priority and the idle I/O class for the calling thread, in
+// the child the whole new process. Best effort: a kernel without I/O
+// priorities still runs the child.
+void lowerToBackgroundPriority()
+{
+    ::setpriority(PRIO_PROCESS, 0, kLowestNice);
+    ::syscall(SYS_ioprio_set, kIoprioWhoProcess, 0, kIoprioClassIdle << kIoprioClassShift);
+}
+
+[[noreturn]] void failInChild(int reportFd, int error)
+{
+    while (::write(reportFd, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
+
+// Runs in the child between fork and exec: async-signal-safe calls only.
+[[noreturn]] void execInChild(int reportFd, const char* program, char* const argv[], char* const envp[],
+                              bool discardOutput)
+{
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int signal : kSignalsResetInChild)
+        ::sigaction(signal, &defaultAction, nullptr);
+    lowerToBackgroundPriority();
+    if (discardOutput) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0)
+            failInChild(reportFd, errno);
+        if (null != STDOUT_FILENO) {
+            if (::dup2(null, STDOUT_FILENO) < 0)
+                failInChild(reportFd, errno);
+            ::close(null);
+        }
+        if (::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
+            failInChild(reportFd, errno);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(program, argv, envp);
+    failInChild(reportFd, errno);
+}
+
+} // namespace
+
+int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[], char* const envp[],
+                              bool discardOutput)
+{
+    // The child reports a failed exec through this pipe; a successful exec
+    // closes it (close-on-exec), which the parent reads as success.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return errno;
+    UniqueFd readEnd(aboveStandardStreams(ends[0]));
+    UniqueFd writeEnd(aboveStandardStreams(ends[1]));
+    if (!readEnd || !writeEnd)
+        return errno;
+
+    // No handler of this process may run in the child before exec.
+    sigset_t all, previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t child = ::fork();
+    if (child == 0)
+        execInChild(writeEnd.get(), program, argv, envp, discardOutput);
+    const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (child < 0)
+        return forkError;
+
+    writeEnd.reset();
+    int childError = 0;
+    ssize_t count;
+    do {
+        count = ::read(readEnd.get(), &childError, sizeof childError);
+    } while (count < 0 && errno == EINTR);
+    if (count == static_cast<ssize_t>(sizeof childError)) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return childError;
+    }
+    pid = child;
+    return 0;
+}
+
+} // namespace brellow

@@ -1,0 +1,129 @@
+// Children started by ChildProcess: their priority, signals, output and
+// failed starts, with background priority on and off.
+
+#include "ChildProcess.h"
+#include "ProcessPriority.h"
+#include "UnitSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+using brellow::ChildProcess;
+using brellow::test::ioClassOf;
+using brellow::test::kIoClassIdle;
+using brellow::test::niceOf;
+using brellow::test::StderrCapture;
+using brellow::test::TempDir;
+using brellow::test::writeFile;
+
+namespace {
+
+class BackgroundPriority {
+public:
+    explicit BackgroundPriority(bool on) { ChildProcess::setBackgroundPriority(on); }
+    ~BackgroundPriority() { ChildProcess::setBackgroundPriority(false); }
+};
+
+class ChildProcessTest : public ::testing::TestWithParam<bool> {};
+
+std::optional<ChildProcess> start(const std::string& program, const std::vector<std::string>& arguments,
+                                  int& error, ChildProcess::Output output = ChildProcess::Output::Inherit)
+{
+    return ChildProcess::spawn(program, arguments, output, error);
+}
+
+} // namespace
+
+TEST(ChildPriority, BackgroundChildrenRunAtNice19AndIdleIoWhileTheCallerKeepsItsOwn)
+{
+    const int ownNice = ::getpriority(PRIO_PROCESS, 0);
+    const int ownIoClass = ioClassOf(::gettid());
+    struct Case {
+        bool background;
+        int nice;
+        int ioClass;
+    };
+    for (const Case c : {Case{true, 19, kIoClassIdle}, Case{false, ownNice, ownIoClass}}) {
+        SCOPED_TRACE(c.background ? "background" : "normal");
+        const BackgroundPriority setting(c.background);
+        int error = 0;
+        auto child = start("/bin/sleep", {"60"}, error);
+        ASSERT_TRUE(child) << error;
+        EXPECT_EQ(niceOf(child->pid()), c.nice);
+        EXPECT_EQ(ioClassOf(child->pid()), c.ioClass);
+        child->terminate();
+        EXPECT_EQ(child->reap(), -1);
+        EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), ownNice);
+        EXPECT_EQ(ioClassOf(::gettid()), ownIoClass);
+    }
+}
+
+// The same guarantees whichever way the child is started.
+TEST_P(ChildProcessTest, TerminateReachesAChildWhoseParentBlocksOrIgnoresSignals)
+{
+    const BackgroundPriority setting(GetParam());
+    sigset_t block, previous;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &block, &previous);
+    struct sigaction ignore {}, oldAction {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGTERM, &ignore, &oldAction);
+    int error = 0;
+    auto child = start("/bin/sleep", {"60"}, error);
+    ::sigaction(SIGTERM, &oldAction, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ASSERT_TRUE(child) << error;
+    child->terminate();
+    EXPECT_EQ(child->reap(), -1);
+}
+
+TEST_P(ChildProcessTest, ExitStatusArgumentsAndOutput)
+{
+    const BackgroundPriority setting(GetParam());
+    TempDir dir;
+    const std::string script = (dir / "script").string();
+    writeFile(script, "#!/bin/sh\necho \"out:$1\"\necho \"err:$2\" >&2\nexit 7\n");
+    ::chmod(script.c_str(), 0755);
+    const std::string odd = "two words; $HOME *";
+    for (const auto output : {ChildProcess::Output::Inherit, ChildProcess::Output::Discard}) {
+        StderrCapture capture;
+        int error = 0;
+        auto child = start(script, {odd, "x"}, error, output);
+        ASSERT_TRUE(child) << error;
+        EXPECT_EQ(child->reap(), 7);
+        const std::string text = capture.text();
+        if (output == ChildProcess::Output::Discard)
+            EXPECT_EQ(text, "");
+        else
+            EXPECT_EQ(text, "err:x\n");
+    }
+}
+
+TEST_P(ChildProcessTest, FailedStartsGiveTheirErrno)
+{
+    const BackgroundPriority setting(GetParam());
+    TempDir dir;
+    writeFile(dir / "not-executable", "#!/bin/sh\n");
+    struct Case {
+        std::string program;
+        int error;
+    };
+    const Case cases[] = {{(dir / "missing").string(), ENOENT}, {(dir / "not-executable").string(), EACCES}};
+    for (const Case& c : cases) {
+        int error = 0;
+        EXPECT_FALSE(start(c.program, {}, error)) << c.program;
+        EXPECT_EQ(error, c.error) << c.program;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spawn, ChildProcessTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Background" : "Normal"; });
