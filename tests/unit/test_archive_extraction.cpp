@@ -7,6 +7,7 @@
 #include "UnitSupport.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace brellow;
 using namespace brellow::test;
@@ -105,12 +106,18 @@ TEST_F(Extraction, FailureKeepsTheArchiveAndItsInfo)
     const Case cases[] = {
         {"damaged archive", kSevenZip, "the archiver ended with status 2"},
         {"archiver missing", (mScratch / "no-such-7za").string(), "the archiver could not be started"},
+        // The archiver would block on opening a pipe: it must never be run on one.
+        {"pipe named like an archive", kSevenZip, "it is a special file, not an archive"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path archive = files() / "broken.zip";
-        writeFile(archive, "PK\x03\x04 this is no archive");
-        writeFile(info() / "broken.zip.trashinfo", "[Trash Info]\n");
+        const bool pipe = std::string(c.name).starts_with("pipe");
+        const fs::path archive = files() / (pipe ? "pipe.zip" : "broken.zip");
+        if (pipe)
+            ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0);
+        else
+            writeFile(archive, "PK\x03\x04 this is no archive");
+        writeFile(info() / (archive.filename().string() + ".trashinfo"), "[Trash Info]\n");
         const fs::path destination = mScratch / "out";
         fs::create_directories(destination);
 
@@ -118,8 +125,11 @@ TEST_F(Extraction, FailureKeepsTheArchiveAndItsInfo)
         EXPECT_FALSE(extractArchive(*mUtilities, c.sevenZip, archive.string(), destination.string()));
         const std::string text = log.text();
 
-        EXPECT_EQ(readFile(archive), "PK\x03\x04 this is no archive");
-        EXPECT_TRUE(fs::exists(info() / "broken.zip.trashinfo"));
+        if (pipe)
+            EXPECT_TRUE(fs::is_fifo(archive));
+        else
+            EXPECT_EQ(readFile(archive), "PK\x03\x04 this is no archive");
+        EXPECT_TRUE(fs::exists(info() / (archive.filename().string() + ".trashinfo")));
         EXPECT_NE(text.find("Could not extract " + archive.string() + " into " + destination.string() + ": " +
                             c.logged + "; the archive is kept"),
                   std::string::npos)
