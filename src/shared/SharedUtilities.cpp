@@ -1,10 +1,15 @@
 #include "SharedUtilities.h"
 
 #include "ChildProcess.h"
+#include "FolderListing.h"
 #include "MyExtensions.h"
 #include "ProcessInfo.h"
 #include "TrashPlatform.h"
+#include "UniqueFd.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +39,7 @@ std::string readWholeFile(const char* path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::optional<int> runToolToCompletion(const std::string& program, const std::vector<std::string>& arguments)
+std::optional<ExitStatus> runToolToCompletion(const std::string& program, const std::vector<std::string>& arguments)
 {
     return runToCompletion(program, arguments);
 }
@@ -48,16 +53,22 @@ bool isArchiveName(const std::string& name)
 // The archives directly in folder, in listing order; nothing when it cannot be read.
 void appendArchivesIn(const std::string& folder, std::vector<std::string>& archives)
 {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        std::string name = entries->path().filename().string();
+    for (const std::string& name : folderEntryNames(folder).value_or(std::vector<std::string> {})) {
         if (isArchiveName(name))
             archives.push_back(folder + "/" + name);
     }
 }
 
 } // namespace
+
+std::optional<std::vector<std::string>> folderEntryNames(const std::string& folder)
+{
+    UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> names;
+    if (!folderFd || !listFolderNames(folderFd.get(), names))
+        return std::nullopt;
+    return names;
+}
 
 SharedUtilities& SharedUtilities::sharedUtilitiesForAppID(const std::string& appID)
 {

@@ -1,5 +1,6 @@
 #include "TrashInfo.h"
 
+#include "SharedUtilities.h"
 #include "UniqueFd.h"
 
 #include <atomic>
@@ -140,13 +141,23 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
+constexpr std::string_view kTempPrefix = ".brellow-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+bool isTempName(std::string_view name)
+{
+    return name.size() > kTempPrefix.size() + kTempSuffix.size() && name.starts_with(kTempPrefix) &&
+           name.ends_with(kTempSuffix);
+}
+
 // Creates a fresh temporary file in folder; its name goes to tempName. The
 // name does not end in .trashinfo, so no trash tool takes it for an entry.
 UniqueFd createTempFile(int folder, std::string& tempName)
 {
     static std::atomic<unsigned> counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = ".brellow-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        tempName = std::string(kTempPrefix) + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+                   std::string(kTempSuffix);
         UniqueFd file(
             ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.valid() || errno != EEXIST)
@@ -168,21 +179,31 @@ bool writeTempFile(int folder, const std::string& content, std::string& tempName
     return false;
 }
 
-// Moves tempName to targetName unless something is there already. The temp
-// file is gone afterwards, whatever the outcome.
+// Moves tempName to targetName unless something is there already (errno
+// EEXIST then). The temp file is gone afterwards, whatever the outcome.
 bool moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName)
 {
     if (::syscall(SYS_renameat2, folder, tempName.c_str(), folder, targetName.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    const bool unsupported = errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP;
-    if (!unsupported) {
-        ::unlinkat(folder, tempName.c_str(), 0);
-        return false;
+    int error = errno;
+    const bool unsupported = error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
+    bool linked = false;
+    if (unsupported) {
+        // link() fails with EEXIST instead of replacing.
+        linked = ::linkat(folder, tempName.c_str(), folder, targetName.c_str(), 0) == 0;
+        error = errno;
     }
-    // link() fails with EEXIST instead of replacing.
-    const bool linked = ::linkat(folder, tempName.c_str(), folder, targetName.c_str(), 0) == 0;
     ::unlinkat(folder, tempName.c_str(), 0);
+    errno = error;
     return linked;
+}
+
+std::optional<std::time_t> modificationTimeAt(int folder, const std::string& name)
+{
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return status.st_mtime;
 }
 
 } // namespace
@@ -211,34 +232,80 @@ void forgetRemovedItem(const std::string& itemPath)
     ::unlinkat(infoFolder.get(), infoName.c_str(), 0);
 }
 
-bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                      const std::string& archiveExtension)
+bool infoExists(const std::string& itemPath)
+{
+    std::optional<std::string> infoPath = infoPathForItem(itemPath);
+    return infoPath && !nothingAt(*infoPath);
+}
+
+ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
+                             const std::string& archiveExtension)
 {
     std::optional<ItemLocation> item = locateItem(itemPath);
     std::optional<ItemLocation> archive = locateItem(archivePath);
     if (!item || !archive || item->trashDirectory != archive->trashDirectory)
-        return false;
+        return ArchiveInfo::NotNeeded;
     if (archiveExtension.find('\n') != std::string::npos)
-        return false;
+        return ArchiveInfo::NotNeeded;
     UniqueFd infoFolder = openInfoFolder(*item);
     if (!infoFolder.valid())
-        return false;
+        return ArchiveInfo::NotNeeded;
 
     std::optional<std::string> text = readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
     if (!text)
-        return false;
+        return ArchiveInfo::NotNeeded;
     std::optional<InfoFields> fields = parseInfo(*text);
     if (!fields)
-        return false;
+        return ArchiveInfo::NotNeeded;
 
     // The Path is a percent-escaped URI path, so the extension is appended as is.
     std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
                           "\nDeletionDate=" + fields->deletionDate + "\n";
     std::string tempName;
     if (!writeTempFile(infoFolder.get(), content, tempName))
-        return false;
+        return ArchiveInfo::Failed;
     std::string targetName = archive->name + std::string(kInfoSuffix);
-    return moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName);
+    if (moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName))
+        return ArchiveInfo::Written;
+    return errno == EEXIST ? ArchiveInfo::NameTaken : ArchiveInfo::Failed;
+}
+
+void removeArchiveInfo(const std::string& archivePath)
+{
+    std::optional<ItemLocation> archive = locateItem(archivePath);
+    if (!archive)
+        return;
+    UniqueFd infoFolder = openInfoFolder(*archive);
+    if (infoFolder.valid())
+        ::unlinkat(infoFolder.get(), (archive->name + std::string(kInfoSuffix)).c_str(), 0);
+}
+
+void removeLeftovers(const std::string& trashFolder, std::time_t notAfter,
+                     const std::function<void(const std::string& infoPath)>& removed)
+{
+    std::optional<ItemLocation> location = locateItem(trashFolder + "/x");
+    if (!location)
+        return;
+    UniqueFd infoFolder = openInfoFolder(*location);
+    if (!infoFolder.valid())
+        return;
+    const std::string infoPath = location->trashDirectory + "/info/";
+    for (const std::string& name : folderEntryNames(infoPath).value_or(std::vector<std::string> {})) {
+        if (isTempName(name)) {
+            ::unlinkat(infoFolder.get(), name.c_str(), 0);
+            continue;
+        }
+        if (!name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size())
+            continue;
+        const std::string itemName = name.substr(0, name.size() - kInfoSuffix.size());
+        if (!nothingAt(trashFolder + "/" + itemName))
+            continue;
+        const auto changed = modificationTimeAt(infoFolder.get(), name);
+        if (!changed || *changed > notAfter)
+            continue;
+        if (::unlinkat(infoFolder.get(), name.c_str(), 0) == 0)
+            removed(infoPath + name);
+    }
 }
 
 } // namespace brellow::trashinfo

@@ -1,16 +1,16 @@
 #include "Remover.h"
 
+#include "FolderListing.h"
 #include "Overwrite.h"
 #include "UniqueFd.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace brellow::srm {
@@ -97,34 +97,6 @@ UniqueFd openForOverwrite(int dirFd, const std::string& name, const struct stat&
     if (!fd && errno == ENOENT)  // no /proc
         fd = openByName(dirFd, name, st);
     return fd;
-}
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// Reads all names first, so renaming and unlinking during the walk cannot
-// make the listing skip or repeat entries.
-bool listNames(int folderFd, std::vector<std::string>& names)
-{
-    const int copy = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
-        return false;
-    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(copy));
-    if (!dir) {
-        const int error = errno;
-        ::close(copy);
-        errno = error;
-        return false;
-    }
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-        errno = 0;
-    }
-    return errno == 0;
 }
 
 } // namespace
@@ -227,17 +199,21 @@ bool Remover::overwriteEntry(int dirFd, const std::string& name, const std::stri
     return true;
 }
 
-// Renames `name` to an unused random name of the same length and returns the
-// new name; returns `name` unchanged where the file system cannot rename
-// without replacing. Sets `error` when the rename is refused.
+// Renames `name` to an unused random name of the same length (two characters
+// at least) that begins with "." and returns the new name; returns `name`
+// unchanged where the file system cannot rename without replacing. Sets
+// `error` when the rename is refused. A hidden name is never taken for an item
+// of its own by a program that walks the folder meanwhile (a compaction pass
+// in a Trash folder skips such names).
 std::string Remover::hideName(int dirFd, const std::string& name, int& error)
 {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string candidate(name.size(), 'x');
-        for (char& c : candidate)
-            c = kAlphabet[random_.next() % (sizeof kAlphabet - 1)];
+        std::string candidate(std::max<std::size_t>(name.size(), 2), 'x');
+        candidate[0] = '.';
+        for (std::size_t i = 1; i < candidate.size(); ++i)
+            candidate[i] = kAlphabet[random_.next() % (sizeof kAlphabet - 1)];
         if (::renameat2(dirFd, name.c_str(), dirFd, candidate.c_str(), RENAME_NOREPLACE) == 0)
             return candidate;
         if (errno == EEXIST)
@@ -271,7 +247,7 @@ bool Remover::removeTree(int dirFd, const std::string& name, const std::string& 
 bool Remover::removeChildren(int folderFd, const std::string& shown, dev_t device)
 {
     std::vector<std::string> names;
-    if (!listNames(folderFd, names))
+    if (!listFolderNames(folderFd, names))
         return failErrno(shown, errno);
     bool allGone = true;
     for (const std::string& child : names) {

@@ -61,6 +61,9 @@ protected:
             if (archiver == Archiver::SevenZip && !std::filesystem::exists(mProgram / "7za", mIgnored))
                 std::filesystem::create_symlink("/usr/bin/7za", mProgram / "7za");
             mCompressor = std::make_unique<Compressor>(mLoop, mPoster, mProgram.str());
+            // The fixtures are written just before the pass; the tests of
+            // recently changed entries set their own time.
+            mCompressor->setSettleTime(std::chrono::seconds(0));
         }
         return *mCompressor;
     }

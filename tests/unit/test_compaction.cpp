@@ -35,7 +35,7 @@ void extract(const fs::path& archive, const fs::path& into)
     fs::create_directories(into);
     const auto status = runToCompletion("/usr/bin/7za", {"x", "-y", "-o" + into.string(), archive.string()},
                                         ChildProcess::Output::Discard);
-    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(status && status->succeeded());
 }
 
 void setMtime(const fs::path& path, std::time_t seconds, long nanoseconds = 0)
@@ -125,46 +125,60 @@ TEST_F(Compaction, ZipToolStoresLinksAsLinksAndUsesTheZipExtension)
 
 TEST_F(Compaction, ArchiverCommandLines)
 {
-    // A stand-in archiver beside the program records its arguments.
+    // A stand-in archiver beside the program records its arguments. The
+    // archive is written into a hidden work folder of its own, with a random
+    // part in its name that is blanked out here.
     const auto record = mProgram / "args";
-    writeScript(mProgram / "7za", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + "'\n");
+    writeScript(mProgram / "7za", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done | "
+                                  "sed 's/brellow-partial-....../brellow-partial-XXXXXX/' > '" +
+                                      record.string() + "'\n");
     const std::string F = trash();
+    const std::string work = F + "/.brellow-partial-XXXXXX/archive";
     const struct {
         const char* format;
         std::string expected;
     } cases[] = {
-        {"7z", "a\n-t7z\n-mx=9\n-m0=lzma\n-mfb=64\n-md=32m\n-spd\n" + F + "/x.7z\n" + F + "/x\n"},
-        {"zip", "a\n-tzip\n-mx=9\n-spd\n" + F + "/x.zip\n" + F + "/x\n"},
+        {"7z", "a\n-t7z\n-mx=9\n-m0=lzma\n-mfb=64\n-md=32m\n-spd\n" + work + ".7z\n" + F + "/x\n"},
+        {"zip", "a\n-tzip\n-mx=9\n-spd\n" + work + ".zip\n" + F + "/x\n"},
     };
     auto& scheduler = compressor();
+    writeFile(entry("x"), "x");  // the stand-in writes no archive, so x stays
     for (const auto& c : cases) {
         set(keys::kArchiveFormat, PrefValue::fromString(c.format));
-        writeFile(entry("x"), "x");  // the stand-in succeeds, so x goes each time
         scheduler.compressThisTrash(trash());
         EXPECT_EQ(readFile(record), c.expected) << c.format;
     }
     // The format of another kind means zip.
     set(keys::kArchiveFormat, PrefValue::fromInt(7));
-    writeFile(entry("x"), "x");
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(readFile(record), cases[1].expected);
+    EXPECT_EQ(names(), std::vector<std::string> {"x"}) << "no archive, no work folder left";
 
     // The zip tool's own line; -y keeps links as links.
     EXPECT_EQ(Compressor(mLoop, mPoster, "/nonexistent").archiverArguments("7z", F + "/x.zip", F + "/x"),
               (std::vector<std::string> {"-r", "-y", F + "/x.zip", F + "/x"}));
 }
 
-TEST_F(Compaction, FailedOrMissingArchiverKeepsTheEntry)
+TEST_F(Compaction, FailedOrMissingArchiverKeepsTheEntryAndRemovesOnlyItsOwnFiles)
 {
     writeFile(entry("item"), "keep me");
-    // The stand-in writes part of an archive and fails.
-    writeScript(mProgram / "7za", "for last; do :; done\nprintf partial > \"$(dirname \"$last\")/item.zip\"\nexit 2\n");
+    // The stand-in writes part of its archive, meanwhile another program puts
+    // an item.zip of its own into the Trash, and the archiver fails.
+    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf partial > \"$archive\"\n"
+                                  "printf theirs > \"$(dirname \"$p\")/item.zip\"\nexit 2\n");
     auto& scheduler = compressor();
+    StderrCapture failed;
     scheduler.compressThisTrash(trash());
-    EXPECT_EQ(names(), std::vector<std::string> {"item"});
+    EXPECT_EQ(names(), (std::vector<std::string> {"item", "item.zip"}));
+    EXPECT_EQ(readFile(entry("item.zip")), "theirs");
     EXPECT_EQ(mPoster.objects(notify::kDInformation), (std::vector<std::string> {"STARTREMOVE", "ENDREMOVE"}));
+    EXPECT_NE(failed.text().find("Could not compact trash item named: " + trash() + "/item (" +
+                                 (mProgram / "7za").string() + ": exit status 2)"),
+              std::string::npos)
+        << failed.text();
 
     // An archiver that cannot be started: one log line naming it, item kept.
+    fs::remove(entry("item.zip"));
     fs::remove(mProgram / "7za");
     writeFile(mProgram / "7za", "not executable");
     StderrCapture log;
