@@ -208,6 +208,7 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
                                      [] { logLine("Waiting for another compaction pass to finish"); });
     if (!locked)
         return;
+    finishInterruptedRemoval();
     for (const auto& trashPath : trashPaths) {
         clearLeftovers(trashPath);
         compressThisTrash(trashPath);

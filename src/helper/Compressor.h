@@ -103,7 +103,8 @@ private:
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
                               const std::string& extension, std::string& archivePath);
-    void removeEntryAfterPacking(const std::string& entryPath);
+    void removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
+    void finishInterruptedRemoval();
     void discardWork(const std::string& workFolder);
 
     NotificationPoster& mNC;

@@ -15,6 +15,7 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "Preferences.h"
+#include "RemovalJournal.h"
 #include "SettingsKeys.h"
 #include "SharedUtilities.h"
 #include "TrashInfo.h"
@@ -24,6 +25,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -39,6 +42,10 @@ constexpr const char* kZipTool = "/usr/bin/zip";
 constexpr int kMaxNameCounter = 1024;
 constexpr std::string_view kWorkPrefix = ".brellow-partial-";
 constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
+// What srm leaves of a file whose secure removal was interrupted: the file,
+// renamed to ".srm-" and ten letters or digits.
+constexpr std::string_view kSecureRemovalPrefix = ".srm-";
+constexpr std::size_t kSecureRemovalRandomLength = 10;
 // How often a finished archive is offered a new name when others take the
 // chosen one first.
 constexpr int kMoveAttempts = 16;
@@ -102,6 +109,15 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to)
     return false;
 }
 
+bool isSecureRemovalLeftover(const std::string& name)
+{
+    if (!name.starts_with(kSecureRemovalPrefix) ||
+        name.size() != kSecureRemovalPrefix.size() + kSecureRemovalRandomLength)
+        return false;
+    return std::all_of(name.begin() + kSecureRemovalPrefix.size(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
 } // namespace
 
 std::vector<std::string> Compressor::archiverArguments(const std::string& format, const std::string& archivePath,
@@ -120,12 +136,29 @@ std::vector<std::string> Compressor::archiverArguments(const std::string& format
     return arguments;
 }
 
+void Compressor::finishInterruptedRemoval()
+{
+    const auto removal = removaljournal::pending();
+    if (!removal)
+        return;
+    // The archive was in place before the removal began: it holds the item.
+    struct stat info {};
+    if (::lstat(removal->archivePath.c_str(), &info) == 0 && existsNoFollow(removal->entryPath)) {
+        logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal->entryPath));
+        removeEntryAfterPacking(removal->entryPath, removal->archivePath);
+    }
+    removaljournal::end();
+}
+
 void Compressor::clearLeftovers(const std::string& trashPath)
 {
     for (const std::string& name : folderEntryNames(trashPath).value_or(std::vector<std::string> {})) {
-        if (isWorkFolder(trashPath, name) && removeWorkFolder(trashPath + "/" + name))
-            logLine("Removed a partial archive left by an interrupted pass: " +
-                    escapedString(trashPath + "/" + name));
+        const std::string path = trashPath + "/" + name;
+        if (isWorkFolder(trashPath, name) && removeWorkFolder(path))
+            logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));
+        // A file of an item that was packed and was being removed securely.
+        if (isSecureRemovalLeftover(name))
+            removeReportingProgress(path);
     }
     const auto notAfter = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - kOrphanInfoAge);
     trashinfo::removeLeftovers(trashPath, notAfter, [](const std::string& infoPath) {
@@ -223,7 +256,7 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
     removeWorkFolder(workFolder);
 
     logLine("Successfully compacted trash item named: " + shown);
-    removeEntryAfterPacking(entryPath);
+    removeEntryAfterPacking(entryPath, archivePath);
 }
 
 std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>& arguments)
@@ -290,9 +323,11 @@ bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std:
     return false;
 }
 
-void Compressor::removeEntryAfterPacking(const std::string& entryPath)
+void Compressor::removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath)
 {
+    removaljournal::begin({entryPath, archivePath});
     removeReportingProgress(entryPath);
+    removaljournal::end();
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
         return;

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -156,8 +155,8 @@ bool Remover::removeEntry(int dirFd, const std::string& name, const std::string&
     return unlinkEntry(dirFd, name, shown, 0);
 }
 
-// The file is first renamed to a random name of the same length. That hides
-// the old name from the folder, and it proves the entry can be unlinked, so
+// The file is first renamed to a random hidden name. That hides the old name
+// from the folder, and it proves the entry can be unlinked, so
 // a file that would stay behind anyway is never overwritten. The overwritten
 // file is not truncated: unlinking the last link frees its blocks, and any
 // other hard link keeps a file of the same size holding only overwrite data.
@@ -199,21 +198,20 @@ bool Remover::overwriteEntry(int dirFd, const std::string& name, const std::stri
     return true;
 }
 
-// Renames `name` to an unused random name of the same length (two characters
-// at least) that begins with "." and returns the new name; returns `name`
-// unchanged where the file system cannot rename without replacing. Sets
-// `error` when the rename is refused. A hidden name is never taken for an item
-// of its own by a program that walks the folder meanwhile (a compaction pass
-// in a Trash folder skips such names).
+// Renames `name` to an unused random name, ".srm-" and ten letters or digits,
+// and returns the new name; returns `name` unchanged where the file system
+// cannot rename without replacing. Sets `error` when the rename is refused.
+// The name is hidden, so a program walking the folder meanwhile never takes
+// the half-overwritten file for an item of its own, and it has a fixed form,
+// so that what an interrupted run left can be recognised and removed.
 std::string Remover::hideName(int dirFd, const std::string& name, int& error)
 {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string candidate(std::max<std::size_t>(name.size(), 2), 'x');
-        candidate[0] = '.';
-        for (std::size_t i = 1; i < candidate.size(); ++i)
-            candidate[i] = kAlphabet[random_.next() % (sizeof kAlphabet - 1)];
+        std::string candidate = ".srm-";
+        for (int i = 0; i < 10; ++i)
+            candidate += kAlphabet[random_.next() % (sizeof kAlphabet - 1)];
         if (::renameat2(dirFd, name.c_str(), dirFd, candidate.c_str(), RENAME_NOREPLACE) == 0)
             return candidate;
         if (errno == EEXIST)

@@ -2,135 +2,16 @@
 // announcement, its answers to the settings window's commands, passes with
 // the real archiver, cancel and quit.
 
-#include "ChildProgram.h"
-#include "ControlNotifications.h"
-#include "PrivateBus.h"
-#include "SharedUtilities.h"
-#include "TempHome.h"
+#include "HelperFixture.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 
 using namespace brellow;
 using namespace brellow::test;
 namespace fs = std::filesystem;
 
-namespace {
-
-using Report = std::pair<std::string, std::string>;
-using Reports = std::vector<Report>;
-
-const Report kReady {notify::kDStatus, status::kReady};
-const Report kCompacting {notify::kDStatus, status::kCompacting};
-const Report kStartRemove {notify::kDInformation, status::kStartRemove};
-const Report kEndRemove {notify::kDInformation, status::kEndRemove};
-
-void writeFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::vector<std::string> names(const fs::path& folder)
-{
-    std::vector<std::string> result;
-    for (const auto& item : fs::directory_iterator(folder))
-        result.push_back(item.path().filename().string());
-    std::sort(result.begin(), result.end());
-    return result;
-}
-
-class Helper : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mProgramDir.isValid());
-        mSender = std::make_unique<NotificationCenter>(mBus.newConnection());
-    }
-
-    // A copy of the helper in a folder of its own, beside an archiver that is
-    // the real 7za unless a stand-in script is given.
-    std::string programCopy(const std::string& standIn = {})
-    {
-        const fs::path folder = mProgramDir.path().toStdString();
-        fs::copy_file(BRELLOW_RESOURCE_DIR "/brellowd", folder / "brellowd");
-        fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", folder / "srm");
-        if (standIn.empty()) {
-            fs::create_symlink("/usr/bin/7za", folder / "7za");
-        } else {
-            writeFile(folder / "7za", "#!/bin/sh\n" + standIn);
-            ::chmod((folder / "7za").c_str(), 0755);
-        }
-        return (folder / "brellowd").string();
-    }
-
-    void startHelper(const std::string& program = BRELLOW_RESOURCE_DIR "/brellowd")
-    {
-        mHelper = std::make_unique<ChildProgram>(program, std::vector<std::string> {},
-                                                 mHome.environment(mBus.address()));
-        ASSERT_TRUE(mHelper->start()) << mHelper->error();
-        ASSERT_TRUE(waitForReports(2)) << mHelper->standardError();
-        ASSERT_EQ(reports(), (Reports {kReady, kEndRemove}));
-        mRecorder.clear();
-    }
-
-    void send(const char* name) { mSender->post(name, "com.ostrella.brellow"); }
-
-    Reports reports() const
-    {
-        Reports result;
-        for (const auto& record : mRecorder.records())
-            result.emplace_back(record.name, record.object);
-        return result;
-    }
-    bool waitForReports(std::size_t count) { return mRecorder.waitFor(count); }
-    bool waitForReport(const Report& report, int times = 1)
-    {
-        return mRecorder.waitFor([&](const SignalRecorder::Records& records) {
-            int seen = 0;
-            for (const auto& record : records)
-                seen += record.name == report.first && record.object == report.second;
-            return seen >= times;
-        });
-    }
-
-    // Passes run over every Trash folder of the machine; they are only
-    // started when the temporary home's Trash is the only one.
-    bool onlyTheTemporaryTrash()
-    {
-        mHome.useInThisProcess();
-        std::vector<std::string> folders;
-        SharedUtilities::init().findTrashFolders(folders);
-        return folders == std::vector<std::string> {mHome.trashFiles().string()};
-    }
-
-    PrivateBus mBus;
-    TempHome mHome;
-    SignalRecorder mRecorder {mBus.connection(), {notify::kDStatus, notify::kDInformation}};
-    std::unique_ptr<NotificationCenter> mSender;
-    QTemporaryDir mProgramDir;
-    std::unique_ptr<ChildProgram> mHelper;
-};
-
-#define REQUIRE_PRIVATE_TRASH()                                                                          \
-    if (!onlyTheTemporaryTrash())                                                                        \
-    GTEST_SKIP() << "this machine has Trash folders on other volumes; a pass would touch them"
-
-} // namespace
 
 TEST_F(Helper, AnnouncesItsStateAtStartUpAndAnswersDidSelectOnce)
 {
@@ -252,23 +133,15 @@ TEST_F(Helper, CancelDuringALargeItemKeepsItWhole)
     REQUIRE_PRIVATE_TRASH();
     // Random data keeps the real 7za busy for seconds.
     const auto item = mHome.trashFiles() / "large";
-    {
-        std::ifstream random("/dev/urandom", std::ios::binary);
-        std::ofstream out(item, std::ios::binary);
-        std::vector<char> block(1 << 20);
-        for (int i = 0; i < 64; ++i) {
-            random.read(block.data(), static_cast<std::streamsize>(block.size()));
-            out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        }
-    }
+    writeRandomFile(item, 64);
     writeFile(mHome.trashFiles() / "small", "s");
     startHelper();
 
     send(notify::kCompactNow);
-    // The archiver has started once an archive appears beside an item.
+    // The archiver has started once its hidden work folder appears.
     ASSERT_TRUE(spinUntil([&] {
         for (const auto& name : names(mHome.trashFiles()))
-            if (name.ends_with(".zip"))
+            if (name.starts_with(".brellow-partial-"))
                 return true;
         return false;
     }));
@@ -279,8 +152,8 @@ TEST_F(Helper, CancelDuringALargeItemKeepsItWhole)
     ASSERT_TRUE(std::find(left.begin(), left.end(), "large") != left.end());
     EXPECT_EQ(fs::file_size(item), 64u << 20);
     if (std::find(left.begin(), left.end(), "small.zip") == left.end()) {
-        // The large item was being packed: nothing of its archive is left,
-        // and the pass stopped before the small one.
+        // The large item was being packed: nothing of its archive is left
+        // (not even the work folder), and the pass stopped before the small one.
         EXPECT_EQ(left, (std::vector<std::string> {"large", "small"}));
     }
     EXPECT_TRUE(mHelper->isRunning());
