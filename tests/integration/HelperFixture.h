@@ -128,14 +128,23 @@ protected:
         return result;
     }
     bool waitForReports(std::size_t count) { return mRecorder.waitFor(count); }
-    bool waitForReport(const Report& report, int times = 1)
+    bool waitForReport(const Report& report, int times = 1, std::chrono::milliseconds timeout = kDefaultTimeout)
     {
-        return mRecorder.waitFor([&](const SignalRecorder::Records& records) {
-            int seen = 0;
-            for (const auto& record : records)
-                seen += record.name == report.first && record.object == report.second;
-            return seen >= times;
-        });
+        return mRecorder.waitFor(
+            [&](const SignalRecorder::Records& records) {
+                int seen = 0;
+                for (const auto& record : records)
+                    seen += record.name == report.first && record.object == report.second;
+                return seen >= times;
+            },
+            timeout);
+    }
+
+    // Stores the helper's settings (a JSON object) before it starts.
+    void storeSettings(const std::string& json)
+    {
+        std::filesystem::create_directories(mHome.configHome() / "brellow");
+        std::ofstream(mHome.configHome() / "brellow/com.ostrella.brellow.json") << json;
     }
 
     // Passes run over every Trash folder of the machine; they are only
