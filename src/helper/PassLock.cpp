@@ -43,7 +43,7 @@ bool PassLock::acquire(const std::function<bool()>& giveUp, const std::function<
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
     if (!fd) {
         // Without a lock file the pass still runs, as before there was one.
-        logLine("Cannot open the pass lock " + escapedString(path) + ": " + std::strerror(errno));
+        logLine("Cannot lock " + escapedString(path) + ": " + std::strerror(errno));
         return !giveUp();
     }
     bool waited = false;
