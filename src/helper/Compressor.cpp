@@ -208,6 +208,7 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
                                      [] { logLine("Waiting for another compaction pass to finish"); });
     if (!locked)
         return;
+    loadRemainders();
     finishInterruptedRemoval();
     for (const auto& trashPath : trashPaths) {
         clearLeftovers(trashPath);
@@ -215,6 +216,7 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
         if (cancelled())
             break;
     }
+    saveRemainders();
 }
 
 std::optional<ExitStatus> Compressor::removeReportingProgress(const std::string& path)

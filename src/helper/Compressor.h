@@ -105,6 +105,8 @@ private:
                               const std::string& extension, std::string& archivePath);
     void removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
     void finishInterruptedRemoval();
+    void loadRemainders();
+    void saveRemainders();
     void discardWork(const std::string& workFolder);
 
     NotificationPoster& mNC;
@@ -123,7 +125,9 @@ private:
     std::chrono::seconds mSettleTime {2};
     // What remained of entries that were packed but could not be removed
     // completely, by path: left alone while their snapshot stays the same.
-    // Only the working pass touches it.
+    // Only the working pass touches it; each pass loads it from and saves it
+    // to the user's cache folder under the pass lock, so that it holds across
+    // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
 
     std::recursive_mutex mTimerLock;

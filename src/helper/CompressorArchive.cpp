@@ -18,6 +18,7 @@
 #include "RemovalJournal.h"
 #include "SettingsKeys.h"
 #include "SharedUtilities.h"
+#include "StateFiles.h"
 #include "TrashInfo.h"
 
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef RENAME_NOREPLACE
@@ -46,6 +48,8 @@ constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
 // renamed to ".srm-" and ten letters or digits.
 constexpr std::string_view kSecureRemovalPrefix = ".srm-";
 constexpr std::size_t kSecureRemovalRandomLength = 10;
+// The remainders' records: fingerprint in decimal, a tab, the path, a NUL.
+constexpr const char* kRemaindersName = "remainders";
 // How often a finished archive is offered a new name when others take the
 // chosen one first.
 constexpr int kMoveAttempts = 16;
@@ -148,6 +152,36 @@ void Compressor::finishInterruptedRemoval()
         removeEntryAfterPacking(removal->entryPath, removal->archivePath);
     }
     removaljournal::end();
+}
+
+void Compressor::loadRemainders()
+{
+    mRemainders.clear();
+    const std::string text = statefiles::read(kRemaindersName).value_or("");
+    for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
+        const std::string record = text.substr(at, end - at);
+        const auto tab = record.find('\t');
+        if (tab == std::string::npos || tab == 0)
+            continue;
+        mRemainders[record.substr(tab + 1)] = std::strtoull(record.c_str(), nullptr, 10);
+    }
+}
+
+void Compressor::saveRemainders()
+{
+    std::string text;
+    for (auto remainder = mRemainders.begin(); remainder != mRemainders.end();) {
+        if (!existsNoFollow(remainder->first)) {
+            remainder = mRemainders.erase(remainder);
+            continue;
+        }
+        text += std::to_string(remainder->second) + '\t' + remainder->first + '\0';
+        ++remainder;
+    }
+    if (text.empty())
+        statefiles::remove(kRemaindersName);
+    else
+        statefiles::write(kRemaindersName, text);
 }
 
 void Compressor::clearLeftovers(const std::string& trashPath)

@@ -288,8 +288,12 @@ TEST_F(Compaction, RemainderThatCannotBeRemovedIsPackedOnceAndLeftAloneWhileUnch
 
     auto& scheduler = compressor();
     StderrCapture log;
-    for (int pass = 0; pass < 3; ++pass)
-        scheduler.compressThisTrash(trash());
+    scheduler.HandleCompressThread({{trash()}});
+    scheduler.HandleCompressThread({{trash()}});
+    // A helper started afresh knows the remainder too.
+    Compressor restarted(mLoop, mPoster, mProgram.str());
+    restarted.setSettleTime(std::chrono::seconds(0));
+    restarted.HandleCompressThread({{trash()}});
     const std::string logged = log.text();
     EXPECT_EQ(names(), (std::vector<std::string> {"proj", "proj.zip"}));
     EXPECT_EQ(occurrences(logged, "Successfully compacted trash item named: " + trash() + "/proj\n"), 1) << logged;
@@ -304,7 +308,7 @@ TEST_F(Compaction, RemainderThatCannotBeRemovedIsPackedOnceAndLeftAloneWhileUnch
 
     // Once the remainder changes, it is an item like any other again.
     writeFile(entry("proj/new"), "n");
-    scheduler.compressThisTrash(trash());
+    restarted.compressThisTrash(trash());
     EXPECT_EQ(names(), (std::vector<std::string> {"proj", "proj 1.zip", "proj.zip"}));
 }
 
