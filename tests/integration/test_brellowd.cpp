@@ -85,7 +85,7 @@ TEST_F(Helper, SecondEditionUsesItsOwnSettings)
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"b.7z"});
 }
 
-TEST_F(Helper, QuitDuringAPassEndsAfterItsReady)
+TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
 {
     REQUIRE_PRIVATE_TRASH();
     // A slow archiver: the pass is still working when the quit comes.
@@ -97,6 +97,9 @@ TEST_F(Helper, QuitDuringAPassEndsAfterItsReady)
     send(notify::kCompactNow);
     ASSERT_TRUE(waitForReport(kCompacting, 2));
     send(notify::kQuit);
+    // A second pass asked for now finds the first working and does nothing;
+    // it must not end the process under the first one.
+    send(notify::kCompactNow);
     ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
     EXPECT_EQ(mHelper->exitCode(), 0);
     // The pass finished its work and its READY reached the bus first.
