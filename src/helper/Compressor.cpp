@@ -175,10 +175,11 @@ void Compressor::quitWhenDone()
 
 void Compressor::HandleCompressThread(PassRequest request)
 {
-    mNC.post(notify::kDStatus, status::kCompacting);
-
+    // The guard is taken before the pass announces itself, so that a quit
+    // that answers the announcement finds the pass working and waits for it.
     bool idle = false;
     const bool working = sCompressInProgress.compare_exchange_strong(idle, true);
+    mNC.post(notify::kDStatus, status::kCompacting);
     if (working) {
         // A cancel ends the pass it was meant for and no other: one given
         // before this pass was asked for is forgotten.
