@@ -104,7 +104,8 @@ TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
     EXPECT_EQ(mHelper->exitCode(), 0);
     // The pass finished its work and its READY reached the bus first.
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
-    ASSERT_TRUE(waitForReport(kReady));
+    // The idle second worker's READY, then the pass's own.
+    ASSERT_TRUE(waitForReport(kReady, 2));
     EXPECT_EQ(reports().back(), kReady);
 }
 

@@ -334,7 +334,8 @@ TEST_F(Interrupted, NamedPipeIsNeverReadAndCancelAndQuitStillWork)
     send(notify::kQuit);
     ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
     EXPECT_EQ(mHelper->exitCode(), 0);
-    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"large.zip", "other.zip", "pipes"}));
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"large.zip", "other.zip", "pipes"}))
+        << mHelper->standardError();
 }
 
 int main(int argc, char** argv)
