@@ -166,8 +166,9 @@ void Compressor::userDidCancel()
 
 void Compressor::quitWhenDone()
 {
-    // The flag goes up before the test, so a pass that ends in between still
-    // sees it and ends the process itself.
+    // Under the quit lock no pass starts or ends meanwhile: either one is
+    // working and will end the process, or none is and the process ends now.
+    std::lock_guard lock(mQuitLock);
     setShouldQuitWhenDone(true);
     if (!compressInProgress())
         mRunLoop.exitProcess();
@@ -177,9 +178,15 @@ void Compressor::HandleCompressThread(PassRequest request)
 {
     // The guard is taken before the pass announces itself, so that a quit
     // that answers the announcement finds the pass working and waits for it.
-    bool idle = false;
-    const bool working = sCompressInProgress.compare_exchange_strong(idle, true);
+    // Once a quit is pending no new pass starts.
+    bool working = false;
+    {
+        std::lock_guard lock(mQuitLock);
+        bool idle = false;
+        working = !shouldQuitWhenDone() && sCompressInProgress.compare_exchange_strong(idle, true);
+    }
     mNC.post(notify::kDStatus, status::kCompacting);
+    bool endProcess = false;
     if (working) {
         // A cancel ends the pass it was meant for and no other: one given
         // before this pass was asked for is forgotten.
@@ -189,14 +196,18 @@ void Compressor::HandleCompressThread(PassRequest request)
         if (request.discoverTrashFolders)
             mSharedUtilities.findTrashFolders(request.trashPaths);
         runPass(request.trashPaths);
+        // Decided as the guard goes: a pass that starts after this point
+        // must not be ended by this worker.
+        std::lock_guard lock(mQuitLock);
         setCompressInProgress(false);
+        endProcess = shouldQuitWhenDone();
     }
 
     startTimer();
     mNC.post(notify::kDStatus, status::kReady);
     // Only the worker that ran the pass ends the process for a pending quit; a
     // worker that found another pass working leaves that pass to do it.
-    if (working && shouldQuitWhenDone())
+    if (endProcess)
         mRunLoop.exitProcess();
 }
 

@@ -132,6 +132,8 @@ private:
 
     std::recursive_mutex mTimerLock;
     std::recursive_mutex mTaskLock;
+    // Makes a quit request and the start and end of a pass exclusive.
+    std::mutex mQuitLock;
 };
 
 } // namespace brellow

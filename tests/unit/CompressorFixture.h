@@ -14,8 +14,11 @@
 
 namespace brellow::test {
 
+// Replaces whatever is at path (never writing through a link, such as the
+// program folder's link to the real 7za) with a shell script.
 inline void writeScript(const std::filesystem::path& path, const std::string& body)
 {
+    std::filesystem::remove(path);
     writeFile(path, "#!/bin/sh\n" + body);
     ::chmod(path.c_str(), 0755);
 }

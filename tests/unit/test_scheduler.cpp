@@ -114,27 +114,38 @@ TEST_F(Test, StaleTimerFiringIsIgnored)
 
 TEST_F(Test, QuitEndsAtOnceWhenIdleAndOnlyThePassThatWorkedEndsIt)
 {
+    // A pass whose stand-in archiver takes its time is working when the quit comes.
+    const auto started = mProgram / "started";
+    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\n"
+                                  "touch '" + started.string() + "'\nsleep 0.3\n");
     auto& scheduler = compressor();
     scheduler.quitWhenDone();
     EXPECT_EQ(mLoop.exits(), 1);
-
     Compressor::setShouldQuitWhenDone(false);
-    Compressor::setCompressInProgress(true);  // another pass is working
+
+    writeFile(entry("item"), "data");
+    std::thread pass([&] { scheduler.HandleCompressThread({{trash()}}); });
+    while (!std::filesystem::exists(started))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     scheduler.quitWhenDone();
     EXPECT_EQ(mLoop.exits(), 1) << "a working pass is waited for";
-    EXPECT_TRUE(Compressor::shouldQuitWhenDone());
 
-    // A worker that found the other pass working only reports and ends itself:
-    // the process must not end under the pass that is still working.
-    scheduler.HandleCompressThread({});
+    // A worker that finds the pass working, or one asked for after the quit,
+    // only reports and ends itself: the process must not end under the pass.
+    scheduler.HandleCompressThread({{trash()}});
     EXPECT_EQ(mLoop.exits(), 1);
-    EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"COMPACTING", "READY"}));
 
     // The worker that did the work ends the process, after its READY.
-    Compressor::setCompressInProgress(false);
-    scheduler.HandleCompressThread({});
+    pass.join();
     EXPECT_EQ(mLoop.exits(), 2);
     EXPECT_EQ(mPoster.objects(notify::kDStatus).back(), "READY");
+    EXPECT_EQ(names(), std::vector<std::string> {"item.zip"});
+
+    // With the quit still pending, a pass that starts later does no work.
+    writeFile(entry("late"), "data");
+    scheduler.HandleCompressThread({{trash()}});
+    EXPECT_EQ(mLoop.exits(), 2);
+    EXPECT_EQ(names(), (std::vector<std::string> {"item.zip", "late"}));
 }
 
 TEST_F(Test, CancelEndsThePassItWasMeantForAndNoOther)
