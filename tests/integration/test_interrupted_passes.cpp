@@ -194,7 +194,7 @@ TEST_P(KilledPass, RestartLeavesTheTrashWhole)
     // Started again, the helper waits for what its predecessor left running,
     // then makes a full pass.
     mRecorder.clear();
-    startHelper(program, true);
+    startHelper(program, true, true);
     compactAndWait();
     expectTrashWhole();
     EXPECT_TRUE(mHelper->isRunning());
