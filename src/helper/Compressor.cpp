@@ -4,6 +4,8 @@
 
 #include "ControlNotifications.h"
 #include "Edition.h"
+#include "Log.h"
+#include "PassLock.h"
 #include "Preferences.h"
 #include "ProcessInfo.h"
 #include "SettingsKeys.h"
@@ -133,25 +135,29 @@ void Compressor::HandleTimer(RunLoop::TimerId timer)
             return;
         mTimer.reset();
     }
-    mSharedUtilities.findTrashFolders(mTrashPaths);
-    startPass(PassRequest {mTrashPaths});
+    startPass(PassRequest {});
 }
 
 void Compressor::compactNow()
 {
-    mUserDidCancel = false;
-    mSharedUtilities.findTrashFolders(mTrashPaths);
-    startPass(PassRequest {mTrashPaths});
+    startPass(PassRequest {});
 }
 
 void Compressor::startPass(PassRequest request)
 {
+    // The Trash folders are looked up on the worker: a hung mount must never
+    // block the main thread, which answers the commands.
+    request.discoverTrashFolders = true;
+    request.cancelMark = mCancelRequests.load();
     std::thread([this, request = std::move(request)]() mutable { HandleCompressThread(std::move(request)); })
         .detach();
 }
 
 void Compressor::userDidCancel()
 {
+    // Counted before the flag goes up, so a pass that is starting right now
+    // either sees the count or has its cleared flag set again.
+    ++mCancelRequests;
     mUserDidCancel = true;
     std::lock_guard lock(mTaskLock);
     if (mTask)
@@ -160,8 +166,9 @@ void Compressor::userDidCancel()
 
 void Compressor::quitWhenDone()
 {
-    // The flag goes up before the test, so a pass that ends in between still
-    // sees it and ends the process itself.
+    // Under the quit lock no pass starts or ends meanwhile: either one is
+    // working and will end the process, or none is and the process ends now.
+    std::lock_guard lock(mQuitLock);
     setShouldQuitWhenDone(true);
     if (!compressInProgress())
         mRunLoop.exitProcess();
@@ -169,31 +176,69 @@ void Compressor::quitWhenDone()
 
 void Compressor::HandleCompressThread(PassRequest request)
 {
+    // The guard is taken before the pass announces itself, so that a quit
+    // that answers the announcement finds the pass working and waits for it.
+    // Once a quit is pending no new pass starts.
+    bool working = false;
+    {
+        std::lock_guard lock(mQuitLock);
+        bool idle = false;
+        working = !shouldQuitWhenDone() && sCompressInProgress.compare_exchange_strong(idle, true);
+    }
     mNC.post(notify::kDStatus, status::kCompacting);
-
-    bool idle = false;
-    if (sCompressInProgress.compare_exchange_strong(idle, true)) {
-        for (const auto& trashPath : request.trashPaths) {
-            compressThisTrash(trashPath);
-            if (mUserDidCancel)
-                break;
-        }
+    bool endProcess = false;
+    if (working) {
+        // A cancel ends the pass it was meant for and no other: one given
+        // before this pass was asked for is forgotten.
+        mUserDidCancel = false;
+        if (mCancelRequests.load() != request.cancelMark.value_or(mCancelRequests.load()))
+            mUserDidCancel = true;
+        if (request.discoverTrashFolders)
+            mSharedUtilities.findTrashFolders(request.trashPaths);
+        runPass(request.trashPaths);
+        // Decided as the guard goes: a pass that starts after this point
+        // must not be ended by this worker.
+        std::lock_guard lock(mQuitLock);
         setCompressInProgress(false);
+        endProcess = shouldQuitWhenDone();
     }
 
     startTimer();
     mNC.post(notify::kDStatus, status::kReady);
-    if (shouldQuitWhenDone())
+    // Only the worker that ran the pass ends the process for a pending quit; a
+    // worker that found another pass working leaves that pass to do it.
+    if (endProcess)
         mRunLoop.exitProcess();
 }
 
-void Compressor::removeReportingProgress(const std::string& path)
+void Compressor::runPass(const std::vector<std::string>& trashPaths)
+{
+    // One pass at a time per user, also across helpers and the children of a
+    // killed one; a quit or cancel gives up the wait.
+    PassLock lock;
+    const bool locked = lock.acquire([this] { return cancelled() || shouldQuitWhenDone(); },
+                                     [] { logLine("Waiting for another compaction pass to finish"); });
+    if (!locked)
+        return;
+    loadRemainders();
+    finishInterruptedRemoval();
+    for (const auto& trashPath : trashPaths) {
+        clearLeftovers(trashPath);
+        compressThisTrash(trashPath);
+        if (cancelled())
+            break;
+    }
+    saveRemainders();
+}
+
+std::optional<ExitStatus> Compressor::removeReportingProgress(const std::string& path)
 {
     mRemovingItems = true;
     mNC.post(notify::kDInformation, status::kStartRemove);
-    mSharedUtilities.removePath(path);
+    const auto outcome = mSharedUtilities.removePath(path);
     mNC.post(notify::kDInformation, status::kEndRemove);
     mRemovingItems = false;
+    return outcome;
 }
 
 } // namespace brellow

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,9 +22,17 @@ class NotificationPoster;
 class RunLoop;
 class SharedUtilities;
 
-// What a worker thread is handed: its own copy of the Trash folder list.
+// What a worker thread is handed: the Trash folders to work on (found by the
+// worker itself when discoverTrashFolders is set, so that a hung mount never
+// blocks the main thread), and how many cancel requests came before the pass
+// was asked for: only a later cancel ends it.
 struct PassRequest {
+    PassRequest() = default;
+    PassRequest(std::vector<std::string> folders) : trashPaths(std::move(folders)) {}  // NOLINT: a list of folders
+
     std::vector<std::string> trashPaths;
+    bool discoverTrashFolders = false;
+    std::optional<std::uint64_t> cancelMark;
 };
 
 class Compressor {
@@ -66,6 +76,15 @@ public:
     std::optional<Clock::time_point> getRemovalDate(Clock::time_point now);
     void removeArchive(const std::string& archivePath, std::optional<Clock::time_point> forDate);
 
+    // Clears what an interrupted pass left in a Trash folder: its temporary
+    // archives, and trash info whose item is gone (unless written recently).
+    void clearLeftovers(const std::string& trashPath);
+
+    // An entry whose tree changed less than this long ago is left for a later
+    // pass: something may still be writing it.
+    void setSettleTime(std::chrono::seconds settle) { mSettleTime = settle; }
+    static constexpr std::chrono::minutes kOrphanInfoAge {5};
+
     // The archiver command line for an entry and its archive.
     std::vector<std::string> archiverArguments(const std::string& format, const std::string& archivePath,
                                                const std::string& entryPath) const;
@@ -77,23 +96,44 @@ public:
 
 private:
     void startPass(PassRequest request);
-    void removeReportingProgress(const std::string& path);
+    void runPass(const std::vector<std::string>& trashPaths);
+    bool cancelled() const { return mUserDidCancel.load(); }
+    std::optional<ExitStatus> removeReportingProgress(const std::string& path);
     void packEntry(const std::string& folder, const std::string& entryName, const std::string& format);
+    std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
+    bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
+                              const std::string& extension, std::string& archivePath);
+    void removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
+    void finishInterruptedRemoval();
+    void loadRemainders();
+    void saveRemainders();
+    void discardWork(const std::string& workFolder);
 
     NotificationPoster& mNC;
-    std::vector<std::string> mTrashPaths;
     std::string mPathTo7zip;
     RunLoop& mRunLoop;
     std::optional<RunLoop::TimerId> mTimer;
     double mCurrentTimerValue = -1.0;
     std::string mAppID;  // before mSharedUtilities, which is obtained for it
     SharedUtilities& mSharedUtilities;
+    // Set by a cancel, cleared when a pass starts; a cancel that comes after
+    // a pass was requested but before it started still ends it.
     std::atomic<bool> mUserDidCancel{false};
+    std::atomic<std::uint64_t> mCancelRequests{0};
     std::atomic<bool> mRemovingItems{false};
     ChildProcess* mTask = nullptr;  // the running archiver; guarded by mTaskLock
+    std::chrono::seconds mSettleTime {2};
+    // What remained of entries that were packed but could not be removed
+    // completely, by path: left alone while their snapshot stays the same.
+    // Only the working pass touches it; each pass loads it from and saves it
+    // to the user's cache folder under the pass lock, so that it holds across
+    // restarts and helpers.
+    std::map<std::string, std::uint64_t> mRemainders;
 
     std::recursive_mutex mTimerLock;
     std::recursive_mutex mTaskLock;
+    // Makes a quit request and the start and end of a pass exclusive.
+    std::mutex mQuitLock;
 };
 
 } // namespace brellow

@@ -1,22 +1,40 @@
 // The work of one Trash folder: every entry is packed into an archive beside
-// it and removed once the archive is written; existing archives go to expiry.
+// it and removed once the archive is complete; existing archives go to expiry.
+//
+// The archiver writes into a hidden work folder of its own in the Trash
+// folder (a name beginning with "." is never an item), and the archive is
+// moved to its free name, without replacing anything, only once the archiver
+// has succeeded and the entry is known not to have changed meanwhile. So a
+// pass killed at any moment leaves no partial archive under a real name, and
+// a pass never removes a file that it did not create.
 
 #include "Compressor.h"
 
 #include "ControlNotifications.h"
+#include "EntrySnapshot.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "Preferences.h"
+#include "RemovalJournal.h"
 #include "SettingsKeys.h"
+#include "SharedUtilities.h"
+#include "StateFiles.h"
 #include "TrashInfo.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
 
 namespace brellow {
 
@@ -24,26 +42,17 @@ namespace {
 
 constexpr const char* kZipTool = "/usr/bin/zip";
 constexpr int kMaxNameCounter = 1024;
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// The names of a folder's entries in the file system's order, or nothing
-// when the folder cannot be read.
-std::optional<std::vector<std::string>> entryNames(const std::string& folder)
-{
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-    if (!dir)
-        return std::nullopt;
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    return names;
-}
+constexpr std::string_view kWorkPrefix = ".brellow-partial-";
+constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
+// What srm leaves of a file whose secure removal was interrupted: the file,
+// renamed to ".srm-" and ten letters or digits.
+constexpr std::string_view kSecureRemovalPrefix = ".srm-";
+constexpr std::size_t kSecureRemovalRandomLength = 10;
+// The remainders' records: fingerprint in decimal, a tab, the path, a NUL.
+constexpr const char* kRemaindersName = "remainders";
+// How often a finished archive is offered a new name when others take the
+// chosen one first.
+constexpr int kMoveAttempts = 16;
 
 bool existsNoFollow(const std::string& path)
 {
@@ -55,6 +64,62 @@ std::string lastPathComponent(const std::string& name)
 {
     const auto slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A work folder of this program: the pattern mkdtemp fills in, a folder of
+// this user, not a link.
+bool isWorkFolder(const std::string& folder, const std::string& name)
+{
+    if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
+        return false;
+    struct stat info {};
+    const std::string path = folder + "/" + name;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+}
+
+// Removes a work folder: the archiver only ever writes plain files into it.
+// Anything else found there is left alone, and so is the folder then.
+bool removeWorkFolder(const std::string& workFolder)
+{
+    for (const std::string& name : folderEntryNames(workFolder).value_or(std::vector<std::string> {})) {
+        const std::string path = workFolder + "/" + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            ::unlink(path.c_str());
+    }
+    return ::rmdir(workFolder.c_str()) == 0 || errno == ENOENT;
+}
+
+// Moves a file to a name where nothing is, never replacing what is there;
+// false with errno EEXIST when the name is taken.
+bool renameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // A file system without the flag: link() refuses a taken name too.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    return false;
+}
+
+bool isSecureRemovalLeftover(const std::string& name)
+{
+    if (!name.starts_with(kSecureRemovalPrefix) ||
+        name.size() != kSecureRemovalPrefix.size() + kSecureRemovalRandomLength)
+        return false;
+    return std::all_of(name.begin() + kSecureRemovalPrefix.size(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 } // namespace
@@ -75,6 +140,66 @@ std::vector<std::string> Compressor::archiverArguments(const std::string& format
     return arguments;
 }
 
+void Compressor::finishInterruptedRemoval()
+{
+    const auto removal = removaljournal::pending();
+    if (!removal)
+        return;
+    // The archive was in place before the removal began: it holds the item.
+    struct stat info {};
+    if (::lstat(removal->archivePath.c_str(), &info) == 0 && existsNoFollow(removal->entryPath)) {
+        logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal->entryPath));
+        removeEntryAfterPacking(removal->entryPath, removal->archivePath);
+    }
+    removaljournal::end();
+}
+
+void Compressor::loadRemainders()
+{
+    mRemainders.clear();
+    const std::string text = statefiles::read(kRemaindersName).value_or("");
+    for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
+        const std::string record = text.substr(at, end - at);
+        const auto tab = record.find('\t');
+        if (tab == std::string::npos || tab == 0)
+            continue;
+        mRemainders[record.substr(tab + 1)] = std::strtoull(record.c_str(), nullptr, 10);
+    }
+}
+
+void Compressor::saveRemainders()
+{
+    std::string text;
+    for (auto remainder = mRemainders.begin(); remainder != mRemainders.end();) {
+        if (!existsNoFollow(remainder->first)) {
+            remainder = mRemainders.erase(remainder);
+            continue;
+        }
+        text += std::to_string(remainder->second) + '\t' + remainder->first + '\0';
+        ++remainder;
+    }
+    if (text.empty())
+        statefiles::remove(kRemaindersName);
+    else
+        statefiles::write(kRemaindersName, text);
+}
+
+void Compressor::clearLeftovers(const std::string& trashPath)
+{
+    for (const std::string& name : folderEntryNames(trashPath).value_or(std::vector<std::string> {})) {
+        const std::string path = trashPath + "/" + name;
+        if (isWorkFolder(trashPath, name) && removeWorkFolder(path))
+            logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));
+        // A file of an item that was packed and was being removed securely.
+        if (isSecureRemovalLeftover(name))
+            removeReportingProgress(path);
+    }
+    const auto notAfter = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - kOrphanInfoAge);
+    trashinfo::removeLeftovers(trashPath, notAfter, [](const std::string& infoPath) {
+        logLine("Removed trash info without its item: " + escapedString(infoPath));
+    });
+}
+
 void Compressor::compressThisTrash(const std::string& trashPath)
 {
     const auto removalDate = getRemovalDate();
@@ -86,7 +211,7 @@ void Compressor::compressThisTrash(const std::string& trashPath)
     if (stored && stored->isString() && !stored->string.empty() && stored->string.find('/') == std::string::npos)
         format = stored->string;
 
-    const auto names = entryNames(trashPath);
+    const auto names = folderEntryNames(trashPath);
     if (!names)
         return;
 
@@ -96,7 +221,7 @@ void Compressor::compressThisTrash(const std::string& trashPath)
             removeArchive(trashPath + "/" + name, removalDate);
         else if (name[0] != '.')
             packEntry(trashPath, name, format);
-        if (mUserDidCancel)
+        if (cancelled())
             return;
     }
 }
@@ -104,29 +229,84 @@ void Compressor::compressThisTrash(const std::string& trashPath)
 void Compressor::packEntry(const std::string& folder, const std::string& entryName, const std::string& format)
 {
     const std::string entryPath = folder + "/" + entryName;
+    const std::string shown = escapedString(entryPath);
     const std::string extension = mPathTo7zip == kZipTool ? "zip" : format;
-    const auto archivePath = uniqueFilename(entryName, folder, extension);
-    if (!archivePath) {
+
+    const EntrySnapshot before = snapshotEntry(entryPath);
+    if (!before.exists)
+        return;
+    if (const auto remainder = mRemainders.find(entryPath); remainder != mRemainders.end()) {
+        if (remainder->second == before.fingerprint)
+            return;  // what could not be removed last time, unchanged: its archive exists
+        mRemainders.erase(remainder);
+    }
+    if (before.specialFile) {
+        // A FIFO or device would block the archiver or feed it without end.
+        logLine("Trash item named: " + shown + " is or holds a special file (" + escapedString(*before.specialFile) +
+                "); it is left in place");
+        return;
+    }
+    if (before.newestModificationNs > nowNs() - std::chrono::nanoseconds(mSettleTime).count()) {
+        logLine("Trash item named: " + shown + " is still being written; it waits for the next pass");
+        return;
+    }
+    if (!uniqueFilename(entryName, folder, extension)) {
         // Every name is taken: the entry waits for a later pass.
-        logLine("No free archive name for trash item named: " + escapedString(entryPath));
+        logLine("No free archive name for trash item named: " + shown);
         return;
     }
 
-    const bool infoWritten = trashinfo::writeArchiveInfo(entryPath, *archivePath, "." + extension);
-    const auto arguments = archiverArguments(format, *archivePath, entryPath);
+    std::string workFolder = folder + "/" + std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X');
+    if (!::mkdtemp(workFolder.data())) {
+        logLine("Could not compact trash item named: " + shown + " (no temporary archive: " + std::strerror(errno) +
+                ")");
+        return;
+    }
+    const std::string workArchive = workFolder + "/archive." + extension;
 
+    const auto status = runArchiver(archiverArguments(format, workArchive, entryPath));
+    if (!status) {
+        removeWorkFolder(workFolder);
+        return;
+    }
+    if (!status->succeeded()) {
+        if (!cancelled())
+            logLine("Could not compact trash item named: " + shown + " (" + mPathTo7zip + ": " + status->describe() +
+                    ")");
+        discardWork(workFolder);
+        return;
+    }
+    if (!snapshotEntry(entryPath).sameAs(before)) {
+        logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
+        discardWork(workFolder);
+        return;
+    }
+
+    std::string archivePath;
+    if (!moveArchiveIntoPlace(workArchive, entryPath, extension, archivePath)) {
+        discardWork(workFolder);
+        return;
+    }
+    removeWorkFolder(workFolder);
+
+    logLine("Successfully compacted trash item named: " + shown);
+    removeEntryAfterPacking(entryPath, archivePath);
+}
+
+std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>& arguments)
+{
     // Started under the child lock, so a cancel that comes meanwhile finds
     // the child and ends it.
     int error = 0;
     std::unique_lock taskLock(mTaskLock);
+    if (cancelled())
+        return ExitStatus {};
     auto child = ChildProcess::spawn(mPathTo7zip, arguments, ChildProcess::Output::Discard, error);
     mTask = child ? &*child : nullptr;
     taskLock.unlock();
     if (!child) {
         logLine("Could not start the archiver " + mPathTo7zip + ": " + std::strerror(error));
-        if (infoWritten)
-            trashinfo::forgetRemovedItem(*archivePath);
-        return;
+        return std::nullopt;
     }
 
     // The child stays unreaped until mTask is cleared: its id cannot be
@@ -135,14 +315,72 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
     taskLock.lock();
     mTask = nullptr;
     taskLock.unlock();
-    if (child->reap() != 0) {
-        // Whatever the failed run left is removed; the entry stays for later.
-        removeReportingProgress(*archivePath);
-        return;
-    }
+    child->reap();
+    return child->exitStatus();
+}
 
-    logLine("Successfully compacted trash item named: " + escapedString(entryPath));
+bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
+                                      const std::string& extension, std::string& archivePath)
+{
+    const std::string folder = entryPath.substr(0, entryPath.rfind('/'));
+    const std::string entryName = lastPathComponent(entryPath);
+    for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
+        const auto candidate = uniqueFilename(entryName, folder, extension);
+        if (!candidate) {
+            logLine("No free archive name for trash item named: " + escapedString(entryPath));
+            return false;
+        }
+        // The info comes first: file managers read it when the entry appears.
+        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension);
+        if (info == trashinfo::ArchiveInfo::NameTaken)
+            continue;
+        if (info == trashinfo::ArchiveInfo::Failed) {
+            logLine("Could not compact trash item named: " + escapedString(entryPath) +
+                    " (its archive's trash info could not be written)");
+            return false;
+        }
+        if (renameWithoutReplacing(workArchive, *candidate)) {
+            archivePath = *candidate;
+            return true;
+        }
+        const int error = errno;
+        // Only the info written just now is taken back, never another's.
+        if (info == trashinfo::ArchiveInfo::Written)
+            trashinfo::removeArchiveInfo(*candidate);
+        if (error != EEXIST) {
+            logLine("Could not compact trash item named: " + escapedString(entryPath) + " (" +
+                    std::strerror(error) + ")");
+            return false;
+        }
+    }
+    logLine("No free archive name for trash item named: " + escapedString(entryPath));
+    return false;
+}
+
+void Compressor::removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath)
+{
+    removaljournal::begin({entryPath, archivePath});
     removeReportingProgress(entryPath);
+    removaljournal::end();
+    const EntrySnapshot left = snapshotEntry(entryPath);
+    if (!left.exists)
+        return;
+    // The archive holds the whole entry, so it stays; what could not be
+    // removed is left alone by later passes while it stays unchanged.
+    mRemainders[entryPath] = left.fingerprint;
+    std::string what = std::to_string(left.nodes) + (left.nodes == 1 ? " entry" : " entries");
+    if (left.firstInside)
+        what += ", among them " + escapedString(*left.firstInside);
+    logLine("What remains of trash item named: " + escapedString(entryPath) + " is left alone: " + what);
+}
+
+void Compressor::discardWork(const std::string& workFolder)
+{
+    mRemovingItems = true;
+    mNC.post(notify::kDInformation, status::kStartRemove);
+    removeWorkFolder(workFolder);
+    mNC.post(notify::kDInformation, status::kEndRemove);
+    mRemovingItems = false;
 }
 
 std::optional<std::string> Compressor::uniqueFilename(const std::string& entryName, const std::string& folderPath,
@@ -150,13 +388,18 @@ std::optional<std::string> Compressor::uniqueFilename(const std::string& entryNa
 {
     createDirectoriesAtPath(folderPath);
     const std::string base = folderPath + "/" + lastPathComponent(entryName);
+    // A name is free when neither an entry nor another entry's trash info
+    // (a file being trashed right now) holds it.
+    const auto isFree = [](const std::string& candidate) {
+        return !existsNoFollow(candidate) && !trashinfo::infoExists(candidate);
+    };
 
     std::string candidate = base + "." + extension;
-    if (!existsNoFollow(candidate))
+    if (isFree(candidate))
         return candidate;
     for (int i = 1; i <= kMaxNameCounter; ++i) {
         candidate = base + " " + std::to_string(i) + "." + extension;
-        if (!existsNoFollow(candidate))
+        if (isFree(candidate))
             return candidate;
     }
     return std::nullopt;

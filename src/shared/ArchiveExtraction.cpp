@@ -35,13 +35,11 @@ std::optional<std::string> runExtraction(const std::string& sevenZip, const std:
     if (isSpecialFile(archivePath))
         return "it is a special file, not an archive";
     // runToCompletion logs a tool that cannot be started.
-    const std::optional<int> status = runToCompletion(sevenZip, extractionArguments(archivePath, destination));
+    const std::optional<ExitStatus> status = runToCompletion(sevenZip, extractionArguments(archivePath, destination));
     if (!status)
         return "the archiver could not be started";
-    if (*status == -1)
-        return "the archiver was ended by a signal";
-    if (*status != 0)
-        return "the archiver ended with status " + std::to_string(*status);
+    if (!status->succeeded())
+        return "the archiver ended with " + status->describe();
     return std::nullopt;
 }
 

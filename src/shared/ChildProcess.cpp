@@ -8,8 +8,13 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
 
 extern char** environ;
 
@@ -52,6 +57,21 @@ void resetSignals(posix_spawnattr_t& attributes)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
+// Sends SIGKILL through pidfd unless the process ends within the grace time.
+// The descriptor names this one process for good, so the signal cannot reach
+// another process that has been given the same id meanwhile.
+void killAfterGrace(int pidfd)
+{
+    pollfd ended {pidfd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&ended, 1, ChildProcess::kTerminateGraceSeconds * 1000);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0)
+        ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+    ::close(pidfd);
+}
+
 } // namespace
 
 void ChildProcess::setBackgroundPriority(bool on)
@@ -62,6 +82,13 @@ void ChildProcess::setBackgroundPriority(bool on)
 bool ChildProcess::backgroundPriority()
 {
     return sBackgroundPriority;
+}
+
+std::string ExitStatus::describe() const
+{
+    if (signal != 0)
+        return "signal " + std::to_string(signal);
+    return "exit status " + std::to_string(code);
 }
 
 std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
@@ -100,6 +127,7 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : mPid(other.mPid)
     , mReaped(other.mReaped)
+    , mStatus(other.mStatus)
 {
     other.mPid = -1;
     other.mReaped = true;
@@ -132,18 +160,27 @@ int ChildProcess::reap()
     mReaped = true;
     if (result == -1)
         return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status))
+        mStatus.signal = WTERMSIG(status);
+    else
+        mStatus.code = WEXITSTATUS(status);
+    return mStatus.code;
 }
 
 void ChildProcess::terminate()
 {
     // An unreaped child keeps its process id, so this cannot hit another process.
-    if (mPid > 0 && !mReaped)
-        ::kill(mPid, SIGTERM);
+    if (mPid <= 0 || mReaped)
+        return;
+    ::kill(mPid, SIGTERM);
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, mPid, 0));
+    if (pidfd < 0)  // opened close-on-exec
+        return;
+    std::thread(killAfterGrace, pidfd).detach();
 }
 
-std::optional<int> runToCompletion(const std::string& program, const std::vector<std::string>& arguments,
-                                   ChildProcess::Output output)
+std::optional<ExitStatus> runToCompletion(const std::string& program, const std::vector<std::string>& arguments,
+                                          ChildProcess::Output output)
 {
     int error = 0;
     auto child = ChildProcess::spawn(program, arguments, output, error);
@@ -151,7 +188,8 @@ std::optional<int> runToCompletion(const std::string& program, const std::vector
         logLine("Could not start " + program + ": " + std::strerror(error));
         return std::nullopt;
     }
-    return child->reap();
+    child->reap();
+    return child->exitStatus();
 }
 
 } // namespace brellow

@@ -11,6 +11,18 @@
 
 namespace brellow {
 
+// How a child ended: its exit code, or the signal that ended it.
+struct ExitStatus {
+    ExitStatus() = default;
+    ExitStatus(int exitCode) : code(exitCode) {}  // NOLINT: an exit code is an exit status
+
+    int code = -1;   // the exit code; -1 when a signal ended the child
+    int signal = 0;  // the signal that ended it, or 0
+    bool succeeded() const { return signal == 0 && code == 0; }
+    // "exit status 2" or "signal 9", for log lines.
+    std::string describe() const;
+};
+
 class ChildProcess {
 public:
     enum class Output { Inherit, Discard };
@@ -34,8 +46,14 @@ public:
     // Reaps the child (waiting if needed): its exit status, or -1 when it was
     // ended by a signal.
     int reap();
-    // Sends SIGTERM unless the child has been reaped.
+    // How the reaped child ended (after reap()).
+    const ExitStatus& exitStatus() const { return mStatus; }
+    // Sends SIGTERM unless the child has been reaped; a child still running
+    // kTerminateGrace later gets SIGKILL, so a program that ignores the
+    // request (or hangs in an uninterruptible open) cannot hold a pass forever.
     void terminate();
+
+    static constexpr int kTerminateGraceSeconds = 3;
 
     pid_t pid() const { return mPid; }
 
@@ -49,11 +67,12 @@ private:
     explicit ChildProcess(pid_t pid) : mPid(pid) {}
     pid_t mPid = -1;
     bool mReaped = false;
+    ExitStatus mStatus;
 };
 
-// Runs a program to completion: its exit status, -1 when it was ended by a
-// signal, or nullopt (after a log line naming the tool) when it could not start.
-std::optional<int> runToCompletion(const std::string& program,
+// Runs a program to completion: how it ended, or nullopt (after a log line
+// naming the tool) when it could not start.
+std::optional<ExitStatus> runToCompletion(const std::string& program,
                                    const std::vector<std::string>& arguments,
                                    ChildProcess::Output output = ChildProcess::Output::Inherit);
 

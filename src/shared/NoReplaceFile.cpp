@@ -17,6 +17,9 @@ namespace brellow {
 
 namespace {
 
+constexpr std::string_view kTempPrefix = ".brellow-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
 // Creates a fresh temporary file in folder; its name goes to tempName. The
 // name is hidden and has no ".trashinfo" or ".desktop" ending, so no tool takes
 // it for an entry.
@@ -24,7 +27,8 @@ UniqueFd createTempFile(int folder, std::string& tempName)
 {
     static std::atomic<unsigned> counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = ".brellow-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        tempName = std::string(kTempPrefix) + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+                   std::string(kTempSuffix);
         UniqueFd file(
             ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.valid() || errno != EEXIST)
@@ -34,6 +38,12 @@ UniqueFd createTempFile(int folder, std::string& tempName)
 }
 
 } // namespace
+
+bool isTempName(std::string_view name)
+{
+    return name.size() > kTempPrefix.size() + kTempSuffix.size() && name.starts_with(kTempPrefix) &&
+           name.ends_with(kTempSuffix);
+}
 
 bool writeTempFile(int folder, const std::string& content, std::string& tempName)
 {

@@ -11,6 +11,8 @@ namespace brellow {
 // Writes content to a fresh hidden temporary file (".brellow-PID-N.tmp") in
 // the open folder; its name goes to tempName. Nothing is left on failure.
 bool writeTempFile(int folder, const std::string& content, std::string& tempName);
+// True for the names writeTempFile gives: what an interrupted run may leave.
+bool isTempName(std::string_view name);
 // Moves tempName to targetName unless something is there already (errno
 // EEXIST). The temp file is gone afterwards, whatever the outcome.
 bool moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName);

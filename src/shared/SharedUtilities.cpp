@@ -1,15 +1,18 @@
 #include "SharedUtilities.h"
 
 #include "ChildProcess.h"
+#include "FolderListing.h"
 #include "MyExtensions.h"
 #include "ProcessInfo.h"
 #include "TrashPlatform.h"
+#include "UniqueFd.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <unistd.h>
@@ -32,32 +35,32 @@ std::string readWholeFile(const char* path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::optional<int> runToolToCompletion(const std::string& program, const std::vector<std::string>& arguments)
+std::optional<ExitStatus> runToolToCompletion(const std::string& program, const std::vector<std::string>& arguments)
 {
     return runToCompletion(program, arguments);
 }
 
 // The archives directly in folder, in listing order; nothing when it cannot be
-// read. A plain readdir: the settings window rebuilds this list for a table of
-// possibly thousands of rows, and a path object per entry costs more than the
-// listing itself.
+// read. Plain names, no path object per entry: the settings window rebuilds
+// this list for a table of possibly thousands of rows.
 void appendArchivesIn(const std::string& folder, std::vector<std::string>& archives)
 {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name(entry->d_name);
-        if (name == "." || name == ".." || !isArchiveName(std::string(name)))
-            continue;
-        std::string path;
-        path.reserve(folder.size() + 1 + name.size());
-        path.append(folder).append(1, '/').append(name);
-        archives.push_back(std::move(path));
+    for (const std::string& name : folderEntryNames(folder).value_or(std::vector<std::string> {})) {
+        if (isArchiveName(name))
+            archives.push_back(folder + "/" + name);
     }
 }
 
 } // namespace
+
+std::optional<std::vector<std::string>> folderEntryNames(const std::string& folder)
+{
+    UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> names;
+    if (!folderFd || !listFolderNames(folderFd.get(), names))
+        return std::nullopt;
+    return names;
+}
 
 SharedUtilities& SharedUtilities::sharedUtilitiesForAppID(const std::string& appID)
 {

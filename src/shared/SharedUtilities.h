@@ -3,6 +3,8 @@
 // Trash folders and of the archives in them, and removal of items, plainly with
 // /bin/rm or securely with Brellow's own srm.
 
+#include "ChildProcess.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,11 +29,13 @@ public:
     std::optional<std::string> trashPathForVolume(const std::string& volumePath);
     void findAllCompactedTrash(std::vector<std::string>& archives);
 
-    // Removal. Each runs the tool to completion on the caller's thread.
+    // Removal. Each runs the tool to completion on the caller's thread and
+    // gives how it ended, or nothing when it could not be started; a tool
+    // that fails is logged with the item, the tool and its exit status.
     bool getSecureDeleteFlags(std::optional<std::string>& levelOption);
-    void removePath(const std::string& path);
-    void secureRemovePath(const std::string& path);
-    void insecureRemovePath(const std::string& path);
+    std::optional<ExitStatus> removePath(const std::string& path);
+    std::optional<ExitStatus> secureRemovePath(const std::string& path);
+    std::optional<ExitStatus> insecureRemovePath(const std::string& path);
 
     // The secure-removal program (Brellow's srm, beside the helper or among the
     // settings window's resources). Set once at start-up.
@@ -40,20 +44,24 @@ public:
 
     // How removal tools are run; the tests record command lines through it.
     // Gives the exit status, or nothing when the tool could not be started.
-    using ToolRunner =
-        std::function<std::optional<int>(const std::string& program, const std::vector<std::string>& arguments)>;
+    using ToolRunner = std::function<std::optional<ExitStatus>(const std::string& program,
+                                                               const std::vector<std::string>& arguments)>;
     void setToolRunner(ToolRunner runner);
 
     static constexpr const char* kRemoveTool = "/bin/rm";
 
 private:
     SharedUtilities();
-    void runRemoval(const std::string& program, std::vector<std::string> arguments,
-                    const std::string& path);
+    std::optional<ExitStatus> runRemoval(const std::string& program, std::vector<std::string> arguments,
+                                         const std::string& path);
 
     SharedUtilities* mSharedUtilities = nullptr;
     std::string mSecureRemoveTool;
     ToolRunner mToolRunner;
 };
+
+// The names of a folder's entries in the file system's order, hidden ones
+// included and "." and ".." left out; nothing when the folder cannot be read.
+std::optional<std::vector<std::string>> folderEntryNames(const std::string& folder);
 
 } // namespace brellow

@@ -34,43 +34,45 @@ bool SharedUtilities::getSecureDeleteFlags(std::optional<std::string>& levelOpti
     return secure;
 }
 
-void SharedUtilities::removePath(const std::string& path)
+std::optional<ExitStatus> SharedUtilities::removePath(const std::string& path)
 {
     std::optional<std::string> level;
-    if (!mSharedUtilities->getSecureDeleteFlags(level)) {
-        runRemoval(kRemoveTool, {"-r", "-f"}, path);
-        return;
-    }
+    if (!mSharedUtilities->getSecureDeleteFlags(level))
+        return runRemoval(kRemoveTool, {"-r", "-f"}, path);
     std::vector<std::string> arguments {"-r", "-f"};
     if (level)
         arguments.push_back(*level);
-    runRemoval(mSecureRemoveTool, std::move(arguments), path);
+    return runRemoval(mSecureRemoveTool, std::move(arguments), path);
 }
 
-void SharedUtilities::secureRemovePath(const std::string& path)
+std::optional<ExitStatus> SharedUtilities::secureRemovePath(const std::string& path)
 {
     std::optional<std::string> level;
     mSharedUtilities->getSecureDeleteFlags(level);
     std::vector<std::string> arguments {"-r", "-f"};
     if (level)
         arguments.push_back(*level);
-    runRemoval(mSecureRemoveTool, std::move(arguments), path);
+    return runRemoval(mSecureRemoveTool, std::move(arguments), path);
 }
 
-void SharedUtilities::insecureRemovePath(const std::string& path)
+std::optional<ExitStatus> SharedUtilities::insecureRemovePath(const std::string& path)
 {
-    runRemoval(kRemoveTool, {"-r", "-f"}, path);
+    return runRemoval(kRemoveTool, {"-r", "-f"}, path);
 }
 
-void SharedUtilities::runRemoval(const std::string& program, std::vector<std::string> arguments,
-                                 const std::string& path)
+std::optional<ExitStatus> SharedUtilities::runRemoval(const std::string& program, std::vector<std::string> arguments,
+                                                      const std::string& path)
 {
     const bool secure = program != kRemoveTool;
     logLine((secure ? "Secure delete old item named: " : "Delete old item named: ") + escapedString(path));
     arguments.push_back(path);
-    mToolRunner(program, arguments);
+    const auto status = mToolRunner(program, arguments);
+    if (status && !status->succeeded())
+        logLine("Could not remove item named: " + escapedString(path) + " (" + program + ": " + status->describe() +
+                ")");
     // Trash info follows the item, so file managers show no orphan entry.
     trashinfo::forgetRemovedItem(path);
+    return status;
 }
 
 } // namespace brellow

@@ -1,8 +1,8 @@
 #include "TrashInfo.h"
 
 #include "NoReplaceFile.h"
+#include "SharedUtilities.h"
 #include "UniqueFd.h"
-#include "WriteAll.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -124,6 +124,14 @@ std::optional<InfoFields> parseInfo(std::string_view text)
     return fields;
 }
 
+std::optional<std::time_t> modificationTimeAt(int folder, const std::string& name)
+{
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return status.st_mtime;
+}
+
 } // namespace
 
 std::optional<std::string> infoPathForItem(const std::string& itemPath)
@@ -195,34 +203,80 @@ void forgetRemovedItem(const std::string& itemPath)
     ::unlinkat(infoFolder.get(), infoName.c_str(), 0);
 }
 
-bool writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                      const std::string& archiveExtension)
+bool infoExists(const std::string& itemPath)
+{
+    std::optional<std::string> infoPath = infoPathForItem(itemPath);
+    return infoPath && !nothingAt(*infoPath);
+}
+
+ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
+                             const std::string& archiveExtension)
 {
     std::optional<ItemLocation> item = locateItem(itemPath);
     std::optional<ItemLocation> archive = locateItem(archivePath);
     if (!item || !archive || item->trashDirectory != archive->trashDirectory)
-        return false;
+        return ArchiveInfo::NotNeeded;
     if (archiveExtension.find('\n') != std::string::npos)
-        return false;
+        return ArchiveInfo::NotNeeded;
     UniqueFd infoFolder = openInfoFolder(*item);
     if (!infoFolder.valid())
-        return false;
+        return ArchiveInfo::NotNeeded;
 
     std::optional<std::string> text = readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
     if (!text)
-        return false;
+        return ArchiveInfo::NotNeeded;
     std::optional<InfoFields> fields = parseInfo(*text);
     if (!fields)
-        return false;
+        return ArchiveInfo::NotNeeded;
 
     // The Path is a percent-escaped URI path, so the extension is appended as is.
     std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
                           "\nDeletionDate=" + fields->deletionDate + "\n";
     std::string tempName;
     if (!writeTempFile(infoFolder.get(), content, tempName))
-        return false;
+        return ArchiveInfo::Failed;
     std::string targetName = archive->name + std::string(kInfoSuffix);
-    return moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName);
+    if (moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName))
+        return ArchiveInfo::Written;
+    return errno == EEXIST ? ArchiveInfo::NameTaken : ArchiveInfo::Failed;
+}
+
+void removeArchiveInfo(const std::string& archivePath)
+{
+    std::optional<ItemLocation> archive = locateItem(archivePath);
+    if (!archive)
+        return;
+    UniqueFd infoFolder = openInfoFolder(*archive);
+    if (infoFolder.valid())
+        ::unlinkat(infoFolder.get(), (archive->name + std::string(kInfoSuffix)).c_str(), 0);
+}
+
+void removeLeftovers(const std::string& trashFolder, std::time_t notAfter,
+                     const std::function<void(const std::string& infoPath)>& removed)
+{
+    std::optional<ItemLocation> location = locateItem(trashFolder + "/x");
+    if (!location)
+        return;
+    UniqueFd infoFolder = openInfoFolder(*location);
+    if (!infoFolder.valid())
+        return;
+    const std::string infoPath = location->trashDirectory + "/info/";
+    for (const std::string& name : folderEntryNames(infoPath).value_or(std::vector<std::string> {})) {
+        if (isTempName(name)) {
+            ::unlinkat(infoFolder.get(), name.c_str(), 0);
+            continue;
+        }
+        if (!name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size())
+            continue;
+        const std::string itemName = name.substr(0, name.size() - kInfoSuffix.size());
+        if (!nothingAt(trashFolder + "/" + itemName))
+            continue;
+        const auto changed = modificationTimeAt(infoFolder.get(), name);
+        if (!changed || *changed > notAfter)
+            continue;
+        if (::unlinkat(infoFolder.get(), name.c_str(), 0) == 0)
+            removed(infoPath + name);
+    }
 }
 
 std::optional<std::time_t> parseDeletionDate(std::string_view text)

@@ -1,16 +1,15 @@
 #include "Remover.h"
 
+#include "FolderListing.h"
 #include "Overwrite.h"
 #include "UniqueFd.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace brellow::srm {
@@ -114,34 +113,6 @@ const char* specialKind(mode_t mode)
     return nullptr;
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// Reads all names first, so renaming and unlinking during the walk cannot
-// make the listing skip or repeat entries.
-bool listNames(int folderFd, std::vector<std::string>& names)
-{
-    const int copy = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
-        return false;
-    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(copy));
-    if (!dir) {
-        const int error = errno;
-        ::close(copy);
-        errno = error;
-        return false;
-    }
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-        errno = 0;
-    }
-    return errno == 0;
-}
-
 } // namespace
 
 bool Remover::fail(const std::string& shown, const std::string& reason)
@@ -202,8 +173,8 @@ bool Remover::removeEntry(int dirFd, const std::string& name, const std::string&
     return unlinkEntry(dirFd, name, shown, 0);
 }
 
-// The file is first renamed to a random name of the same length. That hides
-// the old name from the folder, and it proves the entry can be unlinked, so
+// The file is first renamed to a random hidden name. That hides the old name
+// from the folder, and it proves the entry can be unlinked, so
 // a file that would stay behind anyway is never overwritten. The overwritten
 // file is not truncated: unlinking the last link frees its blocks.
 //
@@ -254,17 +225,20 @@ bool Remover::overwriteEntry(int dirFd, const std::string& name, const std::stri
     return true;
 }
 
-// Renames `name` to an unused random name of the same length and returns the
-// new name; returns `name` unchanged where the file system cannot rename
-// without replacing. Sets `error` when the rename is refused.
+// Renames `name` to an unused random name, ".srm-" and ten letters or digits,
+// and returns the new name; returns `name` unchanged where the file system
+// cannot rename without replacing. Sets `error` when the rename is refused.
+// The name is hidden, so a program walking the folder meanwhile never takes
+// the half-overwritten file for an item of its own, and it has a fixed form,
+// so that what an interrupted run left can be recognised and removed.
 std::string Remover::hideName(int dirFd, const std::string& name, int& error)
 {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string candidate(name.size(), 'x');
-        for (char& c : candidate)
-            c = kAlphabet[random_.next() % (sizeof kAlphabet - 1)];
+        std::string candidate = ".srm-";
+        for (int i = 0; i < 10; ++i)
+            candidate += kAlphabet[random_.next() % (sizeof kAlphabet - 1)];
         if (::renameat2(dirFd, name.c_str(), dirFd, candidate.c_str(), RENAME_NOREPLACE) == 0)
             return candidate;
         if (errno == EEXIST)
@@ -298,7 +272,7 @@ bool Remover::removeTree(int dirFd, const std::string& name, const std::string& 
 bool Remover::removeChildren(int folderFd, const std::string& shown, dev_t device)
 {
     std::vector<std::string> names;
-    if (!listNames(folderFd, names))
+    if (!listFolderNames(folderFd, names))
         return failErrno(shown, errno);
     bool allGone = true;
     for (const std::string& child : names) {

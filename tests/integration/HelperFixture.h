@@ -106,15 +106,29 @@ protected:
 
     // Starts the helper and waits for its start-up announcement. In a
     // process group of its own, a test can kill it together with its children.
-    void startHelper(const std::string& program = BRELLOW_RESOURCE_DIR "/brellowd", bool ownProcessGroup = false)
+    // After a helper was killed, reports it sent just before may still arrive;
+    // lateReportsOfAKilledHelper lets them stand before the announcement.
+    void startHelper(const std::string& program = BRELLOW_RESOURCE_DIR "/brellowd", bool ownProcessGroup = false,
+                     bool lateReportsOfAKilledHelper = false)
     {
         mHelper = ownProcessGroup ? std::make_unique<ChildProgram>("/usr/bin/setsid", std::vector<std::string> {program},
                                                                    mHome.environment(mBus.address()))
                                   : std::make_unique<ChildProgram>(program, std::vector<std::string> {},
                                                                    mHome.environment(mBus.address()));
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
-        ASSERT_TRUE(waitForReports(2)) << mHelper->standardError();
-        ASSERT_EQ(reports(), (Reports {kReady, kEndRemove}));
+        if (lateReportsOfAKilledHelper) {
+            ASSERT_TRUE(mRecorder.waitFor([](const SignalRecorder::Records& records) {
+                for (std::size_t i = 1; i < records.size(); ++i) {
+                    if (Report {records[i - 1].name, records[i - 1].object} == kReady &&
+                        Report {records[i].name, records[i].object} == kEndRemove)
+                        return true;
+                }
+                return false;
+            })) << mHelper->standardError();
+        } else {
+            ASSERT_TRUE(waitForReports(2)) << mHelper->standardError();
+            ASSERT_EQ(reports(), (Reports {kReady, kEndRemove}));
+        }
         mRecorder.clear();
     }
 

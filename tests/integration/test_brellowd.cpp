@@ -95,7 +95,7 @@ TEST_F(Helper, SecondEditionUsesItsOwnSettings)
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"b.7z"});
 }
 
-TEST_F(Helper, QuitDuringAPassEndsAfterItsReady)
+TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
 {
     REQUIRE_PRIVATE_TRASH();
     // A slow archiver: the pass is still working when the quit comes.
@@ -107,11 +107,15 @@ TEST_F(Helper, QuitDuringAPassEndsAfterItsReady)
     send(notify::kCompactNow);
     ASSERT_TRUE(waitForReport(kCompacting, 2));
     send(notify::kQuit);
+    // A second pass asked for now finds the first working and does nothing;
+    // it must not end the process under the first one.
+    send(notify::kCompactNow);
     ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
     EXPECT_EQ(mHelper->exitCode(), 0);
     // The pass finished its work and its READY reached the bus first.
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
-    ASSERT_TRUE(waitForReport(kReady));
+    // The idle second worker's READY, then the pass's own.
+    ASSERT_TRUE(waitForReport(kReady, 2));
     EXPECT_EQ(reports().back(), kReady);
 }
 
@@ -165,23 +169,15 @@ TEST_F(Helper, CancelDuringALargeItemKeepsItWhole)
     REQUIRE_PRIVATE_TRASH();
     // Random data keeps the real 7za busy for seconds.
     const auto item = mHome.trashFiles() / "large";
-    {
-        std::ifstream random("/dev/urandom", std::ios::binary);
-        std::ofstream out(item, std::ios::binary);
-        std::vector<char> block(1 << 20);
-        for (int i = 0; i < 64; ++i) {
-            random.read(block.data(), static_cast<std::streamsize>(block.size()));
-            out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        }
-    }
+    writeRandomFile(item, 64);
     writeFile(mHome.trashFiles() / "small", "s");
     startHelper();
 
     send(notify::kCompactNow);
-    // The archiver has started once an archive appears beside an item.
+    // The archiver has started once its hidden work folder appears.
     ASSERT_TRUE(spinUntil([&] {
         for (const auto& name : names(mHome.trashFiles()))
-            if (name.ends_with(".zip"))
+            if (name.starts_with(".brellow-partial-"))
                 return true;
         return false;
     }));
@@ -192,8 +188,8 @@ TEST_F(Helper, CancelDuringALargeItemKeepsItWhole)
     ASSERT_TRUE(std::find(left.begin(), left.end(), "large") != left.end());
     EXPECT_EQ(fs::file_size(item), 64u << 20);
     if (std::find(left.begin(), left.end(), "small.zip") == left.end()) {
-        // The large item was being packed: nothing of its archive is left,
-        // and the pass stopped before the small one.
+        // The large item was being packed: nothing of its archive is left
+        // (not even the work folder), and the pass stopped before the small one.
         EXPECT_EQ(left, (std::vector<std::string> {"large", "small"}));
     }
     EXPECT_TRUE(mHelper->isRunning());

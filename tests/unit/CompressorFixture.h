@@ -14,8 +14,11 @@
 
 namespace brellow::test {
 
+// Replaces whatever is at path (never writing through a link, such as the
+// program folder's link to the real 7za) with a shell script.
 inline void writeScript(const std::filesystem::path& path, const std::string& body)
 {
+    std::filesystem::remove(path);
     writeFile(path, "#!/bin/sh\n" + body);
     ::chmod(path.c_str(), 0755);
 }
@@ -61,6 +64,9 @@ protected:
             if (archiver == Archiver::SevenZip && !std::filesystem::exists(mProgram / "7za", mIgnored))
                 std::filesystem::create_symlink("/usr/bin/7za", mProgram / "7za");
             mCompressor = std::make_unique<Compressor>(mLoop, mPoster, mProgram.str());
+            // The fixtures are written just before the pass; the tests of
+            // recently changed entries set their own time.
+            mCompressor->setSettleTime(std::chrono::seconds(0));
         }
         return *mCompressor;
     }

@@ -47,7 +47,8 @@ protected:
             if (std::find(arguments.begin(), arguments.end(), top) == arguments.end())
                 arguments.push_back(top);
         }
-        EXPECT_EQ(runToCompletion(kSevenZip, arguments, ChildProcess::Output::Discard), 0);
+        const auto status = runToCompletion(kSevenZip, arguments, ChildProcess::Output::Discard);
+        EXPECT_TRUE(status && status->succeeded());
         writeFile(info() / (archiveName + ".trashinfo"), "[Trash Info]\nPath=/x\nDeletionDate=2024-01-01T00:00:00\n");
         return files() / archiveName;
     }
@@ -104,7 +105,7 @@ TEST_F(Extraction, FailureKeepsTheArchiveAndItsInfo)
         std::string logged;
     };
     const Case cases[] = {
-        {"damaged archive", kSevenZip, "the archiver ended with status 2"},
+        {"damaged archive", kSevenZip, "the archiver ended with exit status 2"},
         {"archiver missing", (mScratch / "no-such-7za").string(), "the archiver could not be started"},
         // The archiver would block on opening a pipe: it must never be run on one.
         {"pipe named like an archive", kSevenZip, "it is a special file, not an archive"},

@@ -4,6 +4,7 @@
 #include "CompressorFixture.h"
 #include "ControlNotifications.h"
 #include "ChildProcess.h"
+#include "RemovalJournal.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -35,7 +36,7 @@ void extract(const fs::path& archive, const fs::path& into)
     fs::create_directories(into);
     const auto status = runToCompletion("/usr/bin/7za", {"x", "-y", "-o" + into.string(), archive.string()},
                                         ChildProcess::Output::Discard);
-    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(status && status->succeeded());
 }
 
 void setMtime(const fs::path& path, std::time_t seconds, long nanoseconds = 0)
@@ -125,46 +126,60 @@ TEST_F(Compaction, ZipToolStoresLinksAsLinksAndUsesTheZipExtension)
 
 TEST_F(Compaction, ArchiverCommandLines)
 {
-    // A stand-in archiver beside the program records its arguments.
+    // A stand-in archiver beside the program records its arguments. The
+    // archive is written into a hidden work folder of its own, with a random
+    // part in its name that is blanked out here.
     const auto record = mProgram / "args";
-    writeScript(mProgram / "7za", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + "'\n");
+    writeScript(mProgram / "7za", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done | "
+                                  "sed 's/brellow-partial-....../brellow-partial-XXXXXX/' > '" +
+                                      record.string() + "'\n");
     const std::string F = trash();
+    const std::string work = F + "/.brellow-partial-XXXXXX/archive";
     const struct {
         const char* format;
         std::string expected;
     } cases[] = {
-        {"7z", "a\n-t7z\n-mx=9\n-m0=lzma\n-mfb=64\n-md=32m\n-spd\n" + F + "/x.7z\n" + F + "/x\n"},
-        {"zip", "a\n-tzip\n-mx=9\n-spd\n" + F + "/x.zip\n" + F + "/x\n"},
+        {"7z", "a\n-t7z\n-mx=9\n-m0=lzma\n-mfb=64\n-md=32m\n-spd\n" + work + ".7z\n" + F + "/x\n"},
+        {"zip", "a\n-tzip\n-mx=9\n-spd\n" + work + ".zip\n" + F + "/x\n"},
     };
     auto& scheduler = compressor();
+    writeFile(entry("x"), "x");  // the stand-in writes no archive, so x stays
     for (const auto& c : cases) {
         set(keys::kArchiveFormat, PrefValue::fromString(c.format));
-        writeFile(entry("x"), "x");  // the stand-in succeeds, so x goes each time
         scheduler.compressThisTrash(trash());
         EXPECT_EQ(readFile(record), c.expected) << c.format;
     }
     // The format of another kind means zip.
     set(keys::kArchiveFormat, PrefValue::fromInt(7));
-    writeFile(entry("x"), "x");
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(readFile(record), cases[1].expected);
+    EXPECT_EQ(names(), std::vector<std::string> {"x"}) << "no archive, no work folder left";
 
     // The zip tool's own line; -y keeps links as links.
     EXPECT_EQ(Compressor(mLoop, mPoster, "/nonexistent").archiverArguments("7z", F + "/x.zip", F + "/x"),
               (std::vector<std::string> {"-r", "-y", F + "/x.zip", F + "/x"}));
 }
 
-TEST_F(Compaction, FailedOrMissingArchiverKeepsTheEntry)
+TEST_F(Compaction, FailedOrMissingArchiverKeepsTheEntryAndRemovesOnlyItsOwnFiles)
 {
     writeFile(entry("item"), "keep me");
-    // The stand-in writes part of an archive and fails.
-    writeScript(mProgram / "7za", "for last; do :; done\nprintf partial > \"$(dirname \"$last\")/item.zip\"\nexit 2\n");
+    // The stand-in writes part of its archive, meanwhile another program puts
+    // an item.zip of its own into the Trash, and the archiver fails.
+    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf partial > \"$archive\"\n"
+                                  "printf theirs > \"$(dirname \"$p\")/item.zip\"\nexit 2\n");
     auto& scheduler = compressor();
+    StderrCapture failed;
     scheduler.compressThisTrash(trash());
-    EXPECT_EQ(names(), std::vector<std::string> {"item"});
+    EXPECT_EQ(names(), (std::vector<std::string> {"item", "item.zip"}));
+    EXPECT_EQ(readFile(entry("item.zip")), "theirs");
     EXPECT_EQ(mPoster.objects(notify::kDInformation), (std::vector<std::string> {"STARTREMOVE", "ENDREMOVE"}));
+    EXPECT_NE(failed.text().find("Could not compact trash item named: " + trash() + "/item (" +
+                                 (mProgram / "7za").string() + ": exit status 2)"),
+              std::string::npos)
+        << failed.text();
 
     // An archiver that cannot be started: one log line naming it, item kept.
+    fs::remove(entry("item.zip"));
     fs::remove(mProgram / "7za");
     writeFile(mProgram / "7za", "not executable");
     StderrCapture log;
@@ -230,6 +245,158 @@ TEST_F(Compaction, TrashInfoFollowsTheItems)
     const auto info = readFile(top / "info/report.pdf.zip.trashinfo");
     EXPECT_NE(info.find("Path=/home/u/My%20Docs/report.pdf.zip\n"), std::string::npos) << info;
     EXPECT_NE(info.find("DeletionDate=2026-01-02T03:04:05\n"), std::string::npos) << info;
+}
+
+namespace {
+
+// A trash directory of the test's own with files/ and info/.
+std::filesystem::path makeTrashDirectory(const TempDir& program, std::string& trashFolder)
+{
+    const fs::path top = program / "Trash";
+    fs::create_directories(top / "files");
+    fs::create_directories(top / "info");
+    trashFolder = (top / "files").string();
+    return top;
+}
+
+std::string infoText(const std::string& path)
+{
+    return "[Trash Info]\nPath=" + path + "\nDeletionDate=2026-01-02T03:04:05\n";
+}
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TEST_F(Compaction, RemainderThatCannotBeRemovedIsPackedOnceAndLeftAloneWhileUnchanged)
+{
+    // A removal tool that cannot remove proj/sub/keep and says so.
+    fs::remove(mProgram / "srm");
+    writeScript(mProgram / "srm", "for last; do :; done\nfind \"$last\" -mindepth 1 ! -name keep -delete 2>/dev/null\n"
+                                  "exit 1\n");
+    set(keys::kSecureDelete, PrefValue::fromBool(true));
+    fs::create_directories(entry("proj/sub"));
+    writeFile(entry("proj/a"), "a");
+    writeFile(entry("proj/sub/keep"), "k");
+    writeFile(entry("proj/sub/b"), "b");
+
+    auto& scheduler = compressor();
+    StderrCapture log;
+    scheduler.HandleCompressThread({{trash()}});
+    scheduler.HandleCompressThread({{trash()}});
+    // A helper started afresh knows the remainder too.
+    Compressor restarted(mLoop, mPoster, mProgram.str());
+    restarted.setSettleTime(std::chrono::seconds(0));
+    restarted.HandleCompressThread({{trash()}});
+    const std::string logged = log.text();
+    EXPECT_EQ(names(), (std::vector<std::string> {"proj", "proj.zip"}));
+    EXPECT_EQ(occurrences(logged, "Successfully compacted trash item named: " + trash() + "/proj\n"), 1) << logged;
+    EXPECT_EQ(occurrences(logged, "What remains of trash item named: " + trash() + "/proj is left alone: 3 entries, "
+                                  "among them " + trash() + "/proj/sub\n"),
+              1)
+        << logged;
+    EXPECT_EQ(occurrences(logged, "Could not remove item named: " + trash() + "/proj (" + (mProgram / "srm").string() +
+                                      ": exit status 1)"),
+              1)
+        << logged;
+
+    // Once the remainder changes, it is an item like any other again.
+    writeFile(entry("proj/new"), "n");
+    restarted.compressThisTrash(trash());
+    EXPECT_EQ(names(), (std::vector<std::string> {"proj", "proj 1.zip", "proj.zip"}));
+}
+
+TEST_F(Compaction, AnotherEntrysTrashInfoIsNeverTouched)
+{
+    const fs::path top = makeTrashDirectory(mProgram, mTrash);
+    writeFile(entry("A"), "mine");
+    writeFile(top / "info/A.trashinfo", infoText("/home/u/A"));
+    // Info of an entry another program is trashing, without its item yet.
+    writeFile(top / "info/B.zip.trashinfo", infoText("/home/u/theirs-b.zip"));
+    writeFile(entry("B"), "mine too");
+    writeFile(top / "info/B.trashinfo", infoText("/home/u/B"));
+    // While A is being packed, another program starts trashing an "A.zip".
+    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\n"
+                                  "case \"$p\" in */A) printf '" + infoText("/home/u/theirs-a.zip") +
+                                      "' > '" + (top / "info/A.zip.trashinfo").string() + "';; esac\n");
+    compressor().compressThisTrash(trash());
+
+    EXPECT_EQ(names(), (std::vector<std::string> {"A 1.zip", "B 1.zip"}));
+    EXPECT_EQ(readFile(top / "info/A.zip.trashinfo"), infoText("/home/u/theirs-a.zip"));
+    EXPECT_EQ(readFile(top / "info/B.zip.trashinfo"), infoText("/home/u/theirs-b.zip"));
+    EXPECT_EQ(readFile(top / "info/A 1.zip.trashinfo"), infoText("/home/u/A.zip"));
+    EXPECT_EQ(readFile(top / "info/B 1.zip.trashinfo"), infoText("/home/u/B.zip"));
+    EXPECT_FALSE(fs::exists(top / "info/A.trashinfo"));
+}
+
+TEST_F(Compaction, EntryChangedInTheLastSecondsWaits)
+{
+    writeFile(entry("settled"), "s");
+    setMtime(entry("settled"), std::time(nullptr) - 60);
+    // A folder counts as changed when anything inside it changed.
+    fs::create_directories(entry("folder/sub"));
+    writeFile(entry("folder/sub/new"), "n");
+    setMtime(entry("folder"), std::time(nullptr) - 60);
+    setMtime(entry("folder/sub"), std::time(nullptr) - 60);
+    auto& scheduler = compressor();
+    scheduler.setSettleTime(std::chrono::seconds(30));
+    StderrCapture log;
+    scheduler.compressThisTrash(trash());
+    EXPECT_EQ(names(), (std::vector<std::string> {"folder", "settled.zip"}));
+    EXPECT_NE(log.text().find("Trash item named: " + trash() + "/folder is still being written; it waits for the "
+                              "next pass"),
+              std::string::npos)
+        << log.text();
+}
+
+TEST_F(Compaction, LeftoversOfAnInterruptedPassAreCleared)
+{
+    const fs::path top = makeTrashDirectory(mProgram, mTrash);
+    fs::create_directory(entry(".brellow-partial-Ab12Cd"));
+    writeFile(entry(".brellow-partial-Ab12Cd/archive.zip"), "partial");
+    writeFile(entry(".brellow-partial-Ab12Cd/zi3T4aBc"), "the zip tool's own temporary file");
+    writeFile(entry(".srm-AbCdEfGhIj"), "half overwritten");
+    // Look-alikes that are not Brellow's are left alone.
+    fs::create_directory(entry(".brellow-partial-mine"));
+    writeFile(entry(".srm-notmine"), "user's");
+    writeFile(top / "info/.brellow-4242-1.tmp", "half an info");
+    const auto old = std::time(nullptr) - 3600;
+    for (const char* name : {"gone.trashinfo", "arriving.trashinfo", "kept.trashinfo"})
+        writeFile(top / "info" / name, infoText("/x"));
+    setMtime(top / "info/gone.trashinfo", old);
+    setMtime(top / "info/kept.trashinfo", old);
+    writeFile(entry("kept"), "k");  // being trashed right now: its info came first
+
+    StderrCapture log;
+    compressor().clearLeftovers(trash());
+    EXPECT_EQ(names(), (std::vector<std::string> {".brellow-partial-mine", ".srm-notmine", "kept"}));
+    std::vector<std::string> infos;
+    for (const auto& item : fs::directory_iterator(top / "info"))
+        infos.push_back(item.path().filename().string());
+    std::sort(infos.begin(), infos.end());
+    EXPECT_EQ(infos, (std::vector<std::string> {"arriving.trashinfo", "kept.trashinfo"}));
+    EXPECT_NE(log.text().find("Removed a partial archive left by an interrupted pass: " + trash() +
+                              "/.brellow-partial-Ab12Cd\n"),
+              std::string::npos);
+    EXPECT_NE(log.text().find("Removed trash info without its item: " + (top / "info/gone.trashinfo").string()),
+              std::string::npos);
+}
+
+TEST_F(Compaction, RemovalInterruptedByAKillIsFinishedNotPackedAgain)
+{
+    fs::create_directories(entry("notes"));
+    writeFile(entry("notes/left"), "what the killed removal did not reach");
+    writeFile(entry("notes.zip"), "the complete archive");
+    removaljournal::begin({trash() + "/notes", trash() + "/notes.zip"});
+    compressor().HandleCompressThread({{trash()}});
+    EXPECT_EQ(names(), std::vector<std::string> {"notes.zip"});
+    EXPECT_EQ(removaljournal::pending(), std::nullopt);
 }
 
 // --- expiry ---

@@ -3,6 +3,8 @@
 #include "CompressorFixture.h"
 #include "ControlNotifications.h"
 
+#include <thread>
+
 using namespace brellow;
 using namespace brellow::test;
 
@@ -110,37 +112,88 @@ TEST_F(Test, StaleTimerFiringIsIgnored)
     EXPECT_TRUE(mPoster.posts().empty());
 }
 
-TEST_F(Test, QuitEndsAtOnceWhenIdleAndAfterTheRunningPass)
+TEST_F(Test, QuitEndsAtOnceWhenIdleAndOnlyThePassThatWorkedEndsIt)
 {
+    // A pass whose stand-in archiver takes its time is working when the quit comes.
+    const auto started = mProgram / "started";
+    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\n"
+                                  "touch '" + started.string() + "'\nsleep 0.3\n");
     auto& scheduler = compressor();
     scheduler.quitWhenDone();
     EXPECT_EQ(mLoop.exits(), 1);
-
     Compressor::setShouldQuitWhenDone(false);
-    Compressor::setCompressInProgress(true);
+
+    writeFile(entry("item"), "data");
+    std::thread pass([&] { scheduler.HandleCompressThread({{trash()}}); });
+    while (!std::filesystem::exists(started))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     scheduler.quitWhenDone();
     EXPECT_EQ(mLoop.exits(), 1) << "a working pass is waited for";
-    EXPECT_TRUE(Compressor::shouldQuitWhenDone());
 
-    // The end of any worker then ends the process, after its READY.
-    scheduler.HandleCompressThread({});
+    // A worker that finds the pass working, or one asked for after the quit,
+    // only reports and ends itself: the process must not end under the pass.
+    scheduler.HandleCompressThread({{trash()}});
+    EXPECT_EQ(mLoop.exits(), 1);
+
+    // The worker that did the work ends the process, after its READY.
+    pass.join();
     EXPECT_EQ(mLoop.exits(), 2);
     EXPECT_EQ(mPoster.objects(notify::kDStatus).back(), "READY");
+    EXPECT_EQ(names(), std::vector<std::string> {"item.zip"});
+
+    // With the quit still pending, a pass that starts later does no work.
+    writeFile(entry("late"), "data");
+    scheduler.HandleCompressThread({{trash()}});
+    EXPECT_EQ(mLoop.exits(), 2);
+    EXPECT_EQ(names(), (std::vector<std::string> {"item.zip", "late"}));
 }
 
-TEST_F(Test, CancelStopsThePassAfterTheCurrentEntry)
+TEST_F(Test, CancelEndsThePassItWasMeantForAndNoOther)
 {
+    // The stand-in archiver takes its time, so a cancel finds it running.
+    const auto started = mProgram / "started";
+    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\n"
+                                  "touch '" + started.string() + "'\nsleep 0.3\n");
+    auto packed = [&] {
+        int archives = 0;
+        for (const auto& name : names())
+            archives += name.ends_with(".zip");
+        return archives;
+    };
     for (const char* name : {"a", "b", "c"})
         writeFile(entry(name), "data");
     auto& scheduler = compressor();
-    scheduler.userDidCancel();  // no pass runs: only the flag is set
-    EXPECT_TRUE(mPoster.posts().empty());
 
-    scheduler.HandleCompressThread({{trash(), trash()}});
-    // The flag stays until the next compact-now: one entry, then the pass ends.
-    int archives = 0;
-    for (const auto& name : names())
-        archives += name.ends_with(".zip");
-    EXPECT_EQ(archives, 1);
-    EXPECT_EQ(names().size(), 3u);
+    // A cancel while nothing runs is not kept for a later pass.
+    scheduler.userDidCancel();
+    scheduler.HandleCompressThread({{trash()}});
+    EXPECT_EQ(packed(), 3);
+
+    // A cancel during a pass ends it after the entry at hand ...
+    for (const char* name : {"d", "e", "f"})
+        writeFile(entry(name), "data");
+    std::filesystem::remove(started);
+    std::thread pass([&] { scheduler.HandleCompressThread({{trash()}}); });
+    while (!std::filesystem::exists(started))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    scheduler.userDidCancel();
+    pass.join();
+    EXPECT_EQ(packed(), 3) << "the running archiver was ended and no other entry packed";
+    EXPECT_EQ(names().size(), 6u);
+
+    // ... and the next pass packs everything again.
+    scheduler.HandleCompressThread({{trash()}});
+    EXPECT_EQ(packed(), 6);
+}
+
+TEST_F(Test, CancelBetweenTheRequestAndTheStartOfAPassEndsIt)
+{
+    writeFile(entry("a"), "data");
+    auto& scheduler = compressor();
+    PassRequest request({trash()});
+    request.cancelMark = 0;  // asked for before any cancel
+    scheduler.userDidCancel();
+    scheduler.HandleCompressThread(request);
+    EXPECT_EQ(names(), std::vector<std::string> {"a"});
+    EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"COMPACTING", "READY"}));
 }

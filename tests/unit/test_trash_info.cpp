@@ -130,7 +130,7 @@ TEST_F(TrashInfoTest, ArchiveInfoCopiesPathAndDeletionDate)
 {
     trashItem("My Report.pdf", infoText("/home/me/My%20Report.pdf", "2024-01-02T03:04:05"));
 
-    ASSERT_TRUE(writeArchiveInfo(item("My Report.pdf"), item("My Report.pdf 1.7z"), ".7z"));
+    ASSERT_EQ(writeArchiveInfo(item("My Report.pdf"), item("My Report.pdf 1.7z"), ".7z"), ArchiveInfo::Written);
     const fs::path written = info() / "My Report.pdf 1.7z.trashinfo";
     EXPECT_EQ(readFile(written), infoText("/home/me/My%20Report.pdf.7z", "2024-01-02T03:04:05"));
     struct stat status {};
@@ -169,7 +169,8 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
         fs::remove_all(info());
         fs::create_directory(info());
         trashItem("x", c.text);
-        EXPECT_EQ(writeArchiveInfo(item("x"), item("x.zip"), ".zip"), c.expected.has_value());
+        EXPECT_EQ(writeArchiveInfo(item("x"), item("x.zip"), ".zip"),
+                  c.expected ? ArchiveInfo::Written : ArchiveInfo::NotNeeded);
         if (c.expected)
             EXPECT_EQ(readFile(info() / "x.zip.trashinfo"), *c.expected);
         else
@@ -213,7 +214,7 @@ TEST_F(TrashInfoTest, ArchiveInfoNeverReplacesAnExistingInfo)
     const std::string other = infoText("/home/me/a.zip", "1999-12-31T23:59:59") + "X-Extra=\xff\n";
     writeFile(info() / "a.zip.trashinfo", other);
 
-    EXPECT_FALSE(writeArchiveInfo(item("a"), item("a.zip"), ".zip"));
+    EXPECT_EQ(writeArchiveInfo(item("a"), item("a.zip"), ".zip"), ArchiveInfo::NameTaken);
     EXPECT_EQ(readFile(info() / "a.zip.trashinfo"), other);
     EXPECT_EQ(namesIn(info()), (std::set<std::string>{"a.trashinfo", "a.zip.trashinfo"}));
 }
@@ -221,18 +222,18 @@ TEST_F(TrashInfoTest, ArchiveInfoNeverReplacesAnExistingInfo)
 TEST_F(TrashInfoTest, ArchiveInfoNeedsTheItemsInfoAndOneTrashDirectory)
 {
     writeFile(files() / "bare", "content");
-    EXPECT_FALSE(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"));
+    EXPECT_EQ(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"), ArchiveInfo::NotNeeded);
     EXPECT_TRUE(namesIn(info()).empty());
 
     // The item's info may not be a link to some other file.
     writeFile(mRoot / "foreign", infoText("/x", "2024-01-02T03:04:05"));
     fs::create_symlink("../foreign", info() / "bare.trashinfo");
-    EXPECT_FALSE(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"));
+    EXPECT_EQ(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"), ArchiveInfo::NotNeeded);
 
     trashItem("a", infoText("/home/me/a", "2024-01-02T03:04:05"));
     fs::create_directories(mRoot / "Other/files");
     fs::create_directories(mRoot / "Other/info");
-    EXPECT_FALSE(writeArchiveInfo(item("a"), (mRoot / "Other/files/a.zip").string(), ".zip"));
+    EXPECT_EQ(writeArchiveInfo(item("a"), (mRoot / "Other/files/a.zip").string(), ".zip"), ArchiveInfo::NotNeeded);
     EXPECT_TRUE(namesIn(mRoot / "Other/info").empty());
     EXPECT_EQ(namesIn(info()), (std::set<std::string>{"a.trashinfo", "bare.trashinfo"}));
 }
@@ -242,7 +243,7 @@ TEST_F(TrashInfoTest, NamesThatAreNotUtf8)
     const std::string name = "caf\xe9 \xff\xfe";
     trashItem(name, infoText("/home/me/caf%E9%20%FF%FE", "2024-01-02T03:04:05"));
 
-    ASSERT_TRUE(writeArchiveInfo(item(name), item(name + ".zip"), ".zip"));
+    ASSERT_EQ(writeArchiveInfo(item(name), item(name + ".zip"), ".zip"), ArchiveInfo::Written);
     EXPECT_EQ(readFile(info() / (name + ".zip.trashinfo")),
               infoText("/home/me/caf%E9%20%FF%FE.zip", "2024-01-02T03:04:05"));
 

@@ -209,7 +209,7 @@ fs::path ArchiveBrowserTest::makeArchive(const fs::path& trash, const std::strin
     const fs::path archive = trash / archiveName;
     const auto status = runToCompletion(kSevenZip, {"a", "-bd", "-spd", archive.string(), (source / name).string()},
                                         ChildProcess::Output::Discard);
-    if (status != 0)
+    if (!status || !status->succeeded())
         qWarning("7za could not make %s", archive.c_str());
     writeFile(trash.parent_path() / "info" / (archiveName + ".trashinfo"),
               "[Trash Info]\nPath=/home/u/" + archiveName + "\nDeletionDate=2024-05-01T10:00:00\n");

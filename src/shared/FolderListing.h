@@ -1,0 +1,44 @@
+#pragma once
+// The one way of listing a folder: every name in the file system's order,
+// hidden ones included, "." and ".." left out. Header-only, so that programs
+// that do not link the shared core (srm) use it too.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+// Lists the open folder folderFd (left open and unmoved: a duplicate is
+// read). False with errno set when it cannot be read.
+inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
+{
+    const int copy = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return false;
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        const int error = errno;
+        ::close(copy);
+        errno = error;
+        return false;
+    }
+    ::rewinddir(dir);
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    errno = error;
+    return error == 0;
+}
+
+} // namespace brellow

@@ -1,0 +1,347 @@
+// The real brellowd, 7za and srm when a pass is killed and the helper started
+// again, when two helpers work on one Trash, when an item is still being
+// written, when the Trash's file system is full, and when an item holds a
+// named pipe: the Trash is left as one finished pass would leave it.
+
+#include "HelperFixture.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <csignal>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace brellow;
+using namespace brellow::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kLongWait = std::chrono::milliseconds(120000);
+const std::string kInfoDate = "2026-01-02T03:04:05";
+
+// 7za's "x" into a fresh folder; false when the archive does not test whole.
+bool extractWhole(const fs::path& archive, const fs::path& into)
+{
+    fs::create_directories(into);
+    // 7za reads archive names as wildcards; a plain copy's name is safe.
+    const fs::path plain = into.parent_path() / (into.filename().string() + ".zip");
+    fs::copy_file(archive, plain);
+    const std::string command =
+        "7za t '" + plain.string() + "' >/dev/null 2>&1 && 7za x -y -o'" + into.string() + "' '" + plain.string() +
+        "' >/dev/null 2>&1";
+    const bool whole = std::system(command.c_str()) == 0;
+    fs::remove(plain);
+    return whole;
+}
+
+// The content of an item as this test compares it: a file's bytes, or a
+// folder's file names and bytes.
+std::string contentOf(const fs::path& path)
+{
+    if (!fs::is_directory(fs::symlink_status(path)))
+        return readFile(path);
+    std::string content;
+    for (const auto& name : names(path))
+        content += name + "=" + readFile(path / name) + "\n";
+    return content;
+}
+
+class Interrupted : public Helper {
+protected:
+    // Trashes an item with its trash info, as a file manager does; both an
+    // hour old.
+    void trash(const std::string& name, const std::string& content)
+    {
+        writeFile(mHome.trashFiles() / name, content);
+        mItems[name] = content;
+        writeInfo(name);
+    }
+    void trashFolder(const std::string& name, const std::map<std::string, std::string>& files)
+    {
+        fs::create_directory(mHome.trashFiles() / name);
+        for (const auto& [file, content] : files)
+            writeFile(mHome.trashFiles() / name / file, content);
+        setAge(mHome.trashFiles() / name, std::chrono::hours(1));
+        mItems[name] = contentOf(mHome.trashFiles() / name);
+        writeInfo(name);
+    }
+    void trashLarge(const std::string& name, int megabytes)
+    {
+        writeRandomFile(mHome.trashFiles() / name, megabytes);
+        mItems[name] = readFile(mHome.trashFiles() / name);
+        writeInfo(name);
+    }
+    void writeInfo(const std::string& name)
+    {
+        writeFile(mHome.trashInfo() / (name + ".trashinfo"),
+                  "[Trash Info]\nPath=/home/u/" + name + "\nDeletionDate=" + kInfoDate + "\n");
+    }
+
+    bool appeared(const std::function<bool(const std::string&)>& matches)
+    {
+        return spinUntil(
+            [&] {
+                for (const auto& name : names(mHome.trashFiles()))
+                    if (matches(name))
+                        return true;
+                return false;
+            },
+            kLongWait);
+    }
+
+    void compactAndWait()
+    {
+        mRecorder.clear();
+        send(notify::kCompactNow);
+        ASSERT_TRUE(waitForReport(kReady, 1, kLongWait)) << mHelper->standardError();
+    }
+
+    // The Trash as one finished pass leaves it: every item either still in
+    // files/ or inside exactly one archive that tests whole and holds it
+    // unchanged; nothing else in files/; every entry with its trash info and
+    // no info without its entry.
+    void expectTrashWhole()
+    {
+        std::map<std::string, int> found;
+        int extracted = 0;
+        for (const auto& name : names(mHome.trashFiles())) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(name[0], '.') << "a hidden entry is left";
+            EXPECT_TRUE(fs::exists(mHome.trashInfo() / (name + ".trashinfo"))) << "no trash info";
+            if (mItems.count(name)) {
+                ++found[name];
+                EXPECT_EQ(contentOf(mHome.trashFiles() / name), mItems[name]);
+                continue;
+            }
+            ASSERT_TRUE(name.ends_with(".zip")) << "an entry nobody trashed";
+            const fs::path into = mHome.home() / ("extracted-" + std::to_string(++extracted));
+            ASSERT_TRUE(extractWhole(mHome.trashFiles() / name, into)) << "a partial archive";
+            const auto held = names(into);
+            ASSERT_EQ(held.size(), 1u);
+            ASSERT_EQ(mItems.count(held[0]), 1u) << held[0];
+            ++found[held[0]];
+            EXPECT_EQ(contentOf(into / held[0]), mItems[held[0]]);
+            fs::remove_all(into);
+        }
+        for (const auto& [item, content] : mItems)
+            EXPECT_EQ(found[item], 1) << item << " is lost or held twice";
+        for (const auto& info : names(mHome.trashInfo())) {
+            ASSERT_TRUE(info.ends_with(".trashinfo")) << info;
+            EXPECT_TRUE(fs::exists(fs::symlink_status(mHome.trashFiles() / info.substr(0, info.size() - 10))))
+                << "info without its entry: " << info;
+        }
+    }
+
+    std::map<std::string, std::string> mItems;
+};
+
+enum class KillPoint { ArchiverRuns, RightAfterStartRemove, DuringSecureRemoval };
+enum class Victim { HelperAlone, ProcessGroup };
+
+struct KillCase {
+    KillPoint point;
+    Victim victim;
+};
+
+std::string describe(const KillCase& kill)
+{
+    const char* point[] = {"ArchiverRuns", "RightAfterStartRemove", "DuringSecureRemoval"};
+    const char* victim[] = {"HelperAlone", "ProcessGroup"};
+    return std::string(point[int(kill.point)]) + "_" + victim[int(kill.victim)];
+}
+
+void PrintTo(const KillCase& kill, std::ostream* out) { *out << describe(kill); }
+
+std::string caseName(const ::testing::TestParamInfo<KillCase>& info) { return describe(info.param); }
+
+class KilledPass : public Interrupted, public ::testing::WithParamInterface<KillCase> {};
+
+} // namespace
+
+TEST_P(KilledPass, RestartLeavesTheTrashWhole)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const KillCase kill = GetParam();
+    if (kill.point == KillPoint::DuringSecureRemoval)
+        storeSettings(R"({"mSecureDeleteCheckbox": true})");  // 35 passes: the removal takes a while
+    trashLarge("big.bin", 6);
+    trash("a.txt", "alpha");
+    trashFolder("notes dir", {{"one", "1"}, {"two", "2"}});
+    const auto program = programCopy();
+    startHelper(program, true);
+
+    send(notify::kCompactNow);
+    switch (kill.point) {
+    case KillPoint::ArchiverRuns:
+        ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".brellow-partial-"); }));
+        break;
+    case KillPoint::RightAfterStartRemove:
+        ASSERT_TRUE(waitForReport(kStartRemove, 1, kLongWait)) << mHelper->standardError();
+        break;
+    case KillPoint::DuringSecureRemoval:
+        ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".srm-"); }))
+            << mHelper->standardError();
+        break;
+    }
+    const pid_t pid = static_cast<pid_t>(mHelper->pid());
+    ASSERT_EQ(::kill(kill.victim == Victim::ProcessGroup ? -pid : pid, SIGKILL), 0);
+    ASSERT_TRUE(mHelper->waitForExit());
+
+    // Started again, the helper waits for what its predecessor left running,
+    // then makes a full pass.
+    mRecorder.clear();
+    startHelper(program, true, true);
+    compactAndWait();
+    expectTrashWhole();
+    EXPECT_TRUE(mHelper->isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledPass,
+                         ::testing::Values(KillCase {KillPoint::ArchiverRuns, Victim::HelperAlone},
+                                           KillCase {KillPoint::ArchiverRuns, Victim::ProcessGroup},
+                                           KillCase {KillPoint::RightAfterStartRemove, Victim::HelperAlone},
+                                           KillCase {KillPoint::RightAfterStartRemove, Victim::ProcessGroup},
+                                           KillCase {KillPoint::DuringSecureRemoval, Victim::HelperAlone},
+                                           KillCase {KillPoint::DuringSecureRemoval, Victim::ProcessGroup}),
+                         caseName);
+
+TEST_F(Interrupted, TwoHelpersPackEachItemOnce)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashLarge("thesis.bin", 2);
+    trash("a.txt", "alpha");
+    trash("b.txt", "bravo");
+    trashFolder("c", {{"inner", "charlie"}});
+    startHelper();
+    ChildProgram second(BRELLOW_RESOURCE_DIR "/brellowd", {}, mHome.environment(mBus.address()));
+    ASSERT_TRUE(second.start());
+    ASSERT_TRUE(waitForReport(kReady)) << second.standardError();
+
+    // Both hear the one command.
+    compactAndWait();
+    ASSERT_TRUE(waitForReport(kReady, 2, kLongWait)) << second.standardError();
+    expectTrashWhole();
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"a.txt.zip", "b.txt.zip", "c.zip", "thesis.bin.zip"}));
+    const std::string logs = mHelper->standardError() + second.standardError();
+    for (const auto& [item, content] : mItems) {
+        const std::string line = "Successfully compacted trash item named: " + (mHome.trashFiles() / item).string();
+        const auto first = logs.find(line);
+        EXPECT_NE(first, std::string::npos) << item;
+        EXPECT_EQ(logs.find(line, first + 1), std::string::npos) << item << " was packed twice";
+    }
+}
+
+TEST_F(Interrupted, ItemWrittenDuringThePassIsKept)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path item = mHome.trashFiles() / "copying.bin";
+    writeRandomFile(item, 4);
+    writeInfo("copying.bin");
+    startHelper();
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".brellow-partial-"); }));
+    // A file manager goes on copying into the item while the archiver reads it.
+    std::atomic<bool> stop {false};
+    std::thread writer([&] {
+        std::ofstream out(item, std::ios::binary | std::ios::app);
+        while (!stop) {
+            out << std::string(4096, 'x') << std::flush;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const bool ready = waitForReport(kReady, 1, kLongWait);
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(ready) << mHelper->standardError();
+
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"copying.bin"});
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"copying.bin.trashinfo"});
+    EXPECT_GT(fs::file_size(item), 4u << 20);
+    EXPECT_NE(mHelper->standardError().find("Trash item named: " + item.string() +
+                                            " changed while being compacted; it waits for the next pass"),
+              std::string::npos)
+        << mHelper->standardError();
+}
+
+TEST_F(Interrupted, FullFileSystemKeepsTheItemAndSaysSo)
+{
+    REQUIRE_PRIVATE_TRASH();
+    if (std::system("unshare --mount --propagation private true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no private mount namespace can be made here (unshare needs root or user namespaces)";
+    // The item is made outside and copied onto a small tmpfs mounted over the
+    // Trash in the helper's own mount namespace: 6 MB of random bytes on 8 MB.
+    const fs::path source = mHome.home() / "big.bin";
+    writeRandomFile(source, 6);
+    const fs::path info = mHome.home() / "big.bin.trashinfo";
+    writeFile(info, "[Trash Info]\nPath=/home/u/big.bin\nDeletionDate=" + kInfoDate + "\n");
+    const std::string trashDir = mHome.trashDir().string();
+    mHelper = std::make_unique<ChildProgram>(
+        "/usr/bin/unshare",
+        std::vector<std::string> {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                  "mount -t tmpfs -o size=8m tmpfs \"$1\" && mkdir \"$1/files\" \"$1/info\" && "
+                                  "cp -p \"$2\" \"$1/files/\" && cp -p \"$3\" \"$1/info/\" && exec \"$4\"",
+                                  "sh", trashDir, source.string(), info.string(), BRELLOW_RESOURCE_DIR "/brellowd"},
+        mHome.environment(mBus.address()));
+    ASSERT_TRUE(mHelper->start());
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+
+    compactAndWait();
+    // The helper's view of the Trash, in its own mount namespace.
+    const fs::path view = "/proc/" + std::to_string(mHelper->pid()) + "/root" + trashDir;
+    EXPECT_EQ(names(view / "files"), std::vector<std::string> {"big.bin"});
+    EXPECT_EQ(names(view / "info"), std::vector<std::string> {"big.bin.trashinfo"});
+    EXPECT_EQ(readFile(view / "files/big.bin"), readFile(source));
+    const std::string line = "Could not compact trash item named: " + trashDir + "/files/big.bin (" +
+                             BRELLOW_RESOURCE_DIR "/7za: exit status ";
+    EXPECT_NE(mHelper->standardError().find(line), std::string::npos) << mHelper->standardError();
+}
+
+TEST_F(Interrupted, NamedPipeIsNeverReadAndCancelAndQuitStillWork)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashFolder("pipes", {{"file", "f"}});
+    ASSERT_EQ(::mkfifo((mHome.trashFiles() / "pipes/fifo").c_str(), 0600), 0);
+    setAge(mHome.trashFiles() / "pipes", std::chrono::hours(1));
+    mItems.erase("pipes");
+    trash("other", "o");
+    startHelper();
+
+    compactAndWait();
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"other.zip", "pipes"}));
+    EXPECT_TRUE(fs::is_fifo(mHome.trashFiles() / "pipes/fifo"));
+    const std::string line = "Trash item named: " + (mHome.trashFiles() / "pipes").string() +
+                             " is or holds a special file (" + (mHome.trashFiles() / "pipes/fifo").string() +
+                             "); it is left in place";
+    EXPECT_NE(mHelper->standardError().find(line), std::string::npos) << mHelper->standardError();
+
+    // With the pipe still there, a cancel ends the archiver of a large item ...
+    trashLarge("large", 16);
+    send(notify::kCompactNow);
+    ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".brellow-partial-"); }));
+    mRecorder.clear();
+    send(notify::kCancel);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"large", "other.zip", "pipes"}));
+
+    // ... and a quit during the next pass ends the helper once the pass is done.
+    send(notify::kCompactNow);
+    ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".brellow-partial-"); }));
+    send(notify::kQuit);
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
+    EXPECT_EQ(mHelper->exitCode(), 0);
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"large.zip", "other.zip", "pipes"}))
+        << mHelper->standardError();
+}
+
+int main(int argc, char** argv)
+{
+    isolateFromUserBus();
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
