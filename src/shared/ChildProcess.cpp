@@ -2,6 +2,7 @@
 
 #include "BackgroundSpawn.h"
 #include "Log.h"
+#include "SpawnSetup.h"
 
 #include <atomic>
 #include <cerrno>
@@ -23,39 +24,6 @@ namespace brellow {
 namespace {
 
 std::atomic<bool> sBackgroundPriority = false;
-
-// posix_spawn's attribute and file-action objects, released on every path.
-struct SpawnSetup {
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
-    SpawnSetup()
-    {
-        posix_spawnattr_init(&attributes);
-        posix_spawn_file_actions_init(&actions);
-    }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
-
-// The child starts with no blocked signals and default dispositions, whatever
-// the spawning thread had, so that a termination request always reaches it.
-void resetSignals(posix_spawnattr_t& attributes)
-{
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal : kSignalsResetInChild)
-        sigaddset(&defaults, signal);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-}
 
 // Sends SIGKILL through pidfd unless the process ends within the grace time.
 // The descriptor names this one process for good, so the signal cannot reach
@@ -95,13 +63,7 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
                                                 const std::vector<std::string>& arguments,
                                                 Output output, int& error)
 {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
+    std::vector<char*> argv = spawnArgv(program, arguments);
     pid_t pid = -1;
     if (backgroundPriority()) {
         // posix_spawn cannot change a child's priority before exec.
@@ -113,7 +75,7 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
     }
 
     SpawnSetup setup;
-    resetSignals(setup.attributes);
+    setup.resetSignals();
     if (output == Output::Discard) {
         posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
