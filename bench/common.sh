@@ -63,3 +63,9 @@ report_ratio() {
   printf 'ratio %s: %.3f of the medians, %.3f pair by pair (goal: at most 1.10)\n' "$3" \
     "$(calc "$first / $second")" "$pairs"
 }
+
+# Dates the Trash's items an hour back, as trashed items usually are: the
+# helper leaves alone what changed in the last seconds.
+age_trash() {
+  find "$TRASH" -mindepth 1 -exec touch -h -d '1 hour ago' {} +
+}

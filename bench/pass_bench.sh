@@ -19,6 +19,7 @@ fill_trash() {
       head -c 4096 /dev/urandom | base64 > "$TRASH/folder $d/sub/file $i"
     done
   done
+  age_trash
 }
 
 now() { date +%s.%N; }

@@ -18,6 +18,7 @@ fill_trash() {
   for i in 1 2 3 4; do
     head -c "${ITEM_MIB}M" /dev/urandom > "$TRASH/large $i.bin"
   done
+  age_trash
   sync
 }
 

@@ -104,10 +104,14 @@ def main():
     program = sys.argv[1]
     Atspi.get_desktop(0)  # starts the accessibility bus and its registry
     trash = os.path.join(os.environ["XDG_DATA_HOME"], "Trash", "files")
-    # Enough data that a pass lasts long enough to be seen.
+    # Enough data that a pass lasts long enough to be seen. Trashed an hour
+    # ago: the helper leaves items alone that changed in the last seconds.
+    an_hour_ago = time.time() - 3600
     for i in range(3):
-        with open(os.path.join(trash, f"blob{i}"), "wb") as blob:
+        path = os.path.join(trash, f"blob{i}")
+        with open(path, "wb") as blob:
             blob.write(os.urandom(12 << 20))
+        os.utime(path, (an_hour_ago, an_hour_ago))
 
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     others = helpers()

@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <limits>
@@ -116,6 +117,8 @@ void writeRandomFile(const fs::path& path, std::size_t bytes)
     for (char& c : data)
         c = static_cast<char>(random());
     std::ofstream(path, std::ios::binary) << data;
+    // Trashed an hour ago: the helper leaves alone what changed in the last seconds.
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
 void typeInto(QComboBox* box, const QString& text)
