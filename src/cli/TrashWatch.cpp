@@ -1,29 +1,19 @@
 #include "TrashWatch.h"
 
 #include "MyExtensions.h"
+#include "SharedUtilities.h"
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 namespace brellow::cli {
 
 namespace {
 
-bool isArchiveName(const std::string& name)
-{
-    const std::string extension = pathExtension(name);
-    return extension == "zip" || extension == "7z";
-}
-
 std::set<std::string> entryNames(const std::string& folder)
 {
-    std::set<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        names.insert(it->path().filename().string());
-    return names;
+    const auto names = folderEntryNames(folder).value_or(std::vector<std::string> {});
+    return {names.begin(), names.end()};
 }
 
 // An archive made for item: "ITEM.ext" or "ITEM N.ext", as the helper names them.

@@ -1,5 +1,7 @@
 #include "DesktopEntry.h"
 
+#include "MyExtensions.h"
+
 #include <cstdint>
 
 namespace brellow::desktop {
@@ -19,17 +21,6 @@ bool isUnreserved(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
            std::string_view("-._~/").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -223,15 +214,7 @@ std::optional<std::string> pathForFileURL(std::string_view url)
     if (url.substr(0, kScheme.size()) != kScheme)
         return std::nullopt;
     url.remove_prefix(kScheme.size());
-    std::string path;
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 && hexValue(url[i + 2]) >= 0) {
-            path += static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]));
-            i += 2;
-        } else {
-            path += url[i];
-        }
-    }
+    std::string path = percentDecoded(url);
     if (path.empty() || path.front() != '/')
         return std::nullopt;
     return path;

@@ -1,6 +1,6 @@
 #pragma once
 // Reading and writing the parts of a desktop entry file that login items need,
-// by the Desktop Entry Specification: only the [Desktop Entry] group is read
+// by the freedesktop.org Desktop Entry rules: only the [Desktop Entry] group is read
 // (comments and other groups are passed over), string values use the \s \n \t
 // \r \\ escapes, and Exec splits into arguments by its quoting rules.
 

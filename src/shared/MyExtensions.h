@@ -2,6 +2,7 @@
 // Small string and path helpers.
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace brellow {
@@ -14,6 +15,11 @@ std::string escapedString(const std::string& text);
 // The part of a file name after its last ".", or "" when there is none; a
 // name whose only dot leads it (".zip") has no extension.
 std::string pathExtension(const std::string& name);
+
+// The text with every "%XX" (two hex digits) turned into that byte; a "%"
+// that starts no such triple stays as it is. For the percent-escaped paths of
+// trash info and file URLs.
+std::string percentDecoded(std::string_view text);
 
 // An archive's name: its extension is exactly "zip" or "7z", with case, so
 // "A.ZIP" and "a.zip.txt" are not archives.

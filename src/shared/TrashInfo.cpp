@@ -1,5 +1,6 @@
 #include "TrashInfo.h"
 
+#include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "SharedUtilities.h"
 #include "UniqueFd.h"
@@ -165,30 +166,7 @@ std::optional<ItemInfo> readItemInfo(const std::string& itemPath)
 
 std::string unescapedPath(const std::string& escapedPath)
 {
-    auto hexValue = [](char digit) -> int {
-        if (digit >= '0' && digit <= '9')
-            return digit - '0';
-        if (digit >= 'a' && digit <= 'f')
-            return digit - 'a' + 10;
-        if (digit >= 'A' && digit <= 'F')
-            return digit - 'A' + 10;
-        return -1;
-    };
-    std::string bytes;
-    bytes.reserve(escapedPath.size());
-    for (std::size_t i = 0; i < escapedPath.size(); ++i) {
-        if (escapedPath[i] == '%' && i + 2 < escapedPath.size()) {
-            const int high = hexValue(escapedPath[i + 1]);
-            const int low = hexValue(escapedPath[i + 2]);
-            if (high >= 0 && low >= 0) {
-                bytes.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        bytes.push_back(escapedPath[i]);
-    }
-    return bytes;
+    return percentDecoded(escapedPath);
 }
 
 void forgetRemovedItem(const std::string& itemPath)
@@ -318,19 +296,10 @@ std::optional<std::time_t> parseDeletionDate(std::string_view text)
 
 std::optional<std::time_t> deletionDateOfItem(const std::string& itemPath)
 {
-    std::optional<ItemLocation> location = locateItem(itemPath);
-    if (!location)
+    const std::optional<ItemInfo> info = readItemInfo(itemPath);
+    if (!info)
         return std::nullopt;
-    UniqueFd infoFolder = openInfoFolder(*location);
-    if (!infoFolder.valid())
-        return std::nullopt;
-    std::optional<std::string> text = readInfoFile(infoFolder.get(), location->name + std::string(kInfoSuffix));
-    if (!text)
-        return std::nullopt;
-    std::optional<InfoFields> fields = parseInfo(*text);
-    if (!fields)
-        return std::nullopt;
-    return parseDeletionDate(fields->deletionDate);
+    return parseDeletionDate(info->deletionDate);
 }
 
 } // namespace brellow::trashinfo
