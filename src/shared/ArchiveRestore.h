@@ -1,0 +1,43 @@
+#pragma once
+// Getting items back out of the archives of a Trash folder, without ever
+// changing or replacing anything that exists at the destination.
+//
+// Restore puts the item an archive holds back where it was trashed from (the
+// archive's trash info Path without the suffix packing appended). Extract puts
+// every top-level entry of an archive into a folder of the user's choice. Both
+// unpack into a hidden work folder on the destination's file system and move
+// each entry into place with RENAME_NOREPLACE, giving a taken name a free one
+// ("notes (restored).txt", "notes (extracted).txt", "… 2", …). The archive and
+// its trash info are removed only once everything arrived; on any failure the
+// archive and its info stay and nothing half-unpacked is left behind.
+
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+class SharedUtilities;
+
+// How one restore or extract ended.
+struct ArchiveOutcome {
+    // Everything arrived and the archive with its trash info was removed.
+    bool ok = false;
+    // Where each top-level entry now lies (for a restore: the one item), also
+    // when ok is false because only the archive's removal failed afterwards.
+    std::vector<std::string> placed;
+    // Why not, in words a window or the command line shows as they are
+    // (paths in it are escaped); empty when ok.
+    std::string reason;
+};
+
+// Restores archivePath (an archive lying directly in a Trash folder's files/)
+// to its original place. sevenZip is the archiver's absolute path.
+ArchiveOutcome restoreArchive(SharedUtilities& utilities, const std::string& sevenZip,
+                              const std::string& archivePath);
+
+// Extracts every entry of archivePath into destination (an existing folder),
+// then removes the archive plainly or securely as the settings say.
+ArchiveOutcome extractArchiveInto(SharedUtilities& utilities, const std::string& sevenZip,
+                                  const std::string& archivePath, const std::string& destination);
+
+} // namespace brellow
