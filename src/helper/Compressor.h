@@ -5,6 +5,7 @@
 // expires old archives.
 
 #include "ChildProcess.h"
+#include "PassSummary.h"
 #include "RunLoop.h"
 
 #include <atomic>
@@ -103,10 +104,12 @@ private:
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
                               const std::string& extension, std::string& archivePath);
-    void removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
+    // False when something of the entry is left after its removal.
+    bool removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
     void finishInterruptedRemoval();
     void loadRemainders();
     void saveRemainders();
+    void writeSummary();
     void discardWork(const std::string& workFolder);
 
     NotificationPoster& mNC;
@@ -129,6 +132,9 @@ private:
     // to the user's cache folder under the pass lock, so that it holds across
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
+    // What the working pass did so far; written to the last-pass summary
+    // when it ends. Only the working pass touches it.
+    PassSummary mSummary;
 
     std::recursive_mutex mTimerLock;
     std::recursive_mutex mTaskLock;

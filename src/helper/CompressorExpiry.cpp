@@ -135,6 +135,8 @@ void Compressor::removeArchive(const std::string& archivePath, std::optional<Clo
     if (trashed >= *forDate)
         return;
     removeReportingProgress(archivePath);
+    if (::lstat(archivePath.c_str(), &info) != 0)
+        ++mSummary.expired;
 }
 
 } // namespace brellow

@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 using namespace brellow;
 using namespace brellow::test;
@@ -142,6 +145,40 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
     ASSERT_TRUE(mHelper->waitForExit());
     EXPECT_EQ(mHelper->exitCode(), 0);
     EXPECT_EQ(run({"status"}).exitCode, 3);
+}
+
+TEST_F(BrellowCli, StatusTellsTheLastPass)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashItem("packed", "packed", false);
+    ASSERT_EQ(::mkfifo((mHome.trashFiles() / "pipe").c_str(), 0600), 0);
+    // Modified "now" as far as the pass can tell: it is left for the next one.
+    const fs::path fresh = mHome.trashFiles() / "fresh";
+    std::ofstream(fresh) << "still being written";
+    fs::last_write_time(fresh, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    startHelper();
+
+    EXPECT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    const Result result = run({"status"});
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string text = result.out;
+    EXPECT_TRUE(text.starts_with("ready\nLast pass ")) << text;
+    EXPECT_NE(text.find(": 1 item packed, 0 old archives removed\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\n2 items left in the Trash: 1 still being written, 1 special file\n")) << text;
+
+    std::ifstream in(mHome.stateHome() / "brellow/last-pass.json");
+    const auto summary = nlohmann::json::parse(in);
+    EXPECT_EQ(summary["packed"], 1);
+    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1}, {"special", 1}, {"changed", 0}, {"failed", 0}}));
+    EXPECT_EQ(summary["bytesItems"], 6);
+    EXPECT_EQ(summary["bytesArchives"], fs::file_size(mHome.trashFiles() / "packed.zip"));
+
+    // Without a helper the last pass is still told.
+    EXPECT_EQ(run({"quit"}).exitCode, 0);
+    ASSERT_TRUE(mHelper->waitForExit());
+    const Result alone = run({"status"});
+    EXPECT_EQ(alone.exitCode, 3);
+    EXPECT_TRUE(alone.out.starts_with("not running\nLast pass ")) << alone.out;
 }
 
 TEST_F(BrellowCli, CancelAndQuitDuringAPass)

@@ -9,7 +9,7 @@ T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 mkdir -m700 "$T/runtime" "$T/config" "$T/home"
 export HOME=$T/home XDG_RUNTIME_DIR=$T/runtime XDG_CONFIG_HOME=$T/config
-export XDG_DATA_HOME=$T/home/.local/share XDG_CACHE_HOME=$T/home/.cache
+export XDG_DATA_HOME=$T/home/.local/share XDG_CACHE_HOME=$T/home/.cache XDG_STATE_HOME=$T/home/.local/state
 mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
 unset DBUS_SESSION_BUS_ADDRESS
 # The driver's messages go through a pipe (not a process substitution, whose
