@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -35,6 +36,10 @@ void showBoolean(Preferences& store, const char* key, QCheckBox* box)
         box->setChecked(value->boolean);
 }
 
+// The text a count box last showed from the store or stored: editing that
+// ends on the same text stores nothing again.
+constexpr const char* kCommittedProperty = "brellowCommitted";
+
 void showNumber(Preferences& store, const char* key, QComboBox* box)
 {
     const auto value = valueOfKind(store, key, PrefValue::Kind::Number);
@@ -42,6 +47,7 @@ void showNumber(Preferences& store, const char* key, QComboBox* box)
         setIntValue(box, 1);
     else if (value->isNumber())
         setIntValue(box, value->number);
+    box->setProperty(kCommittedProperty, box->currentText());
 }
 
 void showTitle(Preferences& store, const char* key, QComboBox* popUp, const char* missingTitle)
@@ -111,24 +117,64 @@ void BrellowPref::checkboxClicked(QObject* sender)
     if (sender == mAutoRunCheckbox) {
         const bool on = isOn(mAutoRunCheckbox);
         prefs.setAppValue(keys::kAutoRun, PrefValue::fromBool(on));
+        // The login item follows only a choice that was stored.
+        if (!writeAndNotify())
+            return;
         removeFromUsersLoginItems();
         if (on)
             addToUsersLoginItems();
-    } else if (sender == mAutoDeleteCheckbox) {
-        prefs.setAppValue(keys::kAutoDelete, PrefValue::fromBool(isOn(mAutoDeleteCheckbox)));
-    } else if (sender == mUseSecureDeleteCheckbox) {
-        prefs.setAppValue(keys::kSecureDelete, PrefValue::fromBool(isOn(mUseSecureDeleteCheckbox)));
+        updateDependentControls();
+        return;
     }
+    if (sender == mAutoDeleteCheckbox)
+        prefs.setAppValue(keys::kAutoDelete, PrefValue::fromBool(isOn(mAutoDeleteCheckbox)));
+    else if (sender == mUseSecureDeleteCheckbox)
+        prefs.setAppValue(keys::kSecureDelete, PrefValue::fromBool(isOn(mUseSecureDeleteCheckbox)));
     writeAndNotify();
+    updateDependentControls();
 }
 
 void BrellowPref::comboboxClicked(QObject* sender)
 {
-    if (sender == mNumberOfComboBox)
-        store().setAppValue(keys::kNumberOf, PrefValue::fromInt(intValue(mNumberOfComboBox)));
-    else if (sender == mRunEveryComboBox)
-        store().setAppValue(keys::kRunEvery, PrefValue::fromInt(intValue(mRunEveryComboBox)));
+    QComboBox* box = sender == mNumberOfComboBox ? mNumberOfComboBox
+                     : sender == mRunEveryComboBox ? mRunEveryComboBox
+                                                   : nullptr;
+    if (box) {
+        store().setAppValue(box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery,
+                            PrefValue::fromInt(intValue(box)));
+        box->setProperty(kCommittedProperty, box->currentText());
+    }
     writeAndNotify();
+}
+
+void BrellowPref::countBoxCommitted(QComboBox* box)
+{
+    // A pick from the list, Return and leaving the box may all end one edit.
+    if (!box->lineEdit()->hasAcceptableInput()) {
+        showStoredCount(box);
+        return;
+    }
+    if (box->currentText() == box->property(kCommittedProperty).toString())
+        return;
+    comboboxClicked(box);
+}
+
+void BrellowPref::showStoredCount(QComboBox* box)
+{
+    showNumber(store(), box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery, box);
+}
+
+void BrellowPref::updateDependentControls()
+{
+    const bool autoRun = isOn(mAutoRunCheckbox);
+    mRunEveryComboBox->setEnabled(autoRun);
+    mRunPeriodPopUpButton->setEnabled(autoRun);
+    const bool autoDelete = isOn(mAutoDeleteCheckbox);
+    mNumberOfComboBox->setEnabled(autoDelete);
+    mPeriodPopUpButton->setEnabled(autoDelete);
+    const bool levels = secureRemoveToolExists() && isOn(mUseSecureDeleteCheckbox);
+    for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann})
+        level->setEnabled(levels);
 }
 
 void BrellowPref::popupbuttonClicked(QObject* sender)
@@ -144,6 +190,16 @@ void BrellowPref::popupbuttonClicked(QObject* sender)
 
 void BrellowPref::archiveformatClicked(QObject*)
 {
+    // Without the archiver the helper would quietly write zip archives.
+    if (titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z") && !mPathTo7Zip) {
+        showError(QString::fromLatin1(kArchiverMissingText));
+        const auto stored = valueOfKind(store(), keys::kArchiveFormat, PrefValue::Kind::String);
+        selectItemWithTitle(mArchiveFormatPopUpButton, QString::fromStdString(
+                                                           stored && stored->isString() && stored->string != "7z"
+                                                               ? stored->string
+                                                               : std::string("zip")));
+        return;
+    }
     store().setAppValue(keys::kArchiveFormat,
                         PrefValue::fromString(titleOfSelectedItem(mArchiveFormatPopUpButton).toStdString()));
     writeAndNotify();
@@ -174,10 +230,19 @@ void BrellowPref::showSecureDeleteInfo()
     showLevel(m35GutmannStored, m35Gutmann);
 }
 
-void BrellowPref::writeAndNotify()
+bool BrellowPref::writeAndNotify()
 {
-    store().synchronize();
+    Preferences& prefs = store();
+    const bool stored = prefs.synchronize();
+    if (!stored) {
+        prefs.discardPending();
+        showError(tr("The setting could not be stored in %1; the stored value is shown again.")
+                      .arg(QString::fromStdString(prefs.filePath().string())));
+        showStoredValues();
+        updateDependentControls();
+    }
     postCommand(notify::kPrefsChanged);
+    return stored;
 }
 
 } // namespace brellow
