@@ -67,10 +67,23 @@ QComboBox* makePopUp(const char* objectName, const QStringList& items, const QSt
 }
 
 // A page of the tab view that scrolls when the window is smaller than its
-// content; content is what the page's code fills in.
+// content. It asks for its content's whole size, so that the window opens
+// showing everything where the screen allows.
+class ScrollingPage final : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+};
+
+// content is what the page's code fills in.
 QScrollArea* makeScrollingPage(const char* objectName, QWidget* content)
 {
-    auto* page = new QScrollArea;
+    auto* page = new ScrollingPage;
     page->setObjectName(QString::fromLatin1(objectName));
     page->setWidgetResizable(true);
     page->setFrameShape(QFrame::NoFrame);

@@ -15,5 +15,5 @@ unset DBUS_SESSION_BUS_ADDRESS
 # The driver's messages go through a pipe (not a process substitution, whose
 # last lines can be lost when the script ends), minus the bus daemon's chatter;
 # pipefail keeps the driver's exit status.
-xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+xvfb-run -a -s "-noreset -screen 0 ${E2E_SCREEN:-1280x1024x24}" \
   dbus-run-session -- /usr/bin/python3 "$DRIVER" "$PROGRAM" 2>&1 | { grep -v '^dbus-daemon\[' || true; }
