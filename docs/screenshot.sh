@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/settings.png: the settings page of brellow-settings under Xvfb,
 # with a fresh home and a session bus of its own (the helper it starts reports
-# "Helper is Ready"). Usage: docs/screenshot.sh [OUTPUT.png] Needs a build (scripts/build.sh), xvfb, xdotool and
+# "Helper is Ready") and a last-pass summary such as the helper leaves (written
+# here: no pass runs, so no Trash folder of the machine is touched). Usage: docs/screenshot.sh [OUTPUT.png] Needs a build (scripts/build.sh), xvfb, xdotool and
 # ImageMagick's import.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,14 @@ if [ -z "${BRELLOW_SCREENSHOT_INNER:-}" ]; then
   trap 'rm -rf "$T"' EXIT
   mkdir -m700 "$T/runtime" "$T/config" "$T/home"
   export BRELLOW_SCREENSHOT_INNER=1 HOME=$T/home XDG_RUNTIME_DIR=$T/runtime XDG_CONFIG_HOME=$T/config
+  export XDG_STATE_HOME=$T/home/.local/state XDG_CACHE_HOME=$T/home/.cache
+  mkdir -p -m700 "$XDG_STATE_HOME/brellow"
+  cat >"$XDG_STATE_HOME/brellow/last-pass.json" <<'JSON'
+{"started": "2026-12-16T21:30:00", "finished": "2026-12-16T21:30:07", "cancelled": false,
+ "packed": 12, "expired": 3, "limitRemoved": 0,
+ "left": {"beingWritten": 1, "special": 1, "changed": 0, "failed": 0},
+ "bytesItems": 734003200, "bytesArchives": 201326592}
+JSON
   unset DBUS_SESSION_BUS_ADDRESS
   # A PID namespace of its own, so that the window starts its own helper on this
   # bus rather than finding one of the machine's other sessions.

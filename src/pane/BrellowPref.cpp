@@ -236,7 +236,7 @@ void BrellowPref::helperStatus(const Notification& notification)
         startAnimation(mCompactingProgress);
     }
     // A stop asked for keeps the button disabled until the helper is gone.
-    if (tagOf(mStartStopButton) != kStopping)
+    if (mPathToHelper && tagOf(mStartStopButton) != kStopping)
         mStartStopButton->setEnabled(true);
     setTitle(mStartStopButton, kStopTitle);
 }

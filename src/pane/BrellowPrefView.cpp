@@ -71,12 +71,17 @@ QComboBox* makePopUp(const char* objectName, const QStringList& items, const QSt
 // showing everything where the screen allows.
 class ScrollingPage final : public QScrollArea {
 public:
+    static constexpr int kComfortableColumns = 96;
+
     QSize sizeHint() const override
     {
         if (!widget())
             return QScrollArea::sizeHint();
         const int frame = 2 * frameWidth();
-        return widget()->sizeHint() + QSize(frame, frame);
+        // Wide enough that the status lines need not wrap.
+        const int comfortable = fontMetrics().averageCharWidth() * kComfortableColumns;
+        const QSize content = widget()->sizeHint();
+        return QSize(std::max(content.width(), comfortable) + frame, content.height() + frame);
     }
 };
 

@@ -99,15 +99,16 @@ void SettingsWindow::fitScreen()
 
 void SettingsWindow::showEvent(QShowEvent* event)
 {
+    QWidget::showEvent(event);
+    if (!mSelected) {
+        mSelected = true;
+        mPane.didSelect();
+    }
+    // After the pane has filled in its texts, before the window appears.
     if (!mFitted) {
         mFitted = true;
         fitScreen();
     }
-    QWidget::showEvent(event);
-    if (mSelected)
-        return;
-    mSelected = true;
-    mPane.didSelect();
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event)
