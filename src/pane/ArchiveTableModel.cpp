@@ -5,7 +5,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <limits>
 #include <numeric>
@@ -170,11 +169,12 @@ std::optional<std::time_t> ArchiveTableModel::expiryOf(std::time_t agesFrom, con
     case ExpiryAge::Unit::Hour: until = from.addSecs(count * 3600); break;
     case ExpiryAge::Unit::Day: until = from.addDays(count); break;
     case ExpiryAge::Unit::Week: until = from.addDays(count * 7); break;
-    case ExpiryAge::Unit::Month: until = from.addMonths(static_cast<int>(std::min<qint64>(count, INT_MAX))); break;
-    case ExpiryAge::Unit::Year: until = from.addYears(static_cast<int>(std::min<qint64>(count, INT_MAX))); break;
+    // Past ten thousand years everything lands beyond the last shown year.
+    case ExpiryAge::Unit::Month: until = from.addMonths(static_cast<int>(std::min<qint64>(count, 120000))); break;
+    case ExpiryAge::Unit::Year: until = from.addYears(static_cast<int>(std::min<qint64>(count, 10000))); break;
     }
-    // A date past what the calendar can hold never comes.
-    if (!until.isValid() || until.toSecsSinceEpoch() <= agesFrom)
+    // A date past what calendars and clocks count in never comes.
+    if (!until.isValid() || until.date().year() > 9999 || until.toSecsSinceEpoch() <= agesFrom)
         return std::nullopt;
     return static_cast<std::time_t>(until.toSecsSinceEpoch());
 }
