@@ -169,6 +169,10 @@ void BrellowPref::setUpArchiveBrowser()
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(ArchiveTableModel::Location, QHeaderView::Stretch);
+    for (int column : {ArchiveTableModel::Deleted, ArchiveTableModel::Expires, ArchiveTableModel::Size})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // One line of text a row, as file managers show lists.
+    mTrashTableView->verticalHeader()->setDefaultSectionSize(mTrashTableView->fontMetrics().height() + 8);
     header->resizeSection(ArchiveTableModel::Name, header->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28);
     // The archive list's own order until the user picks a column.
     header->setSortIndicator(-1, Qt::AscendingOrder);
