@@ -68,6 +68,7 @@ void ArchiveTableModel::setRows(std::vector<ArchiveRow> rows)
     beginResetModel();
     mRows = std::move(rows);
     applySort();
+    mShown.clear();
     endResetModel();
 }
 
@@ -98,6 +99,7 @@ void ArchiveTableModel::removeArchives(const std::vector<std::string>& archives)
             continue;
         beginRemoveRows({}, row, row);
         mRows.erase(mRows.begin() + row);
+        mShown.clear();
         endRemoveRows();
     }
 }
@@ -107,6 +109,8 @@ void ArchiveTableModel::setExpiryAge(std::optional<ExpiryAge> age)
     const bool changed = age.has_value() != mExpiryAge.has_value() ||
                          (age && (age->count != mExpiryAge->count || age->unit != mExpiryAge->unit));
     mExpiryAge = age;
+    if (changed)
+        mShown.clear();
     if (changed && !mRows.empty())
         emit dataChanged(index(0, Expires), index(rowCount() - 1, Expires));
 }
@@ -235,8 +239,16 @@ QVariant ArchiveTableModel::data(const QModelIndex& index, int role) const
         return {};
     const ArchiveRow& row = mRows[static_cast<std::size_t>(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return display(row, index.column());
+    case Qt::DisplayRole: {
+        if (mShown.size() != mRows.size())
+            mShown.assign(mRows.size(), QStringList());
+        QStringList& texts = mShown[static_cast<std::size_t>(index.row())];
+        if (texts.isEmpty()) {
+            for (int column = 0; column < ColumnCount; ++column)
+                texts << display(row, column).toString();
+        }
+        return texts[index.column()];
+    }
     case Qt::ToolTipRole:
         return shown(row.path);
     case SortRole:
@@ -285,6 +297,7 @@ void ArchiveTableModel::sort(int column, Qt::SortOrder order)
     mSortColumn = column;
     mSortOrder = order;
     applySort();
+    mShown.clear();
 
     // Persistent indexes (the selection, the current row) follow their archive.
     std::map<std::string, int> rowOfPath;

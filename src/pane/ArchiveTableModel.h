@@ -62,6 +62,9 @@ private:
     void applySort();
 
     std::vector<ArchiveRow> mRows;
+    // The texts shown, made when a row is first painted: dates and sizes
+    // take the locale's formatting, too slow to redo at every paint.
+    mutable std::vector<QStringList> mShown;
     std::optional<ExpiryAge> mExpiryAge;
     int mSortColumn = -1;
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;

@@ -171,6 +171,8 @@ void BrellowPref::setUpArchiveBrowser()
     header->setSectionResizeMode(ArchiveTableModel::Location, QHeaderView::Stretch);
     for (int column : {ArchiveTableModel::Deleted, ArchiveTableModel::Expires, ArchiveTableModel::Size})
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Fitting those columns looks at a few hundred rows, not at every archive.
+    header->setResizeContentsPrecision(200);
     // One line of text a row, as file managers show lists.
     mTrashTableView->verticalHeader()->setDefaultSectionSize(mTrashTableView->fontMetrics().height() + 8);
     header->resizeSection(ArchiveTableModel::Name, header->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28);
@@ -194,6 +196,7 @@ void BrellowPref::setUpArchiveBrowser()
 
 void BrellowPref::reloadCompactedTrash()
 {
+    updateArchiveButtons();
     if (mArchiveListing) {
         mArchiveListAgain = true;
         return;
