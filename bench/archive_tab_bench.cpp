@@ -153,6 +153,9 @@ int main(int argc, char** argv)
         opens.take();
         start = Clock::now();
         pane.mTabView->setCurrentWidget(archivePage);
+        // The list is read on a worker thread and shown when it arrives.
+        while (pane.archiveListingRunning())
+            app.processEvents(QEventLoop::WaitForMoreEvents);
         view->repaint();   // paints synchronously, the table's visible rows included
         showTimes.push_back(millisecondsSince(start));
         readsWhileShowing += opens.take();

@@ -2,8 +2,10 @@
 # Makes docs/settings.png: the settings page of brellow-settings under Xvfb,
 # with a fresh home and a session bus of its own (the helper it starts reports
 # "Helper is Ready") and a last-pass summary such as the helper leaves (written
-# here: no pass runs, so no Trash folder of the machine is touched). Usage: docs/screenshot.sh [OUTPUT.png] Needs a build (scripts/build.sh), xvfb, xdotool and
-# ImageMagick's import.
+# here: no pass runs, so no Trash folder of the machine is touched), and
+# docs/archives.png beside it: the Archives page over a few example archives.
+# Usage: docs/screenshot.sh [OUTPUT.png]. Needs a build (scripts/build.sh),
+# xvfb, xdotool and ImageMagick's import.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -45,3 +47,28 @@ done
 sleep 0.5  # one repaint
 import -window "$WINDOW" "$OUT"
 echo "Wrote $OUT"
+
+# The Archives page: a few items packed as the helper packs them, with their
+# trash info, then the page's tab clicked (the list is read when it is shown).
+ARCHIVES_OUT=$(dirname "$OUT")/archives.png
+TRASH=${XDG_DATA_HOME:-$HOME/.local/share}/Trash
+mkdir -p "$TRASH/files" "$TRASH/info"
+EXAMPLE=$(mktemp -d)
+while IFS='|' read -r FOLDER NAME SUFFIX DELETED SIZE; do
+  mkdir -p "$HOME/$FOLDER"
+  head -c "$SIZE" < <(yes "$NAME, a line of an example file that packs well") >"$EXAMPLE/$NAME"
+  "$ROOT/build/libexec/brellow/7za" a -bd -spd "$TRASH/files/$NAME$SUFFIX" "$EXAMPLE/$NAME" >/dev/null
+  printf '[Trash Info]\nPath=%s\nDeletionDate=%s\nX-Brellow-OriginalSize=%s\n' \
+    "$HOME/$FOLDER/$NAME$SUFFIX" "$DELETED" "$SIZE" >"$TRASH/info/$NAME$SUFFIX.trashinfo"
+done <<'ITEMS'
+Documents/Reports|Quarterly report.odt|.zip|2026-11-02T09:14:00|2400000
+Documents|notes.txt|.zip|2026-12-01T17:40:12|18000
+Pictures/Holiday|beach.svg|.7z|2026-10-21T11:03:55|5300000
+Downloads|setup-log.txt|.7z|2026-12-14T08:20:31|730000
+ITEMS
+rm -rf "$EXAMPLE"
+xdotool mousemove --window "$WINDOW" 112 16 click 1
+xdotool windowsize "$WINDOW" 900 520
+sleep 1  # the list is read and shown
+import -window "$WINDOW" "$ARCHIVES_OUT"
+echo "Wrote $ARCHIVES_OUT"

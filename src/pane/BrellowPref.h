@@ -9,6 +9,8 @@
 // Every method runs on the main thread. The outlets are owned by the main view
 // (Qt parent ownership); the pane only uses them.
 
+#include "ArchiveRestore.h"
+#include "ArchiveRows.h"
 #include "Bundle.h"
 #include "ControlNotifications.h"
 #include "DetachedProcess.h"
@@ -16,10 +18,12 @@
 #include "ProcessList.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +43,7 @@ class QTimer;
 namespace brellow {
 
 class ArchiveTableModel;
+class ArchiveWorker;
 class NotificationCenter;
 class ProcessWatch;
 class SharedUtilities;
@@ -99,49 +104,76 @@ public:
     void removeURLForLoginItems(const std::string& url);
 
     // --- Compacted archives browser ------------------------------------------
-    // The archive tab's behaviour (table data, delete and extract workers, the
-    // busy state) is declared in this section and defined in
-    // BrellowPrefArchives.cpp. The tab's widgets are built by loadMainView;
-    // didSelect enables mSecureDeleteButton where srm exists, and
-    // mainViewDidLoad sets up mDeleteProgress.
+    // The archive tab (its page, table, buttons, status line and messages, and
+    // the restore, delete and extract operations) is declared in this section
+    // and defined in BrellowPrefArchives.cpp. didSelect enables
+    // mSecureDeleteButton where srm exists, and mainViewDidLoad sets up
+    // mDeleteProgress; the tab sets every button again from the selection.
     // ---- archive browser: begin ----
-    // Creates the table's model and connects the tab's buttons (loadMainView).
+    // Builds the tab's page (loadMainView).
+    void buildArchivesPage(QWidget* page);
+    // Creates the table's model and connects the tab's controls (loadMainView).
     void setUpArchiveBrowser();
-    // The table serves a copy of the archive list taken at each reload: when
-    // the table is first shown and whenever the archive tab comes to the
-    // front, after every delete or extract operation, and when the helper
-    // reports "READY". Between reloads no Trash folder is read again, however
-    // often the table repaints. The selection is kept across a reload.
+    // Reads the archive list again, on a worker thread (a hung mount must not
+    // freeze the window), and shows it on the main thread, keeping the
+    // selection: when the tab comes to the front, after every operation and
+    // when the helper reports "READY". Between reloads no Trash folder is read
+    // again, however often the table repaints. A reload asked for while one
+    // runs follows it.
     void reloadCompactedTrash();
+    bool archiveListingRunning() const { return mArchiveListing; }
     ArchiveTableModel* archiveTableModel() const { return mArchiveTableModel; }
     // The selected rows' archive paths, in ascending row order.
     std::vector<std::string> selectedArchives() const;
 
+    // The buttons follow the selection: disabled while nothing is selected or
+    // an operation runs (Restore and Extract also without 7za, Delete
+    // Securely without srm).
+    void updateArchiveButtons();
     // The busy state, entered and left on the main thread.
     void disableExtractButtons(const void* ignored = nullptr);
     void enableExtractButtons(const void* ignored = nullptr);
 
-    // Delete: the sender chooses the removal (mDeleteButton plain,
-    // mSecureDeleteButton secure, any other as the settings say).
+    // Restore: puts each selected archive's item back where it was trashed from.
+    void restoreButton(QObject* sender);
+    // Delete: asks first, naming the count; the sender chooses the removal
+    // (mDeleteButton plain, mSecureDeleteButton secure, any other as the
+    // settings say).
     void deleteButton(QObject* sender);
-    // Extract: asks for the destination folder with a window-modal chooser.
+    // Extract: asks for the destination folder with a window-modal chooser
+    // that opens in the home folder or the folder chosen last.
     void extractButton(QObject* sender);
     void openPanelDidEnd(QFileDialog* panel, int returnCode, const void* contextInfo = nullptr);
-
-    // The workers, one per operation on a detached thread. They reach the
-    // pane only through the main thread, waiting, and only while it exists.
-    static void HandleDeleteThread(QPointer<BrellowPref> pane, QObject* sender);
-    static void HandleExtractThread(QPointer<BrellowPref> pane, std::string folder);
-    // Extracts one archive and removes it (with its trash info) after a
-    // clean exit of the archiver; keeps it otherwise.
-    static bool extractItem(SharedUtilities& utilities, const std::string& sevenZip, const std::string& archive,
-                            const std::string& folder);
+    // Lets a running operation finish the archive in hand and skips the rest.
+    void stopArchiveOperation();
+    bool archiveOperationRunning() const;
 
     ArchiveTableModel* mArchiveTableModel = nullptr;
+    ArchiveWorker* mArchiveWorker = nullptr;
+    QPushButton* mRestoreButton = nullptr;
+    // "N archives, X MB, Y MB saved" under the table.
+    QLabel* mArchiveStatusString = nullptr;
+    // What the last operation did, and every archive it could not handle.
+    QLabel* mArchiveMessageField = nullptr;
 
 Q_SIGNALS:
-    // A delete or extract worker has ended (also one that found no selection).
+    // A restore, delete or extract operation has ended (also one refused for
+    // want of a selection).
     void archiveOperationEnded();
+    // A reload has been shown.
+    void archivesListed();
+
+private:
+    void startArchiveOperation(const char* verb, std::vector<std::string> archives,
+                               std::function<ArchiveOutcome(const std::string& archive)> step);
+    void showArchiveList(std::vector<ArchiveRow> rows);
+    void selectArchives(std::vector<std::string> paths);
+    QString mLastExtractFolder;
+    bool mArchiveListing = false;
+    bool mArchiveListAgain = false;
+    QStringList mArchiveFailures;
+    std::vector<std::string> mArchivesPlaced;
+    int mArchivesDone = 0;
 
 public:
     // ---- archive browser: end ----
@@ -240,7 +272,6 @@ private:
     void showStoredCount(QComboBox* box);
     void countBoxCommitted(QComboBox* box);
     void buildSettingsPage(QWidget* page);
-    void buildArchivesPage(QWidget* page);
     void connectActions();
 
     NotificationCenter& mCenter;

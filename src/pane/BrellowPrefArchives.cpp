@@ -1,57 +1,58 @@
 // The archive browser of the settings pane: the table of the archives in the
-// user's Trash folders, and the delete and extract operations, each on a worker
-// thread of its own so that the window stays responsive while tools run.
+// user's Trash folders with where each came from, when it was deleted and
+// expires and what it weighs, and the restore, delete and extract operations.
+// The list is read and the operations run off the main thread, so that the
+// window stays responsive while tools run or a mount hangs.
 
 #include "BrellowPref.h"
 
-#include "ArchiveExtraction.h"
 #include "ArchiveTableModel.h"
+#include "ArchiveTableView.h"
+#include "ArchiveWorker.h"
+#include "ExpiryAge.h"
+#include "Log.h"
+#include "MyExtensions.h"
 #include "PaneControls.h"
 #include "SharedUtilities.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableView>
+#include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
+#include <cerrno>
+#include <sys/stat.h>
 #include <thread>
 
 namespace brellow {
 
 namespace {
 
-// The object through which workers reach the main thread. It is never
-// destroyed, so that a worker still running while the window goes away posts
-// to a live object; the pane's guard then turns the step into nothing.
+// At most this many failures are listed in the tab; the log has them all.
+constexpr int kFailuresShown = 10;
+
+// The object through which the list reader reaches the main thread. It is
+// never destroyed, so that a reader still stuck on a mount when the window
+// goes away posts to a live object; the pane's guard then drops the list.
 QObject& mainThreadContext()
 {
     static QObject* const context = [] {
         auto* object = new QObject;   // deliberately never deleted
-        // Made by whichever thread asks first, it must live in the main thread.
         object->moveToThread(QCoreApplication::instance()->thread());
         return object;
     }();
     return *context;
-}
-
-// Runs step with the pane on the main thread and waits until it has run. Once
-// the pane is gone the step is skipped.
-void onMainThread(const QPointer<BrellowPref>& pane, const std::function<void(BrellowPref&)>& step)
-{
-    QMetaObject::invokeMethod(
-        &mainThreadContext(),
-        [&] {
-            if (pane)
-                step(*pane);
-        },
-        Qt::BlockingQueuedConnection);
 }
 
 // Reloads the list whenever the table becomes visible: its first display, and
@@ -76,48 +77,181 @@ private:
     BrellowPref& mPane;
 };
 
-enum class Removal { Plain, Secure, AsSettings };
+template <typename Widget, typename... Arguments>
+Widget* makeNamed(const char* objectName, QWidget* parent, Arguments&&... arguments)
+{
+    auto* widget = new Widget(std::forward<Arguments>(arguments)..., parent);
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
 
-// What a worker takes from the pane, in one step on the main thread, before it
-// touches any archive; from then on it works on this copy alone.
-struct Work {
-    std::vector<std::string> archives;
-    SharedUtilities* utilities = nullptr;
-    std::string sevenZip;
-    Removal removal = Removal::AsSettings;
-};
+QString shownPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QString shownName(const std::string& path)
+{
+    return shownPath(path.substr(path.rfind('/') + 1));
+}
+
+bool nothingAt(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+// One plain or secure removal, with a reason when the archive is still there.
+ArchiveOutcome removeArchive(SharedUtilities& utilities, bool secure, bool asSettings, const std::string& archive)
+{
+    const std::optional<ExitStatus> status = asSettings ? utilities.removePath(archive)
+                                             : secure   ? utilities.secureRemovePath(archive)
+                                                        : utilities.insecureRemovePath(archive);
+    if (nothingAt(archive))
+        return {true, {}, {}};
+    if (!status)
+        return {false, {}, "the removal tool could not be started"};
+    return {false, {}, "the removal tool ended with " + status->describe()};
+}
 
 } // namespace
+
+void BrellowPref::buildArchivesPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    auto* table = makeNamed<ArchiveTableView>("mTrashTableView", page);
+    table->setAccessibleName(tr("Archives"));
+    table->setEmptyText(ArchiveTableModel::emptyText());
+    mTrashTableView = table;
+    layout->addWidget(mTrashTableView, 1);
+
+    mArchiveStatusString = makeNamed<QLabel>("mArchiveStatusString", page);
+    mArchiveStatusString->setAccessibleDescription(tr("Archives in your Trash"));
+    mArchiveStatusString->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(mArchiveStatusString);
+
+    mArchiveMessageField = makeNamed<QLabel>("mArchiveMessageField", page);
+    mArchiveMessageField->setAccessibleDescription(tr("Outcome of the last operation"));
+    mArchiveMessageField->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    mArchiveMessageField->setTextFormat(Qt::PlainText);
+    mArchiveMessageField->setWordWrap(true);
+    layout->addWidget(mArchiveMessageField);
+
+    auto* buttons = new QHBoxLayout;
+    mRestoreButton = makeNamed<QPushButton>("mRestoreButton", page, tr("Restore"));
+    mRestoreButton->setToolTip(tr("Put the selected items back where they were deleted from"));
+    mDeleteButton = makeNamed<QPushButton>("mDeleteButton", page, tr("Delete"));
+    mSecureDeleteButton = makeNamed<QPushButton>("mSecureDeleteButton", page, tr("Delete Securely"));
+    mExtractButton = makeNamed<QPushButton>("mExtractButton", page, tr("Extract…"));
+    mDeleteProgress = makeNamed<QProgressBar>("mDeleteProgress", page);
+    mDeleteProgress->setRange(0, 100);
+    mDeleteProgress->setValue(0);
+    mDeleteProgress->setTextVisible(false);
+    mDeleteProgress->setAccessibleName(tr("Archive operation progress"));
+    // Tab goes from the table through the buttons in this order.
+    for (QPushButton* button : {mRestoreButton, mDeleteButton, mSecureDeleteButton, mExtractButton}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(mDeleteProgress);
+    layout->addLayout(buttons);
+}
 
 void BrellowPref::setUpArchiveBrowser()
 {
     mArchiveTableModel = new ArchiveTableModel(this);
+    mArchiveWorker = new ArchiveWorker(this);
     mTrashTableView->setModel(mArchiveTableModel);
     mTrashTableView->installEventFilter(new ReloadWhenShown(*this, mTrashTableView));
 
+    QHeaderView* header = mTrashTableView->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(ArchiveTableModel::Location, QHeaderView::Stretch);
+    for (int column : {ArchiveTableModel::Deleted, ArchiveTableModel::Expires, ArchiveTableModel::Size})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Fitting those columns looks at a few hundred rows, not at every archive.
+    header->setResizeContentsPrecision(200);
+    // One line of text a row, as file managers show lists.
+    mTrashTableView->verticalHeader()->setDefaultSectionSize(mTrashTableView->fontMetrics().height() + 8);
+    header->resizeSection(ArchiveTableModel::Name, header->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28);
+    // The archive list's own order until the user picks a column.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    mTrashTableView->setSortingEnabled(true);
+
+    auto* table = static_cast<ArchiveTableView*>(mTrashTableView);
+    connect(table, &ArchiveTableView::deleteRequested, this, [this] { deleteButton(mDeleteButton); });
+    connect(table, &ArchiveTableView::restoreRequested, this, [this] { restoreButton(mRestoreButton); });
+    connect(mTrashTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateArchiveButtons(); });
+    connect(mRestoreButton, &QPushButton::clicked, this, [this] { restoreButton(mRestoreButton); });
     connect(mDeleteButton, &QPushButton::clicked, this, [this] { deleteButton(mDeleteButton); });
     connect(mSecureDeleteButton, &QPushButton::clicked, this, [this] { deleteButton(mSecureDeleteButton); });
     connect(mExtractButton, &QPushButton::clicked, this, [this] { extractButton(mExtractButton); });
+    mArchiveStatusString->setText(ArchiveTableModel::emptyText());
+    updateArchiveButtons();
 }
 
 void BrellowPref::reloadCompactedTrash()
 {
-    std::vector<std::string> selected = selectedArchives();
-    mSharedUtilities->findAllCompactedTrash(mCompactedTrash);
-    mArchiveTableModel->setArchives(mCompactedTrash);
+    updateArchiveButtons();
+    if (mArchiveListing) {
+        mArchiveListAgain = true;
+        return;
+    }
+    mArchiveListing = true;
+    // Detached: a reader stuck on a hung mount must not hold the window when
+    // it closes. It works on the process-wide utilities alone.
+    SharedUtilities* utilities = mSharedUtilities;
+    std::thread([pane = QPointer<BrellowPref>(this), utilities] {
+        std::vector<ArchiveRow> rows = readArchiveRows(*utilities);
+        QMetaObject::invokeMethod(
+            &mainThreadContext(),
+            [pane, rows = std::move(rows)]() mutable {
+                if (pane)
+                    pane->showArchiveList(std::move(rows));
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void BrellowPref::showArchiveList(std::vector<ArchiveRow> rows)
+{
+    mArchiveListing = false;
+    if (mTrashTableView) {
+        std::vector<std::string> selected = selectedArchives();
+        mCompactedTrash.clear();
+        for (const ArchiveRow& row : rows)
+            mCompactedTrash.push_back(row.path);
+        mArchiveTableModel->setExpiryAge(expiryAgeFromSettings(store()));
+        mArchiveTableModel->setRows(std::move(rows));
+        selectArchives(std::move(selected));
+        mArchiveStatusString->setText(mArchiveTableModel->statusText());
+        updateArchiveButtons();
+        emit archivesListed();
+    }
+    if (mArchiveListAgain) {
+        mArchiveListAgain = false;
+        reloadCompactedTrash();
+    }
+}
+
+void BrellowPref::selectArchives(std::vector<std::string> selected)
+{
     if (selected.empty())
         return;
-
     // A reload (a helper's report, say) must not drop what the user selected:
     // the rows that still exist are selected again by path, as runs of
     // neighbouring rows so that a large selection stays cheap.
     std::sort(selected.begin(), selected.end());
+    const std::vector<std::string> rows = mArchiveTableModel->archives();
     const auto wasSelected = [&](int row) {
-        return row < mArchiveTableModel->rowCount() &&
-               std::binary_search(selected.begin(), selected.end(), mCompactedTrash[static_cast<std::size_t>(row)]);
+        return row < int(rows.size()) && std::binary_search(selected.begin(), selected.end(), rows[std::size_t(row)]);
     };
     QItemSelection selection;
-    for (int row = 0; row < mArchiveTableModel->rowCount(); ++row) {
+    for (int row = 0; row < int(rows.size()); ++row) {
         if (!wasSelected(row))
             continue;
         const int first = row;
@@ -136,63 +270,146 @@ std::vector<std::string> BrellowPref::selectedArchives() const
     return mArchiveTableModel->pathsForRows(std::move(rows));
 }
 
+bool BrellowPref::archiveOperationRunning() const
+{
+    return mArchiveWorker && mArchiveWorker->running();
+}
+
+void BrellowPref::stopArchiveOperation()
+{
+    if (mArchiveWorker)
+        mArchiveWorker->stopAfterCurrentArchive();
+}
+
+void BrellowPref::updateArchiveButtons()
+{
+    const bool idle = !archiveOperationRunning();
+    const bool selection = idle && mTrashTableView->selectionModel()->hasSelection();
+    mRestoreButton->setEnabled(selection && mPathTo7Zip.has_value());
+    mDeleteButton->setEnabled(selection);
+    mSecureDeleteButton->setEnabled(selection && secureRemoveToolExists());
+    mExtractButton->setEnabled(selection && mPathTo7Zip.has_value());
+}
+
 void BrellowPref::disableExtractButtons(const void*)
 {
     setDoubleValue(mDeleteProgress, 50.0);
     startAnimation(mDeleteProgress);
-    mDeleteButton->setEnabled(false);
-    mSecureDeleteButton->setEnabled(false);
-    mExtractButton->setEnabled(false);
+    updateArchiveButtons();
 }
 
 void BrellowPref::enableExtractButtons(const void*)
 {
-    reloadCompactedTrash();
-    mDeleteButton->setEnabled(true);
-    mSecureDeleteButton->setEnabled(secureRemoveToolExists());
-    mExtractButton->setEnabled(true);
+    updateArchiveButtons();
     setDoubleValue(mDeleteProgress, 0.0);
     stopAnimation(mDeleteProgress);
 }
 
-void BrellowPref::deleteButton(QObject* sender)
+void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::string> archives,
+                                        std::function<ArchiveOutcome(const std::string& archive)> step)
 {
-    std::thread(&BrellowPref::HandleDeleteThread, QPointer<BrellowPref>(this), sender).detach();
+    mArchiveFailures.clear();
+    mArchivesPlaced.clear();
+    mArchivesDone = 0;
+    mArchiveMessageField->clear();
+    const QString action = tr(verb);
+    const auto run = [step = std::move(step)](const std::string& archive) {
+        ArchiveOutcome outcome = step(archive);
+        return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.reason), std::move(outcome.placed)};
+    };
+    const auto done = [this, action](const ArchiveWorker::Result& result) {
+        mArchivesPlaced.insert(mArchivesPlaced.end(), result.placed.begin(), result.placed.end());
+        // An archive that is gone leaves the table at once, even when what
+        // followed its removal went wrong.
+        if (nothingAt(result.archive))
+            mArchiveTableModel->removeArchives({result.archive});
+        if (result.ok) {
+            ++mArchivesDone;
+            return;
+        }
+        logLine("Could not " + action.toLower().toStdString() + " " + escapedString(result.archive) + ": " +
+                result.reason);
+        mArchiveFailures << tr("Could not %1 “%2”: %3")
+                                .arg(action.toLower(), shownName(result.archive), QString::fromStdString(result.reason));
+    };
+    const auto finished = [this, action] {
+        QStringList lines;
+        if (mArchivesDone > 0)
+            lines << tr("%1: %2 of %3 done.").arg(action).arg(mArchivesDone).arg(mArchivesDone + mArchiveFailures.size());
+        if (mArchivesPlaced.size() == 1)
+            lines << tr("Now at %1").arg(shownPath(mArchivesPlaced.front()));
+        lines << mArchiveFailures.mid(0, kFailuresShown);
+        if (mArchiveFailures.size() > kFailuresShown)
+            lines << tr("… and %1 more (see the log)").arg(mArchiveFailures.size() - kFailuresShown);
+        mArchiveMessageField->setText(lines.join(QLatin1Char('\n')));
+        mArchiveStatusString->setText(mArchiveTableModel->statusText());
+        enableExtractButtons();
+        emit archiveOperationEnded();
+        reloadCompactedTrash();
+    };
+    if (!mArchiveWorker->start(std::move(archives), run, done, finished))
+        return;
+    disableExtractButtons();
 }
 
-void BrellowPref::HandleDeleteThread(QPointer<BrellowPref> pane, QObject* sender)
+void BrellowPref::restoreButton(QObject*)
 {
-    Work work;
-    onMainThread(pane, [&](BrellowPref& self) {
-        work.archives = self.selectedArchives();
-        work.utilities = self.mSharedUtilities;
-        work.removal = sender == self.mDeleteButton         ? Removal::Plain
-                       : sender == self.mSecureDeleteButton ? Removal::Secure
-                                                            : Removal::AsSettings;
-    });
-    if (!work.archives.empty()) {
-        onMainThread(pane, [](BrellowPref& self) { self.disableExtractButtons(); });
-        for (const std::string& archive : work.archives) {
-            switch (work.removal) {
-            case Removal::Plain:
-                work.utilities->insecureRemovePath(archive);
-                break;
-            case Removal::Secure:
-                work.utilities->secureRemovePath(archive);
-                break;
-            case Removal::AsSettings:
-                work.utilities->removePath(archive);
-                break;
-            }
-        }
-        onMainThread(pane, [](BrellowPref& self) { self.enableExtractButtons(); });
+    std::vector<std::string> archives = selectedArchives();
+    if (archiveOperationRunning() || archives.empty() || !mPathTo7Zip) {
+        emit archiveOperationEnded();
+        return;
     }
-    onMainThread(pane, [](BrellowPref& self) { emit self.archiveOperationEnded(); });
+    startArchiveOperation(QT_TR_NOOP("Restore"), std::move(archives),
+                          [utilities = mSharedUtilities, sevenZip = *mPathTo7Zip](const std::string& archive) {
+                              return restoreArchive(*utilities, sevenZip, archive);
+                          });
+}
+
+void BrellowPref::deleteButton(QObject* sender)
+{
+    std::vector<std::string> archives = selectedArchives();
+    if (archiveOperationRunning() || archives.empty()) {
+        emit archiveOperationEnded();
+        return;
+    }
+    const bool secure = sender == mSecureDeleteButton;
+    const bool asSettings = sender != mDeleteButton && !secure;
+
+    // Deleting cannot be undone: ask first, naming the count. Cancel and
+    // Escape delete nothing, and Cancel is the default.
+    const QString count = archives.size() == 1 ? tr("1 archive") : tr("%1 archives").arg(archives.size());
+    auto* question = new QMessageBox(QMessageBox::Warning, tr("Delete Archives"),
+                                     secure ? tr("Delete %1 securely for good?").arg(count)
+                                            : tr("Delete %1 for good?").arg(count),
+                                     QMessageBox::NoButton, mTrashTableView->window());
+    question->setObjectName(QStringLiteral("mDeleteQuestion"));
+    question->setInformativeText(secure ? tr("Each archive is overwritten before it is removed. This cannot be undone.")
+                                        : tr("This cannot be undone."));
+    QPushButton* confirm = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = question->addButton(QMessageBox::Cancel);
+    cancel->setText(tr("Cancel"));
+    question->setDefaultButton(cancel);
+    question->setEscapeButton(cancel);
+    question->setWindowModality(Qt::WindowModal);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question, &QMessageBox::finished, this,
+            [this, question, confirm, secure, asSettings, archives = std::move(archives)]() mutable {
+                if (question->clickedButton() != confirm || archiveOperationRunning()) {
+                    emit archiveOperationEnded();
+                    return;
+                }
+                startArchiveOperation(secure ? QT_TR_NOOP("Delete securely") : QT_TR_NOOP("Delete"),
+                                      std::move(archives),
+                                      [utilities = mSharedUtilities, secure, asSettings](const std::string& archive) {
+                                          return removeArchive(*utilities, secure, asSettings, archive);
+                                      });
+            });
+    question->open();
 }
 
 void BrellowPref::extractButton(QObject* sender)
 {
-    if (!mPathTo7Zip || !mTrashTableView->selectionModel()->hasSelection())
+    if (archiveOperationRunning() || !mPathTo7Zip || !mTrashTableView->selectionModel()->hasSelection())
         return;
 
     auto* button = qobject_cast<QWidget*>(sender);
@@ -204,6 +421,7 @@ void BrellowPref::extractButton(QObject* sender)
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly, true);
     panel->setOption(QFileDialog::ReadOnly, false);   // new folders can be made in it
+    panel->setDirectory(mLastExtractFolder.isEmpty() ? QDir::homePath() : mLastExtractFolder);
     panel->setWindowModality(Qt::WindowModal);
     connect(panel, &QFileDialog::finished, this, [this, panel](int result) { openPanelDidEnd(panel, result); });
     panel->open();
@@ -216,33 +434,17 @@ void BrellowPref::openPanelDidEnd(QFileDialog* panel, int returnCode, const void
     panel->deleteLater();
     if (returnCode == QDialog::Rejected || chosen.isEmpty())
         return;
-    std::string folder = QFile::encodeName(chosen.first()).toStdString();
-    std::thread(&BrellowPref::HandleExtractThread, QPointer<BrellowPref>(this), std::move(folder)).detach();
-}
-
-void BrellowPref::HandleExtractThread(QPointer<BrellowPref> pane, std::string folder)
-{
-    Work work;
-    // Busy first, then the selection as it is now, in one step, so that no
-    // reload can come between them.
-    onMainThread(pane, [&](BrellowPref& self) {
-        self.disableExtractButtons();
-        work.archives = self.selectedArchives();
-        work.utilities = self.mSharedUtilities;
-        work.sevenZip = self.mPathTo7Zip.value_or(std::string());
-    });
-    for (const std::string& archive : work.archives)
-        extractItem(*work.utilities, work.sevenZip, archive, folder);
-    onMainThread(pane, [](BrellowPref& self) {
-        self.enableExtractButtons();
-        emit self.archiveOperationEnded();
-    });
-}
-
-bool BrellowPref::extractItem(SharedUtilities& utilities, const std::string& sevenZip, const std::string& archive,
-                              const std::string& folder)
-{
-    return extractArchive(utilities, sevenZip, archive, folder);
+    mLastExtractFolder = chosen.first();
+    std::vector<std::string> archives = selectedArchives();
+    if (archiveOperationRunning() || archives.empty() || !mPathTo7Zip) {
+        emit archiveOperationEnded();
+        return;
+    }
+    startArchiveOperation(QT_TR_NOOP("Extract"), std::move(archives),
+                          [utilities = mSharedUtilities, sevenZip = *mPathTo7Zip,
+                           folder = QFile::encodeName(chosen.first()).toStdString()](const std::string& archive) {
+                              return extractArchiveInto(*utilities, sevenZip, archive, folder);
+                          });
 }
 
 } // namespace brellow

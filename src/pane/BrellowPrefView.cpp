@@ -291,36 +291,6 @@ void BrellowPref::buildSettingsPage(QWidget* page)
     alignLabelColumns(forms);
 }
 
-void BrellowPref::buildArchivesPage(QWidget* page)
-{
-    auto* layout = new QVBoxLayout(page);
-    mTrashTableView = make<QTableView>("mTrashTableView", page);
-    mTrashTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    mTrashTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mTrashTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    mTrashTableView->horizontalHeader()->setStretchLastSection(true);
-    mTrashTableView->verticalHeader()->setVisible(false);
-    mTrashTableView->setAccessibleName(tr("Archives"));
-    layout->addWidget(mTrashTableView, 1);
-
-    auto* buttons = new QHBoxLayout;
-    mDeleteButton = make<QPushButton>("mDeleteButton", page, tr("Delete"));
-    mSecureDeleteButton = make<QPushButton>("mSecureDeleteButton", page, tr("Delete Securely"));
-    mExtractButton = make<QPushButton>("mExtractButton", page, tr("Extract…"));
-    mDeleteProgress = make<QProgressBar>("mDeleteProgress", page);
-    mDeleteProgress->setRange(0, 100);
-    mDeleteProgress->setValue(0);
-    mDeleteProgress->setTextVisible(false);
-    mDeleteProgress->setAccessibleName(tr("Archive operation progress"));
-    for (QPushButton* button : {mDeleteButton, mSecureDeleteButton, mExtractButton}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    buttons->addWidget(mDeleteProgress);
-    layout->addLayout(buttons);
-}
-
 void BrellowPref::connectActions()
 {
     // Checkboxes and levels act on toggled, not clicked: the accessibility

@@ -6,6 +6,7 @@
 #include "UniqueFd.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fcntl.h>
 #include <string_view>
@@ -93,7 +94,20 @@ std::string_view trimmed(std::string_view text)
 struct InfoFields {
     std::string path;           // as stored: a percent-escaped URI path
     std::string deletionDate;
+    std::optional<std::uint64_t> originalSize;
 };
+
+constexpr std::string_view kOriginalSizeKey = "X-Brellow-OriginalSize";
+
+// A size written as decimal digits only; nothing for anything else.
+std::optional<std::uint64_t> sizeValue(std::string_view text)
+{
+    std::uint64_t size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return size;
+}
 
 // Path and DeletionDate of the [Trash Info] group; the first of each counts.
 std::optional<InfoFields> parseInfo(std::string_view text)
@@ -119,6 +133,8 @@ std::optional<InfoFields> parseInfo(std::string_view text)
             fields.path = value;
         else if (key == "DeletionDate" && fields.deletionDate.empty())
             fields.deletionDate = value;
+        else if (key == kOriginalSizeKey && !fields.originalSize)
+            fields.originalSize = sizeValue(value);
     }
     if (fields.path.empty() || fields.deletionDate.empty())
         return std::nullopt;
@@ -161,7 +177,7 @@ std::optional<ItemInfo> readItemInfo(const std::string& itemPath)
     std::optional<InfoFields> fields = parseInfo(*text);
     if (!fields)
         return std::nullopt;
-    return ItemInfo {std::move(fields->path), std::move(fields->deletionDate)};
+    return ItemInfo {std::move(fields->path), std::move(fields->deletionDate), fields->originalSize};
 }
 
 std::string unescapedPath(const std::string& escapedPath)

@@ -3,6 +3,7 @@
 // what Brellow adds to or removes from a Trash folder, so that file managers
 // keep showing, restoring and ageing the entries.
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -21,6 +22,9 @@ std::optional<std::string> infoPathForItem(const std::string& itemPath);
 struct ItemInfo {
     std::string path;
     std::string deletionDate;
+    // X-Brellow-OriginalSize of an archive's info: the packed item's apparent
+    // size in bytes; nothing when the key is absent or not a whole number.
+    std::optional<std::uint64_t> originalSize;
 };
 
 // The trash info of files/NAME, or nothing when it has none or it cannot be read.

@@ -1,10 +1,15 @@
 #!/usr/bin/python3
 """Drives the Archives tab of the real brellow-settings through the
-accessibility bus, as a user would: selects two archives, presses "Extract…",
-chooses a folder in the chooser, then finds the items in that folder and their
-rows gone from the table. Run by run_e2e.sh."""
+accessibility bus, as a user would. First run: the column headers; the buttons
+disabled with nothing selected; Delete asks, Cancel keeps both selected
+archives, Delete removes them; Restore brings a packed item back to where it
+was trashed from; Extract… into a chosen folder. Second run, from a copy of the
+program whose srm waits for a gate file: the window is closed while the first
+of three secure deletions runs, and every archive is either whole with its
+trash info or gone with it. Run by run_e2e.sh."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -15,6 +20,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from atspi_tree import Atspi, GLib, application, walk  # noqa: E402
 
 TIMEOUT = 60.0
+BUTTONS = ("Restore", "Delete", "Delete Securely", "Extract…")
+HEADERS = ["Archive", "Original Location", "Deleted", "Expires", "Size"]
 
 
 def wait_for(what, condition, timeout=TIMEOUT):
@@ -41,6 +48,18 @@ def find(node, role, name=None):
     return None
 
 
+def find_question(app):
+    """The question a delete asks: an alert (or dialog) with a Delete button."""
+    for role in ("alert", "dialog"):
+        for node in walk(app):
+            try:
+                if node.get_role_name() == role and find(node, "push button", "Delete"):
+                    return node
+            except GLib.Error:
+                continue
+    return None
+
+
 def press(node):
     actions = node.get_action_iface()
     for i in range(actions.get_n_actions()):
@@ -50,50 +69,122 @@ def press(node):
     sys.exit(f"FAIL: {node.get_name()!r} cannot be pressed")
 
 
+def enabled(node):
+    return node.get_state_set().contains(Atspi.StateType.ENABLED)
+
+
 def expect(what, actual, wanted):
     if actual != wanted:
         sys.exit(f"FAIL: {what}: {actual!r}, wanted {wanted!r}")
 
 
-def make_archive(seven_zip, archive, scratch, name, content):
+def make_archive(seven_zip, trash, archive, scratch, name, content, original_folder=None):
+    """Packs name into the Trash as archive, with trash info as the helper
+    writes it (the item's place plus the archive's suffix)."""
     source = tempfile.mkdtemp(dir=scratch)
     with open(os.path.join(source, name), "w") as out:
         out.write(content)
-    subprocess.run([seven_zip, "a", "-bd", "-spd", archive, os.path.join(source, name)],
+    subprocess.run([seven_zip, "a", "-bd", "-spd", os.path.join(trash, archive), os.path.join(source, name)],
                    check=True, stdout=subprocess.DEVNULL)
+    folder = original_folder or os.environ["HOME"]
+    suffix = archive[len(name):] if archive.startswith(name) else ""
+    with open(info_of(trash, archive), "w") as info:
+        info.write(f"[Trash Info]\nPath={os.path.join(folder, name)}{suffix}\n"
+                   f"DeletionDate=2024-05-01T10:00:00\nX-Brellow-OriginalSize={len(content)}\n")
+
+
+def info_of(trash, archive):
+    return os.path.join(os.path.dirname(trash), "info", archive + ".trashinfo")
 
 
 def row_names(table):
     return [table.get_accessible_at(row, 0).get_name() for row in range(table.get_n_rows())]
 
 
-def main():
-    program = sys.argv[1]
-    seven_zip = os.path.join(os.path.dirname(program), "..", "libexec", "brellow", "7za")
-    trash = os.path.join(os.environ["XDG_DATA_HOME"], "Trash", "files")
-    scratch = tempfile.mkdtemp(dir=os.environ["HOME"])
-    # Two archives to extract, one to keep.
+def select(table, names):
+    for row in range(table.get_n_rows()):
+        table.remove_row_selection(row)
+    current = row_names(table)
+    wanted = sorted(current.index(name) for name in names)
+    for row in wanted:
+        table.add_row_selection(row)
+    wait_for("the selection", lambda: sorted(table.get_selected_rows()) == wanted)
+
+
+def start(program):
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    window = subprocess.Popen([program], env=env)
+    app = wait_for("the application on the accessibility bus", lambda: application(window.pid))
+    press(wait_for("the Archives tab", lambda: find(app, "page tab", "Archives")))
+    table = wait_for("the archive table", lambda: find(app, "table", "Archives")).get_table_iface()
+    return window, app, table
+
+
+def close(window):
+    window.send_signal(signal.SIGTERM)
+    try:
+        return window.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        window.kill()
+        window.wait()
+        return None
+
+
+def header_texts(table):
+    texts = []
+    for column in range(table.get_n_columns()):
+        header = table.get_column_header(column)
+        texts.append(header.get_name() if header is not None else table.get_column_description(column))
+    return texts
+
+
+def browse(program, seven_zip, trash, scratch):
+    documents = os.path.join(os.environ["HOME"], "Documents")
+    os.makedirs(documents)
     for archive, name, content in (("first one.zip", "alpha.txt", "alpha\n"),
                                    ("sec*ond.7z", "beta.txt", "beta\n"),
-                                   ("kept.zip", "gamma.txt", "gamma\n")):
-        make_archive(seven_zip, os.path.join(trash, archive), scratch, name, content)
+                                   ("kept.zip", "gamma.txt", "gamma\n"),
+                                   ("old a.zip", "old a", "a\n"),
+                                   ("old b.7z", "old b", "b\n")):
+        make_archive(seven_zip, trash, archive, scratch, name, content)
+    make_archive(seven_zip, trash, "notes.txt.zip", scratch, "notes.txt", "my notes\n", documents)
     destination = os.path.join(os.environ["HOME"], "Chosen Folder")
     os.makedirs(destination)
 
-    Atspi.get_desktop(0)  # starts the accessibility bus and its registry
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    window = subprocess.Popen([program], env=env)
+    window, app, table = start(program)
     try:
-        app = wait_for("the application on the accessibility bus", lambda: application(window.pid))
-        press(wait_for("the Archives tab", lambda: find(app, "page tab", "Archives")))
-        table = wait_for("the archive table", lambda: find(app, "table", "Archives")).get_table_iface()
-        wait_for("three rows", lambda: table.get_n_rows() == 3)
-        names = row_names(table)
-        wanted = sorted([names.index("first one.zip"), names.index("sec*ond.7z")])
-        for row in wanted:
-            table.add_row_selection(row)
-        wait_for("the selection", lambda: sorted(table.get_selected_rows()) == wanted)
+        wait_for("six rows", lambda: table.get_n_rows() == 6)
+        expect("the column headers", header_texts(table), HEADERS)
+        for name in BUTTONS:
+            button = find(app, "push button", name)
+            expect(f"{name} enabled with nothing selected", enabled(button), False)
+        wait_for("the status line", lambda: any((node.get_name() or "").startswith("6 archives, ")
+                                                for node in walk(app) if node.get_role_name() == "label"))
 
+        # Delete asks; Cancel keeps both, Delete removes both.
+        select(table, ["old a.zip", "old b.7z"])
+        wait_for("Delete enabled", lambda: enabled(find(app, "push button", "Delete")))
+        press(find(app, "push button", "Delete"))
+        question = wait_for("the question", lambda: find_question(app))
+        wait_for("the question's text", lambda: any("Delete 2 archives for good?" in (node.get_name() or "")
+                                                     for node in walk(question)))
+        press(find(question, "push button", "Cancel"))
+        wait_for("the question to go", lambda: find_question(app) is None)
+        for archive in ("old a.zip", "old b.7z"):
+            expect(f"{archive} after Cancel", os.path.exists(os.path.join(trash, archive)), True)
+            expect(f"{archive}'s info after Cancel", os.path.exists(info_of(trash, archive)), True)
+        expect("the rows after Cancel", table.get_n_rows(), 6)
+        press(find(app, "push button", "Delete"))
+        question = wait_for("the question", lambda: find_question(app))
+        press(find(question, "push button", "Delete"))
+        wait_for("the deleted rows to go", lambda: table.get_n_rows() == 4)
+        for archive in ("old a.zip", "old b.7z"):
+            expect(f"{archive} after Delete", os.path.exists(os.path.join(trash, archive)), False)
+            expect(f"{archive}'s info after Delete", os.path.exists(info_of(trash, archive)), False)
+
+        # Extract… into a chosen folder.
+        select(table, ["first one.zip", "sec*ond.7z"])
+        wait_for("Extract… enabled", lambda: enabled(find(app, "push button", "Extract…")))
         press(find(app, "push button", "Extract…"))
         chooser = wait_for("the folder chooser", lambda: find(app, "dialog"))
         folder = wait_for("the chooser's folder field",
@@ -104,21 +195,95 @@ def main():
 
         wait_for("the extracted items", lambda: all(os.path.exists(os.path.join(destination, name))
                                                     for name in ("alpha.txt", "beta.txt")))
-        wait_for("the extracted rows to go", lambda: table.get_n_rows() == 1)
-        expect("the remaining row", row_names(table), ["kept.zip"])
+        wait_for("the extracted rows to go", lambda: table.get_n_rows() == 2)
         for name, content in (("alpha.txt", "alpha\n"), ("beta.txt", "beta\n")):
             with open(os.path.join(destination, name)) as extracted:
                 expect(name, extracted.read(), content)
         expect("what the folder holds", sorted(os.listdir(destination)), ["alpha.txt", "beta.txt"])
+
+        # Restore puts the item back where it was trashed from.
+        select(table, ["notes.txt.zip"])
+        wait_for("Restore enabled", lambda: enabled(find(app, "push button", "Restore")))
+        press(find(app, "push button", "Restore"))
+        restored = os.path.join(documents, "notes.txt")
+        wait_for("the restored item", lambda: os.path.exists(restored))
+        wait_for("the restored row to go", lambda: "notes.txt.zip" not in row_names(table))
+        with open(restored) as item:
+            expect("the restored item", item.read(), "my notes\n")
+        expect("the restored archive's info", os.path.exists(info_of(trash, "notes.txt.zip")), False)
+
+        expect("the remaining row", row_names(table), ["kept.zip"])
         expect("what the Trash holds", sorted(os.listdir(trash)), ["kept.zip"])
     finally:
-        window.send_signal(signal.SIGTERM)
-        try:
-            window.wait(timeout=30)
-        except subprocess.TimeoutExpired:
+        close(window)
+    os.remove(os.path.join(trash, "kept.zip"))
+    os.remove(info_of(trash, "kept.zip"))
+
+
+def gated_copy(program, gate_started, gate_go):
+    """A copy of the program beside resources of its own, whose srm waits for
+    gate_go before it starts its first removal."""
+    real = os.path.join(os.path.dirname(os.path.abspath(program)), "..", "libexec", "brellow")
+    top = tempfile.mkdtemp(dir=os.environ["HOME"])
+    os.makedirs(os.path.join(top, "bin"))
+    resources = os.path.join(top, "libexec", "brellow")
+    os.makedirs(resources)
+    copy = os.path.join(top, "bin", "brellow-settings")
+    shutil.copy2(program, copy)
+    for name in ("brellowd", "7za", "BrellowLauncher.app"):
+        os.symlink(os.path.realpath(os.path.join(real, name)), os.path.join(resources, name))
+    srm = os.path.join(resources, "srm")
+    with open(srm, "w") as script:
+        script.write(f"#!/bin/sh\nif [ ! -e '{gate_started}' ]; then\n  : > '{gate_started}'\n"
+                     f"  while [ ! -e '{gate_go}' ]; do sleep 0.05; done\nfi\n"
+                     f"exec '{os.path.realpath(os.path.join(real, 'srm'))}' \"$@\"\n")
+    os.chmod(srm, 0o755)
+    return copy
+
+
+def close_during_delete(program, seven_zip, trash, scratch):
+    started = os.path.join(scratch, "srm started")
+    go = os.path.join(scratch, "srm go")
+    copy = gated_copy(program, started, go)
+    names = ["c1.zip", "c2.zip", "c3.zip"]
+    for archive in names:
+        make_archive(seven_zip, trash, archive, scratch, "c", archive)
+
+    window, app, table = start(copy)
+    try:
+        wait_for("three rows", lambda: table.get_n_rows() == 3)
+        select(table, names)
+        wait_for("Delete Securely enabled", lambda: enabled(find(app, "push button", "Delete Securely")))
+        press(find(app, "push button", "Delete Securely"))
+        question = wait_for("the question", lambda: find_question(app))
+        press(find(question, "push button", "Delete"))
+        wait_for("the first secure removal", lambda: os.path.exists(started))
+        window.send_signal(signal.SIGTERM)   # the window closes mid-operation
+        open(go, "w").close()
+        status = window.wait(timeout=TIMEOUT)
+    finally:
+        if window.poll() is None:
             window.kill()
             window.wait()
-    print("PASS: two archives extracted through the Archives tab")
+    expect("the window's exit status", status, 0)
+    gone = 0
+    for archive in names:
+        whole = os.path.exists(os.path.join(trash, archive))
+        expect(f"{archive}'s info", os.path.exists(info_of(trash, archive)), whole)
+        gone += not whole
+    if gone < 1:
+        sys.exit("FAIL: the secure removal in hand was not finished")
+
+
+def main():
+    program = sys.argv[1]
+    seven_zip = os.path.join(os.path.dirname(program), "..", "libexec", "brellow", "7za")
+    trash = os.path.join(os.environ["XDG_DATA_HOME"], "Trash", "files")
+    scratch = tempfile.mkdtemp(dir=os.environ["HOME"])
+    Atspi.get_desktop(0)  # starts the accessibility bus and its registry
+    browse(program, seven_zip, trash, scratch)
+    close_during_delete(program, seven_zip, trash, scratch)
+    print("PASS: the Archives tab deletes after asking, restores, extracts, and finishes the archive in hand on close")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 // The settings window's Archives tab with the real tools: the listing of the
-// home Trash and of a volume Trash, when the list is read again, plain and
-// secure deletion, extraction with 7za, the folder chooser, and the busy state
-// while a worker runs.
+// home Trash and of a volume Trash, when the list is read again, the buttons
+// following the selection, the question before deleting, plain and secure
+// deletion, restoring, extraction with 7za, the folder chooser, the busy state
+// while a worker runs, and a window closed during an operation.
 
 #include "BrellowPref.h"
 #include "Bundle.h"
@@ -19,7 +20,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,7 +36,9 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 using namespace brellow;
@@ -95,12 +100,14 @@ private slots:
     void listsTheArchivesOfEveryTrashFolderInOrder();
     void readsTheFoldersOnlyAtReloadPoints();
     void deleteRemovesTheSelectionInRowOrder();
-    void nothingToWorkOnShowsNothing();
+    void deleteAsksFirst();
+    void buttonsFollowTheSelection();
+    void restoresEachToItsPlaceAndShowsFailures();
     void extractsIntoAFolderWithBlanksAndConsumesTheArchives();
-    void extractionKeepsWhatFailsAndLaterRowsWin();
+    void extractionKeepsWhatFailsAndReplacesNothing();
     void chooserIsAWindowModalFolderChooser();
     void busyWhileAWorkerRuns();
-    void workerOutlivesThePane();
+    void closingWaitsForTheArchiveInHand();
 
 private:
     fs::path homeTrash() const { return fs::path(mHome.path().toStdString()) / "data/Trash/files"; }
@@ -116,6 +123,10 @@ private:
     void selectRows(std::initializer_list<qsizetype> rows);
     void showArchivesTab();
     void showSettingsTab();
+    void waitForList();
+    QMessageBox* openQuestion() const;
+    // Answers the question a delete asks; gives its text.
+    QString answerDeleteQuestion(bool confirm);
     QFileDialog* openChooser();
     void chooseFolder(const fs::path& folder);
     void waitForOperation(QSignalSpy& ended);
@@ -248,6 +259,34 @@ void ArchiveBrowserTest::showArchivesTab()
     QVERIFY(page);
     mPane->mTabView->setCurrentWidget(page);
     QCoreApplication::processEvents();
+    waitForList();
+}
+
+void ArchiveBrowserTest::waitForList()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!mPane->archiveListingRunning(), kTimeout);
+}
+
+QMessageBox* ArchiveBrowserTest::openQuestion() const
+{
+    // A question answered before may linger, hidden, until it is deleted.
+    for (auto* question : mView->window()->findChildren<QMessageBox*>(QStringLiteral("mDeleteQuestion")))
+        if (question->isVisible())
+            return question;
+    return nullptr;
+}
+
+QString ArchiveBrowserTest::answerDeleteQuestion(bool confirm)
+{
+    QMessageBox* question = openQuestion();
+    if (!question)
+        return {};
+    const QString text = question->text() + "\n" + question->informativeText();
+    for (QAbstractButton* button : question->buttons()) {
+        if (button->text() == (confirm ? "Delete" : "Cancel"))
+            button->click();
+    }
+    return text;
 }
 
 QFileDialog* ArchiveBrowserTest::openChooser()
@@ -305,9 +344,9 @@ void ArchiveBrowserTest::listsTheArchivesOfEveryTrashFolderInOrder()
     QCOMPARE(model->rowCount(), int(expected.size()));
     for (int row = 0; row < model->rowCount(); ++row) {
         const fs::path path = expected[std::size_t(row)];
+        QCOMPARE(model->index(row, 0).data().toString(), QString::fromStdString(path.filename().string()));
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);
-            QCOMPARE(index.data(Qt::DisplayRole).toString(), QString::fromStdString(path.filename().string()));
             QCOMPARE(index.data(Qt::ToolTipRole).toString(), QString::fromStdString(path.string()));
             QVERIFY(!(index.flags() & Qt::ItemIsEditable));
         }
@@ -336,6 +375,7 @@ void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
     // ... the helper's "READY" does, and keeps the user's selection.
     selectRows({rowTexts().indexOf("a.zip"), rowTexts().indexOf("b.zip")});
     mPane->helperStatus({notify::kDStatus, status::kReady});
+    waitForList();
     QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 4);
     QStringList selected;
     for (const QModelIndex& index : mPane->mTrashTableView->selectionModel()->selectedRows())
@@ -346,6 +386,7 @@ void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
     // Another status word does not reload; bringing the tab to the front does.
     writeFile(homeTrash() / "third.zip", "x");
     mPane->helperStatus({notify::kDStatus, status::kCompacting});
+    QVERIFY(!mPane->archiveListingRunning());
     QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 4);
     showSettingsTab();
     showArchivesTab();
@@ -386,6 +427,8 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
         selectRows({2, 0});
         (c.deleteSecurely ? mPane->mSecureDeleteButton : mPane->mDeleteButton)->click();
+        QVERIFY(answerDeleteQuestion(true).startsWith(c.deleteSecurely ? "Delete 2 archives securely for good?"
+                                                                       : "Delete 2 archives for good?"));
         waitForOperation(ended);
 
         const std::string tool = c.deleteSecurely ? mPane->mSharedUtilities->secureRemoveTool() : "/bin/rm";
@@ -403,6 +446,7 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         }
         QVERIFY(fs::exists(rows[1]));
         QCOMPARE(rowTexts(), QStringList {QString::fromStdString(fs::path(rows[1]).filename().string())});
+        selectRows({0});
         QVERIFY(mPane->mDeleteButton->isEnabled());
         QVERIFY(mPane->mExtractButton->isEnabled());
         QCOMPARE(mPane->mSecureDeleteButton->isEnabled(), c.srmResource);
@@ -411,41 +455,123 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
     }
 }
 
-void ArchiveBrowserTest::nothingToWorkOnShowsNothing()
+void ArchiveBrowserTest::deleteAsksFirst()
+{
+    for (const char* name : {"a.zip", "b.zip", "c.zip"})
+        makeArchive(homeTrash(), name, "item", name);
+    showArchivesTab();
+    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+
+    // Cancel deletes nothing, whichever button asked.
+    for (QPushButton* button : {mPane->mDeleteButton, mPane->mSecureDeleteButton}) {
+        selectRows({0, 1, 2});
+        button->click();
+        const QString question = answerDeleteQuestion(false);
+        QVERIFY2(question.contains("3 archives") && question.contains("cannot be undone"), qPrintable(question));
+        QCOMPARE(question.contains("overwritten"), button == mPane->mSecureDeleteButton);
+    }
+    // Escape is Cancel too, and the Delete key in the table asks the same.
+    selectRows({1});
+    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Delete);
+    QMessageBox* question = openQuestion();
+    QVERIFY(question);
+    QVERIFY(question->text().contains("1 archive"));
+    QTest::keyClick(question, Qt::Key_Escape);
+    QTRY_COMPARE(ended.count(), 3);
+    QVERIFY(mRuns.empty());
+    for (const char* name : {"a.zip", "b.zip", "c.zip"}) {
+        QVERIFY(fs::exists(homeTrash() / name));
+        QVERIFY(fs::exists(homeInfo() / (std::string(name) + ".trashinfo")));
+    }
+
+    // Delete deletes exactly what was selected when it was asked.
+    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Delete);
+    const QString selected = rowTexts()[1];
+    selectRows({0});
+    QVERIFY(!answerDeleteQuestion(true).isEmpty());
+    waitForOperation(ended);
+    QTRY_COMPARE(ended.count(), 4);
+    QVERIFY(!fs::exists(homeTrash() / selected.toStdString()));
+    QCOMPARE(rowTexts().size(), 2);
+}
+
+void ArchiveBrowserTest::buttonsFollowTheSelection()
 {
     makeArchive(homeTrash(), "kept.zip", "item", "x");
     showArchivesTab();
-    int enabledChanges = 0;
-    struct Watcher : QObject {
-        int& changes;
-        explicit Watcher(int& c) : changes(c) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::EnabledChange)
-                ++changes;
-            return false;
-        }
-    } watcher(enabledChanges);
-    for (QPushButton* button : {mPane->mDeleteButton, mPane->mSecureDeleteButton, mPane->mExtractButton})
-        button->installEventFilter(&watcher);
-
-    // No selection: the delete worker ends at once, the extract button opens
-    // no chooser.
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
-    mPane->mDeleteButton->click();
-    waitForOperation(ended);
-    mPane->mExtractButton->click();
-    QCoreApplication::processEvents();
-    // A selection but no 7za: no chooser either.
+    const std::vector<QPushButton*> buttons = {mPane->mRestoreButton, mPane->mDeleteButton, mPane->mSecureDeleteButton,
+                                               mPane->mExtractButton};
+    const auto enabled = [&] {
+        std::vector<bool> states;
+        for (QPushButton* button : buttons)
+            states.push_back(button->isEnabled());
+        return states;
+    };
+    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false}));
     selectRows({0});
+    QCOMPARE(enabled(), (std::vector<bool> {true, true, true, true}));
+    // Without 7za nothing can be restored or extracted; without srm nothing
+    // deleted securely.
     mPane->mPathTo7Zip.reset();
-    mPane->mExtractButton->click();
-    QCoreApplication::processEvents();
+    mPane->mPathToSecureRemove.reset();
+    mPane->updateArchiveButtons();
+    QCOMPARE(enabled(), (std::vector<bool> {false, true, false, false}));
+    selectRows({});
+    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false}));
 
-    QCOMPARE(enabledChanges, 0);
-    QVERIFY(mRuns.empty());
+    // Asked without a selection (a shortcut, say), nothing opens or runs.
+    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    mPane->deleteButton(mPane->mDeleteButton);
+    mPane->restoreButton(mPane->mRestoreButton);
+    mPane->extractButton(mPane->mExtractButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!openQuestion());
     QVERIFY(!mView->window()->findChild<QFileDialog*>());
+    QVERIFY(mRuns.empty());
     QCOMPARE(rowTexts(), QStringList {"kept.zip"});
+
+    // Tab leaves the table for the first button.
+    mPane->mTabView->window()->activateWindow();
+    mPane->mTrashTableView->setFocus();
+    selectRows({0});
+    mPane->mPathTo7Zip = kSevenZip;
+    mPane->updateArchiveButtons();
+    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mPane->mRestoreButton));
+}
+
+void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
+{
+    // One archive as the helper packs it, one without trash info (nowhere to
+    // go back to): the first comes back and its row goes, the second stays
+    // and the tab says why.
+    const fs::path home(mHome.path().toStdString());
+    const fs::path folder = home / "Documents";
+    fs::create_directories(folder);
+    makeArchive(homeTrash(), "notes.txt.zip", "notes.txt", "my notes\n");
+    writeFile(homeInfo() / "notes.txt.zip.trashinfo", "[Trash Info]\nPath=" + (folder / "notes.txt.zip").string() +
+                                                          "\nDeletionDate=2024-05-01T10:00:00\nX-Brellow-OriginalSize=9\n");
+    makeArchive(homeTrash(), "lost.zip", "lost.txt", "lost");
+    fs::remove(homeInfo() / "lost.zip.trashinfo");
+    showArchivesTab();
+    QCOMPARE(rowTexts().size(), 2);
+    const QAbstractItemModel* model = mPane->mTrashTableView->model();
+    const int notes = rowTexts().indexOf("notes.txt.zip");
+    QCOMPARE(model->index(notes, 1).data().toString(), QString::fromStdString(folder.string()));
+
+    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    selectRows({0, 1});
+    mPane->mTrashTableView->setFocus();
+    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Return);   // Enter restores
+    waitForOperation(ended);
+
+    QCOMPARE(readFile(folder / "notes.txt"), std::string("my notes\n"));
+    QVERIFY(!fs::exists(homeTrash() / "notes.txt.zip"));
+    QVERIFY(!fs::exists(homeInfo() / "notes.txt.zip.trashinfo"));
+    QVERIFY(fs::exists(homeTrash() / "lost.zip"));
+    QCOMPARE(rowTexts(), QStringList {"lost.zip"});
+    const QString message = mPane->mArchiveMessageField->text();
+    QVERIFY2(message.contains("Could not restore “lost.zip”"), qPrintable(message));
 }
 
 void ArchiveBrowserTest::extractsIntoAFolderWithBlanksAndConsumesTheArchives()
@@ -458,13 +584,6 @@ void ArchiveBrowserTest::extractsIntoAFolderWithBlanksAndConsumesTheArchives()
     showArchivesTab();
     QCOMPARE(rowTexts().size(), 2);
     const int starred = rowTexts().indexOf("w*?.zip");
-
-    // A 7za that records its arguments, then runs the real one.
-    const fs::path record = scratch() / "arguments";
-    const fs::path recorder = scratch() / "7za";
-    makeExecutable(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + record.string() +
-                                 "'\nexec '" + kSevenZip + "' \"$@\"\n");
-    mPane->mPathTo7Zip = recorder.string();
     const fs::path destination = scratch() / "Chosen  Folder/with blanks";
     fs::create_directories(destination);
 
@@ -473,10 +592,8 @@ void ArchiveBrowserTest::extractsIntoAFolderWithBlanksAndConsumesTheArchives()
     chooseFolder(destination);
     waitForOperation(ended);
 
-    QCOMPARE(readFile(record), "x\n-y\n-o" + destination.string() + "\n-spd\n" + (homeTrash() / "w*?.zip").string() +
-                                   "\n");
     QVERIFY(readFile(destination / "data.bin") == data);
-    QVERIFY(!fs::exists(destination / "other.txt"));
+    QCOMPARE(listingOrder(destination).size(), std::size_t(3));   // ".", ".." and data.bin
     QVERIFY(!fs::exists(homeTrash() / "w*?.zip"));
     QVERIFY(!fs::exists(homeInfo() / "w*?.zip.trashinfo"));
     QVERIFY(fs::exists(homeInfo() / "wxy.zip.trashinfo"));
@@ -486,7 +603,7 @@ void ArchiveBrowserTest::extractsIntoAFolderWithBlanksAndConsumesTheArchives()
     QCOMPARE(mRuns[0].program, std::string("/bin/rm"));
 }
 
-void ArchiveBrowserTest::extractionKeepsWhatFailsAndLaterRowsWin()
+void ArchiveBrowserTest::extractionKeepsWhatFailsAndReplacesNothing()
 {
     makeArchive(homeTrash(), "a.zip", "same.txt", "from a");
     writeFile(homeTrash() / "b.zip", "PK\x03\x04 damaged");
@@ -497,18 +614,26 @@ void ArchiveBrowserTest::extractionKeepsWhatFailsAndLaterRowsWin()
     QVERIFY(a >= 0 && b >= 0 && c >= 0);
     const fs::path destination = scratch() / "out";
     fs::create_directories(destination);
+    writeFile(destination / "same.txt", "the user's own");
 
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
     selectRows({a, b, c});
     chooseFolder(destination);
     waitForOperation(ended);
 
-    // Both good archives were extracted; the later row's version stays.
-    QCOMPARE(readFile(destination / "same.txt"), std::string(a < c ? "from c" : "from a"));
+    // The user's file is untouched; both good archives arrived beside it.
+    QCOMPARE(readFile(destination / "same.txt"), std::string("the user's own"));
+    std::set<std::string> extracted;
+    for (const std::string& name : listingOrder(destination))
+        if (name != "." && name != ".." && name != "same.txt")
+            extracted.insert(readFile(destination / name));
+    QCOMPARE(extracted, (std::set<std::string> {"from a", "from c"}));
     QVERIFY(!fs::exists(homeTrash() / "a.zip"));
     QVERIFY(!fs::exists(homeTrash() / "c.7z"));
     QCOMPARE(readFile(homeTrash() / "b.zip"), std::string("PK\x03\x04 damaged"));
     QCOMPARE(rowTexts(), QStringList {"b.zip"});
+    const QString message = mPane->mArchiveMessageField->text();
+    QVERIFY2(message.contains("Could not extract “b.zip”"), qPrintable(message));
 }
 
 void ArchiveBrowserTest::chooserIsAWindowModalFolderChooser()
@@ -523,6 +648,7 @@ void ArchiveBrowserTest::chooserIsAWindowModalFolderChooser()
     QCOMPARE(chooser->windowModality(), Qt::WindowModal);
     QCOMPARE(chooser->parentWidget()->window(), mPane->mExtractButton->window());
     QVERIFY(!chooser->testOption(QFileDialog::ReadOnly));
+    QCOMPARE(chooser->directory().absolutePath(), QDir(QDir::homePath()).absolutePath());
 
     // Cancelled: nothing is extracted and nothing runs.
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
@@ -536,44 +662,38 @@ void ArchiveBrowserTest::chooserIsAWindowModalFolderChooser()
 void ArchiveBrowserTest::busyWhileAWorkerRuns()
 {
     makeArchive(homeTrash(), "slow.zip", "s.txt", "slow");
+    makeArchive(homeTrash(), "other.zip", "o.txt", "other");
     showArchivesTab();
     const fs::path started = scratch() / "started", go = scratch() / "go";
     gateSevenZip(started, go);
     const fs::path destination = scratch() / "out";
     fs::create_directories(destination);
 
-    // When the extract button comes back, the table must already be reloaded.
-    int rowsWhenEnabled = -1;
-    struct Watcher : QObject {
-        BrellowPref& pane;
-        int& rows;
-        Watcher(BrellowPref& p, int& r) : pane(p), rows(r) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::EnabledChange && pane.mExtractButton->isEnabled())
-                rows = pane.mTrashTableView->model()->rowCount();
-            return false;
-        }
-    } watcher(*mPane, rowsWhenEnabled);
-    mPane->mExtractButton->installEventFilter(&watcher);
-
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
-    selectRows({0});
+    selectRows({rowTexts().indexOf("slow.zip")});
     chooseFolder(destination);
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started), kTimeout);
     QCoreApplication::processEvents();
-    QVERIFY(!mPane->mDeleteButton->isEnabled());
-    QVERIFY(!mPane->mSecureDeleteButton->isEnabled());
-    QVERIFY(!mPane->mExtractButton->isEnabled());
+    for (QPushButton* button : {mPane->mRestoreButton, mPane->mDeleteButton, mPane->mSecureDeleteButton,
+                                mPane->mExtractButton})
+        QVERIFY(!button->isEnabled());
     QCOMPARE(mPane->mDeleteProgress->maximum(), 0);   // animating
-    // The window stays responsive: the table still answers.
-    QCOMPARE(rowTexts(), QStringList {"slow.zip"});
+    // The window stays responsive: the table still answers, a new selection
+    // does not bring the buttons back, and no second operation starts.
+    QCOMPARE(rowTexts().size(), 2);
+    selectRows({0, 1});
+    QVERIFY(!mPane->mDeleteButton->isEnabled());
+    mPane->deleteButton(mPane->mDeleteButton);
+    mPane->restoreButton(mPane->mRestoreButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!openQuestion());
 
     writeFile(go, "");
-    waitForOperation(ended);
-    QCOMPARE(rowsWhenEnabled, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!mPane->archiveOperationRunning(), kTimeout);
     QCOMPARE(readFile(destination / "s.txt"), std::string("slow"));
+    QCOMPARE(rowTexts(), QStringList {"other.zip"});
     QVERIFY(mPane->mDeleteProgress->maximum() > 0);
+    QVERIFY(fs::exists(homeTrash() / "other.zip"));
 }
 
 void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& go)
@@ -584,42 +704,43 @@ void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& g
     mPane->mPathTo7Zip = gate.string();
 }
 
-// The thread of this process whose child is pid, or 0.
-std::string threadWithChild(pid_t pid)
+void ArchiveBrowserTest::closingWaitsForTheArchiveInHand()
 {
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-        std::istringstream children(readFile(task.path() / "children"));
-        for (pid_t child; children >> child;) {
-            if (child == pid)
-                return task.path().filename().string();
-        }
-    }
-    return {};
-}
-
-void ArchiveBrowserTest::workerOutlivesThePane()
-{
-    // The window is closed (and the pane destroyed) while an extraction runs:
-    // the worker finishes its archive and ends without touching the pane.
-    makeArchive(homeTrash(), "late.zip", "l.txt", "late");
+    // The window goes away (the pane is destroyed) while the first of three
+    // deletions runs: the pane waits for that archive to be gone with its
+    // trash info, and every other archive is either whole with its info or
+    // gone with it.
+    const std::vector<std::string> names = {"d0.zip", "d1.zip", "d2.zip"};
+    for (const std::string& name : names)
+        makeArchive(homeTrash(), name, "item", name);
     showArchivesTab();
     const fs::path started = scratch() / "started", go = scratch() / "go";
-    gateSevenZip(started, go);
-    const fs::path destination = scratch() / "out";
-    fs::create_directories(destination);
+    std::string first;
+    mPane->mSharedUtilities->setToolRunner([&](const std::string& program, const std::vector<std::string>& arguments) {
+        if (!fs::exists(started)) {
+            first = arguments.back();
+            writeFile(started, "");
+            while (!fs::exists(go))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return runToCompletion(program, arguments);
+    });
+    selectRows({0, 1, 2});
+    mPane->mDeleteButton->click();
+    QVERIFY(!answerDeleteQuestion(true).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started), kTimeout);
 
-    selectRows({0});
-    chooseFolder(destination);
-    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started) && readFile(started).find('\n') != std::string::npos, kTimeout);
-    const std::string worker = threadWithChild(std::stoi(readFile(started)));
-    QVERIFY(!worker.empty());
-
+    // Opened only once the pane has begun to go away.
+    connect(mPane.get(), &QObject::destroyed, [&] { writeFile(go, ""); });
     mPane.reset();
     mViewOwner.reset();
-    writeFile(go, "");
-    QTRY_VERIFY_WITH_TIMEOUT(!fs::exists(homeTrash() / "late.zip"), kTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!fs::exists("/proc/self/task/" + worker), kTimeout);
-    QCOMPARE(readFile(destination / "l.txt"), std::string("late"));
+
+    QVERIFY(!fs::exists(first));
+    QVERIFY(!fs::exists(homeInfo() / (fs::path(first).filename().string() + ".trashinfo")));
+    for (const std::string& name : names) {
+        const bool archive = fs::exists(homeTrash() / name);
+        QCOMPARE(fs::exists(homeInfo() / (name + ".trashinfo")), archive);
+    }
 }
 
 QTEST_MAIN(ArchiveBrowserTest)
