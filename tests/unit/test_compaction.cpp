@@ -70,7 +70,7 @@ TEST_F(Compaction, RestoresFoldersOddNamesAndLinksExactly)
     std::string binary;
     for (int i = 0; i < 70000; ++i)
         binary += static_cast<char>((i * 7919) % 256);
-    const std::string odd = "50% of @me \"it\" & <you>\nline two \xff\xfe";
+    const std::string odd = "50% of @me \"it\" & <you>\nline two \x1b[31m \xff\xfe";
     fs::create_directories(entry("folder/sub"));
     writeFile(entry("folder/sub/data.bin"), binary);
     writeFile(entry(odd), "odd content");
@@ -94,9 +94,9 @@ TEST_F(Compaction, RestoresFoldersOddNamesAndLinksExactly)
     EXPECT_EQ(readFile(out / odd), "odd content");
     EXPECT_TRUE(fs::is_symlink(out / "link-to-folder"));
 
-    // Paths are logged escaped, never as format directives.
+    // Paths are logged escaped, never as format directives nor as two lines.
     EXPECT_NE(logged.find("Successfully compacted trash item named: " + trash() +
-                          "/50&pct; of &at;me &quot;it&quot; &amp; &lt;you&gt;\nline two \xff\xfe"),
+                          "/50&pct; of &at;me &quot;it&quot; &amp; &lt;you&gt;&#10;line two &#27;[31m \xff\xfe\n"),
               std::string::npos)
         << logged;
 }
