@@ -148,7 +148,7 @@ int LIAEAddURLAtEnd(const std::string& url, bool hidden)
     return EEXIST;
 }
 
-int LIAERemove(int itemIndex)
+int LIAERemove(int itemIndex, const std::string& expectedURL)
 {
     if (itemIndex < 0)
         return EINVAL;
@@ -157,7 +157,14 @@ int LIAERemove(int itemIndex)
         return error;
     if (static_cast<std::size_t>(itemIndex) >= listed.size())
         return EINVAL;
-    return ::unlink(listed[itemIndex].file.c_str()) == 0 ? 0 : errno;
+    // The folder may have changed since the caller listed it: the entry now
+    // at that position is read again and removed only when it still starts
+    // the expected program.
+    const fs::path& file = listed[itemIndex].file;
+    const auto current = readItem(file);
+    if (!current || current->URL != expectedURL)
+        return ESTALE;
+    return ::unlink(file.c_str()) == 0 ? 0 : errno;
 }
 
 } // namespace brellow
