@@ -37,7 +37,7 @@ void BrellowPref::removeURLForLoginItems(const std::string& url)
             std::find_if(items.begin(), items.end(), [&](const LoginItem& item) { return item.URL == url; });
         if (found == items.end())
             return;
-        error = LIAERemove(static_cast<int>(found - items.begin()));
+        error = LIAERemove(static_cast<int>(found - items.begin()), url);
     }
     if (error != 0)
         showError(tr("Brellow could not be removed from the programs started at login: %1")
