@@ -399,7 +399,7 @@ bool Compressor::removeEntryAfterPacking(const std::string& entryPath, const std
     if (!removaljournal::begin({entryPath, archivePath})) {
         logLine("Trash item named: " + escapedString(entryPath) +
                 " is kept beside its archive: the removal journal could not be written");
-        return;
+        return false;
     }
     removeReportingProgress(entryPath);
     removaljournal::end();
