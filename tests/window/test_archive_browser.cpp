@@ -97,7 +97,7 @@ private slots:
     void deleteRemovesTheSelectionInRowOrder();
     void nothingToWorkOnShowsNothing();
     void extractsIntoAFolderWithBlanksAndConsumesTheArchives();
-    void extractionKeepsWhatFailsAndLaterRowsWin();
+    void extractionKeepsWhatFailsAndNeverReplaces();
     void chooserIsAWindowModalFolderChooser();
     void busyWhileAWorkerRuns();
     void workerOutlivesThePane();
@@ -473,8 +473,11 @@ void ArchiveBrowserTest::extractsIntoAFolderWithBlanksAndConsumesTheArchives()
     chooseFolder(destination);
     waitForOperation(ended);
 
-    QCOMPARE(readFile(record), "x\n-y\n-o" + destination.string() + "\n-spd\n" + (homeTrash() / "w*?.zip").string() +
-                                   "\n");
+    // Unpacked into a work folder inside the destination; the archive is
+    // handed over open, never by a name the archiver could take as a pattern.
+    const std::string arguments = readFile(record);
+    QVERIFY(arguments.find("\nx\n-aou\n-o" + destination.string() + "/.brellow-unpack-") != std::string::npos);
+    QVERIFY(arguments.find("w*?") == std::string::npos);
     QVERIFY(readFile(destination / "data.bin") == data);
     QVERIFY(!fs::exists(destination / "other.txt"));
     QVERIFY(!fs::exists(homeTrash() / "w*?.zip"));
@@ -486,7 +489,7 @@ void ArchiveBrowserTest::extractsIntoAFolderWithBlanksAndConsumesTheArchives()
     QCOMPARE(mRuns[0].program, std::string("/bin/rm"));
 }
 
-void ArchiveBrowserTest::extractionKeepsWhatFailsAndLaterRowsWin()
+void ArchiveBrowserTest::extractionKeepsWhatFailsAndNeverReplaces()
 {
     makeArchive(homeTrash(), "a.zip", "same.txt", "from a");
     writeFile(homeTrash() / "b.zip", "PK\x03\x04 damaged");
@@ -503,8 +506,10 @@ void ArchiveBrowserTest::extractionKeepsWhatFailsAndLaterRowsWin()
     chooseFolder(destination);
     waitForOperation(ended);
 
-    // Both good archives were extracted; the later row's version stays.
-    QCOMPARE(readFile(destination / "same.txt"), std::string(a < c ? "from c" : "from a"));
+    // Both good archives were extracted; the later row's version lands beside
+    // the earlier one instead of replacing it.
+    QCOMPARE(readFile(destination / "same.txt"), std::string(a < c ? "from a" : "from c"));
+    QCOMPARE(readFile(destination / "same (extracted).txt"), std::string(a < c ? "from c" : "from a"));
     QVERIFY(!fs::exists(homeTrash() / "a.zip"));
     QVERIFY(!fs::exists(homeTrash() / "c.7z"));
     QCOMPARE(readFile(homeTrash() / "b.zip"), std::string("PK\x03\x04 damaged"));
