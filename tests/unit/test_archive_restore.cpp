@@ -131,10 +131,17 @@ TEST_P(Restore, AnArchiveThatIsNotBrellowsComesBackAsItIs)
     const std::string bytes = readFile(files() / archiveName);
     writeInfo(archiveName, (root() / "Downloads" / archiveName).string());
 
-    const auto outcome = restore(files() / archiveName);
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    // And one that only looks like an archive.
+    writeFile(files() / ("not really" + suffix()), "text");
+    writeInfo("not really" + suffix(), (root() / "Downloads/not%20really").string() + suffix());
+
+    for (const auto& name : {archiveName, "not really" + suffix()}) {
+        const auto outcome = restore(files() / name);
+        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        expectConsumed(name);
+    }
     EXPECT_EQ(readFile(root() / "Downloads" / archiveName), bytes);
-    expectConsumed(archiveName);
+    EXPECT_EQ(readFile(root() / "Downloads" / ("not really" + suffix())), "text");
 }
 
 TEST_P(Restore, WhatCannotBeRestoredKeepsItsArchiveAndLeavesNothing)
