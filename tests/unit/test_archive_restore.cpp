@@ -190,4 +190,22 @@ TEST_P(Restore, AReadOnlyDestinationKeepsTheArchive)
     EXPECT_EQ(namesIn(*destination), std::vector<std::string> {});
 }
 
+TEST_P(Restore, AFileGoingBackToAnotherFileSystemIsCopiedBeforeTheTrashLetsItGo)
+{
+    const auto elsewhere = tmpfs("other-fs", "size=1m");
+    if (!elsewhere)
+        GTEST_SKIP() << mSkipReason;
+    const std::string archiveName = "mine" + suffix();
+    writeFile(files() / archiveName, "not an archive of anything");
+    writeInfo(archiveName, (*elsewhere / "deep" / archiveName).string());
+    writeFile(*elsewhere / "keep", "kept");
+
+    const auto outcome = restore(files() / archiveName);
+    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_EQ(readFile(*elsewhere / "deep" / archiveName), "not an archive of anything");
+    EXPECT_EQ(namesIn(*elsewhere), (std::vector<std::string> {"deep", "keep"}));
+    EXPECT_EQ(namesIn(*elsewhere / "deep"), std::vector<std::string> {archiveName});
+    expectConsumed(archiveName);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFormats, Restore, ::testing::Values("zip", "7z"));
