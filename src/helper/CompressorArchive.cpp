@@ -309,7 +309,7 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
     }
 
     std::string archivePath;
-    if (!moveArchiveIntoPlace(workArchive, entryPath, extension, archivePath)) {
+    if (!moveArchiveIntoPlace(workArchive, entryPath, extension, before.apparentSize, archivePath)) {
         ++mSummary.failed;
         discardWork(workFolder);
         return;
@@ -322,7 +322,7 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
         return;
     }
     ++mSummary.packed;
-    mSummary.bytesItems += before.bytes;
+    mSummary.bytesItems += before.apparentSize;
     struct stat archive {};
     if (::lstat(archivePath.c_str(), &archive) == 0)
         mSummary.bytesArchives += static_cast<std::uint64_t>(archive.st_size);
@@ -355,7 +355,8 @@ std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>
 }
 
 bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                                      const std::string& extension, std::string& archivePath)
+                                      const std::string& extension, std::uint64_t originalSize,
+                                      std::string& archivePath)
 {
     const std::string folder = entryPath.substr(0, entryPath.rfind('/'));
     const std::string entryName = lastPathComponent(entryPath);
@@ -366,7 +367,7 @@ bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std:
             return false;
         }
         // The info comes first: file managers read it when the entry appears.
-        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension);
+        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension, originalSize);
         if (info == trashinfo::ArchiveInfo::NameTaken)
             continue;
         if (info == trashinfo::ArchiveInfo::Failed) {

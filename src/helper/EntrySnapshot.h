@@ -14,9 +14,11 @@ struct EntrySnapshot {
     bool exists = false;
     std::uint64_t fingerprint = 0;  // over every node's name, kind, size, inode, change and modification time
     std::size_t nodes = 0;
-    std::uint64_t bytes = 0;  // apparent sizes of every node, summed
     // Since the epoch; times later than the snapshot are left out.
     std::int64_t newestModificationNs = 0;
+    // The bytes the tree holds: the sizes of its files and links (a folder
+    // itself counts nothing), as the item's size before packing.
+    std::uint64_t apparentSize = 0;
     // The first FIFO, socket or device found, by path.
     std::optional<std::string> specialFile;
     // The first node found on another file system than the folder holding
