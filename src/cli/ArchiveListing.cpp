@@ -1,10 +1,13 @@
 #include "ArchiveListing.h"
 
 #include "DisplayText.h"
+#include "MyExtensions.h"
 #include "TrashInfo.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -40,18 +43,21 @@ std::uintmax_t sizeOnDisk(const std::string& path)
     return total;
 }
 
-// A trash info Path relative to the volume names a place below the volume's
-// top folder: the parent of .Trash-$uid, or of .Trash for .Trash/$uid.
-std::string originalLocation(const std::string& archivePath, const std::string& storedPath)
+// A marked archive's Path is the item's plus the archive's suffix.
+std::string itemLocation(const std::string& archivePath, const std::string& originalPath, bool marked)
 {
-    std::string path = trashinfo::unescapedPath(storedPath);
-    if (path.empty() || path.front() == '/')
-        return path;
-    const fs::path trashDirectory = fs::path(archivePath).parent_path().parent_path();
-    fs::path top = trashDirectory.parent_path();
-    if (top.filename() == ".Trash")
-        top = top.parent_path();
-    return (top / path).string();
+    const std::string suffix = "." + pathExtension(lastComponent(archivePath));
+    if (marked && originalPath.size() > suffix.size() && originalPath.ends_with(suffix))
+        return originalPath.substr(0, originalPath.size() - suffix.size());
+    return originalPath;
+}
+
+std::string sizeText(const ArchiveEntry& entry)
+{
+    std::string text = humanSize(entry.size);
+    if (entry.originalSize)
+        text += " of " + humanSize(*entry.originalSize);
+    return text;
 }
 
 std::string orDash(const std::optional<std::string>& text)
@@ -77,16 +83,29 @@ std::string absolutePath(const std::string& given)
 
 std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archivePaths)
 {
-    std::vector<ArchiveEntry> entries;
-    entries.reserve(archivePaths.size());
+    std::vector<std::pair<std::optional<std::time_t>, ArchiveEntry>> dated;
+    dated.reserve(archivePaths.size());
     for (const std::string& path : archivePaths) {
-        ArchiveEntry entry {path, sizeOnDisk(path), std::nullopt, std::nullopt};
+        ArchiveEntry entry {path, sizeOnDisk(path), std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        std::optional<std::time_t> when;
         if (const auto info = trashinfo::readItemInfo(path)) {
             entry.deletionDate = info->deletionDate;
-            entry.originalPath = originalLocation(path, info->path);
+            entry.originalPath = trashinfo::originalLocation(path, info->path);
+            entry.originalSize = info->originalSize;
+            entry.itemPath = itemLocation(path, *entry.originalPath, info->originalSize.has_value());
+            when = trashinfo::parseDeletionDate(info->deletionDate);
         }
-        entries.push_back(std::move(entry));
+        dated.emplace_back(when, std::move(entry));
     }
+    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+        if (a.first && b.first)
+            return *a.first < *b.first;
+        return a.first.has_value() && !b.first.has_value();
+    });
+    std::vector<ArchiveEntry> entries;
+    entries.reserve(dated.size());
+    for (auto& [when, entry] : dated)
+        entries.push_back(std::move(entry));
     return entries;
 }
 
@@ -94,8 +113,8 @@ std::string formatText(const std::vector<ArchiveEntry>& entries)
 {
     std::string text;
     for (const auto& entry : entries) {
-        text += displayText(lastComponent(entry.path)) + '\t' + std::to_string(entry.size) + '\t' +
-                orDash(entry.deletionDate) + '\t' + orDash(entry.originalPath) + '\n';
+        text += displayText(lastComponent(entry.path)) + '\t' + sizeText(entry) + '\t' + orDash(entry.deletionDate) +
+                '\t' + orDash(entry.itemPath) + '\n';
     }
     return text;
 }
@@ -108,8 +127,11 @@ std::string formatJson(const std::vector<ArchiveEntry>& entries)
             {"name", displayText(lastComponent(entry.path))},
             {"path", displayText(entry.path)},
             {"size", entry.size},
+            {"originalSize", entry.originalSize ? nlohmann::ordered_json(*entry.originalSize)
+                                                : nlohmann::ordered_json(nullptr)},
             {"deletionDate", orNull(entry.deletionDate)},
             {"originalPath", orNull(entry.originalPath)},
+            {"itemPath", orNull(entry.itemPath)},
         });
     }
     return list.dump(2) + "\n";

@@ -15,16 +15,23 @@ struct ArchiveEntry {
     std::uintmax_t size = 0;                   // bytes; a folder counts what it holds
     std::optional<std::string> deletionDate;   // from the trash info, as stored
     std::optional<std::string> originalPath;   // from the trash info, unescaped bytes
+    // Where the item was: originalPath without the archive's suffix for an
+    // archive Brellow marked with the item's size, else originalPath.
+    std::optional<std::string> itemPath;
+    std::optional<std::uint64_t> originalSize; // X-Brellow-OriginalSize
 };
 
-// Describes each archive path (as findAllCompactedTrash gives them).
+// Describes each archive path (as findAllCompactedTrash gives them), ordered
+// by deletion date, oldest first; archives without a readable date last.
 std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archivePaths);
 
-// One line per archive: name, size, deletion date, original path, separated
-// by tabs, "-" for what is unknown; names and paths shown escaped.
+// One line per archive: name, size (human units; "PACKED of ORIGINAL" where
+// the item's size is known), deletion date, item path, separated by tabs,
+// "-" for what is unknown; names and paths shown escaped.
 std::string formatText(const std::vector<ArchiveEntry>& entries);
-// A JSON array of objects: name, path, size, deletionDate, originalPath (null
-// when unknown); names and paths escaped as in the text form.
+// A JSON array of objects: name, path, size, originalSize, deletionDate,
+// originalPath, itemPath (null when unknown; sizes in bytes); names and paths
+// escaped as in the text form.
 std::string formatJson(const std::vector<ArchiveEntry>& entries);
 
 struct NotFound {};

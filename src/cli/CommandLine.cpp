@@ -33,17 +33,30 @@ constexpr std::array kCommands {
                  "Exit status 3 when no helper is running.\n"},
     CommandInfo {Command::List, "list",
                  "Usage: brellow list [--json]\n"
-                 "Lists the archives in your Trash folders, one a line: name, size in bytes, deletion date\n"
-                 "and original path, separated by tabs (\"-\" when the archive has no trash info).\n"
+                 "Lists the archives in your Trash folders by deletion date, one a line: name, size (packed,\n"
+                 "and the item's own size where known), deletion date and the item's original path,\n"
+                 "separated by tabs (\"-\" when the archive has no trash info).\n"
                  "Unusual bytes in names are shown escaped (\\xNN, \\t, \\n, \\\\).\n"
-                 "  --json  print a JSON array of objects with name, path, size, deletionDate, originalPath\n"},
+                 "  --json  print a JSON array of objects with name, path, size, originalSize, deletionDate,\n"
+                 "          originalPath and itemPath (sizes in bytes)\n"},
     CommandInfo {Command::Extract, "extract",
                  "Usage: brellow extract ARCHIVE... [-o DIR]\n"
-                 "Extracts archives of your Trash folders into DIR (default: the current folder), overwriting\n"
-                 "files of the same name there, and removes each archive that was extracted without error,\n"
-                 "plainly or securely as your settings say. ARCHIVE is a path or a name as `brellow list`\n"
-                 "shows it; only archives in your Trash folders are accepted.\n"
+                 "Extracts archives of your Trash folders into DIR (default: the current folder) and removes\n"
+                 "each archive whose entries all arrived, plainly or securely as your settings say. Nothing in\n"
+                 "DIR is replaced: an entry whose name is taken gets a free one (\"NAME (extracted).EXT\").\n"
+                 "ARCHIVE is a path or a name as `brellow list` shows it; only archives in your Trash folders\n"
+                 "are accepted. Exit status 1 when an archive could not be extracted or removed.\n"
                  "  -o DIR  the folder to extract into\n"},
+    CommandInfo {Command::Restore, "restore",
+                 "Usage: brellow restore ARCHIVE...\n"
+                 "       brellow restore --original [--all] PATH...\n"
+                 "Puts the item each archive holds back where it was trashed from, and removes the archive.\n"
+                 "Nothing there is replaced: a taken name gets a free one (\"NAME (restored).EXT\"). Prints\n"
+                 "where each item went. ARCHIVE is a path or a name as `brellow list` shows it.\n"
+                 "  --original  name items by the path they were trashed from; of several archives of\n"
+                 "              one path the newest is restored\n"
+                 "  --all       with --original: restore every archive of each path\n"
+                 "Exit status 1 when any could not be restored (one line each), 2 for bad usage.\n"},
 };
 
 constexpr const char* kProgramHelp =
@@ -57,6 +70,8 @@ constexpr const char* kProgramHelp =
     "  quit                         end the helper\n"
     "  list [--json]                list the archives in your Trash folders\n"
     "  extract ARCHIVE... [-o DIR]  extract archives and remove them from the Trash\n"
+    "  restore ARCHIVE...           put archived items back where they were trashed from\n"
+    "  restore --original PATH...   the same, naming items by their original path\n"
     "\n"
     "`brellow COMMAND --help` describes a command. Exit status: 0 success, 1 failure,\n"
     "2 bad usage, 3 no helper running.\n";
@@ -122,6 +137,31 @@ std::optional<UsageError> parseExtract(Invocation& invocation, const std::vector
     return std::nullopt;
 }
 
+std::optional<UsageError> parseRestore(Invocation& invocation, const std::vector<std::string>& arguments,
+                                       std::size_t first)
+{
+    bool optionsEnded = false;
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument.front() != '-' || argument == "-")
+            invocation.archives.push_back(argument);
+        else if (argument == "--")
+            optionsEnded = true;
+        else if (argument == "--original")
+            invocation.originals = true;
+        else if (argument == "--all")
+            invocation.all = true;
+        else
+            return UsageError {"restore: unknown option " + argument};
+    }
+    if (invocation.all && !invocation.originals)
+        return UsageError {"restore: --all goes with --original"};
+    if (invocation.archives.empty())
+        return UsageError {invocation.originals ? "restore: name at least one original path"
+                                                : "restore: name at least one archive"};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::string>& arguments)
@@ -148,6 +188,11 @@ std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::str
 
     if (info->command == Command::Extract) {
         if (auto error = parseExtract(invocation, arguments, 1))
+            return *error;
+        return invocation;
+    }
+    if (info->command == Command::Restore) {
+        if (auto error = parseRestore(invocation, arguments, 1))
             return *error;
         return invocation;
     }

@@ -9,7 +9,7 @@
 
 namespace brellow::cli {
 
-enum class Command { Status, Compact, Cancel, Quit, List, Extract };
+enum class Command { Status, Compact, Cancel, Quit, List, Extract, Restore };
 
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;
@@ -23,8 +23,10 @@ struct Invocation {
     bool help = false;
     bool wait = false;                        // compact --wait
     bool json = false;                        // list --json
-    std::vector<std::string> archives;        // extract ARCHIVE...
+    std::vector<std::string> archives;        // extract/restore ARCHIVE..., restore --original PATH...
     std::optional<std::string> destination;   // extract -o DIR
+    bool originals = false;                   // restore --original: archives holds original paths
+    bool all = false;                         // restore --original --all
 };
 
 struct UsageError {

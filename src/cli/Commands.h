@@ -24,5 +24,6 @@ int runHelperCommand(const Invocation& invocation, HelperClient& client);
 
 int runList(const Invocation& invocation);
 int runExtract(const Invocation& invocation, const Context& context);
+int runRestore(const Invocation& invocation, const Context& context);
 
 } // namespace brellow::cli

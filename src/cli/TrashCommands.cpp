@@ -1,14 +1,15 @@
-// list and extract: the archive browser's work, from a terminal.
+// list, extract and restore: the archive browser's work, from a terminal.
 
 #include "Commands.h"
 
-#include "ArchiveExtraction.h"
 #include "ArchiveListing.h"
+#include "ArchiveRestore.h"
 #include "DisplayText.h"
+#include "MyExtensions.h"
 #include "SharedUtilities.h"
-#include "UniqueFd.h"
 
-#include <fcntl.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,37 +20,6 @@
 namespace brellow::cli {
 
 namespace {
-
-// Sends the archiver's own chatter (it inherits both streams) to /dev/null
-// while it runs, so the command's output stays its own; the outcome is
-// reported by the command.
-class QuietStandardStreams {
-public:
-    QuietStandardStreams()
-    {
-        std::cout.flush();
-        std::fflush(nullptr);
-        UniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-        if (!null.valid())
-            return;
-        for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-            mSaved[stream - 1] = UniqueFd(::fcntl(stream, F_DUPFD_CLOEXEC, 3));
-            ::dup2(null.get(), stream);
-        }
-    }
-    ~QuietStandardStreams()
-    {
-        for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-            if (mSaved[stream - 1].valid())
-                ::dup2(mSaved[stream - 1].get(), stream);
-        }
-    }
-    QuietStandardStreams(const QuietStandardStreams&) = delete;
-    QuietStandardStreams& operator=(const QuietStandardStreams&) = delete;
-
-private:
-    UniqueFd mSaved[2];
-};
 
 bool isExecutable(const std::filesystem::path& path)
 {
@@ -80,11 +50,102 @@ std::optional<std::vector<std::string>> resolveAll(SharedUtilities& utilities, c
     return resolved;
 }
 
-std::string absoluteFolder(const std::string& folder)
+// A path a user typed, absolute and without ".", ".." or a trailing "/".
+std::string absolutePath(const std::string& given)
 {
     std::error_code error;
-    const auto absolute = std::filesystem::absolute(folder, error);
-    return error ? folder : absolute.lexically_normal().string();
+    const auto absolute = std::filesystem::absolute(given, error);
+    std::string path = error ? given : absolute.lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string nameOf(const std::string& path)
+{
+    return displayText(path.substr(path.rfind('/') + 1));
+}
+
+// The 7za of this installation, or nothing after an error line.
+std::optional<std::string> archiver(const Context& context)
+{
+    const auto sevenZip = context.resourceFolder / "7za";
+    if (!isExecutable(sevenZip)) {
+        printError("the archiver " + displayText(sevenZip.string()) + " is missing; install p7zip-full");
+        return std::nullopt;
+    }
+    return sevenZip.string();
+}
+
+// Removal reads the secure-removal settings of this edition's domain and runs
+// the srm of this installation.
+SharedUtilities& utilitiesFor(const Context& context)
+{
+    auto& utilities = SharedUtilities::sharedUtilitiesForAppID(context.appID);
+    utilities.setSecureRemoveTool((context.resourceFolder / "srm").string());
+    return utilities;
+}
+
+// The destination folder of extract, made when missing (as the archiver did),
+// with the modes the umask leaves. False after an error line.
+bool ensureFolder(const std::string& folder)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    std::string failedAt;
+    if (createDirectoriesAtPath(folder, 0777 & ~mask, &failedAt))
+        return true;
+    printError("cannot create " + displayText(failedAt) + ": " + std::strerror(errno));
+    return false;
+}
+
+// Prints where an archive's entries went and, when something failed, one
+// error line. True when the archive was wholly consumed.
+bool report(const std::string& action, const std::string& done, const std::string& archive,
+            const ArchiveOutcome& outcome)
+{
+    for (const std::string& placed : outcome.placed)
+        std::cout << done << " " << nameOf(archive) << " -> " << displayText(placed) << std::endl;
+    if (outcome.ok)
+        return true;
+    if (outcome.placed.empty())
+        printError("could not " + action + " " + nameOf(archive) + ": " + outcome.reason + "; the archive is kept");
+    else
+        printError(nameOf(archive) + ": " + outcome.reason);
+    return false;
+}
+
+// The archives trashed from each original path given (the newest one, or
+// every one with all), oldest first. A path without an archive is one error
+// line and marks failed.
+std::vector<std::string> archivesOfOriginals(const std::vector<std::string>& originals, bool all, bool& failed)
+{
+    std::vector<std::string> archives;
+    SharedUtilities::init().findAllCompactedTrash(archives);
+    const auto entries = describeArchives(archives);   // by deletion date
+    std::vector<std::string> chosen;
+    for (const std::string& given : originals) {
+        const std::string wanted = absolutePath(given);
+        std::vector<std::string> matches;
+        for (const auto& entry : entries) {
+            const bool same = (entry.itemPath && *entry.itemPath == wanted) ||
+                              (entry.originalPath && *entry.originalPath == wanted);
+            if (same)
+                matches.push_back(entry.path);
+        }
+        if (matches.empty()) {
+            printError("no archive in your Trash folders was trashed from " + displayText(wanted));
+            failed = true;
+            continue;
+        }
+        if (!all)
+            matches.erase(matches.begin(), matches.end() - 1);
+        for (const std::string& path : matches) {
+            if (std::find(chosen.begin(), chosen.end(), path) == chosen.end())
+                chosen.push_back(path);
+        }
+    }
+    return chosen;
 }
 
 } // namespace
@@ -100,38 +161,46 @@ int runList(const Invocation& invocation)
 
 int runExtract(const Invocation& invocation, const Context& context)
 {
-    const auto sevenZip = context.resourceFolder / "7za";
-    if (!isExecutable(sevenZip)) {
-        printError("the archiver " + displayText(sevenZip.string()) + " is missing; install p7zip-full");
+    const auto sevenZip = archiver(context);
+    if (!sevenZip)
         return kExitFailure;
-    }
-    // Removal reads the secure-removal settings of this edition's domain and
-    // runs the srm of this installation.
-    auto& utilities = SharedUtilities::sharedUtilitiesForAppID(context.appID);
-    utilities.setSecureRemoveTool((context.resourceFolder / "srm").string());
+    auto& utilities = utilitiesFor(context);
     const auto archives = resolveAll(utilities, invocation.archives);
     if (!archives)
         return kExitUsage;
 
-    const std::string destination = absoluteFolder(invocation.destination.value_or("."));
-
+    const std::string destination = absolutePath(invocation.destination.value_or("."));
+    if (!ensureFolder(destination))
+        return kExitFailure;
     int result = kExitSuccess;
     for (const std::string& archive : *archives) {
-        bool extracted = false;
-        {
-            QuietStandardStreams quiet;
-            extracted = extractArchive(utilities, sevenZip.string(), archive, destination);
-        }
-        const std::string name = displayText(archive.substr(archive.rfind('/') + 1));
-        if (extracted) {
-            std::cout << "extracted " << name << std::endl;
-        } else {
-            printError("could not extract " + name + " into " + displayText(destination) +
-                       "; the archive is kept");
+        if (!report("extract", "extracted", archive, extractArchiveInto(utilities, *sevenZip, archive, destination)))
             result = kExitFailure;
-        }
     }
     return result;
+}
+
+int runRestore(const Invocation& invocation, const Context& context)
+{
+    const auto sevenZip = archiver(context);
+    if (!sevenZip)
+        return kExitFailure;
+    auto& utilities = utilitiesFor(context);
+    bool failed = false;
+    std::vector<std::string> archives;
+    if (invocation.originals) {
+        archives = archivesOfOriginals(invocation.archives, invocation.all, failed);
+    } else {
+        const auto resolved = resolveAll(utilities, invocation.archives);
+        if (!resolved)
+            return kExitFailure;
+        archives = *resolved;
+    }
+    for (const std::string& archive : archives) {
+        if (!report("restore", "restored", archive, restoreArchive(utilities, *sevenZip, archive)))
+            failed = true;
+    }
+    return failed ? kExitFailure : kExitSuccess;
 }
 
 } // namespace brellow::cli

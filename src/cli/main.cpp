@@ -76,6 +76,8 @@ int main(int argc, char** argv)
         return runList(invocation);
     case Command::Extract:
         return runExtract(invocation, context);
+    case Command::Restore:
+        return runRestore(invocation, context);
     default:
         return runWithBus(argc, argv, invocation, context);
     }

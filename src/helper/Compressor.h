@@ -102,7 +102,7 @@ private:
     void packEntry(const std::string& folder, const std::string& entryName, const std::string& format);
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                              const std::string& extension, std::string& archivePath);
+                              const std::string& extension, std::uint64_t originalSize, std::string& archivePath);
     void removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
     void finishInterruptedRemoval();
     void loadRemainders();

@@ -283,7 +283,7 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
     }
 
     std::string archivePath;
-    if (!moveArchiveIntoPlace(workArchive, entryPath, extension, archivePath)) {
+    if (!moveArchiveIntoPlace(workArchive, entryPath, extension, before.apparentSize, archivePath)) {
         discardWork(workFolder);
         return;
     }
@@ -320,7 +320,8 @@ std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>
 }
 
 bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                                      const std::string& extension, std::string& archivePath)
+                                      const std::string& extension, std::uint64_t originalSize,
+                                      std::string& archivePath)
 {
     const std::string folder = entryPath.substr(0, entryPath.rfind('/'));
     const std::string entryName = lastPathComponent(entryPath);
@@ -331,7 +332,7 @@ bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std:
             return false;
         }
         // The info comes first: file managers read it when the entry appears.
-        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension);
+        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension, originalSize);
         if (info == trashinfo::ArchiveInfo::NameTaken)
             continue;
         if (info == trashinfo::ArchiveInfo::Failed) {

@@ -15,6 +15,9 @@ struct EntrySnapshot {
     std::uint64_t fingerprint = 0;  // over every node's name, kind, size, inode, change and modification time
     std::size_t nodes = 0;
     std::int64_t newestModificationNs = 0;  // since the epoch
+    // The bytes the tree holds: the sizes of its files and links (a folder
+    // itself counts nothing), as the item's size before packing.
+    std::uint64_t apparentSize = 0;
     // The first FIFO, socket or device found, by path.
     std::optional<std::string> specialFile;
     // The first node found, other than the entry itself (what remains of a folder).

@@ -1,21 +1,272 @@
 #include "ArchiveRestore.h"
 
-#include "ArchiveExtraction.h"
+#include "ArchiveUnpacking.h"
+#include "Log.h"
+#include "MyExtensions.h"
+#include "RegularFile.h"
+#include "RenameNoReplace.h"
+#include "SharedUtilities.h"
+#include "TrashInfo.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brellow {
 
-// Placeholder until restoring is built: extraction keeps its current behaviour.
-ArchiveOutcome restoreArchive(SharedUtilities&, const std::string&, const std::string&)
+namespace {
+
+std::string folderOf(const std::string& path)
 {
-    return {false, {}, "restoring is not available yet"};
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+bool exists(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The folders made for a restore's destination; removed again (when still
+// empty) unless the restore succeeded.
+class CreatedFolders {
+public:
+    CreatedFolders() = default;
+    CreatedFolders(const CreatedFolders&) = delete;
+    CreatedFolders& operator=(const CreatedFolders&) = delete;
+    ~CreatedFolders()
+    {
+        for (auto it = mFolders.rbegin(); it != mFolders.rend(); ++it)
+            ::rmdir(it->c_str());
+    }
+    // Makes every missing folder of path, each with the mode the umask
+    // leaves, as a file manager does. Nothing, or why not.
+    std::optional<std::string> create(const std::string& path)
+    {
+        for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+            const std::string prefix = path.substr(0, end);
+            if (::mkdir(prefix.c_str(), 0777) == 0)
+                mFolders.push_back(prefix);
+            else if (errno != EEXIST)
+                return "cannot create " + escapedString(prefix) + ": " + std::strerror(errno);
+            if (end == std::string::npos)
+                return std::nullopt;
+        }
+    }
+    void keep() { mFolders.clear(); }
+
+private:
+    std::vector<std::string> mFolders;
+};
+
+ArchiveOutcome failure(std::string reason)
+{
+    ArchiveOutcome outcome;
+    outcome.reason = std::move(reason);
+    return outcome;
+}
+
+void logRestoreFailure(const std::string& archivePath, const std::string& reason)
+{
+    logLine("Could not restore " + escapedString(archivePath) + ": " + reason + "; the archive is kept");
+}
+
+// True when entry is the item an archive of this name holds: "NAME.ext", or
+// "NAME N.ext" when packing found the first name taken.
+bool namesTheItem(const std::string& archiveName, const std::string& extension, const std::string& entry)
+{
+    if (!archiveName.ends_with(extension))
+        return false;
+    const std::string stem = archiveName.substr(0, archiveName.size() - extension.size());
+    if (stem == entry)
+        return true;
+    if (!stem.starts_with(entry + " ") || stem.size() == entry.size() + 1)
+        return false;
+    return stem.find_first_not_of("0123456789", entry.size() + 1) == std::string::npos;
+}
+
+// The item is in place at placed: the archive goes, plainly (the item holds
+// the same data), with its trash info.
+ArchiveOutcome placedThenConsumed(SharedUtilities& utilities, const std::string& archivePath,
+                                  const std::string& placed)
+{
+    ArchiveOutcome outcome;
+    outcome.placed.push_back(placed);
+    const auto status = utilities.insecureRemovePath(archivePath);
+    if (!status || !status->succeeded() || exists(archivePath)) {
+        outcome.reason = "the archive could not be removed afterwards";
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+// Copies the open file into a fresh file in folder named name.
+bool copyInto(int source, const std::string& folder, const std::string& name)
+{
+    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
+        return false;
+    UniqueFd copy(::openat(folderFd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!copy.valid())
+        return false;
+    struct stat status {};
+    const bool copied = ::fstat(source, &status) == 0 && copyFileData(source, copy.get()) &&
+                        ::fchmod(copy.get(), status.st_mode & 07777) == 0 && ::fsync(copy.get()) == 0;
+    return copy.close() && copied;
+}
+
+// An archive that is not Brellow's (the user's own trashed zip) goes back
+// as the file it is, to its Path unchanged, as other Trash tools do.
+ArchiveOutcome restoreAsFile(SharedUtilities& utilities, const std::string& archivePath, int archiveFd,
+                             const std::string& target)
+{
+    CreatedFolders created;
+    const std::string folder = folderOf(target);
+    if (auto reason = created.create(folder))
+        return failure(*reason);
+    auto placed = moveToFreeName(AT_FDCWD, archivePath, folder, nameOf(target), "restored");
+    if (placed) {
+        trashinfo::forgetRemovedItem(archivePath);
+        created.keep();
+        return ArchiveOutcome {true, {*placed}, {}};
+    }
+    if (errno != EXDEV)
+        return failure("cannot move it to " + escapedString(folder) + ": " + std::strerror(errno));
+
+    // Another file system: a copy goes in first, the archive goes after.
+    std::string work = folder + "/.brellow-unpack-XXXXXX";
+    if (!::mkdtemp(work.data()))
+        return failure("cannot create a work folder in " + escapedString(folder) + ": " + std::strerror(errno));
+    const std::string name = nameOf(target);
+    if (!copyInto(archiveFd, work, name)) {
+        const std::string reason = "cannot copy it to " + escapedString(folder) + ": " + std::strerror(errno);
+        removeWorkTree(work);
+        return failure(reason);
+    }
+    const UniqueFd workFd(::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    placed = workFd.valid() ? moveToFreeName(workFd.get(), name, folder, name, "restored") : std::nullopt;
+    const int error = errno;
+    removeWorkTree(work);
+    if (!placed)
+        return failure("cannot move it into " + escapedString(folder) + ": " + std::strerror(error));
+    created.keep();
+    return placedThenConsumed(utilities, archivePath, *placed);
+}
+
+// Brellow's archive: the one item it holds goes back to target.
+ArchiveOutcome restoreItem(SharedUtilities& utilities, const std::string& sevenZip, const std::string& archivePath,
+                           InspectedArchive archive, const std::string& extension, const std::string& target)
+{
+    CreatedFolders created;
+    const std::string folder = folderOf(target);
+    if (auto reason = created.create(folder))
+        return failure(*reason);
+    auto unpacked = UnpackedArchive::unpack(sevenZip, std::move(archive), folder);
+    if (auto* reason = std::get_if<std::string>(&unpacked))
+        return failure(*reason);
+    auto& item = std::get<UnpackedArchive>(unpacked);
+    const auto& entries = item.entries();
+    if (entries.size() != 1 || !namesTheItem(nameOf(archivePath), extension, entries.front()))
+        return failure("it does not hold the one item it is named after; use Extract instead");
+    const auto placed = item.moveOut(entries.front(), folder, nameOf(target), "restored");
+    if (!placed)
+        return failure("cannot move the item into " + escapedString(folder) + ": " + std::strerror(errno));
+    created.keep();
+    return placedThenConsumed(utilities, archivePath, *placed);
+}
+
+// An archive packed before Brellow marked its archives: it is Brellow's when
+// it holds exactly one top-level entry named like the archive and its Path
+// ends in that name plus the suffix.
+bool isLegacyBrellowArchive(const ArchiveListing& listing, const std::string& archiveName,
+                            const std::string& extension, const std::string& original)
+{
+    if (listing.topLevelNames.size() != 1)
+        return false;
+    const std::string& entry = *listing.topLevelNames.begin();
+    return namesTheItem(archiveName, extension, entry) && original.ends_with("/" + entry + extension);
+}
+
+ArchiveOutcome restore(SharedUtilities& utilities, const std::string& sevenZip, const std::string& archivePath)
+{
+    const auto info = trashinfo::readItemInfo(archivePath);
+    if (!info)
+        return failure("it has no trash info, so where it came from is unknown; use Extract instead");
+    const std::string original = trashinfo::originalLocation(archivePath, info->path);
+    if (original.size() < 2 || original.front() != '/' || original.back() == '/')
+        return failure("its trash info names no place to restore it to");
+    const std::string extension = "." + pathExtension(nameOf(archivePath));
+
+    auto inspected = inspectArchive(sevenZip, archivePath);
+    if (auto* reason = std::get_if<std::string>(&inspected))
+        return failure(*reason);
+    auto& archive = std::get<InspectedArchive>(inspected);
+    const bool packedItem = info->originalSize ? original.ends_with(extension) && original.size() > extension.size()
+                                               : isLegacyBrellowArchive(archive.listing, nameOf(archivePath),
+                                                                        extension, original);
+    if (!packedItem) {
+        const int fd = archive.fd.get();
+        return restoreAsFile(utilities, archivePath, fd, original);
+    }
+    const std::string target = original.substr(0, original.size() - extension.size());
+    if (target.back() == '/')
+        return failure("its trash info names no place to restore it to");
+    return restoreItem(utilities, sevenZip, archivePath, std::move(archive), extension, target);
+}
+
+} // namespace
+
+ArchiveOutcome restoreArchive(SharedUtilities& utilities, const std::string& sevenZip, const std::string& archivePath)
+{
+    ArchiveOutcome outcome = restore(utilities, sevenZip, archivePath);
+    if (!outcome.ok)
+        logRestoreFailure(archivePath, outcome.reason);
+    return outcome;
 }
 
 ArchiveOutcome extractArchiveInto(SharedUtilities& utilities, const std::string& sevenZip,
                                   const std::string& archivePath, const std::string& destination)
 {
-    if (extractArchive(utilities, sevenZip, archivePath, destination))
-        return {true, {destination}, {}};
-    return {false, {}, "the archive could not be extracted"};
+    const auto logged = [&](ArchiveOutcome outcome) {
+        logLine("Could not extract " + escapedString(archivePath) + " into " + escapedString(destination) + ": " +
+                outcome.reason + "; the archive is kept");
+        return outcome;
+    };
+    auto inspected = inspectArchive(sevenZip, archivePath);
+    if (auto* reason = std::get_if<std::string>(&inspected))
+        return logged(failure(*reason));
+    auto unpacked = UnpackedArchive::unpack(sevenZip, std::move(std::get<InspectedArchive>(inspected)), destination);
+    if (auto* reason = std::get_if<std::string>(&unpacked))
+        return logged(failure(*reason));
+    auto& archive = std::get<UnpackedArchive>(unpacked);
+
+    ArchiveOutcome outcome;
+    for (const std::string& entry : archive.entries()) {
+        const auto placed = archive.moveOut(entry, destination, entry, "extracted");
+        if (!placed) {
+            outcome.reason = "cannot move " + escapedString(entry) + " into " + escapedString(destination) + ": " +
+                             std::strerror(errno);
+            return logged(std::move(outcome));
+        }
+        outcome.placed.push_back(*placed);
+    }
+    // Every entry arrived: only now does the archive go.
+    const auto status = utilities.removePath(archivePath);
+    if (!status || !status->succeeded() || exists(archivePath)) {
+        outcome.reason = "the archive could not be removed afterwards";
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
 }
 
 } // namespace brellow

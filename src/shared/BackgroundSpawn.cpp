@@ -47,27 +47,48 @@ void lowerToBackgroundPriority()
     ::_exit(127);
 }
 
+// Puts what fd names at target (async-signal-safe).
+void moveTo(int reportFd, int fd, int target)
+{
+    if (fd != target && ::dup2(fd, target) < 0)
+        failInChild(reportFd, errno);
+}
+
+// Runs in the child between fork and exec: async-signal-safe calls only.
+void setUpStreams(int reportFd, const ChildStreams& streams)
+{
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input < 0)
+        failInChild(reportFd, errno);
+    moveTo(reportFd, input, STDIN_FILENO);
+    if (input != STDIN_FILENO)
+        ::close(input);
+    int output = streams.output;
+    if (streams.discardOutput) {
+        output = ::open("/dev/null", O_WRONLY);
+        if (output < 0)
+            failInChild(reportFd, errno);
+    }
+    if (output >= 0) {
+        moveTo(reportFd, output, STDOUT_FILENO);
+        moveTo(reportFd, STDOUT_FILENO, STDERR_FILENO);
+        if (streams.discardOutput && output > STDERR_FILENO)
+            ::close(output);
+    }
+    if (streams.passOn >= 0 && ::fcntl(streams.passOn, F_SETFD, 0) < 0)
+        failInChild(reportFd, errno);
+}
+
 // Runs in the child between fork and exec: async-signal-safe calls only.
 [[noreturn]] void execInChild(int reportFd, const char* program, char* const argv[], char* const envp[],
-                              bool discardOutput)
+                              const ChildStreams& streams)
 {
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     for (int signal : kSignalsResetInChild)
         ::sigaction(signal, &defaultAction, nullptr);
     lowerToBackgroundPriority();
-    if (discardOutput) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null < 0)
-            failInChild(reportFd, errno);
-        if (null != STDOUT_FILENO) {
-            if (::dup2(null, STDOUT_FILENO) < 0)
-                failInChild(reportFd, errno);
-            ::close(null);
-        }
-        if (::dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
-            failInChild(reportFd, errno);
-    }
+    setUpStreams(reportFd, streams);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -78,7 +99,7 @@ void lowerToBackgroundPriority()
 } // namespace
 
 int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[], char* const envp[],
-                              bool discardOutput)
+                              const ChildStreams& streams)
 {
     // The child reports a failed exec through this pipe; a successful exec
     // closes it (close-on-exec), which the parent reads as success.
@@ -96,7 +117,7 @@ int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     const pid_t child = ::fork();
     if (child == 0)
-        execInChild(writeEnd.get(), program, argv, envp, discardOutput);
+        execInChild(writeEnd.get(), program, argv, envp, streams);
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (child < 0)

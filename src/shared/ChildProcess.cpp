@@ -63,12 +63,20 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
                                                 const std::vector<std::string>& arguments,
                                                 Output output, int& error)
 {
+    ChildStreams streams;
+    streams.discardOutput = output == Output::Discard;
+    return spawn(program, arguments, streams, error);
+}
+
+std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
+                                                const std::vector<std::string>& arguments,
+                                                const ChildStreams& streams, int& error)
+{
     std::vector<char*> argv = spawnArgv(program, arguments);
     pid_t pid = -1;
     if (backgroundPriority()) {
         // posix_spawn cannot change a child's priority before exec.
-        error = spawnAtBackgroundPriority(pid, program.c_str(), argv.data(), environ,
-                                          output == Output::Discard);
+        error = spawnAtBackgroundPriority(pid, program.c_str(), argv.data(), environ, streams);
         if (error != 0)
             return std::nullopt;
         return ChildProcess(pid);
@@ -76,10 +84,16 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
 
     SpawnSetup setup;
     setup.resetSignals();
-    if (output == Output::Discard) {
+    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (streams.discardOutput)
         posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    else if (streams.output >= 0)
+        posix_spawn_file_actions_adddup2(&setup.actions, streams.output, STDOUT_FILENO);
+    if (streams.discardOutput || streams.output >= 0)
         posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
-    }
+    // Duplicating a descriptor onto itself clears its close-on-exec flag.
+    if (streams.passOn >= 0)
+        posix_spawn_file_actions_adddup2(&setup.actions, streams.passOn, streams.passOn);
     error = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
     if (error != 0)
         return std::nullopt;

@@ -4,6 +4,8 @@
 // the child until it is reaped, so no child is ever left a zombie and no signal
 // can reach a process id that the kernel has handed to someone else.
 
+#include "BackgroundSpawn.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -31,9 +33,14 @@ public:
     // of the failed start (ENOENT for a missing program, EACCES, ...). At
     // background priority (see setBackgroundPriority) the child starts at nice
     // 19 and in the idle I/O class.
+    // Standard input is /dev/null.
     static std::optional<ChildProcess> spawn(const std::string& program,
                                              const std::vector<std::string>& arguments,
                                              Output output, int& error);
+    // The same with the streams spelled out (output captured, a descriptor passed on).
+    static std::optional<ChildProcess> spawn(const std::string& program,
+                                             const std::vector<std::string>& arguments,
+                                             const ChildStreams& streams, int& error);
 
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;

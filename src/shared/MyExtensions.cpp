@@ -1,5 +1,8 @@
 #include "MyExtensions.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -71,6 +74,22 @@ std::string pathExtension(const std::string& name)
     if (dot == std::string::npos || dot == 0 || name.find('/', dot) != std::string::npos)
         return {};
     return name.substr(dot + 1);
+}
+
+std::string humanSize(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + " B";
+    constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(kUnits)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+    return text;
 }
 
 bool isArchiveName(const std::string& name)

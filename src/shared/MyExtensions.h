@@ -1,6 +1,7 @@
 #pragma once
 // Small string and path helpers.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -20,6 +21,9 @@ std::string pathExtension(const std::string& name);
 // that starts no such triple stays as it is. For the percent-escaped paths of
 // trash info and file URLs.
 std::string percentDecoded(std::string_view text);
+
+// A byte count in human units: "512 B", "1.5 KiB", "4.0 GiB".
+std::string humanSize(std::uint64_t bytes);
 
 // An archive's name: its extension is exactly "zip" or "7z", with case, so
 // "A.ZIP" and "a.zip.txt" are not archives.

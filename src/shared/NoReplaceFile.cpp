@@ -1,17 +1,13 @@
 #include "NoReplaceFile.h"
 
+#include "RenameNoReplace.h"
 #include "UniqueFd.h"
 #include "WriteAll.h"
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
-
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
 
 namespace brellow {
 
@@ -60,21 +56,12 @@ bool writeTempFile(int folder, const std::string& content, std::string& tempName
 
 bool moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName)
 {
-    if (::syscall(SYS_renameat2, folder, tempName.c_str(), folder, targetName.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    const bool unsupported = errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP;
-    if (!unsupported) {
-        const int error = errno;
-        ::unlinkat(folder, tempName.c_str(), 0);
-        errno = error;
-        return false;
-    }
-    // link() fails with EEXIST instead of replacing.
-    const bool linked = ::linkat(folder, tempName.c_str(), folder, targetName.c_str(), 0) == 0;
+    const bool moved = renameNoReplace(folder, tempName, folder, targetName);
     const int error = errno;
-    ::unlinkat(folder, tempName.c_str(), 0);
+    if (!moved)
+        ::unlinkat(folder, tempName.c_str(), 0);
     errno = error;
-    return linked;
+    return moved;
 }
 
 } // namespace brellow

@@ -99,14 +99,13 @@ struct InfoFields {
 
 constexpr std::string_view kOriginalSizeKey = "X-Brellow-OriginalSize";
 
-// A size written as decimal digits only; nothing for anything else.
 std::optional<std::uint64_t> sizeValue(std::string_view text)
 {
-    std::uint64_t size = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
-    return size;
+    return value;
 }
 
 // Path and DeletionDate of the [Trash Info] group; the first of each counts.
@@ -185,6 +184,20 @@ std::string unescapedPath(const std::string& escapedPath)
     return percentDecoded(escapedPath);
 }
 
+std::string originalLocation(const std::string& itemPath, const std::string& storedPath)
+{
+    const std::string path = unescapedPath(storedPath);
+    if (path.empty() || path.front() == '/')
+        return path;
+    const std::optional<ItemLocation> item = locateItem(itemPath);
+    if (!item)
+        return path;
+    std::string top = item->trashDirectory.substr(0, item->trashDirectory.rfind('/'));
+    if (top.ends_with("/.Trash"))
+        top.resize(top.size() - std::string_view("/.Trash").size());
+    return (top.empty() ? std::string() : top) + "/" + path;
+}
+
 void forgetRemovedItem(const std::string& itemPath)
 {
     std::optional<ItemLocation> location = locateItem(itemPath);
@@ -204,7 +217,7 @@ bool infoExists(const std::string& itemPath)
 }
 
 ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                             const std::string& archiveExtension)
+                             const std::string& archiveExtension, std::optional<std::uint64_t> originalSize)
 {
     std::optional<ItemLocation> item = locateItem(itemPath);
     std::optional<ItemLocation> archive = locateItem(archivePath);
@@ -226,6 +239,9 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
     // The Path is a percent-escaped URI path, so the extension is appended as is.
     std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
                           "\nDeletionDate=" + fields->deletionDate + "\n";
+    // After Path and DeletionDate: other Trash tools skip keys they do not know.
+    if (originalSize)
+        content += std::string(kOriginalSizeKey) + "=" + std::to_string(*originalSize) + "\n";
     std::string tempName;
     if (!writeTempFile(infoFolder.get(), content, tempName))
         return ArchiveInfo::Failed;

@@ -22,8 +22,8 @@ std::optional<std::string> infoPathForItem(const std::string& itemPath);
 struct ItemInfo {
     std::string path;
     std::string deletionDate;
-    // X-Brellow-OriginalSize of an archive's info: the packed item's apparent
-    // size in bytes; nothing when the key is absent or not a whole number.
+    // X-Brellow-OriginalSize: written by Brellow into each archive's info (the
+    // packed item's apparent size in bytes); nothing in any other info.
     std::optional<std::uint64_t> originalSize;
 };
 
@@ -33,6 +33,11 @@ std::optional<ItemInfo> readItemInfo(const std::string& itemPath);
 // A Path value with its %XX escapes turned back into bytes. A "%" that does
 // not begin an escape is kept as it is.
 std::string unescapedPath(const std::string& escapedPath);
+
+// The absolute original path an item's stored Path names: its %XX escapes
+// undone, and a relative Path (a volume Trash's) taken below the volume's top
+// folder (the parent of .Trash-$uid, or of .Trash for .Trash/$uid).
+std::string originalLocation(const std::string& itemPath, const std::string& storedPath);
 
 // After a removal: deletes the item's info file once nothing is left at the
 // item's path. Does nothing for paths outside a trash directory.
@@ -50,10 +55,12 @@ enum class ArchiveInfo {
 
 // Before moving a finished archive to archivePath (same files/ folder as
 // itemPath): when the item has trash info, writes the archive's own, with the
-// item's DeletionDate and its Path plus archiveExtension (".zip", ".7z").
-// Never replaces an existing info file.
+// item's DeletionDate, its Path plus archiveExtension (".zip", ".7z") and,
+// when given, the item's size as X-Brellow-OriginalSize. Never replaces an
+// existing info file.
 ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                             const std::string& archiveExtension);
+                             const std::string& archiveExtension,
+                             std::optional<std::uint64_t> originalSize = std::nullopt);
 
 // Takes back an info file that writeArchiveInfo has just written for archivePath.
 void removeArchiveInfo(const std::string& archivePath);

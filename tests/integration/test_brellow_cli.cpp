@@ -234,9 +234,9 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string> {
-                         "caf\\xe9.zip\t1\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip",
-                         "plain.7z\t4\t-\t-",
-                         "report.pdf.zip\t300\t2026-12-01T10:00:00\t/home/me/report.pdf.zip",
+                         "caf\\xe9.zip\t1 B\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip",
+                         "plain.7z\t4 B\t-\t-",
+                         "report.pdf.zip\t300 B\t2026-12-01T10:00:00\t/home/me/report.pdf.zip",
                      }));
 
     result = run({"list", "--json"});
@@ -282,7 +282,7 @@ TEST_F(BrellowCli, ExtractsIntoAFolderWithBlanksAndConsumesTheArchive)
 
     result = run({"extract", "notes.txt.zip", "-o", destination.string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "extracted notes.txt.zip\n");
+    EXPECT_EQ(result.out, "extracted notes.txt.zip -> " + (destination / "notes.txt").string() + "\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(readFile(destination / "notes.txt"), "the notes");
     EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {});

@@ -176,11 +176,12 @@ protected:
     TempDir mRoot;
 };
 
-TEST_F(ArchiveListingTest, ShowsSizeDateAndOriginalPathFromTheTrashInfo)
+TEST_F(ArchiveListingTest, ShowsSizesDateAndItemPathByDeletionDate)
 {
     writeFile(home() / "files/My Report.pdf.zip", std::string(1000, 'x'));
     writeFile(home() / "info/My Report.pdf.zip.trashinfo",
-              "[Trash Info]\nPath=/home/me/My%20Report.pdf.zip\nDeletionDate=2026-12-01T10:00:00\n");
+              "[Trash Info]\nPath=/home/me/My%20Report.pdf.zip\nDeletionDate=2026-12-01T10:00:00\n"
+              "X-Brellow-OriginalSize=4096\n");
     writeFile(home() / "files/no info.7z", "1234567");
     fs::create_directories(home() / "files/folder.zip/inner");
     writeFile(home() / "files/folder.zip/inner/a", "abc");
@@ -195,22 +196,27 @@ TEST_F(ArchiveListingTest, ShowsSizeDateAndOriginalPathFromTheTrashInfo)
                                            (home() / "files/folder.zip").string(),
                                            (volume() / "files" / oddName).string()});
     const std::string stick = (mRoot / "stick").string();
-    EXPECT_EQ(formatText(entries), "My Report.pdf.zip\t1000\t2026-12-01T10:00:00\t/home/me/My Report.pdf.zip\n"
-                                   "no info.7z\t7\t-\t-\n"
-                                   "folder.zip\t5\t-\t-\n"
-                                   "caf\\xe9\\tnew.zip\t1\t2026-11-30T08:15:00\t" +
-                                       stick + "/photos/caf\\xe9\\tnew.zip\n");
+    // Oldest first, undated last; a marked archive shows its item's path and size.
+    EXPECT_EQ(formatText(entries), "caf\\xe9\\tnew.zip\t1 B\t2026-11-30T08:15:00\t" + stick +
+                                       "/photos/caf\\xe9\\tnew.zip\n"
+                                       "My Report.pdf.zip\t1000 B of 4.0 KiB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\n"
+                                       "no info.7z\t7 B\t-\t-\n"
+                                       "folder.zip\t5 B\t-\t-\n");
 
     const auto json = nlohmann::json::parse(formatJson(entries));
     ASSERT_EQ(json.size(), 4u);
-    EXPECT_EQ(json[0]["name"], "My Report.pdf.zip");
-    EXPECT_EQ(json[0]["path"], (home() / "files/My Report.pdf.zip").string());
-    EXPECT_EQ(json[0]["size"], 1000);
-    EXPECT_EQ(json[0]["deletionDate"], "2026-12-01T10:00:00");
-    EXPECT_EQ(json[0]["originalPath"], "/home/me/My Report.pdf.zip");
-    EXPECT_TRUE(json[1]["deletionDate"].is_null());
-    EXPECT_TRUE(json[1]["originalPath"].is_null());
-    EXPECT_EQ(json[3]["name"], "caf\\xe9\\tnew.zip");
+    EXPECT_EQ(json[1]["name"], "My Report.pdf.zip");
+    EXPECT_EQ(json[1]["path"], (home() / "files/My Report.pdf.zip").string());
+    EXPECT_EQ(json[1]["size"], 1000);
+    EXPECT_EQ(json[1]["originalSize"], 4096);
+    EXPECT_EQ(json[1]["deletionDate"], "2026-12-01T10:00:00");
+    EXPECT_EQ(json[1]["originalPath"], "/home/me/My Report.pdf.zip");
+    EXPECT_EQ(json[1]["itemPath"], "/home/me/My Report.pdf");
+    EXPECT_TRUE(json[0]["originalSize"].is_null());
+    EXPECT_EQ(json[0]["itemPath"], stick + "/photos/caf\\xe9\\tnew.zip");
+    EXPECT_TRUE(json[2]["deletionDate"].is_null());
+    EXPECT_TRUE(json[2]["originalPath"].is_null());
+    EXPECT_TRUE(json[2]["itemPath"].is_null());
 }
 
 TEST_F(ArchiveListingTest, FindsTheArchiveAUserNames)

@@ -237,14 +237,23 @@ TEST_F(Compaction, TrashInfoFollowsTheItems)
     writeFile(top / "info/report.pdf.trashinfo",
               "[Trash Info]\nPath=/home/u/My%20Docs/report.pdf\nDeletionDate=2026-01-02T03:04:05\n");
     writeFile(entry("no-info"), "n");
+    // A folder's size is what its files and links hold: 5 + 3 + the link's 5.
+    fs::create_directories(entry("tree/sub"));
+    writeFile(entry("tree/sub/a"), "12345");
+    writeFile(entry("tree/b"), "678");
+    fs::create_symlink("sub/a", entry("tree/link"));
+    writeFile(top / "info/tree.trashinfo", "[Trash Info]\nPath=/home/u/tree\nDeletionDate=2026-01-02T03:04:05\n");
     compressor().compressThisTrash(trash());
 
-    EXPECT_EQ(names(), (std::vector<std::string> {"no-info.zip", "report.pdf.zip"}));
+    EXPECT_EQ(names(), (std::vector<std::string> {"no-info.zip", "report.pdf.zip", "tree.zip"}));
     EXPECT_FALSE(fs::exists(top / "info/report.pdf.trashinfo"));
     EXPECT_FALSE(fs::exists(top / "info/no-info.zip.trashinfo"));
     const auto info = readFile(top / "info/report.pdf.zip.trashinfo");
     EXPECT_NE(info.find("Path=/home/u/My%20Docs/report.pdf.zip\n"), std::string::npos) << info;
     EXPECT_NE(info.find("DeletionDate=2026-01-02T03:04:05\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("\nX-Brellow-OriginalSize=3\n"), std::string::npos) << info;
+    EXPECT_EQ(readFile(top / "info/tree.zip.trashinfo"),
+              "[Trash Info]\nPath=/home/u/tree.zip\nDeletionDate=2026-01-02T03:04:05\nX-Brellow-OriginalSize=13\n");
 }
 
 namespace {
@@ -330,8 +339,8 @@ TEST_F(Compaction, AnotherEntrysTrashInfoIsNeverTouched)
     EXPECT_EQ(names(), (std::vector<std::string> {"A 1.zip", "B 1.zip"}));
     EXPECT_EQ(readFile(top / "info/A.zip.trashinfo"), infoText("/home/u/theirs-a.zip"));
     EXPECT_EQ(readFile(top / "info/B.zip.trashinfo"), infoText("/home/u/theirs-b.zip"));
-    EXPECT_EQ(readFile(top / "info/A 1.zip.trashinfo"), infoText("/home/u/A.zip"));
-    EXPECT_EQ(readFile(top / "info/B 1.zip.trashinfo"), infoText("/home/u/B.zip"));
+    EXPECT_EQ(readFile(top / "info/A 1.zip.trashinfo"), infoText("/home/u/A.zip") + "X-Brellow-OriginalSize=4\n");
+    EXPECT_EQ(readFile(top / "info/B 1.zip.trashinfo"), infoText("/home/u/B.zip") + "X-Brellow-OriginalSize=8\n");
     EXPECT_FALSE(fs::exists(top / "info/A.trashinfo"));
 }
 

@@ -130,9 +130,16 @@ TEST_F(TrashInfoTest, ArchiveInfoCopiesPathAndDeletionDate)
 {
     trashItem("My Report.pdf", infoText("/home/me/My%20Report.pdf", "2024-01-02T03:04:05"));
 
-    ASSERT_EQ(writeArchiveInfo(item("My Report.pdf"), item("My Report.pdf 1.7z"), ".7z"), ArchiveInfo::Written);
+    ASSERT_EQ(writeArchiveInfo(item("My Report.pdf"), item("My Report.pdf 1.7z"), ".7z", 5000000000),
+              ArchiveInfo::Written);
     const fs::path written = info() / "My Report.pdf 1.7z.trashinfo";
-    EXPECT_EQ(readFile(written), infoText("/home/me/My%20Report.pdf.7z", "2024-01-02T03:04:05"));
+    // The item's size comes after the keys every Trash tool reads.
+    EXPECT_EQ(readFile(written), infoText("/home/me/My%20Report.pdf.7z", "2024-01-02T03:04:05") +
+                                     "X-Brellow-OriginalSize=5000000000\n");
+    const auto read = readItemInfo(item("My Report.pdf 1.7z"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->originalSize, std::optional<std::uint64_t>(5000000000));
+    EXPECT_EQ(readItemInfo(item("My Report.pdf"))->originalSize, std::nullopt);
     struct stat status {};
     ASSERT_EQ(::stat(written.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);

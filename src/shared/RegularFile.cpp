@@ -1,0 +1,64 @@
+#include "RegularFile.h"
+
+#include "WriteAll.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brellow {
+
+UniqueFd openRegularFile(const std::string& path, std::string& why)
+{
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid()) {
+        why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        return file;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        why = std::strerror(errno);
+        return UniqueFd();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        why = "it is not a regular file";
+        return UniqueFd();
+    }
+    return file;
+}
+
+bool copyFileData(int from, int to)
+{
+    constexpr std::size_t kChunk = 1 << 20;
+    while (true) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kChunk, 0);
+        if (copied > 0)
+            continue;
+        if (copied == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return false;
+        break;
+    }
+    // Kernels and file systems that cannot copy in place: plain reads and writes.
+    char buffer[65536];
+    while (true) {
+        const ssize_t count = ::read(from, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return true;
+        if (const int error = writeAll(to, buffer, static_cast<std::size_t>(count)); error != 0) {
+            errno = error;
+            return false;
+        }
+    }
+}
+
+} // namespace brellow
