@@ -12,6 +12,7 @@ PACKAGES=(
   dpkg-dev file desktop-file-utils
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   util-linux xdotool imagemagick
+  trash-cli libglib2.0-bin gvfs
 )
 
 SUDO=()

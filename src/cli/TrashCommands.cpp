@@ -109,9 +109,10 @@ bool report(const std::string& action, const std::string& done, const std::strin
     if (outcome.ok)
         return true;
     if (outcome.placed.empty())
-        printError("could not " + action + " " + nameOf(archive) + ": " + outcome.reason + "; the archive is kept");
+        printError("could not " + action + " " + nameOf(archive) + ": " + displayText(outcome.reason) +
+                   "; the archive is kept");
     else
-        printError(nameOf(archive) + ": " + outcome.reason);
+        printError(nameOf(archive) + ": " + displayText(outcome.reason));
     return false;
 }
 

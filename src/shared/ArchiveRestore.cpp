@@ -207,8 +207,15 @@ ArchiveOutcome restore(SharedUtilities& utilities, const std::string& sevenZip, 
     const std::string extension = "." + pathExtension(nameOf(archivePath));
 
     auto inspected = inspectArchive(sevenZip, archivePath);
-    if (auto* reason = std::get_if<std::string>(&inspected))
-        return failure(*reason);
+    if (auto* reason = std::get_if<std::string>(&inspected)) {
+        // An unmarked file the archiver cannot read is no item of Brellow's:
+        // it goes back as the file it is.
+        std::string why;
+        const UniqueFd file = info->originalSize ? UniqueFd() : openRegularFile(archivePath, why);
+        if (!file.valid())
+            return failure(*reason);
+        return restoreAsFile(utilities, archivePath, file.get(), original);
+    }
     auto& archive = std::get<InspectedArchive>(inspected);
     const bool packedItem = info->originalSize ? original.ends_with(extension) && original.size() > extension.size()
                                                : isLegacyBrellowArchive(archive.listing, nameOf(archivePath),

@@ -295,6 +295,159 @@ TEST_F(BrellowCli, ExtractsIntoAFolderWithBlanksAndConsumesTheArchive)
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"broken.zip"});
 }
 
+namespace {
+
+// Trashes a file that lay at original (a path below the home), as a file
+// manager does: the item under trashName with its trash info.
+void trashFile(const TempHome& home, const std::string& trashName, const fs::path& original,
+               const std::string& content, const std::string& date)
+{
+    writeFile(home.trashFiles() / trashName, content);
+    writeFile(home.trashInfo() / (trashName + ".trashinfo"),
+              "[Trash Info]\nPath=" + original.string() + "\nDeletionDate=" + date + "\n");
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        result.push_back(line);
+    return result;
+}
+
+} // namespace
+
+TEST_F(BrellowCli, RestoresByArchiveNameAndByOriginalPath)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path docs = mHome.home() / "docs";
+    fs::create_directories(docs);
+    // Two versions of one file trashed a day apart, and a file whose folder went.
+    trashFile(mHome, "notes.txt", docs / "notes.txt", "version 1", "2026-12-01T10:00:00");
+    trashFile(mHome, "notes.2.txt", docs / "notes.txt", "version 2", "2026-12-02T10:00:00");
+    trashFile(mHome, "report.pdf", docs / "sub/report.pdf", "pdf", "2026-11-30T10:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+
+    // Oldest first, each with the path its item came from.
+    Result result = run({"list"});
+    const auto listed = lines(result.out);
+    ASSERT_EQ(listed.size(), 3u) << result.out;
+    EXPECT_TRUE(listed[0].starts_with("report.pdf.zip\t")) << listed[0];
+    EXPECT_TRUE(listed[0].ends_with("\t2026-11-30T10:00:00\t" + (docs / "sub/report.pdf").string())) << listed[0];
+    EXPECT_TRUE(listed[1].starts_with("notes.txt.zip\t")) << listed[1];
+    EXPECT_TRUE(listed[2].starts_with("notes.2.txt.zip\t")) << listed[2];
+    EXPECT_NE(listed[2].find(" of 9 B\t"), std::string::npos) << listed[2];
+    const auto json = nlohmann::json::parse(run({"list", "--json"}).out);
+    EXPECT_EQ(json[2]["itemPath"], (docs / "notes.txt").string());
+    EXPECT_EQ(json[2]["originalPath"], (docs / "notes.txt.zip").string());
+    EXPECT_EQ(json[2]["originalSize"], 9);
+
+    result = run({"restore", "report.pdf.zip"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "restored report.pdf.zip -> " + (docs / "sub/report.pdf").string() + "\n");
+    EXPECT_EQ(readFile(docs / "sub/report.pdf"), "pdf");
+
+    // The newest of the two, then (with --all) the rest; an unknown path fails alone.
+    result = run({"restore", "--original", (docs / "notes.txt").string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "restored notes.2.txt.zip -> " + (docs / "notes.txt").string() + "\n");
+    result = run({"restore", "--original", "--all", (docs / "notes.txt").string(), (docs / "never.txt").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "restored notes.txt.zip -> " + (docs / "notes (restored).txt").string() + "\n");
+    EXPECT_TRUE(oneErrorLine(result));
+    EXPECT_EQ(readFile(docs / "notes.txt"), "version 2");
+    EXPECT_EQ(readFile(docs / "notes (restored).txt"), "version 1");
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {});
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {});
+
+    result = run({"restore", "gone.zip"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(oneErrorLine(result));
+    for (const auto& usage : std::vector<std::vector<std::string>> {{"restore"}, {"restore", "--all", "x.zip"},
+                                                                     {"restore", "--original"}}) {
+        EXPECT_EQ(run(usage).exitCode, 2);
+    }
+}
+
+TEST_F(BrellowCli, ExtractKeepsWhatTheFolderHoldsAndReportsAnArchiveThatStays)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashFile(mHome, "notes.txt", mHome.home() / "notes.txt", "old notes", "2026-12-01T10:00:00");
+    trashFile(mHome, "todo.txt", mHome.home() / "todo.txt", "old todo", "2026-12-01T10:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    const fs::path destination = mHome.home() / "out";
+    fs::create_directories(destination);
+    writeFile(destination / "notes.txt", "new notes");
+
+    Result result = run({"extract", "notes.txt.zip", "-o", destination.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "extracted notes.txt.zip -> " + (destination / "notes (extracted).txt").string() + "\n");
+    EXPECT_EQ(readFile(destination / "notes.txt"), "new notes");
+    EXPECT_EQ(readFile(destination / "notes (extracted).txt"), "old notes");
+
+    // An installation whose secure-removal program fails, with secure
+    // removal chosen: the archive stays after extracting, and that is a failure.
+    const fs::path root = mProgramDir.path().toStdString();
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "libexec/brellow");
+    fs::copy_file(BRELLOW_CLI, root / "bin/brellow");
+    fs::create_symlink("/usr/bin/7za", root / "libexec/brellow/7za");
+    writeFile(root / "libexec/brellow/srm", "#!/bin/sh\nexit 1\n");
+    fs::permissions(root / "libexec/brellow/srm", fs::perms::owner_all);
+    storeSettings(R"({"mSecureDeleteCheckbox": true})");
+    result = run({"extract", "todo.txt.zip", "-o", destination.string()}, (root / "bin/brellow").string());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "extracted todo.txt.zip -> " + (destination / "todo.txt").string() + "\n");
+    EXPECT_EQ(result.err, "brellow: todo.txt.zip: the archive could not be removed afterwards\n");
+    EXPECT_TRUE(fs::exists(mHome.trashFiles() / "todo.txt.zip"));
+}
+
+TEST_F(BrellowCli, TrashToolsReadAndRestoreAMarkedArchive)
+{
+    REQUIRE_PRIVATE_TRASH();
+    for (const char* tool : {"/usr/bin/trash-list", "/usr/bin/trash-restore", "/usr/bin/gio"}) {
+        if (!fs::exists(tool))
+            GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs trash-cli, libglib2.0-bin, gvfs)";
+    }
+    const fs::path docs = mHome.home() / "docs";
+    fs::create_directories(docs);
+    trashFile(mHome, "a.txt", docs / "a.txt", "a", "2026-12-01T10:00:00");
+    trashFile(mHome, "b.txt", docs / "b.txt", "b", "2026-12-01T11:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ASSERT_NE(readFile(mHome.trashInfo() / "a.txt.zip.trashinfo").find("\nX-Brellow-OriginalSize=1\n"),
+              std::string::npos);
+    const std::string aZip = readFile(mHome.trashFiles() / "a.txt.zip");
+    const std::string bZip = readFile(mHome.trashFiles() / "b.txt.zip");
+    const auto tool = [&](const std::string& script) {
+        ChildProgram child("/bin/sh", {"-c", script, "sh", docs.string()}, mHome.environment(mBus.address()));
+        EXPECT_TRUE(child.start());
+        EXPECT_TRUE(child.waitForExit());
+        return Result {child.exitCode(), child.standardOutput(), child.standardError()};
+    };
+
+    Result result = tool("trash-list");
+    EXPECT_NE(result.out.find("2026-12-01 10:00:00 " + (docs / "a.txt.zip").string() + "\n"), std::string::npos)
+        << result.out << result.err;
+    // gio reaches the Trash through gvfs, which its own session bus starts.
+    result = tool("dbus-run-session -- gio trash --list");
+    EXPECT_NE(result.out.find("trash:///b.txt.zip\t" + (docs / "b.txt.zip").string() + "\n"), std::string::npos)
+        << result.out << result.err;
+
+    result = tool("cd \"$1\" && echo 0 | trash-restore \"$1/a.txt.zip\"");
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    result = tool("dbus-run-session -- gio trash --restore trash:///b.txt.zip");
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(readFile(docs / "a.txt.zip"), aZip);
+    EXPECT_EQ(readFile(docs / "b.txt.zip"), bZip);
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {});
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {});
+}
+
 int main(int argc, char** argv)
 {
     isolateFromUserBus();

@@ -131,10 +131,17 @@ TEST_P(Restore, AnArchiveThatIsNotBrellowsComesBackAsItIs)
     const std::string bytes = readFile(files() / archiveName);
     writeInfo(archiveName, (root() / "Downloads" / archiveName).string());
 
-    const auto outcome = restore(files() / archiveName);
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    // And one that only looks like an archive.
+    writeFile(files() / ("not really" + suffix()), "text");
+    writeInfo("not really" + suffix(), (root() / "Downloads/not%20really").string() + suffix());
+
+    for (const auto& name : {archiveName, "not really" + suffix()}) {
+        const auto outcome = restore(files() / name);
+        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        expectConsumed(name);
+    }
     EXPECT_EQ(readFile(root() / "Downloads" / archiveName), bytes);
-    expectConsumed(archiveName);
+    EXPECT_EQ(readFile(root() / "Downloads" / ("not really" + suffix())), "text");
 }
 
 TEST_P(Restore, WhatCannotBeRestoredKeepsItsArchiveAndLeavesNothing)
@@ -181,6 +188,24 @@ TEST_P(Restore, AReadOnlyDestinationKeepsTheArchive)
     EXPECT_NE(outcome.reason.find("Read-only file system"), std::string::npos) << outcome.reason;
     EXPECT_EQ(treePicture(files().parent_path()), trashBefore);
     EXPECT_EQ(namesIn(*destination), std::vector<std::string> {});
+}
+
+TEST_P(Restore, AFileGoingBackToAnotherFileSystemIsCopiedBeforeTheTrashLetsItGo)
+{
+    const auto elsewhere = tmpfs("other-fs", "size=1m");
+    if (!elsewhere)
+        GTEST_SKIP() << mSkipReason;
+    const std::string archiveName = "mine" + suffix();
+    writeFile(files() / archiveName, "not an archive of anything");
+    writeInfo(archiveName, (*elsewhere / "deep" / archiveName).string());
+    writeFile(*elsewhere / "keep", "kept");
+
+    const auto outcome = restore(files() / archiveName);
+    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_EQ(readFile(*elsewhere / "deep" / archiveName), "not an archive of anything");
+    EXPECT_EQ(namesIn(*elsewhere), (std::vector<std::string> {"deep", "keep"}));
+    EXPECT_EQ(namesIn(*elsewhere / "deep"), std::vector<std::string> {archiveName});
+    expectConsumed(archiveName);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, Restore, ::testing::Values("zip", "7z"));

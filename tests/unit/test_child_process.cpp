@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -108,6 +109,28 @@ TEST_P(ChildProcessTest, ExitStatusArgumentsAndOutput)
         else
             EXPECT_EQ(text, "err:x\n");
     }
+}
+
+TEST_P(ChildProcessTest, StandardInputIsNullAndOutputGoesWhereAsked)
+{
+    // A child that asks a question must never wait on the caller's terminal.
+    const BackgroundPriority setting(GetParam());
+    TempDir dir;
+    const int file = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int passed = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    brellow::ChildStreams streams;
+    streams.output = file;
+    streams.passOn = passed;
+    int error = 0;
+    auto child = ChildProcess::spawn("/bin/sh",
+                                     {"-c", "readlink /proc/self/fd/0; readlink /proc/self/fd/" +
+                                                std::to_string(passed) + "; echo err >&2"},
+                                     streams, error);
+    ASSERT_TRUE(child) << error;
+    child->reap();
+    ::close(file);
+    ::close(passed);
+    EXPECT_EQ(brellow::test::readFile(dir / "out"), "/dev/null\n/dev/zero\nerr\n");
 }
 
 TEST_P(ChildProcessTest, FailedStartsGiveTheirErrno)
