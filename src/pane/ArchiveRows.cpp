@@ -17,39 +17,13 @@ std::string parentOf(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string lastComponent(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The top folder of the volume whose Trash holds the archive: TOP in
-// TOP/.Trash-UID/files/NAME and TOP/.Trash/UID/files/NAME; empty for any
-// other place (the home Trash keeps absolute paths).
-std::string volumeTopOf(const std::string& archivePath)
-{
-    const std::string trashDirectory = parentOf(parentOf(archivePath));
-    if (lastComponent(trashDirectory).starts_with(".Trash-"))
-        return parentOf(trashDirectory);
-    const std::string shared = parentOf(trashDirectory);
-    if (lastComponent(shared) == ".Trash")
-        return parentOf(shared);
-    return {};
-}
-
 } // namespace
 
 std::string itemFolderOf(const std::string& archivePath, const std::string& escapedInfoPath)
 {
-    std::string itemPath = trashinfo::unescapedPath(escapedInfoPath);
-    if (itemPath.empty())
+    const std::string itemPath = trashinfo::originalLocation(archivePath, escapedInfoPath);
+    if (itemPath.empty() || itemPath.front() != '/')
         return {};
-    if (itemPath.front() != '/') {
-        const std::string top = volumeTopOf(archivePath);
-        if (top.empty())
-            return {};
-        itemPath = (top == "/" ? top : top + "/") + itemPath;
-    }
     return parentOf(itemPath);
 }
 

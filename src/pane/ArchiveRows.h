@@ -27,9 +27,9 @@ struct ArchiveRow {
     std::optional<std::time_t> agesFrom() const { return deleted ? deleted : changed; }
 };
 
-// The folder an archive's item was trashed from: its trash info Path (bytes,
-// unescaped), relative ones taken from the top of the archive's volume, with
-// the last component dropped. Empty when the info does not say.
+// The folder an archive's item was trashed from: the original location its
+// trash info Path names, without the last component. Empty when the info
+// does not say.
 std::string itemFolderOf(const std::string& archivePath, const std::string& escapedInfoPath);
 
 // Every archive of the user's Trash folders, in the archive list's order.

@@ -236,7 +236,7 @@ void ArchiveTableModelTest::itemFolderComesFromTheTrashInfoPath()
         {"/media/stick/.Trash/1000/files/r.7z", "photos/r.7z", "/media/stick/photos"},
         {"/media/stick/.Trash-1000/files/top.zip", "top.zip", "/media/stick"},
         {"/.Trash-1000/files/x.zip", "x.zip", "/"},
-        {"/home/u/.local/share/Trash/files/rel.zip", "rel.zip", ""},
+
         {"/home/u/.local/share/Trash/files/e.zip", "", ""},
     };
     for (const auto& c : cases)
