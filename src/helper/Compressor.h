@@ -5,6 +5,7 @@
 // expires old archives.
 
 #include "ChildProcess.h"
+#include "PassProgress.h"
 #include "RunLoop.h"
 
 #include <atomic>
@@ -33,6 +34,16 @@ struct PassRequest {
     std::vector<std::string> trashPaths;
     bool discoverTrashFolders = false;
     std::optional<std::uint64_t> cancelMark;
+};
+
+// What a pass did, for its summary: the items it packed, their bytes before
+// and their archives' bytes after (as a listing of the files shows them), and
+// the archives it removed for the size limit.
+struct PassTotals {
+    std::uint64_t packed = 0;
+    std::uint64_t bytesItems = 0;
+    std::uint64_t bytesArchives = 0;
+    std::uint64_t limitRemoved = 0;
 };
 
 class Compressor {
@@ -86,8 +97,13 @@ public:
     static constexpr std::chrono::minutes kOrphanInfoAge {5};
 
     // The archiver command line for an entry and its archive.
+    // With storeOnly the files are stored as they are, not compressed.
     std::vector<std::string> archiverArguments(const std::string& format, const std::string& archivePath,
-                                               const std::string& entryPath) const;
+                                               const std::string& entryPath, bool storeOnly = false) const;
+
+    // The last pass's totals (read them once it has ended).
+    const PassTotals& lastPassTotals() const { return mPassTotals; }
+    PassProgress& progress() { return mProgress; }
 
     const std::string& pathTo7zip() const { return mPathTo7zip; }
     const std::string& appID() const { return mAppID; }
@@ -108,6 +124,9 @@ private:
     void loadRemainders();
     void saveRemainders();
     void discardWork(const std::string& workFolder);
+    void beginProgress(const std::vector<std::string>& trashPaths);
+    void keepWithinLimit(const std::vector<std::string>& trashPaths);
+    bool storesAsIs(const std::string& entryPath);
 
     NotificationPoster& mNC;
     std::string mPathTo7zip;
@@ -129,6 +148,8 @@ private:
     // to the user's cache folder under the pass lock, so that it holds across
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
+    PassProgress mProgress;
+    PassTotals mPassTotals;
 
     std::recursive_mutex mTimerLock;
     std::recursive_mutex mTaskLock;

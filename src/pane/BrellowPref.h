@@ -27,6 +27,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -63,6 +64,10 @@ public:
     void notifyHelperOfSelect(const void* ignored);
     void helperStatus(const Notification& notification);
     void helperInformation(const Notification& notification);
+    // A progress report: shown on the information line while compacting.
+    void helperProgress(const Notification& notification);
+    // What the archives save, in the status area (after each archive list reload).
+    void showSavings();
     void compactNow(QPushButton* sender);
     void StartStop(QPushButton* sender);
 
@@ -164,6 +169,11 @@ public:
     QGroupBox* mRunEveryBox = nullptr;
     QProgressBar* mCompactingProgress = nullptr;
     QCheckBox* mUseSecureDeleteCheckbox = nullptr;
+    // The Trash size limit: on or off, and the share of the disk (1 to 90).
+    QCheckBox* mLimitCheckbox = nullptr;
+    QComboBox* mLimitPercent = nullptr;
+    QCheckBox* mStoreCompressedCheckbox = nullptr;
+    QLabel* mSavedString = nullptr;
     // Three independent radio buttons (not an exclusive group): the pane sets
     // all three itself.
     QRadioButton* m1Random = nullptr;
@@ -191,6 +201,8 @@ public:
     std::optional<DetachedProcess> mHelperTask;
     std::vector<std::string> mCompactedTrash;
     SharedUtilities* mSharedUtilities = nullptr;
+    // The last progress report's text, shown again after a removal's notice.
+    QString mProgressText;
 
 private:
     Preferences& store();
@@ -201,6 +213,7 @@ private:
     void startHelper();
     void buildSettingsPage(QWidget* page);
     void buildArchivesPage(QWidget* page);
+    void addLimitControls(QFormLayout* form, QWidget* box);
     void connectActions();
 
     NotificationCenter& mCenter;

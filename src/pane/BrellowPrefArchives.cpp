@@ -105,6 +105,7 @@ void BrellowPref::reloadCompactedTrash()
     std::vector<std::string> selected = selectedArchives();
     mSharedUtilities->findAllCompactedTrash(mCompactedTrash);
     mArchiveTableModel->setArchives(mCompactedTrash);
+    showSavings();
     if (selected.empty())
         return;
 

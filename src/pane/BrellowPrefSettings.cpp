@@ -6,11 +6,14 @@
 #include "NotificationCenter.h"
 #include "PaneControls.h"
 #include "SettingsKeys.h"
+#include "TrashLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace brellow {
 
@@ -66,6 +69,26 @@ void showLevel(const std::optional<PrefValue>& value, QRadioButton* button)
         button->setChecked(value->boolean);
 }
 
+// The share of the disk: 10 when missing; a value of another kind or out of
+// range is shown as it is stored only when it is a number.
+void showLimitPercent(Preferences& store, QComboBox* box)
+{
+    const auto value = valueOfKind(store, keys::kLimitPercent, PrefValue::Kind::Number);
+    if (!value)
+        setIntValue(box, trashlimit::kDefaultPercent);
+    else if (value->isNumber())
+        setIntValue(box, value->number);
+}
+
+// Stores the typed share, brought into the range the helper accepts, and
+// shows what was stored.
+void storeLimitPercent(Preferences& store, QComboBox* box)
+{
+    const std::int32_t percent = std::clamp(intValue(box), trashlimit::kMinPercent, trashlimit::kMaxPercent);
+    store.setAppValue(keys::kLimitPercent, PrefValue::fromInt(percent));
+    setIntValue(box, percent);
+}
+
 bool isOn(const QCheckBox* box)
 {
     return box->checkState() != Qt::Unchecked;
@@ -89,6 +112,9 @@ void BrellowPref::showStoredValues()
     showTitle(prefs, keys::kPeriod, mPeriodPopUpButton, "Month(s)");
     showTitle(prefs, keys::kArchiveFormat, mArchiveFormatPopUpButton, nullptr);
     showBoolean(prefs, keys::kSecureDelete, mUseSecureDeleteCheckbox);
+    showBoolean(prefs, keys::kLimit, mLimitCheckbox);
+    showLimitPercent(prefs, mLimitPercent);
+    showBoolean(prefs, keys::kStoreCompressed, mStoreCompressedCheckbox);
 
     m1RandomStored = prefs.copyAppValue(keys::k1Random);
     m7DoDStored = prefs.copyAppValue(keys::k7DoD);
@@ -118,6 +144,10 @@ void BrellowPref::checkboxClicked(QObject* sender)
         prefs.setAppValue(keys::kAutoDelete, PrefValue::fromBool(isOn(mAutoDeleteCheckbox)));
     } else if (sender == mUseSecureDeleteCheckbox) {
         prefs.setAppValue(keys::kSecureDelete, PrefValue::fromBool(isOn(mUseSecureDeleteCheckbox)));
+    } else if (sender == mLimitCheckbox) {
+        prefs.setAppValue(keys::kLimit, PrefValue::fromBool(isOn(mLimitCheckbox)));
+    } else if (sender == mStoreCompressedCheckbox) {
+        prefs.setAppValue(keys::kStoreCompressed, PrefValue::fromBool(isOn(mStoreCompressedCheckbox)));
     }
     writeAndNotify();
 }
@@ -128,6 +158,8 @@ void BrellowPref::comboboxClicked(QObject* sender)
         store().setAppValue(keys::kNumberOf, PrefValue::fromInt(intValue(mNumberOfComboBox)));
     else if (sender == mRunEveryComboBox)
         store().setAppValue(keys::kRunEvery, PrefValue::fromInt(intValue(mRunEveryComboBox)));
+    else if (sender == mLimitPercent)
+        storeLimitPercent(store(), mLimitPercent);
     writeAndNotify();
 }
 

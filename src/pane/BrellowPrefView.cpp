@@ -185,6 +185,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
                                         QStringLiteral("Week(s)"), QStringLiteral("Month(s)"), QStringLiteral("Year(s)")},
                                        tr("Age unit"), archiveBox);
         addCountRow(form, tr("Older than"), mNumberOfComboBox, mPeriodPopUpButton);
+        addLimitControls(form, archiveBox);
         archiveBox->setLayout(form);
         forms.push_back(form);
     }
@@ -224,9 +225,11 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         mCompactingProgress->setTextVisible(false);
         mCompactingProgress->setAccessibleName(tr("Compaction progress"));
         mInformationTextField = makeTextField("mInformationTextField", tr("Information"), helperBox);
+        mSavedString = makeTextField("mSavedString", tr("Saved"), helperBox);
         box->addWidget(mStatusString);
         box->addWidget(mCompactingProgress);
         box->addWidget(mInformationTextField);
+        box->addWidget(mSavedString);
 
         auto* buttons = new QHBoxLayout;
         mStartStopButton = make<QPushButton>("mStartStopButton", helperBox, QString::fromLatin1(kStartTitle));
@@ -248,6 +251,25 @@ void BrellowPref::buildSettingsPage(QWidget* page)
     layout->addWidget(mVersionString);
     layout->addStretch(1);
     alignLabelColumns(forms);
+}
+
+// The size limit: "Limit the Trash to [10] % of its disk" on one row, and the
+// choice to store what is compressed already.
+void BrellowPref::addLimitControls(QFormLayout* form, QWidget* box)
+{
+    mLimitCheckbox = make<QCheckBox>("mLimitCheckbox", box, tr("Limit the Trash to"));
+    mLimitPercent = makeCountBox("mLimitPercent", tr("Limit"), box);
+    auto* unit = new QLabel(tr("% of its disk"), box);
+    unit->setBuddy(mLimitPercent);
+    auto* row = new QHBoxLayout;
+    row->addWidget(mLimitCheckbox);
+    row->addWidget(mLimitPercent);
+    row->addWidget(unit);
+    row->addStretch(1);
+    form->addRow(QString(), row);
+    mStoreCompressedCheckbox = make<QCheckBox>("mStoreCompressedCheckbox", box,
+                                               tr("Store already-compressed files without compressing them"));
+    addCheckboxRow(form, mStoreCompressedCheckbox);
 }
 
 void BrellowPref::buildArchivesPage(QWidget* page)
@@ -285,9 +307,10 @@ void BrellowPref::connectActions()
     // Checkboxes and levels act on toggled, not clicked: the accessibility
     // bus's "Toggle" action toggles without a click. The pane's own updates
     // block the signals, so showing values never stores them.
-    for (QCheckBox* box : {mAutoRunCheckbox, mAutoDeleteCheckbox, mUseSecureDeleteCheckbox})
+    for (QCheckBox* box :
+         {mAutoRunCheckbox, mAutoDeleteCheckbox, mUseSecureDeleteCheckbox, mLimitCheckbox, mStoreCompressedCheckbox})
         connect(box, &QCheckBox::toggled, this, [this, box] { checkboxClicked(box); });
-    for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox}) {
+    for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox, mLimitPercent}) {
         // Acts when an item is picked or when editing the text ends.
         connect(box, &QComboBox::activated, this, [this, box] { comboboxClicked(box); });
         connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] { comboboxClicked(box); });

@@ -15,6 +15,7 @@ inline constexpr const char* kCancel = "ComOstrellaBrellowCancelNotification";
 inline constexpr const char* kQuit = "ComOstrellaBrellowQuitNotification";
 inline constexpr const char* kDStatus = "ComOstrellaBrellowDStatusNotification";
 inline constexpr const char* kDInformation = "ComOstrellaBrellowDInformationNotification";
+inline constexpr const char* kDProgress = "ComOstrellaBrellowDProgressNotification";
 } // namespace notify
 
 namespace status {

@@ -3,6 +3,7 @@
 // what Brellow adds to or removes from a Trash folder, so that file managers
 // keep showing, restoring and ageing the entries.
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -69,5 +70,13 @@ std::optional<std::time_t> parseDeletionDate(std::string_view text);
 // When the item lying in a files/ folder was trashed: the DeletionDate of its
 // trash info, or nothing when it has no info or the info is damaged.
 std::optional<std::time_t> deletionDateOfItem(const std::string& itemPath);
+
+// The key of an archive's trash info that records its item's size before
+// packing (bytes of the item's files, as a listing shows them).
+inline constexpr std::string_view kOriginalSizeKey = "X-Brellow-OriginalSize";
+
+// The X-Brellow-OriginalSize of files/NAME's trash info; nothing when it has
+// no info, the key is missing, or its value is not a whole number.
+std::optional<std::uint64_t> originalSizeOfItem(const std::string& itemPath);
 
 } // namespace brellow::trashinfo
