@@ -34,7 +34,7 @@ set +e
 answer=$(unset DBUS_SESSION_BUS_ADDRESS; dbus-run-session -- brellow status 2>/dev/null)
 status=$?
 set -e
-if [ "$status" -ne 3 ] || [ "$answer" != "not running" ]; then
+if [ "$status" -ne 3 ] || [ "${answer%%$'\n'*}" != "not running" ]; then
   echo "FAIL: the installed brellow status gave \"$answer\", exit status $status" >&2
   exit 1
 fi

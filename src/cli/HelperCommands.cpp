@@ -7,6 +7,7 @@
 #include "HelperClient.h"
 #include "MyExtensions.h"
 #include "Preferences.h"
+#include "PassSummary.h"
 #include "ProgressReport.h"
 #include "SharedUtilities.h"
 #include "TrashLimit.h"
@@ -149,25 +150,34 @@ bool isReport(const std::optional<Notification>& report, const char* name, const
     return report && report->name == name && report->object == word;
 }
 
+// The helper's last pass, as its summary file tells it, below the state.
+void printLastPass(const std::optional<PassSummary>& summary)
+{
+    if (!summary)
+        return;
+    for (const std::string& line : describePassSummary(*summary))
+        std::cout << line << '\n';
+    std::cout.flush();
+}
+
 int status(HelperClient& client)
 {
     const std::optional<std::string> word = client.askStatus(kAnswerTime);
-    if (!word) {
+    if (!word)
         std::cout << "not running" << std::endl;
-        return kExitNoHelper;
-    }
-    if (*word == status::kReady)
+    else if (*word == status::kReady)
         std::cout << "ready" << std::endl;
     else if (*word == status::kCompacting)
         std::cout << "compacting" << std::endl;
     else
         std::cout << displayText(*word) << std::endl;
+    const std::optional<PassSummary> summary = readPassSummary();
+    printLastPass(summary);
     std::vector<std::string> folders;
     SharedUtilities::init().findTrashFolders(folders);
-    std::cout << trashStatusText(folders, trashlimit::limitPercent(Preferences::forAppID(client.appID())),
-                                 readLastPass())
+    std::cout << trashStatusText(folders, trashlimit::limitPercent(Preferences::forAppID(client.appID())), summary)
               << std::flush;
-    return kExitSuccess;
+    return word ? kExitSuccess : kExitNoHelper;
 }
 
 // Posts compact-now and waits for the helper's immediate "COMPACTING".

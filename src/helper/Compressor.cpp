@@ -5,6 +5,7 @@
 #include "ControlNotifications.h"
 #include "Edition.h"
 #include "Log.h"
+#include "MyExtensions.h"
 #include "PassLock.h"
 #include "Preferences.h"
 #include "ProcessInfo.h"
@@ -13,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -221,9 +223,10 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
                                      [] { logLine("Waiting for another compaction pass to finish"); });
     if (!locked)
         return;
+    mSummary = PassSummary {};
+    mSummary.started = summaryTimestamp(std::time(nullptr));
     loadRemainders();
     finishInterruptedRemoval();
-    mPassTotals = {};
     beginProgress(trashPaths);
     for (const auto& trashPath : trashPaths) {
         clearLeftovers(trashPath);
@@ -235,6 +238,15 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
         keepWithinLimit(trashPaths);
     mProgress.end();
     saveRemainders();
+    writeSummary();
+}
+
+void Compressor::writeSummary()
+{
+    mSummary.finished = summaryTimestamp(std::time(nullptr));
+    mSummary.cancelled = cancelled();
+    if (!writePassSummary(mSummary))
+        logLine("Cannot write the last pass's summary " + escapedString(passSummaryPath().string()));
 }
 
 void Compressor::beginProgress(const std::vector<std::string>& trashPaths)

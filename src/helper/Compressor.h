@@ -6,6 +6,7 @@
 
 #include "ChildProcess.h"
 #include "PassProgress.h"
+#include "PassSummary.h"
 #include "RunLoop.h"
 
 #include <atomic>
@@ -34,16 +35,6 @@ struct PassRequest {
     std::vector<std::string> trashPaths;
     bool discoverTrashFolders = false;
     std::optional<std::uint64_t> cancelMark;
-};
-
-// What a pass did, for its summary: the items it packed, their bytes before
-// and their archives' bytes after (as a listing of the files shows them), and
-// the archives it removed for the size limit.
-struct PassTotals {
-    std::uint64_t packed = 0;
-    std::uint64_t bytesItems = 0;
-    std::uint64_t bytesArchives = 0;
-    std::uint64_t limitRemoved = 0;
 };
 
 class Compressor {
@@ -101,8 +92,8 @@ public:
     std::vector<std::string> archiverArguments(const std::string& format, const std::string& archivePath,
                                                const std::string& entryPath, bool storeOnly = false) const;
 
-    // The last pass's totals (read them once it has ended).
-    const PassTotals& lastPassTotals() const { return mPassTotals; }
+    // What the last pass did (read it once the pass has ended).
+    const PassSummary& lastPassSummary() const { return mSummary; }
     PassProgress& progress() { return mProgress; }
 
     const std::string& pathTo7zip() const { return mPathTo7zip; }
@@ -119,10 +110,12 @@ private:
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
                               const std::string& extension, std::string& archivePath);
-    void removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
+    // False when something of the entry is left after its removal.
+    bool removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
     void finishInterruptedRemoval();
     void loadRemainders();
     void saveRemainders();
+    void writeSummary();
     void discardWork(const std::string& workFolder);
     void beginProgress(const std::vector<std::string>& trashPaths);
     void keepWithinLimit(const std::vector<std::string>& trashPaths);
@@ -149,7 +142,9 @@ private:
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
     PassProgress mProgress;
-    PassTotals mPassTotals;
+    // What the working pass did so far; written to the last-pass summary
+    // when it ends. Only the working pass touches it.
+    PassSummary mSummary;
 
     std::recursive_mutex mTimerLock;
     std::recursive_mutex mTaskLock;

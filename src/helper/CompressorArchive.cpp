@@ -21,7 +21,6 @@
 #include "SharedUtilities.h"
 #include "StateFiles.h"
 #include "TrashInfo.h"
-#include "TreeSize.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -250,15 +249,18 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
         // A FIFO or device would block the archiver or feed it without end.
         logLine("Trash item named: " + shown + " is or holds a special file (" + escapedString(*before.specialFile) +
                 "); it is left in place");
+        ++mSummary.special;
         return;
     }
     if (before.newestModificationNs > nowNs() - std::chrono::nanoseconds(mSettleTime).count()) {
         logLine("Trash item named: " + shown + " is still being written; it waits for the next pass");
+        ++mSummary.beingWritten;
         return;
     }
     if (!uniqueFilename(entryName, folder, extension)) {
         // Every name is taken: the entry waits for a later pass.
         logLine("No free archive name for trash item named: " + shown);
+        ++mSummary.failed;
         return;
     }
 
@@ -266,41 +268,51 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
     if (!::mkdtemp(workFolder.data())) {
         logLine("Could not compact trash item named: " + shown + " (no temporary archive: " + std::strerror(errno) +
                 ")");
+        ++mSummary.failed;
         return;
     }
     const std::string workArchive = workFolder + "/archive." + extension;
-    const std::uint64_t itemBytes = measureTree(entryPath).apparent;
 
     const auto status = runArchiver(archiverArguments(format, workArchive, entryPath, storesAsIs(entryPath)));
     if (!status) {
         removeWorkFolder(workFolder);
+        ++mSummary.failed;
         return;
     }
     if (!status->succeeded()) {
-        if (!cancelled())
+        if (!cancelled()) {
             logLine("Could not compact trash item named: " + shown + " (" + mPathTo7zip + ": " + status->describe() +
                     ")");
+            ++mSummary.failed;
+        }
         discardWork(workFolder);
         return;
     }
     if (!snapshotEntry(entryPath).sameAs(before)) {
         logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
+        ++mSummary.changed;
         discardWork(workFolder);
         return;
     }
 
     std::string archivePath;
     if (!moveArchiveIntoPlace(workArchive, entryPath, extension, archivePath)) {
+        ++mSummary.failed;
         discardWork(workFolder);
         return;
     }
     removeWorkFolder(workFolder);
 
     logLine("Successfully compacted trash item named: " + shown);
-    ++mPassTotals.packed;
-    mPassTotals.bytesItems += itemBytes;
-    mPassTotals.bytesArchives += measureTree(archivePath).apparent;
-    removeEntryAfterPacking(entryPath, archivePath);
+    if (!removeEntryAfterPacking(entryPath, archivePath)) {
+        ++mSummary.failed;
+        return;
+    }
+    ++mSummary.packed;
+    mSummary.bytesItems += before.bytes;
+    struct stat archive {};
+    if (::lstat(archivePath.c_str(), &archive) == 0)
+        mSummary.bytesArchives += static_cast<std::uint64_t>(archive.st_size);
 }
 
 std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>& arguments)
@@ -367,14 +379,14 @@ bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std:
     return false;
 }
 
-void Compressor::removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath)
+bool Compressor::removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath)
 {
     removaljournal::begin({entryPath, archivePath});
     removeReportingProgress(entryPath);
     removaljournal::end();
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
-        return;
+        return true;
     // The archive holds the whole entry, so it stays; what could not be
     // removed is left alone by later passes while it stays unchanged.
     mRemainders[entryPath] = left.fingerprint;
@@ -382,6 +394,7 @@ void Compressor::removeEntryAfterPacking(const std::string& entryPath, const std
     if (left.firstInside)
         what += ", among them " + escapedString(*left.firstInside);
     logLine("What remains of trash item named: " + escapedString(entryPath) + " is left alone: " + what);
+    return false;
 }
 
 bool Compressor::storesAsIs(const std::string& entryPath)

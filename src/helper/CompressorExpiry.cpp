@@ -7,6 +7,8 @@
 #include "SettingsKeys.h"
 #include "TrashLimit.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 
 namespace brellow {
@@ -124,6 +126,9 @@ void Compressor::removeArchive(const std::string& archivePath, std::optional<Clo
         return;
     mProgress.step(progress::kExpire, archivePath);
     removeReportingProgress(archivePath);
+    struct stat info {};
+    if (::lstat(archivePath.c_str(), &info) != 0)
+        ++mSummary.expired;
 }
 
 } // namespace brellow

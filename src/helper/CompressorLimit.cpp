@@ -40,7 +40,7 @@ void Compressor::keepWithinLimit(const std::vector<std::string>& trashPaths)
             struct stat info {};
             if (::lstat(archive.c_str(), &info) != 0 && errno == ENOENT) {
                 logLine("Removed archive named: " + escapedString(archive) + within);
-                ++mPassTotals.limitRemoved;
+                ++mSummary.limitRemoved;
             }
         }
         if (!plan.fits)

@@ -82,6 +82,7 @@ private:
         mixValue(hash, info.st_ctim.tv_sec);
         mixValue(hash, info.st_ctim.tv_nsec);
         ++mSnapshot.nodes;
+        mSnapshot.bytes += static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
         const std::int64_t modified =
             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
         mSnapshot.newestModificationNs = std::max(mSnapshot.newestModificationNs, modified);

@@ -14,6 +14,7 @@ struct EntrySnapshot {
     bool exists = false;
     std::uint64_t fingerprint = 0;  // over every node's name, kind, size, inode, change and modification time
     std::size_t nodes = 0;
+    std::uint64_t bytes = 0;  // apparent sizes of every node, summed
     std::int64_t newestModificationNs = 0;  // since the epoch
     // The first FIFO, socket or device found, by path.
     std::optional<std::string> specialFile;

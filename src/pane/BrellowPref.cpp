@@ -7,7 +7,10 @@
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "PaneControls.h"
+#include "PassSummary.h"
+#include "ProcessWatch.h"
 #include "SharedUtilities.h"
+#include "StorageNote.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +19,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QApplication>
 
 #include <cstring>
+#include <thread>
 
 namespace brellow {
 
@@ -25,11 +31,18 @@ namespace {
 
 QString text(const char* latin1) { return QString::fromLatin1(latin1); }
 
+// The Start/Stop button's tag while a stop is on its way.
+constexpr int kStopping = 1;
+
 } // namespace
 
 BrellowPref::BrellowPref(NotificationCenter& center, QObject* parent)
-    : QObject(parent), mCenter(center)
+    : QObject(parent), mCenter(center), mHelperWatch(new ProcessWatch(this)), mAnswerTimer(new QTimer(this))
 {
+    connect(mHelperWatch, &ProcessWatch::ended, this, [this] { helperEnded(); });
+    mAnswerTimer->setSingleShot(true);
+    mAnswerTimer->setInterval(kAnswerTimeMs);
+    connect(mAnswerTimer, &QTimer::timeout, this, [this] { helperDidNotAnswer(); });
 }
 
 BrellowPref::~BrellowPref()
@@ -86,23 +99,68 @@ void BrellowPref::didSelect()
     for (QWidget* control : std::initializer_list<QWidget*>{mUseSecureDeleteCheckbox, mSecureDeleteButton, m1Random,
                                                             m7DoD, m35Gutmann})
         control->setEnabled(secure);
+    // After the states: the levels stay disabled while secure removal is off.
+    updateDependentControls();
+    showLastPass();
+    checkStorage();
+    if (titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z") && !mPathTo7Zip)
+        showError(text(kArchiverMissingText));
 
     observeHelper();
     mTabView->setCurrentWidget(mTabView->findChild<QWidget*>(QStringLiteral("settings")));
-    mStartStopButton->setText(text(kStartTitle));
+    setTitle(mStartStopButton, kStartTitle);
 
     mHelperPid = -1;
     if (!mPathToHelper)
         return;
-    mHelperPid = getHelperPID();
+    superviseHelper(false);
+}
+
+void BrellowPref::superviseHelper(bool ownOnly)
+{
+    mHelperNotResponding = false;
+    setTag(mStartStopButton, 0);
+    mHelperPid = ownOnly ? -1 : getHelperPID();
     if (mHelperPid == -1)
         startHelper();
     if (mHelperPid == -1) {
         mStatusString->setText(text(kHelperNotRunningText));
         return;
     }
-    mStartStopButton->setText(text(kStopTitle));
+    mHelperWatch->watch(mHelperPid);
+    setTitle(mStartStopButton, kStopTitle);
     QMetaObject::invokeMethod(this, [this] { notifyHelperOfSelect(nullptr); }, Qt::QueuedConnection);
+}
+
+void BrellowPref::helperEnded()
+{
+    mAnswerTimer->stop();
+    mHelperPid = -1;
+    mHelperTask.reset();
+    mHelperNotResponding = false;
+    mStatusString->setText(text(kHelperNotRunningText));
+    setTag(mCompactNowButton, 0);
+    setTitle(mCompactNowButton, kCompactNowTitle);
+    mCompactNowButton->setEnabled(false);
+    setDoubleValue(mCompactingProgress, 0.0);
+    stopAnimation(mCompactingProgress);
+    mInformationTextField->clear();
+    setTag(mStartStopButton, 0);
+    setTitle(mStartStopButton, kStartTitle);
+    mStartStopButton->setEnabled(true);
+    // A pass may have ended with it.
+    showLastPass();
+}
+
+void BrellowPref::helperDidNotAnswer()
+{
+    // Another session's helper (it listens on another bus) or a stuck one:
+    // the window offers to start its own.
+    mHelperNotResponding = true;
+    mStatusString->setText(text(kHelperNotRespondingText));
+    mCompactNowButton->setEnabled(false);
+    setTitle(mStartStopButton, kStartTitle);
+    mStartStopButton->setEnabled(true);
 }
 
 void BrellowPref::observeHelper()
@@ -132,6 +190,8 @@ void BrellowPref::startHelper()
 void BrellowPref::notifyHelperOfSelect(const void*)
 {
     postCommand(notify::kDidSelect);
+    if (mHelperPid != -1)
+        mAnswerTimer->start();
 }
 
 std::int32_t BrellowPref::getHelperPID()
@@ -142,6 +202,9 @@ std::int32_t BrellowPref::getHelperPID()
 void BrellowPref::didUnselect()
 {
     mCenter.removeObserver();
+    // What the helper does from now on is no longer the window's to show.
+    mHelperWatch->stop();
+    mAnswerTimer->stop();
     store().synchronize();
     postCommand(notify::kPrefsChanged);
     if (!mAutoRunCheckbox->isChecked()) {
@@ -154,26 +217,35 @@ void BrellowPref::didUnselect()
 
 void BrellowPref::helperStatus(const Notification& notification)
 {
+    // A helper answers: it is not the silent one.
+    mAnswerTimer->stop();
+    mHelperNotResponding = false;
     if (notification.object == status::kReady) {
         mStatusString->setText(text(kHelperReadyText));
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 0);
-        mCompactNowButton->setText(text(kCompactNowTitle));
+        setTitle(mCompactNowButton, kCompactNowTitle);
         setDoubleValue(mCompactingProgress, 0.0);
         stopAnimation(mCompactingProgress);
+        // The pass's progress goes with it; a message shown meanwhile stays.
+        if (!mProgressText.isEmpty() && mInformationTextField->text() == mProgressText)
+            mInformationTextField->clear();
         mProgressText.clear();
-        mInformationTextField->clear();
         // A pass may have added or expired archives.
         reloadCompactedTrash();
+        showLastPass();
     } else if (notification.object == status::kCompacting) {
         mStatusString->setText(text(kHelperCompactingText));
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 1);
-        mCompactNowButton->setText(text(kCancelTitle));
+        setTitle(mCompactNowButton, kCancelTitle);
         setDoubleValue(mCompactingProgress, 50.0);
         startAnimation(mCompactingProgress);
     }
-    mStartStopButton->setText(text(kStopTitle));
+    // A stop asked for keeps the button disabled until the helper is gone.
+    if (tagOf(mStartStopButton) != kStopping)
+        mStartStopButton->setEnabled(true);
+    setTitle(mStartStopButton, kStopTitle);
 }
 
 void BrellowPref::helperInformation(const Notification& notification)
@@ -200,14 +272,62 @@ void BrellowPref::compactNow(QPushButton* sender)
     }
 }
 
-void BrellowPref::StartStop(QPushButton*)
+void BrellowPref::StartStop(QPushButton* sender)
 {
-    // The button only shows whether a helper is known.
+    if (!mPathToHelper)
+        return;
+    if (titleOf(sender) == QLatin1String(kStartTitle)) {
+        // A helper that did not answer is not the window's to use.
+        superviseHelper(mHelperNotResponding);
+        return;
+    }
+    // The helper ends at once, or after its running pass; the watch tells.
+    postCommand(notify::kQuit);
+    setTag(sender, kStopping);
+    sender->setEnabled(false);
+    mCenter.flush();
 }
 
 void BrellowPref::postCommand(const char* name)
 {
     mCenter.post(name, appID);
+}
+
+void BrellowPref::showError(const QString& message)
+{
+    logLine(message.toStdString());
+    mInformationTextField->setText(message);
+}
+
+void BrellowPref::showLastPass()
+{
+    const auto summary = readPassSummary();
+    if (!summary) {
+        mLastPassString->clear();
+        return;
+    }
+    QStringList lines;
+    for (const std::string& line : describePassSummary(*summary))
+        lines << QString::fromStdString(line);
+    mLastPassString->setText(lines.join(u'\n'));
+}
+
+void BrellowPref::checkStorage(const std::string& sysfsRoot)
+{
+    // statfs and sysfs may hang on a dead mount: never on the main thread.
+    QPointer<BrellowPref> pane(this);
+    std::thread([pane, sysfsRoot] {
+        std::vector<std::string> folders;
+        SharedUtilities::init().findTrashFolders(folders);
+        const std::string note = storage::overwriteNote(folders, sysfsRoot);
+        QMetaObject::invokeMethod(qApp, [pane, note] {
+            if (!pane)
+                return;
+            pane->mStorageNote->setText(QString::fromStdString(note));
+            pane->mStorageNote->setVisible(!note.empty());
+            Q_EMIT pane->storageChecked();
+        }, Qt::QueuedConnection);
+    }).detach();
 }
 
 } // namespace brellow

@@ -35,11 +35,13 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
+class QTimer;
 
 namespace brellow {
 
 class ArchiveTableModel;
 class NotificationCenter;
+class ProcessWatch;
 class SharedUtilities;
 
 class BrellowPref : public QObject {
@@ -69,7 +71,23 @@ public:
     // What the archives save, in the status area (after each archive list reload).
     void showSavings();
     void compactNow(QPushButton* sender);
+    // "Start" finds or starts the helper (as showing the window does; a
+    // helper that did not answer is passed over for one of the window's
+    // own); "Stop" asks the helper to quit. The title follows the helper.
     void StartStop(QPushButton* sender);
+    // How long a found helper has to answer the panel-selected notification.
+    static constexpr int kAnswerTimeMs = 3000;
+
+    // --- What the window tells -----------------------------------------------
+    // Anything the window or its helper could not do, on the information
+    // line (accessible description "Information"). For every tab's use.
+    void showError(const QString& text);
+    // The helper's last pass, read from its summary file, under the status.
+    void showLastPass();
+    // The note on where overwriting cannot reach the old data, found off the
+    // main thread for the current Trash folders; sysfs is read below
+    // sysfsRoot (the tests give a fake one).
+    void checkStorage(const std::string& sysfsRoot = "/sys");
 
     // --- Settings controls ---------------------------------------------------
     void showStoredValues();
@@ -141,9 +159,11 @@ public:
 
     // The texts the pane shows.
     static constexpr const char* kHelperMissingText =
-        "Helper Application is missing.  Please re-install the prefernece pane.";
+        "Helper Application is missing.  Please re-install the preference pane.";
     static constexpr const char* kHelperNotRunningText = "Helper Application is not running.";
     static constexpr const char* kHelperReadyText = "Helper is Ready";
+    static constexpr const char* kHelperNotRespondingText = "Helper is not responding";
+    static constexpr const char* kArchiverMissingText = "Install p7zip-full to use 7z archives";
     static constexpr const char* kHelperCompactingText = "Helper is Compacting your Trash";
     static constexpr const char* kVersionText = "v1.0.3";
     static constexpr const char* kStartTitle = "Start";
@@ -164,6 +184,8 @@ public:
     QLabel* mVersionString = nullptr;
     QLabel* mStatusString = nullptr;
     QLabel* mInformationTextField = nullptr;
+    QLabel* mLastPassString = nullptr;
+    QLabel* mStorageNote = nullptr;
     QPushButton* mStartStopButton = nullptr;
     QPushButton* mCompactNowButton = nullptr;
     QGroupBox* mRunEveryBox = nullptr;
@@ -199,18 +221,36 @@ public:
     std::optional<std::string> mPathToSecureRemove;
     std::int32_t mHelperPid = -1;
     std::optional<DetachedProcess> mHelperTask;
+    // A helper was found but did not answer in time.
+    bool mHelperNotResponding = false;
     std::vector<std::string> mCompactedTrash;
     SharedUtilities* mSharedUtilities = nullptr;
     // The last progress report's text, shown again after a removal's notice.
     QString mProgressText;
 
+Q_SIGNALS:
+    // The storage note has been shown for the current showing.
+    void storageChecked();
+
 private:
     Preferences& store();
-    // Flush the domain and tell the helper the settings changed.
-    void writeAndNotify();
+    // Flush the domain and tell the helper the settings changed. When the
+    // file cannot be written, the change is given up, the controls show the
+    // stored values again and the window says so: false then.
+    bool writeAndNotify();
     void postCommand(const char* name);
     void observeHelper();
     void startHelper();
+    // Finds the user's helper (unless ownOnly) or starts one, watches it and
+    // asks it for its state.
+    void superviseHelper(bool ownOnly);
+    void helperEnded();
+    void helperDidNotAnswer();
+    // The controls that only mean something while their checkbox is on.
+    void updateDependentControls();
+    // A count box's stored value again, after text that cannot be stored.
+    void showStoredCount(QComboBox* box);
+    void countBoxCommitted(QComboBox* box);
     void buildSettingsPage(QWidget* page);
     void buildArchivesPage(QWidget* page);
     void addLimitControls(QFormLayout* form, QWidget* box);
@@ -218,6 +258,8 @@ private:
 
     NotificationCenter& mCenter;
     QPointer<QWidget> mMainView;
+    ProcessWatch* mHelperWatch = nullptr;
+    QTimer* mAnswerTimer = nullptr;
 };
 
 } // namespace brellow

@@ -7,6 +7,7 @@
 #include "LoginItems.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace brellow {
 
@@ -14,7 +15,9 @@ void BrellowPref::addToUsersLoginItems()
 {
     if (!mPathToLauncher)
         return;
-    LIAEAddURLAtEnd(desktop::fileURLForPath(*mPathToLauncher), true);
+    if (const int error = LIAEAddURLAtEnd(desktop::fileURLForPath(*mPathToLauncher), true))
+        showError(tr("Brellow could not be added to the programs started at login: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void BrellowPref::removeFromUsersLoginItems()
@@ -28,11 +31,17 @@ void BrellowPref::removeFromUsersLoginItems()
 void BrellowPref::removeURLForLoginItems(const std::string& url)
 {
     std::vector<LoginItem> items;
-    if (LIAECopyLoginItems(items) != 0)
-        return;
-    const auto found = std::find_if(items.begin(), items.end(), [&](const LoginItem& item) { return item.URL == url; });
-    if (found != items.end())
-        LIAERemove(static_cast<int>(found - items.begin()));
+    int error = LIAECopyLoginItems(items);
+    if (error == 0) {
+        const auto found =
+            std::find_if(items.begin(), items.end(), [&](const LoginItem& item) { return item.URL == url; });
+        if (found == items.end())
+            return;
+        error = LIAERemove(static_cast<int>(found - items.begin()));
+    }
+    if (error != 0)
+        showError(tr("Brellow could not be removed from the programs started at login: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(error))));
 }
 
 } // namespace brellow

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -38,6 +39,10 @@ void showBoolean(Preferences& store, const char* key, QCheckBox* box)
         box->setChecked(value->boolean);
 }
 
+// The text a count box last showed from the store or stored: editing that
+// ends on the same text stores nothing again.
+constexpr const char* kCommittedProperty = "brellowCommitted";
+
 void showNumber(Preferences& store, const char* key, QComboBox* box)
 {
     const auto value = valueOfKind(store, key, PrefValue::Kind::Number);
@@ -45,6 +50,7 @@ void showNumber(Preferences& store, const char* key, QComboBox* box)
         setIntValue(box, 1);
     else if (value->isNumber())
         setIntValue(box, value->number);
+    box->setProperty(kCommittedProperty, box->currentText());
 }
 
 void showTitle(Preferences& store, const char* key, QComboBox* popUp, const char* missingTitle)
@@ -78,6 +84,7 @@ void showLimitPercent(Preferences& store, QComboBox* box)
         setIntValue(box, trashlimit::kDefaultPercent);
     else if (value->isNumber())
         setIntValue(box, value->number);
+    box->setProperty(kCommittedProperty, box->currentText());
 }
 
 // Stores the typed share, brought into the range the helper accepts, and
@@ -87,6 +94,7 @@ void storeLimitPercent(Preferences& store, QComboBox* box)
     const std::int32_t percent = std::clamp(intValue(box), trashlimit::kMinPercent, trashlimit::kMaxPercent);
     store.setAppValue(keys::kLimitPercent, PrefValue::fromInt(percent));
     setIntValue(box, percent);
+    box->setProperty(kCommittedProperty, box->currentText());
 }
 
 bool isOn(const QCheckBox* box)
@@ -137,30 +145,78 @@ void BrellowPref::checkboxClicked(QObject* sender)
     if (sender == mAutoRunCheckbox) {
         const bool on = isOn(mAutoRunCheckbox);
         prefs.setAppValue(keys::kAutoRun, PrefValue::fromBool(on));
+        // The login item follows only a choice that was stored.
+        if (!writeAndNotify())
+            return;
         removeFromUsersLoginItems();
         if (on)
             addToUsersLoginItems();
-    } else if (sender == mAutoDeleteCheckbox) {
-        prefs.setAppValue(keys::kAutoDelete, PrefValue::fromBool(isOn(mAutoDeleteCheckbox)));
-    } else if (sender == mUseSecureDeleteCheckbox) {
-        prefs.setAppValue(keys::kSecureDelete, PrefValue::fromBool(isOn(mUseSecureDeleteCheckbox)));
-    } else if (sender == mLimitCheckbox) {
-        prefs.setAppValue(keys::kLimit, PrefValue::fromBool(isOn(mLimitCheckbox)));
-    } else if (sender == mStoreCompressedCheckbox) {
-        prefs.setAppValue(keys::kStoreCompressed, PrefValue::fromBool(isOn(mStoreCompressedCheckbox)));
+        updateDependentControls();
+        return;
     }
+    if (sender == mAutoDeleteCheckbox)
+        prefs.setAppValue(keys::kAutoDelete, PrefValue::fromBool(isOn(mAutoDeleteCheckbox)));
+    else if (sender == mUseSecureDeleteCheckbox)
+        prefs.setAppValue(keys::kSecureDelete, PrefValue::fromBool(isOn(mUseSecureDeleteCheckbox)));
+    else if (sender == mLimitCheckbox)
+        prefs.setAppValue(keys::kLimit, PrefValue::fromBool(isOn(mLimitCheckbox)));
+    else if (sender == mStoreCompressedCheckbox)
+        prefs.setAppValue(keys::kStoreCompressed, PrefValue::fromBool(isOn(mStoreCompressedCheckbox)));
     writeAndNotify();
+    updateDependentControls();
 }
 
 void BrellowPref::comboboxClicked(QObject* sender)
 {
-    if (sender == mNumberOfComboBox)
-        store().setAppValue(keys::kNumberOf, PrefValue::fromInt(intValue(mNumberOfComboBox)));
-    else if (sender == mRunEveryComboBox)
-        store().setAppValue(keys::kRunEvery, PrefValue::fromInt(intValue(mRunEveryComboBox)));
-    else if (sender == mLimitPercent)
+    if (sender == mLimitPercent) {
         storeLimitPercent(store(), mLimitPercent);
+        writeAndNotify();
+        return;
+    }
+    QComboBox* box = sender == mNumberOfComboBox ? mNumberOfComboBox
+                     : sender == mRunEveryComboBox ? mRunEveryComboBox
+                                                   : nullptr;
+    if (box) {
+        store().setAppValue(box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery,
+                            PrefValue::fromInt(intValue(box)));
+        box->setProperty(kCommittedProperty, box->currentText());
+    }
     writeAndNotify();
+}
+
+void BrellowPref::countBoxCommitted(QComboBox* box)
+{
+    // A pick from the list, Return and leaving the box may all end one edit.
+    if (!box->lineEdit()->hasAcceptableInput()) {
+        showStoredCount(box);
+        return;
+    }
+    if (box->currentText() == box->property(kCommittedProperty).toString())
+        return;
+    comboboxClicked(box);
+}
+
+void BrellowPref::showStoredCount(QComboBox* box)
+{
+    if (box == mLimitPercent) {
+        showLimitPercent(store(), box);
+        return;
+    }
+    showNumber(store(), box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery, box);
+}
+
+void BrellowPref::updateDependentControls()
+{
+    const bool autoRun = isOn(mAutoRunCheckbox);
+    mRunEveryComboBox->setEnabled(autoRun);
+    mRunPeriodPopUpButton->setEnabled(autoRun);
+    const bool autoDelete = isOn(mAutoDeleteCheckbox);
+    mNumberOfComboBox->setEnabled(autoDelete);
+    mPeriodPopUpButton->setEnabled(autoDelete);
+    mLimitPercent->setEnabled(isOn(mLimitCheckbox));
+    const bool levels = secureRemoveToolExists() && isOn(mUseSecureDeleteCheckbox);
+    for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann})
+        level->setEnabled(levels);
 }
 
 void BrellowPref::popupbuttonClicked(QObject* sender)
@@ -176,6 +232,16 @@ void BrellowPref::popupbuttonClicked(QObject* sender)
 
 void BrellowPref::archiveformatClicked(QObject*)
 {
+    // Without the archiver the helper would quietly write zip archives.
+    if (titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z") && !mPathTo7Zip) {
+        showError(QString::fromLatin1(kArchiverMissingText));
+        const auto stored = valueOfKind(store(), keys::kArchiveFormat, PrefValue::Kind::String);
+        selectItemWithTitle(mArchiveFormatPopUpButton, QString::fromStdString(
+                                                           stored && stored->isString() && stored->string != "7z"
+                                                               ? stored->string
+                                                               : std::string("zip")));
+        return;
+    }
     store().setAppValue(keys::kArchiveFormat,
                         PrefValue::fromString(titleOfSelectedItem(mArchiveFormatPopUpButton).toStdString()));
     writeAndNotify();
@@ -206,10 +272,19 @@ void BrellowPref::showSecureDeleteInfo()
     showLevel(m35GutmannStored, m35Gutmann);
 }
 
-void BrellowPref::writeAndNotify()
+bool BrellowPref::writeAndNotify()
 {
-    store().synchronize();
+    Preferences& prefs = store();
+    const bool stored = prefs.synchronize();
+    if (!stored) {
+        prefs.discardPending();
+        showError(tr("The setting could not be stored in %1; the stored value is shown again.")
+                      .arg(QString::fromStdString(prefs.filePath().string())));
+        showStoredValues();
+        updateDependentControls();
+    }
     postCommand(notify::kPrefsChanged);
+    return stored;
 }
 
 } // namespace brellow

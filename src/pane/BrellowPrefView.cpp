@@ -6,6 +6,7 @@
 #include "BrellowPref.h"
 
 #include "PaneControls.h"
+#include "PaneInput.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -19,11 +20,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace brellow {
@@ -38,13 +41,14 @@ Widget* make(const char* objectName, QWidget* parent, Arguments&&... arguments)
     return widget;
 }
 
-// A combo box for a count: editable, any text accepted, nothing added to its
-// list by typing.
-QComboBox* makeCountBox(const char* objectName, const QString& description, QWidget* parent)
+// A combo box for a count: editable, whole numbers from 1 to 9999, nothing
+// added to its list by typing. restore shows the stored value again.
+QComboBox* makeCountBox(const char* objectName, const QString& description, QWidget* parent,
+                        std::function<void()> restore)
 {
     auto* box = make<QComboBox>(objectName, parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    makeCountInput(box, std::move(restore));
+    takeWheelOnlyWithFocus(box);
     box->setMinimumContentsLength(5);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setAccessibleDescription(description);
@@ -58,7 +62,34 @@ QComboBox* makePopUp(const char* objectName, const QStringList& items, const QSt
     popUp->addItems(items);
     popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     popUp->setAccessibleDescription(description);
+    takeWheelOnlyWithFocus(popUp);
     return popUp;
+}
+
+// A page of the tab view that scrolls when the window is smaller than its
+// content. It asks for its content's whole size, so that the window opens
+// showing everything where the screen allows.
+class ScrollingPage final : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+};
+
+// content is what the page's code fills in.
+QScrollArea* makeScrollingPage(const char* objectName, QWidget* content)
+{
+    auto* page = new ScrollingPage;
+    page->setObjectName(QString::fromLatin1(objectName));
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    content->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("Content"));
+    page->setWidget(content);
+    return page;
 }
 
 // A form row whose label names the first control (its buddy) and whose field
@@ -133,13 +164,11 @@ QWidget* BrellowPref::loadMainView(QWidget* parent)
     mTabView = make<QTabWidget>("mTabView", view);
     mTabView->setDocumentMode(false);
     auto* settings = new QWidget;
-    settings->setObjectName(QStringLiteral("settings"));
     auto* archives = new QWidget;
-    archives->setObjectName(QStringLiteral("archives"));
     buildSettingsPage(settings);
     buildArchivesPage(archives);
-    mTabView->addTab(settings, tr("Settings"));
-    mTabView->addTab(archives, tr("Archives"));
+    mTabView->addTab(makeScrollingPage("settings", settings), tr("&Settings"));
+    mTabView->addTab(makeScrollingPage("archives", archives), tr("&Archives"));
     layout->addWidget(mTabView);
 
     mMainView = view;
@@ -152,55 +181,61 @@ void BrellowPref::buildSettingsPage(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
     std::vector<QFormLayout*> forms;
+    const auto restoreCount = [this](QComboBox** box) { return [this, box] { showStoredCount(*box); }; };
 
     // Automatic compaction.
     mRunEveryBox = make<QGroupBox>("mRunEveryBox", page, tr("Automatic compaction"));
     {
         auto* form = makeForm();
-        mAutoRunCheckbox = make<QCheckBox>("mAutoRunCheckbox", mRunEveryBox, tr("Compact automatically"));
+        mAutoRunCheckbox = make<QCheckBox>("mAutoRunCheckbox", mRunEveryBox, tr("Compact a&utomatically"));
         addCheckboxRow(form, mAutoRunCheckbox);
-        mRunEveryComboBox = makeCountBox("mRunEveryComboBox", tr("Interval"), mRunEveryBox);
+        mRunEveryComboBox = makeCountBox("mRunEveryComboBox", tr("Interval"), mRunEveryBox,
+                                         restoreCount(&mRunEveryComboBox));
         mRunPeriodPopUpButton = makePopUp("mRunPeriodPopUpButton", {QStringLiteral("Minute(s)"), QStringLiteral("Hour(s)")},
                                           tr("Interval unit"), mRunEveryBox);
-        addCountRow(form, tr("Every"), mRunEveryComboBox, mRunPeriodPopUpButton);
+        addCountRow(form, tr("&Every"), mRunEveryComboBox, mRunPeriodPopUpButton);
         mRunEveryBox->setLayout(form);
         forms.push_back(form);
     }
     layout->addWidget(mRunEveryBox);
 
-    // Archives: their format and their age.
+    // Archives: their format and their age; one form row each.
     auto* archiveBox = new QGroupBox(tr("Archives"), page);
     {
         auto* form = makeForm();
         mArchiveFormatPopUpButton = makePopUp("mArchiveFormatPopUpButton", {QStringLiteral("zip"), QStringLiteral("7z")},
                                               tr("Archive format"), archiveBox);
-        auto* formatLabel = new QLabel(tr("Archive format"));
+        auto* formatLabel = new QLabel(tr("Archive &format"));
         formatLabel->setBuddy(mArchiveFormatPopUpButton);
         form->addRow(formatLabel, mArchiveFormatPopUpButton);
-        mAutoDeleteCheckbox = make<QCheckBox>("mAutoDeleteCheckbox", archiveBox, tr("Delete old archives"));
+        mAutoDeleteCheckbox = make<QCheckBox>("mAutoDeleteCheckbox", archiveBox, tr("&Delete old archives"));
         addCheckboxRow(form, mAutoDeleteCheckbox);
-        mNumberOfComboBox = makeCountBox("mNumberOfComboBox", tr("Age"), archiveBox);
+        mNumberOfComboBox =
+            makeCountBox("mNumberOfComboBox", tr("Age"), archiveBox, restoreCount(&mNumberOfComboBox));
         mPeriodPopUpButton = makePopUp("mPeriodPopUpButton",
                                        {QStringLiteral("Minute(s)"), QStringLiteral("Hour(s)"), QStringLiteral("Day(s)"),
                                         QStringLiteral("Week(s)"), QStringLiteral("Month(s)"), QStringLiteral("Year(s)")},
                                        tr("Age unit"), archiveBox);
-        addCountRow(form, tr("Older than"), mNumberOfComboBox, mPeriodPopUpButton);
+        addCountRow(form, tr("Older t&han"), mNumberOfComboBox, mPeriodPopUpButton);
         addLimitControls(form, archiveBox);
         archiveBox->setLayout(form);
         forms.push_back(form);
     }
     layout->addWidget(archiveBox);
 
-    // Secure removal and its overwrite level.
+    // Secure removal, its overwrite level, and where overwriting cannot help.
     auto* secureBox = new QGroupBox(tr("Secure deletion"), page);
     {
         auto* form = makeForm();
-        mUseSecureDeleteCheckbox = make<QCheckBox>("mUseSecureDeleteCheckbox", secureBox, tr("Delete securely"));
+        mUseSecureDeleteCheckbox = make<QCheckBox>("mUseSecureDeleteCheckbox", secureBox, tr("Delete secu&rely"));
         addCheckboxRow(form, mUseSecureDeleteCheckbox);
+        mStorageNote = makeTextField("mStorageNote", tr("Storage note"), secureBox);
+        mStorageNote->setVisible(false);
+        form->addRow(QString(), mStorageNote);
         auto* levels = new QVBoxLayout;
-        m1Random = make<QRadioButton>("m1Random", secureBox, tr("1 pass (random data)"));
-        m7DoD = make<QRadioButton>("m7DoD", secureBox, tr("7 passes (US DoD 5220.22-M)"));
-        m35Gutmann = make<QRadioButton>("m35Gutmann", secureBox, tr("35 passes (Gutmann)"));
+        m1Random = make<QRadioButton>("m1Random", secureBox, tr("&1 pass (random data)"));
+        m7DoD = make<QRadioButton>("m7DoD", secureBox, tr("&7 passes (US DoD 5220.22-M)"));
+        m35Gutmann = make<QRadioButton>("m35Gutmann", secureBox, tr("3&5 passes (Gutmann)"));
         for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann}) {
             // The pane keeps the three exclusive itself, from the stored levels.
             level->setAutoExclusive(false);
@@ -214,11 +249,12 @@ void BrellowPref::buildSettingsPage(QWidget* page)
     }
     layout->addWidget(secureBox);
 
-    // The helper: its status, the compaction button and the version.
+    // The helper: its status and last pass, the buttons and the version.
     auto* helperBox = new QGroupBox(tr("Helper"), page);
     {
         auto* box = new QVBoxLayout(helperBox);
         mStatusString = makeTextField("mStatusString", tr("Status"), helperBox);
+        mLastPassString = makeTextField("mLastPassString", tr("Last pass"), helperBox);
         mCompactingProgress = make<QProgressBar>("mCompactingProgress", helperBox);
         mCompactingProgress->setRange(0, 100);
         mCompactingProgress->setValue(0);
@@ -227,17 +263,17 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         mInformationTextField = makeTextField("mInformationTextField", tr("Information"), helperBox);
         mSavedString = makeTextField("mSavedString", tr("Saved"), helperBox);
         box->addWidget(mStatusString);
+        box->addWidget(mLastPassString);
         box->addWidget(mCompactingProgress);
         box->addWidget(mInformationTextField);
         box->addWidget(mSavedString);
 
         auto* buttons = new QHBoxLayout;
-        mStartStopButton = make<QPushButton>("mStartStopButton", helperBox, QString::fromLatin1(kStartTitle));
-        mCompactNowButton = make<QPushButton>("mCompactNowButton", helperBox, QString::fromLatin1(kCompactNowTitle));
+        mStartStopButton = make<QPushButton>("mStartStopButton", helperBox);
+        setTitle(mStartStopButton, kStartTitle);
+        mCompactNowButton = make<QPushButton>("mCompactNowButton", helperBox);
+        setTitle(mCompactNowButton, kCompactNowTitle);
         setTag(mCompactNowButton, 0);
-        mCompactNowButton->setDefault(false);
-        mStartStopButton->setAutoDefault(false);
-        mCompactNowButton->setAutoDefault(false);
         buttons->addWidget(mStartStopButton);
         buttons->addStretch(1);
         buttons->addWidget(mCompactNowButton);
@@ -258,7 +294,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
 void BrellowPref::addLimitControls(QFormLayout* form, QWidget* box)
 {
     mLimitCheckbox = make<QCheckBox>("mLimitCheckbox", box, tr("Limit the Trash to"));
-    mLimitPercent = makeCountBox("mLimitPercent", tr("Limit"), box);
+    mLimitPercent = makeCountBox("mLimitPercent", tr("Limit"), box, [this] { showStoredCount(mLimitPercent); });
     auto* unit = new QLabel(tr("% of its disk"), box);
     unit->setBuddy(mLimitPercent);
     auto* row = new QHBoxLayout;
@@ -311,9 +347,9 @@ void BrellowPref::connectActions()
          {mAutoRunCheckbox, mAutoDeleteCheckbox, mUseSecureDeleteCheckbox, mLimitCheckbox, mStoreCompressedCheckbox})
         connect(box, &QCheckBox::toggled, this, [this, box] { checkboxClicked(box); });
     for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox, mLimitPercent}) {
-        // Acts when an item is picked or when editing the text ends.
-        connect(box, &QComboBox::activated, this, [this, box] { comboboxClicked(box); });
-        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] { comboboxClicked(box); });
+        // Acts when an item is picked or when editing the text ends, once.
+        connect(box, &QComboBox::activated, this, [this, box] { countBoxCommitted(box); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] { countBoxCommitted(box); });
     }
     for (QComboBox* popUp : {mRunPeriodPopUpButton, mPeriodPopUpButton})
         connect(popUp, &QComboBox::activated, this, [this, popUp] { popupbuttonClicked(popUp); });

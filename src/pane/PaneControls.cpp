@@ -16,6 +16,29 @@ constexpr const char* kTagProperty = "brellowTag";
 constexpr const char* kValueProperty = "brellowValue";
 } // namespace
 
+void setTitle(QAbstractButton* button, const char* title)
+{
+    struct Mnemonic {
+        const char* title;
+        const char* text;
+    };
+    static constexpr Mnemonic kMnemonics[] = {
+        {"Start", "S&tart"}, {"Stop", "Sto&p"}, {"Compact Now", "&Compact Now"}, {"Cancel", "Ca&ncel"}};
+    QString text = QString::fromLatin1(title);
+    for (const Mnemonic& mnemonic : kMnemonics) {
+        if (text == QLatin1String(mnemonic.title))
+            text = QString::fromLatin1(mnemonic.text);
+    }
+    button->setText(text);
+}
+
+QString titleOf(const QAbstractButton* button)
+{
+    QString text = button->text();
+    // "&&" stands for one ampersand; a single one marks the mnemonic.
+    return text.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(u'&').replace(u'\x01', u'&');
+}
+
 int tagOf(const QAbstractButton* button)
 {
     return button->property(kTagProperty).toInt();

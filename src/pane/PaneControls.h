@@ -13,6 +13,12 @@ class QProgressBar;
 
 namespace brellow {
 
+// Sets one of the window's button titles ("Start", "Stop", "Compact Now",
+// "Cancel") with its mnemonic; any other title as it is.
+void setTitle(QAbstractButton* button, const char* title);
+// A title without its mnemonic marker.
+QString titleOf(const QAbstractButton* button);
+
 int tagOf(const QAbstractButton* button);
 void setTag(QAbstractButton* button, int tag);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The control notifications between the settings window and the helper: five
-// commands (object: the sender's settings domain) and two reports (object: a
-// status word). Broadcast, no user information, nobody waits for an answer.
+// commands (object: the sender's settings domain), two reports (object: a
+// status word) and the progress report (object: see ProgressReport.h).
+// Broadcast, no user information, nobody waits for an answer.
 
 #include <string>
 

@@ -420,6 +420,14 @@ bool Preferences::synchronize()
     return true;
 }
 
+void Preferences::discardPending()
+{
+    std::lock_guard guard(mLock);
+    mPending.clear();
+    mValues.clear();
+    mLoaded = false;
+}
+
 void Preferences::loadIfNeeded()
 {
     if (mLoaded)

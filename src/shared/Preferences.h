@@ -59,6 +59,9 @@ public:
     // Publishes pending keys and loads what others flushed. False when the
     // file could not be written (nothing pending is lost: it stays pending).
     bool synchronize();
+    // Forgets every pending change; the next read loads the file again. For
+    // a change that could not be flushed and is given up.
+    void discardPending();
 
     const std::filesystem::path& filePath() const { return mFile; }
 

@@ -50,11 +50,11 @@ TreeSize measureTree(const std::string& path)
     TreeSize size;
     std::set<std::pair<dev_t, ino_t>> linked;
     walkTree(path, [&](const std::string&, const struct stat& info) {
+        if (S_ISREG(info.st_mode))
+            size.apparent += static_cast<std::uint64_t>(info.st_size);
         // A file with several names takes its blocks once.
         if (!S_ISDIR(info.st_mode) && info.st_nlink > 1 && !linked.insert({info.st_dev, info.st_ino}).second)
             return;
-        if (S_ISREG(info.st_mode))
-            size.apparent += static_cast<std::uint64_t>(info.st_size);
         size.allocated += static_cast<std::uint64_t>(info.st_blocks) * 512;
     });
     return size;

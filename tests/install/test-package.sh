@@ -49,7 +49,7 @@ set +e
 answer=$(unset DBUS_SESSION_BUS_ADDRESS; dbus-run-session -- "$work/root/usr/bin/brellow" status 2>/dev/null)
 status=$?
 set -e
-[ "$status" -eq 3 ] && [ "$answer" = "not running" ] ||
+[ "$status" -eq 3 ] && [ "${answer%%$'\n'*}" = "not running" ] ||
   fail "brellow status without a helper gave \"$answer\", exit status $status"
 
 bash "$here/run-installed.sh" "$work/root/usr"

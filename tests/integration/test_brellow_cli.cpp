@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 using namespace brellow;
 using namespace brellow::test;
@@ -95,7 +98,7 @@ TEST_F(BrellowCli, WithoutAHelperNothingAnswers)
 {
     const Result status = run({"status"});
     EXPECT_EQ(status.exitCode, 3);
-    EXPECT_EQ(status.out, "not running\n");
+    EXPECT_TRUE(status.out.starts_with("not running\nTrash ")) << status.out;
     EXPECT_EQ(status.err, "");
     for (const auto& arguments : std::vector<std::vector<std::string>> {
              {"compact"}, {"compact", "--wait"}, {"cancel"}, {"quit"}}) {
@@ -179,13 +182,54 @@ TEST_F(BrellowCli, StatusTellsTheTrashItsLimitAndWhatTheArchivesSave)
     std::vector<std::string> said;
     for (std::string line; std::getline(lines, line);)
         said.push_back(line);
-    ASSERT_EQ(said.size(), 4u) << result.out;
+    ASSERT_EQ(said.size(), 3u) << result.out;
     EXPECT_EQ(said[0], "ready");
     EXPECT_TRUE(said[1].starts_with("Trash " + mHome.trashFiles().string() + ": ")) << said[1];
     EXPECT_TRUE(said[1].find(" on disk, limit ") != std::string::npos) << said[1];
     EXPECT_TRUE(said[1].ends_with(" (15 % of its disk)")) << said[1];
-    EXPECT_EQ(said[2], "Last pass: none recorded");
-    EXPECT_EQ(said[3], "In all: Saved 1.0 MB in 1 archive");
+    EXPECT_EQ(said[2], "Space saved in all: 1.0 MB in 1 archive");
+}
+
+TEST_F(BrellowCli, StatusTellsTheLastPass)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashItem("packed", "packed", false);
+    ASSERT_EQ(::mkfifo((mHome.trashFiles() / "pipe").c_str(), 0600), 0);
+    // Modified "now" as far as the pass can tell: it is left for the next one.
+    const fs::path fresh = mHome.trashFiles() / "fresh";
+    std::ofstream(fresh) << "still being written";
+    fs::last_write_time(fresh, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    startHelper();
+
+    EXPECT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    const Result result = run({"status"});
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string text = result.out;
+    EXPECT_TRUE(text.starts_with("ready\nLast pass ")) << text;
+    EXPECT_NE(text.find(": 1 item packed, 0 old archives removed\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n2 items left in the Trash: 1 still being written, 1 special file\nTrash "),
+              std::string::npos)
+        << text;
+    // The archive of six bytes is larger than they were.
+    const auto archiveBytes = fs::file_size(mHome.trashFiles() / "packed.zip");
+    EXPECT_NE(text.find("\nSpace saved by the last pass: none (its archives take " + std::to_string(archiveBytes - 6) +
+                        " bytes more)\n"),
+              std::string::npos)
+        << text;
+
+    std::ifstream in(mHome.stateHome() / "brellow/last-pass.json");
+    const auto summary = nlohmann::json::parse(in);
+    EXPECT_EQ(summary["packed"], 1);
+    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1}, {"special", 1}, {"changed", 0}, {"failed", 0}}));
+    EXPECT_EQ(summary["bytesItems"], 6);
+    EXPECT_EQ(summary["bytesArchives"], fs::file_size(mHome.trashFiles() / "packed.zip"));
+
+    // Without a helper the last pass is still told.
+    EXPECT_EQ(run({"quit"}).exitCode, 0);
+    ASSERT_TRUE(mHelper->waitForExit());
+    const Result alone = run({"status"});
+    EXPECT_EQ(alone.exitCode, 3);
+    EXPECT_TRUE(alone.out.starts_with("not running\nLast pass ")) << alone.out;
 }
 
 TEST_F(BrellowCli, CancelAndQuitDuringAPass)
@@ -201,7 +245,7 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
     auto waiting = runInBackground({"compact", "--wait"});
     ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }));
     Result result = run({"status"});
-    EXPECT_EQ(result.out, "compacting\n");
+    EXPECT_TRUE(result.out.starts_with("compacting\nTrash ")) << result.out;
 
     // Quit waits for the pass; cancel ends it, and with it the helper.
     result = run({"quit"});

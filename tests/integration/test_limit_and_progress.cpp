@@ -48,7 +48,7 @@ TEST_F(LimitAndProgress, ProgressOfAPassOfFiveItemsAndAnExpiryOfTwentyArchives)
     std::map<std::string, std::set<std::string>> expected;
     for (int i = 0; i < 5; ++i) {
         const std::string name = "item & " + std::to_string(i);
-        writeRandomFile(mHome.trashFiles() / name, 1);
+        writeFile(mHome.trashFiles() / name, std::string(50000, static_cast<char>('a' + i)));
         expected[progress::kPack].insert(escapedString(name));
     }
     for (int i = 0; i < 20; ++i) {

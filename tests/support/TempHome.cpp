@@ -73,6 +73,7 @@ std::vector<std::pair<std::string, std::string>> TempHome::variables() const
         {"XDG_CONFIG_HOME", configHome().string()},
         {"XDG_DATA_HOME", dataHome().string()},
         {"XDG_CACHE_HOME", cacheHome().string()},
+        {"XDG_STATE_HOME", stateHome().string()},
         {"XDG_RUNTIME_DIR", runtimeDir().string()},
     };
 }

@@ -25,13 +25,14 @@ public:
     std::filesystem::path configHome() const { return mHome / ".config"; }
     std::filesystem::path dataHome() const { return mHome / ".local/share"; }
     std::filesystem::path cacheHome() const { return mHome / ".cache"; }
+    std::filesystem::path stateHome() const { return mHome / ".local/state"; }
     std::filesystem::path runtimeDir() const { return mHome / "runtime"; }
     std::filesystem::path trashDir() const { return dataHome() / "Trash"; }
     std::filesystem::path trashFiles() const { return trashDir() / "files"; }
     std::filesystem::path trashInfo() const { return trashDir() / "info"; }
 
     // The environment for a child such as brellowd: this process's own, with
-    // HOME and XDG_{CONFIG,DATA,CACHE}_HOME, XDG_RUNTIME_DIR pointing here and
+    // HOME and XDG_{CONFIG,DATA,CACHE,STATE}_HOME, XDG_RUNTIME_DIR pointing here and
     // DBUS_SESSION_BUS_ADDRESS set to busAddress (to a socket that does not
     // exist when busAddress is empty, so the child never finds the user's bus).
     QProcessEnvironment environment(const std::string& busAddress = {}) const;

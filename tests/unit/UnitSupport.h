@@ -66,6 +66,8 @@ inline const TempDir& privateHome()
         ::setenv("HOME", home.str().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
         // The pass lock lives here, away from every other test's.
         std::filesystem::create_directories(home / "runtime");
         ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);

@@ -81,7 +81,6 @@ TEST_F(PassExtras, PassReportsEachItemAndArchiveAndCountsItsBytes)
     set(keys::kNumberOf, PrefValue::fromInt(30));
     set(keys::kPeriod, PrefValue::fromString("Minute(s)"));
     std::set<std::string> items;
-    std::uint64_t itemBytes = 0;
     for (int i = 0; i < 5; ++i) {
         const std::string name = "item " + std::to_string(i);
         const std::string content(1000 * (i + 1), static_cast<char>('a' + i));
@@ -89,10 +88,8 @@ TEST_F(PassExtras, PassReportsEachItemAndArchiveAndCountsItsBytes)
             fs::create_directories(entry(name + "/sub"));
             writeFile(entry(name + "/sub/one"), content);
             writeFile(entry(name + "/two"), content);
-            itemBytes += 2 * content.size();
         } else {
             writeFile(entry(name), content);
-            itemBytes += content.size();
         }
         items.insert(name);
     }
@@ -102,6 +99,21 @@ TEST_F(PassExtras, PassReportsEachItemAndArchiveAndCountsItsBytes)
         writeFile(entry(name), "");
         ageBy(entry(name), std::chrono::hours(1));
         old.insert(name);
+    }
+
+    // The items' apparent sizes, every node of each tree counted (as du -sb does).
+    std::uint64_t itemBytes = 0;
+    const auto apparent = [](const fs::path& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        return static_cast<std::uint64_t>(info.st_size);
+    };
+    for (const std::string& name : items) {
+        itemBytes += apparent(entry(name));
+        if (fs::is_directory(fs::symlink_status(entry(name)))) {
+            for (const auto& node : fs::recursive_directory_iterator(entry(name)))
+                itemBytes += apparent(node.path());
+        }
     }
 
     auto& scheduler = compressor();
@@ -130,7 +142,7 @@ TEST_F(PassExtras, PassReportsEachItemAndArchiveAndCountsItsBytes)
     check(phases[progress::kPack], items);
     check(phases[progress::kExpire], old);
 
-    const PassTotals& totals = scheduler.lastPassTotals();
+    const PassSummary& totals = scheduler.lastPassSummary();
     EXPECT_EQ(totals.packed, 5u);
     EXPECT_EQ(totals.bytesItems, itemBytes);
     std::uint64_t archiveBytes = 0;

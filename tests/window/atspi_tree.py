@@ -1,6 +1,10 @@
 """Finding a program's window on the accessibility bus (AT-SPI), shared by the
 end-to-end test and the start-up benchmark."""
 
+import os
+import sys
+import time
+
 import gi
 
 gi.require_version("Atspi", "2.0")
@@ -24,3 +28,71 @@ def application(pid):
         if app is not None and app.get_process_id() == pid:
             return app
     return None
+
+
+# What the end-to-end drivers share: waiting, finding nodes, acting on them.
+
+TIMEOUT = 60.0
+
+
+def wait_for(what, condition, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            sys.exit(f"FAIL: timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def find(app, role, name=None, description=None):
+    for node in walk(app):
+        try:
+            if node.get_role_name() != role:
+                continue
+            if name is not None and node.get_name() != name:
+                continue
+            if description is not None and node.get_description() != description:
+                continue
+            return node
+        except GLib.Error:
+            continue  # a node that went away while the tree was walked
+    return None
+
+
+def do_action(node, names):
+    for i in range(node.get_n_actions()):
+        if node.get_action_name(i) in names:
+            node.do_action(i)
+            return
+    sys.exit(f"FAIL: {node.get_name()!r} has none of the actions {names}")
+
+
+def checked(node):
+    return node.get_state_set().contains(Atspi.StateType.CHECKED)
+
+
+def labelled_by(node):
+    for relation in node.get_relation_set():
+        if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+            return relation.get_target(0).get_name()
+    return None
+
+
+def expect(what, actual, wanted):
+    if actual != wanted:
+        sys.exit(f"FAIL: {what}: {actual!r}, wanted {wanted!r}")
+
+
+def helpers():
+    found = set()
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)
+            if "brellowd" in fields[0] and fields[1].split()[0] not in ("Z", "X"):
+                found.add(int(entry))
+        except (OSError, IndexError):
+            pass
+    return found

@@ -15,59 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_tree import Atspi, GLib, application, walk  # noqa: E402
-
-TIMEOUT = 60.0
-
-
-def wait_for(what, condition, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            sys.exit(f"FAIL: timed out waiting for {what}")
-        time.sleep(0.05)
-
-
-def find(app, role, name=None, description=None):
-    for node in walk(app):
-        try:
-            if node.get_role_name() != role:
-                continue
-            if name is not None and node.get_name() != name:
-                continue
-            if description is not None and node.get_description() != description:
-                continue
-            return node
-        except GLib.Error:
-            continue  # a node that went away while the tree was walked
-    return None
-
-
-def do_action(node, names):
-    for i in range(node.get_n_actions()):
-        if node.get_action_name(i) in names:
-            node.do_action(i)
-            return
-    sys.exit(f"FAIL: {node.get_name()!r} has none of the actions {names}")
-
-
-def checked(node):
-    return node.get_state_set().contains(Atspi.StateType.CHECKED)
-
-
-def labelled_by(node):
-    for relation in node.get_relation_set():
-        if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
-            return relation.get_target(0).get_name()
-    return None
-
-
-def expect(what, actual, wanted):
-    if actual != wanted:
-        sys.exit(f"FAIL: {what}: {actual!r}, wanted {wanted!r}")
+from atspi_tree import Atspi, application, checked, do_action, expect, find, helpers, labelled_by, wait_for  # noqa: E402,E501
 
 
 def check_controls(app):
@@ -104,26 +52,13 @@ def type_into(box, text):
     Atspi.generate_keyboard_event(0xff0d, None, Atspi.KeySynthType.SYM)  # Return
 
 
-def stored(key):
+def stored_setting(key):
     settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "brellow", "com.ostrella.brellow.json")
     try:
         with open(settings) as text:
             return json.load(text).get(key)
     except (OSError, ValueError):
         return None
-
-
-def helpers():
-    found = set()
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)
-            if "brellowd" in fields[0] and fields[1].split()[0] not in ("Z", "X"):
-                found.add(int(entry))
-        except (OSError, IndexError):
-            pass
-    return found
 
 
 def main():
@@ -162,9 +97,9 @@ def main():
         limit = find(app, "check box", "Limit the Trash to")
         expect("Limit the Trash to before", checked(limit), False)
         do_action(limit, ("Toggle", "toggle", "Press", "press"))
-        wait_for("the limit to be stored", lambda: stored("mLimitCheckbox") is True)
+        wait_for("the limit to be stored", lambda: stored_setting("mLimitCheckbox") is True)
         type_into(find(app, "combo box", description="Limit"), "25")
-        wait_for("the limit's share to be stored", lambda: stored("mLimitPercent") == 25)
+        wait_for("the limit's share to be stored", lambda: stored_setting("mLimitPercent") == 25)
 
         auto = find(app, "check box", "Compact automatically")
         expect("Compact automatically before", checked(auto), False)

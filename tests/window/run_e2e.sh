@@ -9,11 +9,11 @@ T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 mkdir -m700 "$T/runtime" "$T/config" "$T/home"
 export HOME=$T/home XDG_RUNTIME_DIR=$T/runtime XDG_CONFIG_HOME=$T/config
-export XDG_DATA_HOME=$T/home/.local/share XDG_CACHE_HOME=$T/home/.cache
+export XDG_DATA_HOME=$T/home/.local/share XDG_CACHE_HOME=$T/home/.cache XDG_STATE_HOME=$T/home/.local/state
 mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
 unset DBUS_SESSION_BUS_ADDRESS
 # The driver's messages go through a pipe (not a process substitution, whose
 # last lines can be lost when the script ends), minus the bus daemon's chatter;
 # pipefail keeps the driver's exit status.
-xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
+xvfb-run -a -s "-noreset -screen 0 ${E2E_SCREEN:-1280x1024x24}" \
   dbus-run-session -- /usr/bin/python3 "$DRIVER" "$PROGRAM" 2>&1 | { grep -v '^dbus-daemon\[' || true; }

@@ -9,7 +9,9 @@
 #include "NotificationCenter.h"
 #include "PaneControls.h"
 #include "PrivateBus.h"
+#include "PassSummary.h"
 #include "ProcessList.h"
+#include "StorageNote.h"
 #include "TempHome.h"
 
 #include <QApplication>
@@ -19,7 +21,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QProcess>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
@@ -31,6 +36,11 @@
 #include <fstream>
 #include <limits>
 #include <random>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace brellow;
 using namespace brellow::test;
@@ -233,6 +243,7 @@ private slots:
         fs::remove(settingsFile());
         Preferences::forAppID(kStandardAppID).synchronize();
         fs::remove_all(autostartFolder());
+        fs::remove(passSummaryPath());
         for (const auto& entry : fs::directory_iterator(mHome->trashFiles()))
             fs::remove_all(entry.path());
     }
@@ -256,7 +267,7 @@ private slots:
         QVERIFY(pid > 0);
         QVERIFY(p->pane.startedHelper());
         QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
-        QCOMPARE(p->pane.mStartStopButton->text(), QString("Stop"));
+        QCOMPARE(titleOf(p->pane.mStartStopButton), QString("Stop"));
         QCOMPARE(p->pane.mTabView->currentWidget()->objectName(), QString("settings"));
         // Started in a session of its own, so a closing terminal does not end it.
         QCOMPARE(::getsid(pid), pid);
@@ -280,11 +291,11 @@ private slots:
         auto p = makePane(mResources);
         QVERIFY(selectAndWaitUntilReady(*p) > 0);
         QPushButton* button = p->pane.mCompactNowButton;
-        QCOMPARE(button->text(), QString("Compact Now"));
+        QCOMPARE(titleOf(button), QString("Compact Now"));
 
         button->click();
         QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperCompactingText; }));
-        QCOMPARE(button->text(), QString("Cancel"));
+        QCOMPARE(titleOf(button), QString("Cancel"));
         QCOMPARE(tagOf(button), 1);
         QVERIFY(button->isEnabled());
         QCOMPARE(p->pane.mCompactingProgress->maximum(), 0);  // busy
@@ -295,7 +306,7 @@ private slots:
         QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kCancel).empty(); }));
 
         QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }, std::chrono::minutes(2)));
-        QCOMPARE(button->text(), QString("Compact Now"));
+        QCOMPARE(titleOf(button), QString("Compact Now"));
         QCOMPARE(tagOf(button), 0);
         QVERIFY(button->isEnabled());
         QCOMPARE(p->pane.mCompactingProgress->maximum(), 100);
@@ -344,11 +355,11 @@ private slots:
                 pane.helperInformation(notification);
             const QString what = QString("%1 %2").arg(step.name, step.word);
             QVERIFY2(pane.mStatusString->text() == step.status, qPrintable(what));
-            QVERIFY2(pane.mCompactNowButton->text() == step.button, qPrintable(what));
+            QVERIFY2(titleOf(pane.mCompactNowButton) == step.button, qPrintable(what));
             QVERIFY2(pane.mInformationTextField->text() == step.information, qPrintable(what));
             QVERIFY2(tagOf(pane.mCompactNowButton) == step.tag, qPrintable(what));
             const QString startStop = notification.name == notify::kDStatus ? "Stop" : "Start";
-            QVERIFY2(pane.mStartStopButton->text() == startStop, qPrintable(what));
+            QVERIFY2(titleOf(pane.mStartStopButton) == startStop, qPrintable(what));
         }
 
         // A disabled Cancel is enabled again by the next status report.
@@ -367,7 +378,7 @@ private slots:
         p->pane.didSelect();
         QCOMPARE(p->pane.helperPid(), -1);
         QVERIFY(!p->pane.startedHelper());
-        QCOMPARE(p->pane.mStartStopButton->text(), QString("Start"));
+        QCOMPARE(titleOf(p->pane.mStartStopButton), QString("Start"));
         QCoreApplication::processEvents();
         p->pane.didUnselect();
         QVERIFY(drained(*p));
@@ -386,7 +397,7 @@ private slots:
         p->pane.didSelect();
         QCOMPARE(p->pane.helperPid(), -1);
         QCOMPARE(p->status(), QString(BrellowPref::kHelperNotRunningText));
-        QCOMPARE(p->pane.mStartStopButton->text(), QString("Start"));
+        QCOMPARE(titleOf(p->pane.mStartStopButton), QString("Start"));
         QVERIFY(drained(*p));
         QVERIFY(mRecorder->objectsOf(notify::kDidSelect).empty());
     }
@@ -448,10 +459,7 @@ private slots:
             {"run period", [&] { pick(pane.mRunPeriodPopUpButton, "Minute(s)"); },
              {{"mRunPeriodPopUpButton", "Minute(s)"}}},
             {"delete old archives, toggled as the accessibility bus does", [&] { pane.mAutoDeleteCheckbox->toggle(); }, {{"mAutoDeleteCheckbox", true}}},
-            {"typed abc", [&] { typeInto(pane.mNumberOfComboBox, "abc"); }, {{"mNumberOfComboBox", 0}}},
-            {"typed -3x", [&] { typeInto(pane.mNumberOfComboBox, " -3x"); }, {{"mNumberOfComboBox", -3}}},
-            {"typed a huge number", [&] { typeInto(pane.mNumberOfComboBox, "99999999999"); },
-             {{"mNumberOfComboBox", std::numeric_limits<std::int32_t>::max()}}},
+            {"typed 365", [&] { typeInto(pane.mNumberOfComboBox, "365"); }, {{"mNumberOfComboBox", 365}}},
             {"picked from the list", [&] { pick(pane.mNumberOfComboBox, "90"); }, {{"mNumberOfComboBox", 90}}},
             {"age period", [&] { pick(pane.mPeriodPopUpButton, "Week(s)"); }, {{"mPeriodPopUpButton", "Week(s)"}}},
             {"archive format", [&] { pick(pane.mArchiveFormatPopUpButton, "7z"); },
@@ -464,8 +472,11 @@ private slots:
             {"automatic run off", [&] { pane.mAutoRunCheckbox->click(); }, {{"mAutoRunCheckbox", false}}},
             {"size limit", [&] { pane.mLimitCheckbox->toggle(); }, {{"mLimitCheckbox", true}}},
             {"limit typed 25", [&] { typeInto(pane.mLimitPercent, "25"); }, {{"mLimitPercent", 25}}},
-            {"limit typed 95: at most 90", [&] { typeInto(pane.mLimitPercent, "95"); }, {{"mLimitPercent", 90}}},
-            {"limit typed 0: at least 1", [&] { typeInto(pane.mLimitPercent, "0"); }, {{"mLimitPercent", 1}}},
+            {"limit typed 95: at most 90, and shown so", [&] {
+                 typeInto(pane.mLimitPercent, "95");
+                 QCOMPARE(pane.mLimitPercent->currentText(), QString("90"));
+             }, {{"mLimitPercent", 90}}},
+            {"limit picked from the list", [&] { pick(pane.mLimitPercent, "5"); }, {{"mLimitPercent", 5}}},
             {"store compressed files", [&] { pane.mStoreCompressedCheckbox->click(); },
              {{"mStoreCompressedCheckbox", true}}},
             {"a sender that is no control", [&] { pane.checkboxClicked(pane.mTabView); }, nlohmann::json::object()},
@@ -487,8 +498,7 @@ private slots:
         QCOMPARE(pane.m1Random->isChecked(), true);
         QCOMPARE(pane.m7DoD->isChecked(), false);
         QCOMPARE(pane.m35Gutmann->isChecked(), false);
-        // The box shows what was stored.
-        QCOMPARE(pane.mLimitPercent->currentText(), QString("1"));
+        QCOMPARE(pane.mLimitPercent->currentText(), QString("5"));
     }
 
     void limitControlsShowTheStoredValues()
@@ -622,6 +632,239 @@ private slots:
         QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kPrefsChanged).empty(); }));
         QCOMPARE(mRecorder->objectsOf(notify::kPrefsChanged), std::vector<std::string>{kSecondEditionAppID});
         fs::remove(stored);
+    }
+
+    void aKilledHelperIsSeenAndStartStopActs()
+    {
+        auto p = makePane(mResources);
+        BrellowPref& pane = p->pane;
+        const pid_t first = selectAndWaitUntilReady(*p);
+        QVERIFY(first > 0);
+        ::kill(first, SIGKILL);
+        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperNotRunningText; }));
+        QCOMPARE(titleOf(pane.mStartStopButton), QString("Start"));
+        QVERIFY(!pane.mCompactNowButton->isEnabled());
+
+        // Start: a helper runs and reports.
+        pane.mStartStopButton->click();
+        const pid_t second = pane.helperPid();
+        mStarted.push_back(second);
+        QVERIFY(second > 0 && second != first);
+        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
+        QCOMPARE(titleOf(pane.mStartStopButton), QString("Stop"));
+        QVERIFY(pane.mCompactNowButton->isEnabled());
+
+        // Stop: the helper is asked to quit, ends, and the button offers Start.
+        mRecorder->clear();
+        pane.mStartStopButton->click();
+        QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kQuit).empty(); }));
+        QVERIFY(spinUntil([&] { return !isAlive(second); }));
+        QVERIFY(spinUntil([&] { return titleOf(pane.mStartStopButton) == "Start"; }));
+        QVERIFY(pane.mStartStopButton->isEnabled());
+        QCOMPARE(p->status(), QString(BrellowPref::kHelperNotRunningText));
+    }
+
+    void aSilentHelperIsNotRespondingAndTheWindowStartsItsOwn()
+    {
+        // A process named brellowd that never answers (another session's
+        // helper would listen on another bus).
+        const fs::path standIn = mFolder.path().toStdString() + "/stand-in/brellowd";
+        fs::create_directories(standIn.parent_path());
+        fs::copy_file("/bin/sleep", standIn, fs::copy_options::overwrite_existing);
+        QProcess silent;
+        silent.start(QString::fromStdString(standIn.string()), {"600"});
+        QVERIFY(silent.waitForStarted());
+        const pid_t silentPid = static_cast<pid_t>(silent.processId());
+
+        auto p = makePane(mResources);
+        BrellowPref& pane = p->pane;
+        pane.didSelect();
+        QCOMPARE(pane.helperPid(), silentPid);
+        QVERIFY(!pane.startedHelper());
+        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperNotRespondingText; }));
+        QCOMPARE(titleOf(pane.mStartStopButton), QString("Start"));
+        QVERIFY(!pane.mCompactNowButton->isEnabled());
+
+        pane.mStartStopButton->click();
+        QVERIFY(pane.startedHelper());
+        mStarted.push_back(pane.helperPid());
+        QVERIFY(pane.helperPid() != silentPid);
+        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
+        QCOMPARE(titleOf(pane.mStartStopButton), QString("Stop"));
+        silent.kill();
+        silent.waitForFinished();
+    }
+
+    void countBoxesTakeOnlyWholeNumbersFrom1To9999AndStoreOnce()
+    {
+        writeSettings(R"({"mAutoRunCheckbox":true,"mAutoDeleteCheckbox":true,"mRunEveryComboBox":5,
+                          "mNumberOfComboBox":6})");
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        pane.didSelect();
+        for (QComboBox* box : {pane.mRunEveryComboBox, pane.mNumberOfComboBox}) {
+            const char* key = box == pane.mRunEveryComboBox ? "mRunEveryComboBox" : "mNumberOfComboBox";
+            const QString stored = box->currentText();
+            const auto settledNotifications = [&] {
+                [&] { QVERIFY(drained(*p)); }();
+                return mRecorder->objectsOf(notify::kPrefsChanged).size();
+            };
+            const std::size_t before = settledNotifications();
+            for (const char* typed : {"abc", "-3", "0", "99999"}) {
+                const QString what = QString("%1 %2").arg(key, typed);
+                // Ended with Return, and by leaving the box.
+                typeInto(box, typed);
+                QVERIFY2(box->currentText() == stored, qPrintable(what + " shows " + box->currentText() + " not " + stored));
+                box->lineEdit()->selectAll();
+                QTest::keyClicks(box->lineEdit(), typed);
+                QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(box->lineEdit(), &leave);
+                QVERIFY2(box->currentText() == stored, qPrintable(what));
+                QVERIFY2(storedSettings()[key] == stored.toInt(), qPrintable(what));
+            }
+            QCOMPARE(settledNotifications(), before);
+
+            // A good number is stored once, however the edit ends.
+            typeInto(box, "12");
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box->lineEdit(), &leave);
+            QVERIFY(storedSettings()[key] == 12);
+            QCOMPARE(settledNotifications(), before + 1);
+        }
+    }
+
+    void dependentControlsFollowTheirCheckbox()
+    {
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        pane.didSelect();
+        struct Case {
+            QCheckBox* box;
+            std::vector<QWidget*> dependents;
+        };
+        const Case cases[] = {
+            {pane.mAutoRunCheckbox, {pane.mRunEveryComboBox, pane.mRunPeriodPopUpButton}},
+            {pane.mAutoDeleteCheckbox, {pane.mNumberOfComboBox, pane.mPeriodPopUpButton}},
+            {pane.mUseSecureDeleteCheckbox, {pane.m1Random, pane.m7DoD, pane.m35Gutmann}},
+        };
+        for (const Case& c : cases) {
+            for (bool on : {false, true, false}) {
+                if (c.box->isChecked() != on)
+                    c.box->click();
+                for (QWidget* dependent : c.dependents)
+                    QVERIFY2(dependent->isEnabled() == on, qPrintable(dependent->objectName()));
+            }
+        }
+        // Shown from the store too.
+        writeSettings(R"({"mAutoDeleteCheckbox":true})");
+        pane.didSelect();
+        QVERIFY(pane.mNumberOfComboBox->isEnabled());
+        QVERIFY(!pane.mRunEveryComboBox->isEnabled());
+        QVERIFY(!pane.m7DoD->isEnabled());
+    }
+
+    void aSettingThatCannotBeStoredIsRefusedVisibly()
+    {
+        writeSettings(R"({"mAutoDeleteCheckbox":false,"mAutoRunCheckbox":true})");
+        const fs::path folder = settingsFile().parent_path();
+        // Read-only for everyone, root included: a read-only bind mount in a
+        // mount namespace of this test's own; else the folder's mode.
+        const bool mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                             ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted)
+            QVERIFY(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0);
+        else
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        const auto undo = qScopeGuard([&] {
+            if (mounted)
+                ::umount2(folder.c_str(), MNT_DETACH);
+            else
+                fs::permissions(folder, fs::perms::owner_all);
+        });
+        if (!mounted && ::geteuid() == 0)
+            QSKIP("no mount namespace, and root writes into read-only folders");
+
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        pane.didSelect();
+        const std::string before = readWhole(settingsFile());
+        pane.mAutoDeleteCheckbox->click();
+        QVERIFY(!pane.mAutoDeleteCheckbox->isChecked());
+        QVERIFY(!pane.mNumberOfComboBox->isEnabled());
+        QVERIFY2(pane.mInformationTextField->text().contains("could not be stored"),
+                 qPrintable(pane.mInformationTextField->text()));
+        typeInto(pane.mRunEveryComboBox, "8");
+        QCOMPARE(pane.mRunEveryComboBox->currentText(), QString("1"));
+        QCOMPARE(readWhole(settingsFile()), before);
+        // Nothing is kept pending either: the next showing shows the file.
+        pane.showStoredValues();
+        QVERIFY(!pane.mAutoDeleteCheckbox->isChecked());
+    }
+
+    void theArchiverMissingIsTold()
+    {
+        const fs::path folder = mFolder.path().toStdString() + "/no-7za";
+        fs::create_directories(folder);
+        fs::create_symlink(fs::path(BRELLOW_RESOURCE_DIR) / "srm", folder / "srm");
+        auto p = makePane(folder);
+        BrellowPref& pane = p->pane;
+        pane.didSelect();
+        pick(pane.mArchiveFormatPopUpButton, "7z");
+        QCOMPARE(pane.mInformationTextField->text(), QString(BrellowPref::kArchiverMissingText));
+        QCOMPARE(titleOfSelectedItem(pane.mArchiveFormatPopUpButton), QString("zip"));
+        QVERIFY(!storedSettings().contains("mArchiveFormatPopUpButton"));
+        // A 7z stored earlier is told at once.
+        writeSettings(R"({"mArchiveFormatPopUpButton":"7z"})");
+        pane.mInformationTextField->clear();
+        pane.didSelect();
+        QCOMPARE(pane.mInformationTextField->text(), QString(BrellowPref::kArchiverMissingText));
+    }
+
+    void theLastPassIsSummarisedUnderTheStatus()
+    {
+        writeRandomFile(mHome->trashFiles() / "packed", 1000);
+        QCOMPARE(::mkfifo((mHome->trashFiles() / "pipe").c_str(), 0600), 0);
+        const fs::path fresh = mHome->trashFiles() / "fresh";
+        std::ofstream(fresh) << "still being written";
+        // Modified "now" as far as the pass can tell.
+        fs::last_write_time(fresh, fs::file_time_type::clock::now() + std::chrono::hours(1));
+
+        auto p = makePane(mResources);
+        QVERIFY(selectAndWaitUntilReady(*p) > 0);
+        QCOMPARE(p->pane.mLastPassString->text(), QString());
+        mRecorder->clear();
+        p->pane.mCompactNowButton->click();
+        QVERIFY(spinUntil([&] { return p->pane.mLastPassString->text().contains("1 item packed"); }));
+        const QString shown = p->pane.mLastPassString->text();
+        QVERIFY2(shown.startsWith("Last pass "), qPrintable(shown));
+        QVERIFY2(shown.endsWith("\n2 items left in the Trash: 1 still being written, 1 special file"),
+                 qPrintable(shown));
+    }
+
+    void theStorageNoteTellsWhereOverwritingCannotHelp()
+    {
+        // A fake sysfs in which the home Trash's device is not rotational.
+        struct stat info {};
+        QCOMPARE(::stat(mHome->trashFiles().c_str(), &info), 0);
+        const fs::path sysfs = mFolder.path().toStdString() + "/sysfs";
+        const fs::path queue = sysfs / "dev/block" / (std::to_string(major(info.st_dev)) + ":" +
+                                                      std::to_string(minor(info.st_dev))) / "queue";
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        for (const char* rotational : {"0", "1"}) {
+            fs::create_directories(queue);
+            std::ofstream(queue / "rotational") << rotational << "\n";
+            QSignalSpy checked(&pane, &BrellowPref::storageChecked);
+            pane.checkStorage(sysfs.string());
+            QVERIFY(checked.wait(20000));
+            const bool copyOnWrite = storage::isCopyOnWrite(storage::fileSystemType(mHome->trashFiles()));
+            const bool shown = copyOnWrite || std::string(rotational) == "0";
+            QCOMPARE(pane.mStorageNote->isVisibleTo(&p->window), shown);
+            if (shown)
+                QVERIFY2(pane.mStorageNote->text().startsWith("Overwriting cannot reach the old data"),
+                         qPrintable(pane.mStorageNote->text()));
+        }
     }
 
     void automaticRunOnTwiceLeavesOneLauncherEntryLast()

@@ -1,0 +1,173 @@
+#include "PassSummary.h"
+
+#include "MyExtensions.h"
+#include "NoReplaceFile.h"
+#include "UniqueFd.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace brellow {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A summary is a few hundred bytes; anything much bigger is not one.
+constexpr std::streamsize kMaxSize = 64 * 1024;
+
+std::uint64_t countOf(const Json& object, const char* key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number_unsigned())
+        return 0;
+    return found->get<std::uint64_t>();
+}
+
+std::string textOf(const Json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::string counted(std::uint64_t count, const char* singular, const char* plural)
+{
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+// "2026-12-16T21:30:05" as "2026-12-16 21:30:05".
+std::string shownTime(std::string timestamp)
+{
+    if (timestamp.size() > 10 && timestamp[10] == 'T')
+        timestamp[10] = ' ';
+    return timestamp.empty() ? "an unknown time" : timestamp;
+}
+
+} // namespace
+
+std::string summaryTimestamp(std::time_t when)
+{
+    std::tm local {};
+    ::localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+fs::path passSummaryPath()
+{
+    // A relative XDG_STATE_HOME is invalid and ignored.
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        return fs::path(state) / "brellow" / "last-pass.json";
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "") / ".local" / "state" / "brellow" / "last-pass.json";
+}
+
+std::string passSummaryJson(const PassSummary& summary)
+{
+    const Json object {
+        {"started", summary.started},
+        {"finished", summary.finished},
+        {"cancelled", summary.cancelled},
+        {"packed", summary.packed},
+        {"expired", summary.expired},
+        {"limitRemoved", summary.limitRemoved},
+        {"left",
+         {{"beingWritten", summary.beingWritten},
+          {"special", summary.special},
+          {"changed", summary.changed},
+          {"failed", summary.failed}}},
+        {"bytesItems", summary.bytesItems},
+        {"bytesArchives", summary.bytesArchives},
+    };
+    return object.dump() + "\n";
+}
+
+std::optional<PassSummary> parsePassSummary(const std::string& text)
+{
+    const Json object = Json::parse(text, nullptr, false);
+    if (!object.is_object())
+        return std::nullopt;
+    PassSummary summary;
+    summary.started = textOf(object, "started");
+    summary.finished = textOf(object, "finished");
+    const auto cancelled = object.find("cancelled");
+    summary.cancelled = cancelled != object.end() && cancelled->is_boolean() && cancelled->get<bool>();
+    summary.packed = countOf(object, "packed");
+    summary.expired = countOf(object, "expired");
+    summary.limitRemoved = countOf(object, "limitRemoved");
+    if (const auto left = object.find("left"); left != object.end() && left->is_object()) {
+        summary.beingWritten = countOf(*left, "beingWritten");
+        summary.special = countOf(*left, "special");
+        summary.changed = countOf(*left, "changed");
+        summary.failed = countOf(*left, "failed");
+    }
+    summary.bytesItems = countOf(object, "bytesItems");
+    summary.bytesArchives = countOf(object, "bytesArchives");
+    return summary;
+}
+
+bool writePassSummary(const PassSummary& summary, const fs::path& path)
+{
+    const std::string folder = path.parent_path().string();
+    if (!createDirectoriesAtPath(folder))
+        return false;
+    UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string temporary;
+    if (!directory.valid() || !writeTempFile(directory.get(), passSummaryJson(summary), temporary))
+        return false;
+    const std::string name = path.filename().string();
+    if (::renameat(directory.get(), temporary.c_str(), directory.get(), name.c_str()) == 0)
+        return true;
+    ::unlinkat(directory.get(), temporary.c_str(), 0);
+    return false;
+}
+
+std::optional<PassSummary> readPassSummary(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text(kMaxSize + 1, '\0');
+    in.read(text.data(), kMaxSize + 1);
+    if (in.bad() || in.gcount() > kMaxSize)
+        return std::nullopt;
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return parsePassSummary(text);
+}
+
+std::vector<std::string> describePassSummary(const PassSummary& summary)
+{
+    std::string ran = "Last pass " + shownTime(summary.finished) + (summary.cancelled ? " (cancelled): " : ": ") +
+                      counted(summary.packed, "item", "items") + " packed, " +
+                      counted(summary.expired, "old archive", "old archives") + " removed";
+    if (summary.limitRemoved > 0)
+        ran += ", " + counted(summary.limitRemoved, "archive", "archives") + " removed for the size limit";
+    std::vector<std::string> lines {ran};
+    if (summary.leftTotal() == 0)
+        return lines;
+
+    std::string reasons;
+    const auto add = [&reasons](std::uint64_t count, const char* reason) {
+        if (count == 0)
+            return;
+        reasons += (reasons.empty() ? "" : ", ") + std::to_string(count) + " " + reason;
+    };
+    add(summary.beingWritten, "still being written");
+    add(summary.special, summary.special == 1 ? "special file" : "special files");
+    add(summary.changed, "changed while packed");
+    add(summary.failed, summary.failed == 1 ? "failure" : "failures");
+    lines.push_back(counted(summary.leftTotal(), "item", "items") + " left in the Trash: " + reasons);
+    return lines;
+}
+
+} // namespace brellow

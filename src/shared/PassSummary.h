@@ -1,0 +1,56 @@
+#pragma once
+// The summary of the helper's last compaction pass: what it packed, expired
+// and left in the Trash, and why. The helper replaces the file at the end of
+// every pass; the settings window and `brellow status` show it.
+//
+// $XDG_STATE_HOME/brellow/last-pass.json (default ~/.local/state/brellow),
+// one JSON object, replaced atomically (temporary file, fsync, rename).
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+struct PassSummary {
+    std::string started;   // local time, "YYYY-MM-DDThh:mm:ss"
+    std::string finished;
+    bool cancelled = false;
+    std::uint64_t packed = 0;        // items archived and removed
+    std::uint64_t expired = 0;       // old archives removed
+    std::uint64_t limitRemoved = 0;  // archives removed to keep the Trash under its size limit
+    // Items left in the Trash, by reason.
+    std::uint64_t beingWritten = 0;  // modified in the last seconds
+    std::uint64_t special = 0;       // is or holds a FIFO, socket or device
+    std::uint64_t changed = 0;       // changed while the archiver read it
+    std::uint64_t failed = 0;        // the archiver, the move or the removal failed
+    std::uint64_t bytesItems = 0;     // apparent sizes of the packed items' trees
+    std::uint64_t bytesArchives = 0;  // sizes of their archives
+
+    std::uint64_t leftTotal() const { return beingWritten + special + changed + failed; }
+    bool operator==(const PassSummary&) const = default;
+};
+
+// A moment in the local time zone as the summary writes it.
+std::string summaryTimestamp(std::time_t when);
+
+std::filesystem::path passSummaryPath();
+
+std::string passSummaryJson(const PassSummary& summary);
+// Nothing for text that is not such an object; missing or mistyped counts read as 0.
+std::optional<PassSummary> parsePassSummary(const std::string& text);
+
+// Replaces the file (creating its folder, mode 0700). False on failure.
+bool writePassSummary(const PassSummary& summary, const std::filesystem::path& path = passSummaryPath());
+// Nothing when the file is missing, unreadable or damaged.
+std::optional<PassSummary> readPassSummary(const std::filesystem::path& path = passSummaryPath());
+
+// The summary as the window and the command line show it: a line on when the
+// pass ran and what it did, and one on what it left and why (when it left
+// anything).
+std::vector<std::string> describePassSummary(const PassSummary& summary);
+
+} // namespace brellow

@@ -1,0 +1,91 @@
+// The last-pass summary file: its form, its replacement, damaged files, and
+// the text the window and the command line show.
+
+#include "PassSummary.h"
+#include "UnitSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+using namespace brellow;
+namespace fs = std::filesystem;
+
+namespace {
+
+PassSummary sample()
+{
+    PassSummary summary;
+    summary.started = "2026-12-16T21:30:00";
+    summary.finished = "2026-12-16T21:30:05";
+    summary.packed = 3;
+    summary.expired = 1;
+    summary.beingWritten = 1;
+    summary.special = 2;
+    summary.failed = 1;
+    summary.bytesItems = 5'000'000'000ULL;
+    summary.bytesArchives = 1234;
+    return summary;
+}
+
+} // namespace
+
+TEST(PassSummary, WrittenInItsDocumentedFormAndReadBack)
+{
+    const fs::path file = brellow::test::privateHome() / "state/brellow/last-pass.json";
+    EXPECT_EQ(passSummaryPath(), file);
+    fs::remove_all(file.parent_path());
+    ASSERT_TRUE(writePassSummary(sample()));
+    EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    std::ifstream in(file);
+    const auto json = nlohmann::json::parse(in);
+    const auto expected = nlohmann::json::parse(R"({"started": "2026-12-16T21:30:00", "finished": "2026-12-16T21:30:05",
+        "cancelled": false, "packed": 3, "expired": 1, "limitRemoved": 0,
+        "left": {"beingWritten": 1, "special": 2, "changed": 0, "failed": 1},
+        "bytesItems": 5000000000, "bytesArchives": 1234})");
+    EXPECT_EQ(json, expected);
+    EXPECT_EQ(readPassSummary(), sample());
+
+    // Replaced whole; no temporary file stays beside it.
+    PassSummary second;
+    second.cancelled = true;
+    ASSERT_TRUE(writePassSummary(second));
+    EXPECT_EQ(readPassSummary(), second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(PassSummary, DamagedOrMissingFilesReadAsNothingAndOddFieldsAsZero)
+{
+    const fs::path file = brellow::test::privateHome() / "odd.json";
+    EXPECT_EQ(readPassSummary(file), std::nullopt);
+    for (const char* text : {"", "[1, 2]", "{\"packed\": 3", "null"}) {
+        std::ofstream(file) << text;
+        EXPECT_EQ(readPassSummary(file), std::nullopt) << text;
+    }
+    std::ofstream(file) << R"({"packed": -2, "expired": "7", "left": {"special": 1.5, "failed": 4}, "started": 9})";
+    PassSummary expected;
+    expected.failed = 4;
+    EXPECT_EQ(readPassSummary(file), expected);
+    // Far too big to be a summary.
+    std::ofstream(file) << "{\"packed\": 1, \"x\": \"" << std::string(100'000, 'x') << "\"}";
+    EXPECT_EQ(readPassSummary(file), std::nullopt);
+}
+
+TEST(PassSummary, DescribedAsTheWindowAndTheCommandLineShowIt)
+{
+    EXPECT_EQ(describePassSummary(sample()),
+              (std::vector<std::string> {"Last pass 2026-12-16 21:30:05: 3 items packed, 1 old archive removed",
+                                         "4 items left in the Trash: 1 still being written, 2 special files, "
+                                         "1 failure"}));
+    PassSummary quiet;
+    quiet.finished = "2026-12-16T08:00:00";
+    quiet.cancelled = true;
+    quiet.packed = 1;
+    quiet.limitRemoved = 2;
+    EXPECT_EQ(describePassSummary(quiet),
+              std::vector<std::string> {"Last pass 2026-12-16 08:00:00 (cancelled): 1 item packed, 0 old archives "
+                                        "removed, 2 archives removed for the size limit"});
+}
