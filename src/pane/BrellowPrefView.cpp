@@ -289,8 +289,9 @@ void BrellowPref::buildSettingsPage(QWidget* page)
     alignLabelColumns(forms);
 }
 
-// The size limit: "Limit the Trash to [10] % of its disk" on one row, and the
-// choice to store what is compressed already.
+// The size limit: "Limit the Trash to [10] % of its disk" on one row, the box
+// in the label column like the other rows' labels; and the choice to store
+// what is compressed already, on two lines so that the page stays narrow.
 void BrellowPref::addLimitControls(QFormLayout* form, QWidget* box)
 {
     mLimitCheckbox = make<QCheckBox>("mLimitCheckbox", box, tr("Limit the Trash to"));
@@ -298,13 +299,13 @@ void BrellowPref::addLimitControls(QFormLayout* form, QWidget* box)
     auto* unit = new QLabel(tr("% of its disk"), box);
     unit->setBuddy(mLimitPercent);
     auto* row = new QHBoxLayout;
-    row->addWidget(mLimitCheckbox);
     row->addWidget(mLimitPercent);
     row->addWidget(unit);
     row->addStretch(1);
-    form->addRow(QString(), row);
+    form->addRow(mLimitCheckbox, row);
     mStoreCompressedCheckbox = make<QCheckBox>("mStoreCompressedCheckbox", box,
-                                               tr("Store already-compressed files without compressing them"));
+                                               tr("Store already-compressed files\nwithout compressing them"));
+    mStoreCompressedCheckbox->setAccessibleName(tr("Store already-compressed files without compressing them"));
     addCheckboxRow(form, mStoreCompressedCheckbox);
 }
 
