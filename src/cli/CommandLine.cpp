@@ -16,12 +16,15 @@ struct CommandInfo {
 constexpr std::array kCommands {
     CommandInfo {Command::Status, "status",
                  "Usage: brellow status\n"
-                 "Asks the helper for its state and prints \"ready\", \"compacting\" or \"not running\".\n"
+                 "Asks the helper for its state and prints \"ready\", \"compacting\" or \"not running\";\n"
+                 "then the last pass, each Trash folder's disk space and size limit, and the space\n"
+                 "the archives save.\n"
                  "Exit status 0 when the helper answered, 3 when none answered within a second.\n"},
     CommandInfo {Command::Compact, "compact",
                  "Usage: brellow compact [--wait]\n"
                  "Asks the helper to compact the Trash now.\n"
-                 "  --wait  wait until the pass has ended, printing each item as it is packed\n"
+                 "  --wait  wait until the pass has ended, showing its progress and printing each\n"
+                 "          item as it is packed\n"
                  "Exit status 3 when no helper is running.\n"},
     CommandInfo {Command::Cancel, "cancel",
                  "Usage: brellow cancel\n"

@@ -12,7 +12,7 @@ namespace brellow::cli {
 HelperClient::HelperClient(NotificationCenter& center, std::string appID)
     : mCenter(center), mAppID(std::move(appID))
 {
-    for (const char* name : {notify::kDStatus, notify::kDInformation}) {
+    for (const char* name : {notify::kDStatus, notify::kDInformation, notify::kDProgress}) {
         mCenter.addObserver(name, [this](const Notification& notification) {
             mReports.push_back(notification);
             if (mWake)

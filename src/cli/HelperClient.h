@@ -1,7 +1,7 @@
 #pragma once
 // The command line's side of the control notifications: it posts the settings
 // window's commands with its own settings domain as the object, and reads the
-// helper's status and information reports in the order they arrive.
+// helper's status, information and progress reports in the order they arrive.
 
 #include "ControlNotifications.h"
 
@@ -33,6 +33,7 @@ public:
 
     // The next report, or nothing when none came within the timeout.
     std::optional<Notification> nextReport(std::chrono::milliseconds timeout);
+    const std::string& appID() const { return mAppID; }
     // Forgets the reports received so far.
     void dropReports() { mReports.clear(); }
 

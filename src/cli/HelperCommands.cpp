@@ -5,8 +5,13 @@
 
 #include "DisplayText.h"
 #include "HelperClient.h"
+#include "MyExtensions.h"
+#include "Preferences.h"
 #include "PassSummary.h"
+#include "ProgressReport.h"
 #include "SharedUtilities.h"
+#include "TrashLimit.h"
+#include "TrashReport.h"
 #include "TrashWatch.h"
 
 #include <unistd.h>
@@ -37,8 +42,25 @@ std::string counted(std::size_t count, const char* singular, const char* plural)
     return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
+// The progress bar's width in characters, and the most of an item's name it shows.
+constexpr std::size_t kBarWidth = 20;
+constexpr std::size_t kShownNameLength = 40;
+
+// At most length characters of valid UTF-8 text, with "…" where it was cut.
+std::string shortened(const std::string& text, std::size_t length)
+{
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+        if (starts && ++characters > length)
+            return text.substr(0, at) + "…";
+    }
+    return text;
+}
+
 // Prints what a pass did, item by item, with a progress line below the items
-// when standard output is a terminal.
+// when standard output is a terminal: the helper's progress as a bar, or the
+// items done while it has sent none. Elsewhere each progress report is a line.
 class PassReport {
 public:
     explicit PassReport(const TrashWatch& watch) : mTotal(watch.itemCount()), mTerminal(::isatty(STDOUT_FILENO)) {}
@@ -68,8 +90,25 @@ public:
     {
         if (!mTerminal)
             return;
-        std::cout << "\rCompacting: " << mPacked + mGone << " of " << mTotal << " items done" << std::flush;
+        if (mBar.empty())
+            std::cout << "\rCompacting: " << mPacked + mGone << " of " << mTotal << " items done" << std::flush;
+        else
+            std::cout << '\r' << mBar << std::flush;
         mProgressShown = true;
+    }
+
+    void progress(const ProgressReport& report)
+    {
+        const std::string name = displayText(unescapedString(report.name));
+        if (!mTerminal) {
+            std::cout << progressText(report, name) << std::endl;
+            return;
+        }
+        const std::size_t filled = report.total == 0 ? 0 : kBarWidth * report.done / report.total;
+        mBar = "[" + std::string(filled, '#') + std::string(kBarWidth - std::min(filled, kBarWidth), '-') + "] " +
+               progressText(report, shortened(name, kShownNameLength));
+        clearProgress();
+        drawProgress();
     }
 
 private:
@@ -100,6 +139,7 @@ private:
     std::size_t mTotal;
     bool mTerminal;
     bool mProgressShown = false;
+    std::string mBar;
     std::size_t mPacked = 0;
     std::size_t mExpired = 0;
     std::size_t mGone = 0;
@@ -111,9 +151,8 @@ bool isReport(const std::optional<Notification>& report, const char* name, const
 }
 
 // The helper's last pass, as its summary file tells it, below the state.
-void printLastPass()
+void printLastPass(const std::optional<PassSummary>& summary)
 {
-    const std::optional<PassSummary> summary = readPassSummary();
     if (!summary)
         return;
     for (const std::string& line : describePassSummary(*summary))
@@ -132,7 +171,12 @@ int status(HelperClient& client)
         std::cout << "compacting" << std::endl;
     else
         std::cout << displayText(*word) << std::endl;
-    printLastPass();
+    const std::optional<PassSummary> summary = readPassSummary();
+    printLastPass(summary);
+    std::vector<std::string> folders;
+    SharedUtilities::init().findTrashFolders(folders);
+    std::cout << trashStatusText(folders, trashlimit::limitPercent(Preferences::forAppID(client.appID())), summary)
+              << std::flush;
     return word ? kExitSuccess : kExitNoHelper;
 }
 
@@ -166,6 +210,11 @@ int waitForPass(HelperClient& client, TrashWatch& watch)
         const std::optional<Notification> next = client.nextReport(kQuietTime);
         if (isReport(next, notify::kDInformation, status::kEndRemove)) {
             report.show(watch.update());
+            continue;
+        }
+        if (next && next->name == notify::kDProgress) {
+            if (const auto progress = parseProgress(next->object))
+                report.progress(*progress);
             continue;
         }
         const bool ready = isReport(next, notify::kDStatus, status::kReady);

@@ -61,6 +61,7 @@ Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::
     , mRunLoop(runLoop)
     , mAppID(appIDForFolder(programFolder))
     , mSharedUtilities(SharedUtilities::sharedUtilitiesForAppID(mAppID))
+    , mProgress(runLoop, poster)
 {
     const std::string archiver = programFolder + "/7za";
     mPathTo7zip = fileExists(archiver) ? archiver : "/usr/bin/zip";
@@ -226,12 +227,16 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
     mSummary.started = summaryTimestamp(std::time(nullptr));
     loadRemainders();
     finishInterruptedRemoval();
+    beginProgress(trashPaths);
     for (const auto& trashPath : trashPaths) {
         clearLeftovers(trashPath);
         compressThisTrash(trashPath);
         if (cancelled())
             break;
     }
+    if (!cancelled())
+        keepWithinLimit(trashPaths);
+    mProgress.end();
     saveRemainders();
     writeSummary();
 }
@@ -242,6 +247,14 @@ void Compressor::writeSummary()
     mSummary.cancelled = cancelled();
     if (!writePassSummary(mSummary))
         logLine("Cannot write the last pass's summary " + escapedString(passSummaryPath().string()));
+}
+
+void Compressor::beginProgress(const std::vector<std::string>& trashPaths)
+{
+    mProgress.begin();
+    const PassWork work = countPassWork(trashPaths, getRemovalDate());
+    mProgress.setTotal(progress::kPack, work.items);
+    mProgress.setTotal(progress::kExpire, work.oldArchives);
 }
 
 std::optional<ExitStatus> Compressor::removeReportingProgress(const std::string& path)

@@ -5,6 +5,7 @@
 // expires old archives.
 
 #include "ChildProcess.h"
+#include "PassProgress.h"
 #include "PassSummary.h"
 #include "RunLoop.h"
 
@@ -87,8 +88,13 @@ public:
     static constexpr std::chrono::minutes kOrphanInfoAge {5};
 
     // The archiver command line for an entry and its archive.
+    // With storeOnly the files are stored as they are, not compressed.
     std::vector<std::string> archiverArguments(const std::string& format, const std::string& archivePath,
-                                               const std::string& entryPath) const;
+                                               const std::string& entryPath, bool storeOnly = false) const;
+
+    // What the last pass did (read it once the pass has ended).
+    const PassSummary& lastPassSummary() const { return mSummary; }
+    PassProgress& progress() { return mProgress; }
 
     const std::string& pathTo7zip() const { return mPathTo7zip; }
     const std::string& appID() const { return mAppID; }
@@ -111,6 +117,9 @@ private:
     void saveRemainders();
     void writeSummary();
     void discardWork(const std::string& workFolder);
+    void beginProgress(const std::vector<std::string>& trashPaths);
+    void keepWithinLimit(const std::vector<std::string>& trashPaths);
+    bool storesAsIs(const std::string& entryPath);
 
     NotificationPoster& mNC;
     std::string mPathTo7zip;
@@ -132,6 +141,7 @@ private:
     // to the user's cache folder under the pass lock, so that it holds across
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
+    PassProgress mProgress;
     // What the working pass did so far; written to the last-pass summary
     // when it ends. Only the working pass touches it.
     PassSummary mSummary;

@@ -10,6 +10,7 @@
 
 #include "Compressor.h"
 
+#include "CompressedContent.h"
 #include "ControlNotifications.h"
 #include "EntrySnapshot.h"
 #include "Log.h"
@@ -125,15 +126,18 @@ bool isSecureRemovalLeftover(const std::string& name)
 } // namespace
 
 std::vector<std::string> Compressor::archiverArguments(const std::string& format, const std::string& archivePath,
-                                                       const std::string& entryPath) const
+                                                       const std::string& entryPath, bool storeOnly) const
 {
     // zip follows links unless told -y: a trashed link to a folder would pull
     // the whole target into the Trash.
+    if (mPathTo7zip == kZipTool && storeOnly)
+        return {"-0", "-r", "-y", archivePath, entryPath};
     if (mPathTo7zip == kZipTool)
         return {"-r", "-y", archivePath, entryPath};
 
-    std::vector<std::string> arguments {"a", "-t" + format, "-mx=9"};
-    if (format == "7z")
+    // Level 0 stores (zip) or copies (7z) the files as they are.
+    std::vector<std::string> arguments {"a", "-t" + format, storeOnly ? "-mx=0" : "-mx=9"};
+    if (format == "7z" && !storeOnly)
         arguments.insert(arguments.end(), {"-m0=lzma", "-mfb=64", "-md=32m"});
     // -spd: names are names, never wildcards ("w*" must not take in its neighbours).
     arguments.insert(arguments.end(), {"-spd", archivePath, entryPath});
@@ -242,6 +246,7 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
     const std::string entryPath = folder + "/" + entryName;
     const std::string shown = escapedString(entryPath);
     const std::string extension = mPathTo7zip == kZipTool ? "zip" : format;
+    mProgress.step(progress::kPack, entryPath);
 
     const EntrySnapshot before = snapshotEntry(entryPath);
     if (!before.exists)
@@ -286,7 +291,7 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
     }
     const std::string workArchive = workFolder + "/archive." + extension;
 
-    const auto status = runArchiver(archiverArguments(format, workArchive, entryPath));
+    const auto status = runArchiver(archiverArguments(format, workArchive, entryPath, storesAsIs(entryPath)));
     if (!status) {
         removeWorkFolder(workFolder);
         ++mSummary.failed;
@@ -415,6 +420,12 @@ bool Compressor::removeEntryAfterPacking(const std::string& entryPath, const std
         what += ", among them " + escapedString(*left.firstInside);
     logLine("What remains of trash item named: " + escapedString(entryPath) + " is left alone: " + what);
     return false;
+}
+
+bool Compressor::storesAsIs(const std::string& entryPath)
+{
+    const auto store = Preferences::forAppID(mAppID).copyAppValue(keys::kStoreCompressed);
+    return store && store->isBoolean() && store->boolean && holdsOnlyCompressedFiles(entryPath);
 }
 
 void Compressor::discardWork(const std::string& workFolder)

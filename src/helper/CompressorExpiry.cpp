@@ -3,8 +3,9 @@
 #include "Compressor.h"
 
 #include "Preferences.h"
+#include "ProgressReport.h"
 #include "SettingsKeys.h"
-#include "TrashInfo.h"
+#include "TrashLimit.h"
 
 #include <sys/stat.h>
 
@@ -140,21 +141,12 @@ void Compressor::removeArchive(const std::string& archivePath, std::optional<Clo
     if (!forDate)
         return;
     // A link is judged by its own date, not by its target's.
-    struct stat info {};
-    if (::lstat(archivePath.c_str(), &info) != 0)
+    const auto trashed = trashlimit::trashedAt(archivePath);
+    if (!trashed || *trashed >= *forDate)
         return;
-    // An entry ages from the day it was trashed, as trash tools count it: a
-    // file last changed long ago but trashed today is not old. Brellow's
-    // archives carry their item's deletion date in their trash info.
-    Clock::time_point trashed;
-    if (const auto deleted = trashinfo::deletionDateOfItem(archivePath))
-        trashed = Clock::from_time_t(*deleted);
-    else
-        trashed = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-            std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
-    if (trashed >= *forDate)
-        return;
+    mProgress.step(progress::kExpire, archivePath);
     removeReportingProgress(archivePath);
+    struct stat info {};
     if (::lstat(archivePath.c_str(), &info) != 0)
         ++mSummary.expired;
 }

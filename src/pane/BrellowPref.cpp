@@ -77,6 +77,8 @@ void BrellowPref::mainViewDidLoad()
         mNumberOfComboBox->addItem(text(item));
     for (const char* item : {"1", "2", "3", "4", "8", "12", "24"})
         mRunEveryComboBox->addItem(text(item));
+    for (const char* item : {"1", "2", "5", "10", "15", "20", "25", "30", "50", "75", "90"})
+        mLimitPercent->addItem(text(item));
     // Qt animates a busy bar on the main thread's event loop; the workers of
     // the archive browser never block it, so nothing more is needed here.
     stopAnimation(mCompactingProgress);
@@ -168,6 +170,7 @@ void BrellowPref::observeHelper()
     mCenter.addObserver(notify::kDStatus, [this](const Notification& notification) { helperStatus(notification); });
     mCenter.addObserver(notify::kDInformation,
                         [this](const Notification& notification) { helperInformation(notification); });
+    mCenter.addObserver(notify::kDProgress, [this](const Notification& notification) { helperProgress(notification); });
     // A helper started next announces its state at once: the subscriptions
     // must be in effect on the bus before it can.
     mCenter.waitForSubscriptions();
@@ -224,6 +227,10 @@ void BrellowPref::helperStatus(const Notification& notification)
         setTitle(mCompactNowButton, kCompactNowTitle);
         setDoubleValue(mCompactingProgress, 0.0);
         stopAnimation(mCompactingProgress);
+        // The pass's progress goes with it; a message shown meanwhile stays.
+        if (!mProgressText.isEmpty() && mInformationTextField->text() == mProgressText)
+            mInformationTextField->clear();
+        mProgressText.clear();
         // A pass may have added or expired archives.
         reloadCompactedTrash();
         showLastPass();
@@ -246,7 +253,7 @@ void BrellowPref::helperInformation(const Notification& notification)
     if (notification.object == status::kStartRemove) {
         mInformationTextField->setText(tagOf(mCompactNowButton) == 1 ? text(kItemsDeletedText) : QString());
     } else if (notification.object == status::kEndRemove) {
-        mInformationTextField->clear();
+        mInformationTextField->setText(mProgressText);
     }
 }
 

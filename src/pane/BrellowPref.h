@@ -31,6 +31,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -70,6 +71,10 @@ public:
     void notifyHelperOfSelect(const void* ignored);
     void helperStatus(const Notification& notification);
     void helperInformation(const Notification& notification);
+    // A progress report: shown on the information line while compacting.
+    void helperProgress(const Notification& notification);
+    // What the archives save, in the status area (after each archive list reload).
+    void showSavings();
     void compactNow(QPushButton* sender);
     // "Start" finds or starts the helper (as showing the window does; a
     // helper that did not answer is passed over for one of the window's
@@ -218,6 +223,11 @@ public:
     QGroupBox* mRunEveryBox = nullptr;
     QProgressBar* mCompactingProgress = nullptr;
     QCheckBox* mUseSecureDeleteCheckbox = nullptr;
+    // The Trash size limit: on or off, and the share of the disk (1 to 90).
+    QCheckBox* mLimitCheckbox = nullptr;
+    QComboBox* mLimitPercent = nullptr;
+    QCheckBox* mStoreCompressedCheckbox = nullptr;
+    QLabel* mSavedString = nullptr;
     // Three independent radio buttons (not an exclusive group): the pane sets
     // all three itself.
     QRadioButton* m1Random = nullptr;
@@ -247,6 +257,8 @@ public:
     bool mHelperNotResponding = false;
     std::vector<std::string> mCompactedTrash;
     SharedUtilities* mSharedUtilities = nullptr;
+    // The last progress report's text, shown again after a removal's notice.
+    QString mProgressText;
 
 Q_SIGNALS:
     // The storage note has been shown for the current showing.
@@ -272,6 +284,7 @@ private:
     void showStoredCount(QComboBox* box);
     void countBoxCommitted(QComboBox* box);
     void buildSettingsPage(QWidget* page);
+    void addLimitControls(QFormLayout* form, QWidget* box);
     void connectActions();
 
     NotificationCenter& mCenter;

@@ -6,12 +6,15 @@
 #include "NotificationCenter.h"
 #include "PaneControls.h"
 #include "SettingsKeys.h"
+#include "TrashLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace brellow {
 
@@ -72,6 +75,28 @@ void showLevel(const std::optional<PrefValue>& value, QRadioButton* button)
         button->setChecked(value->boolean);
 }
 
+// The share of the disk: 10 when missing; a value of another kind or out of
+// range is shown as it is stored only when it is a number.
+void showLimitPercent(Preferences& store, QComboBox* box)
+{
+    const auto value = valueOfKind(store, keys::kLimitPercent, PrefValue::Kind::Number);
+    if (!value)
+        setIntValue(box, trashlimit::kDefaultPercent);
+    else if (value->isNumber())
+        setIntValue(box, value->number);
+    box->setProperty(kCommittedProperty, box->currentText());
+}
+
+// Stores the typed share, brought into the range the helper accepts, and
+// shows what was stored.
+void storeLimitPercent(Preferences& store, QComboBox* box)
+{
+    const std::int32_t percent = std::clamp(intValue(box), trashlimit::kMinPercent, trashlimit::kMaxPercent);
+    store.setAppValue(keys::kLimitPercent, PrefValue::fromInt(percent));
+    setIntValue(box, percent);
+    box->setProperty(kCommittedProperty, box->currentText());
+}
+
 bool isOn(const QCheckBox* box)
 {
     return box->checkState() != Qt::Unchecked;
@@ -95,6 +120,9 @@ void BrellowPref::showStoredValues()
     showTitle(prefs, keys::kPeriod, mPeriodPopUpButton, "Month(s)");
     showTitle(prefs, keys::kArchiveFormat, mArchiveFormatPopUpButton, nullptr);
     showBoolean(prefs, keys::kSecureDelete, mUseSecureDeleteCheckbox);
+    showBoolean(prefs, keys::kLimit, mLimitCheckbox);
+    showLimitPercent(prefs, mLimitPercent);
+    showBoolean(prefs, keys::kStoreCompressed, mStoreCompressedCheckbox);
 
     m1RandomStored = prefs.copyAppValue(keys::k1Random);
     m7DoDStored = prefs.copyAppValue(keys::k7DoD);
@@ -130,12 +158,21 @@ void BrellowPref::checkboxClicked(QObject* sender)
         prefs.setAppValue(keys::kAutoDelete, PrefValue::fromBool(isOn(mAutoDeleteCheckbox)));
     else if (sender == mUseSecureDeleteCheckbox)
         prefs.setAppValue(keys::kSecureDelete, PrefValue::fromBool(isOn(mUseSecureDeleteCheckbox)));
+    else if (sender == mLimitCheckbox)
+        prefs.setAppValue(keys::kLimit, PrefValue::fromBool(isOn(mLimitCheckbox)));
+    else if (sender == mStoreCompressedCheckbox)
+        prefs.setAppValue(keys::kStoreCompressed, PrefValue::fromBool(isOn(mStoreCompressedCheckbox)));
     writeAndNotify();
     updateDependentControls();
 }
 
 void BrellowPref::comboboxClicked(QObject* sender)
 {
+    if (sender == mLimitPercent) {
+        storeLimitPercent(store(), mLimitPercent);
+        writeAndNotify();
+        return;
+    }
     QComboBox* box = sender == mNumberOfComboBox ? mNumberOfComboBox
                      : sender == mRunEveryComboBox ? mRunEveryComboBox
                                                    : nullptr;
@@ -161,6 +198,10 @@ void BrellowPref::countBoxCommitted(QComboBox* box)
 
 void BrellowPref::showStoredCount(QComboBox* box)
 {
+    if (box == mLimitPercent) {
+        showLimitPercent(store(), box);
+        return;
+    }
     showNumber(store(), box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery, box);
 }
 
@@ -172,6 +213,7 @@ void BrellowPref::updateDependentControls()
     const bool autoDelete = isOn(mAutoDeleteCheckbox);
     mNumberOfComboBox->setEnabled(autoDelete);
     mPeriodPopUpButton->setEnabled(autoDelete);
+    mLimitPercent->setEnabled(isOn(mLimitCheckbox));
     const bool levels = secureRemoveToolExists() && isOn(mUseSecureDeleteCheckbox);
     for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann})
         level->setEnabled(levels);

@@ -222,6 +222,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
                                         QStringLiteral("Week(s)"), QStringLiteral("Month(s)"), QStringLiteral("Year(s)")},
                                        tr("Age unit"), archiveBox);
         addCountRow(form, tr("Older t&han"), mNumberOfComboBox, mPeriodPopUpButton);
+        addLimitControls(form, archiveBox);
         archiveBox->setLayout(form);
         forms.push_back(form);
     }
@@ -265,10 +266,12 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         mCompactingProgress->setTextVisible(false);
         mCompactingProgress->setAccessibleName(tr("Compaction progress"));
         mInformationTextField = makeTextField("mInformationTextField", tr("Information"), helperBox);
+        mSavedString = makeTextField("mSavedString", tr("Saved"), helperBox);
         box->addWidget(mStatusString);
         box->addWidget(mLastPassString);
         box->addWidget(mCompactingProgress);
         box->addWidget(mInformationTextField);
+        box->addWidget(mSavedString);
 
         auto* buttons = new QHBoxLayout;
         mStartStopButton = make<QPushButton>("mStartStopButton", helperBox);
@@ -291,14 +294,35 @@ void BrellowPref::buildSettingsPage(QWidget* page)
     alignLabelColumns(forms);
 }
 
+// The size limit: "Limit the Trash to [10] % of its disk" on one row, the box
+// in the label column like the other rows' labels; and the choice to store
+// what is compressed already, on two lines so that the page stays narrow.
+void BrellowPref::addLimitControls(QFormLayout* form, QWidget* box)
+{
+    mLimitCheckbox = make<QCheckBox>("mLimitCheckbox", box, tr("Limit the Trash to"));
+    mLimitPercent = makeCountBox("mLimitPercent", tr("Limit"), box, [this] { showStoredCount(mLimitPercent); });
+    auto* unit = new QLabel(tr("% of its disk"), box);
+    unit->setBuddy(mLimitPercent);
+    auto* row = new QHBoxLayout;
+    row->addWidget(mLimitPercent);
+    row->addWidget(unit);
+    row->addStretch(1);
+    form->addRow(mLimitCheckbox, row);
+    mStoreCompressedCheckbox = make<QCheckBox>("mStoreCompressedCheckbox", box,
+                                               tr("Store already-compressed files\nwithout compressing them"));
+    mStoreCompressedCheckbox->setAccessibleName(tr("Store already-compressed files without compressing them"));
+    addCheckboxRow(form, mStoreCompressedCheckbox);
+}
+
 void BrellowPref::connectActions()
 {
     // Checkboxes and levels act on toggled, not clicked: the accessibility
     // bus's "Toggle" action toggles without a click. The pane's own updates
     // block the signals, so showing values never stores them.
-    for (QCheckBox* box : {mAutoRunCheckbox, mAutoDeleteCheckbox, mUseSecureDeleteCheckbox})
+    for (QCheckBox* box :
+         {mAutoRunCheckbox, mAutoDeleteCheckbox, mUseSecureDeleteCheckbox, mLimitCheckbox, mStoreCompressedCheckbox})
         connect(box, &QCheckBox::toggled, this, [this, box] { checkboxClicked(box); });
-    for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox}) {
+    for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox, mLimitPercent}) {
         // Acts when an item is picked or when editing the text ends, once.
         connect(box, &QComboBox::activated, this, [this, box] { countBoxCommitted(box); });
         connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] { countBoxCommitted(box); });

@@ -1,7 +1,8 @@
 #pragma once
 // The control notifications between the settings window and the helper: five
-// commands (object: the sender's settings domain) and two reports (object: a
-// status word). Broadcast, no user information, nobody waits for an answer.
+// commands (object: the sender's settings domain), two reports (object: a
+// status word) and the progress report (object: see ProgressReport.h).
+// Broadcast, no user information, nobody waits for an answer.
 
 #include <string>
 
@@ -15,6 +16,7 @@ inline constexpr const char* kCancel = "ComOstrellaBrellowCancelNotification";
 inline constexpr const char* kQuit = "ComOstrellaBrellowQuitNotification";
 inline constexpr const char* kDStatus = "ComOstrellaBrellowDStatusNotification";
 inline constexpr const char* kDInformation = "ComOstrellaBrellowDInformationNotification";
+inline constexpr const char* kDProgress = "ComOstrellaBrellowDProgressNotification";
 } // namespace notify
 
 namespace status {

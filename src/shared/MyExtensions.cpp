@@ -149,3 +149,30 @@ bool createDirectoriesAtPath(const std::string& path, mode_t mode, std::string* 
 }
 
 } // namespace brellow
+
+namespace brellow {
+
+std::string unescapedString(const std::string& escaped)
+{
+    static const std::pair<std::string_view, char> entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&pct;", '%'}, {"&at;", '@'}, {"&quot;", '"'},
+    };
+    std::string text;
+    text.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size();) {
+        bool replaced = false;
+        for (const auto& [entity, character] : entities) {
+            if (std::string_view(escaped).substr(i, entity.size()) == entity) {
+                text += character;
+                i += entity.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            text += escaped[i++];
+    }
+    return text;
+}
+
+} // namespace brellow

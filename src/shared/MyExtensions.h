@@ -45,3 +45,11 @@ bool isArchiveName(const std::string& name);
 bool createDirectoriesAtPath(const std::string& path, mode_t mode = 0700, std::string* failedAt = nullptr);
 
 } // namespace brellow
+
+namespace brellow {
+
+// The reverse of escapedString: the entities it writes turned back into their
+// characters; any other "&" is kept as it is.
+std::string unescapedString(const std::string& escaped);
+
+} // namespace brellow

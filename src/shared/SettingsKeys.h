@@ -18,3 +18,13 @@ inline constexpr const char* k7DoD = "m7DoDStored";
 inline constexpr const char* k35Gutmann = "m35GutmannStored";
 
 } // namespace brellow::keys
+
+namespace brellow::keys {
+
+// The size limit of each Trash folder: on or off, and the share of its disk.
+inline constexpr const char* kLimit = "mLimitCheckbox";
+inline constexpr const char* kLimitPercent = "mLimitPercent";
+// Items whose every file is of a compressed type are stored, not compressed again.
+inline constexpr const char* kStoreCompressed = "mStoreCompressedCheckbox";
+
+} // namespace brellow::keys

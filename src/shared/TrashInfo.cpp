@@ -80,8 +80,6 @@ struct InfoFields {
     std::optional<std::uint64_t> originalSize;
 };
 
-constexpr std::string_view kOriginalSizeKey = "X-Brellow-OriginalSize";
-
 std::optional<std::uint64_t> sizeValue(std::string_view text)
 {
     std::uint64_t value = 0;
@@ -91,10 +89,9 @@ std::optional<std::uint64_t> sizeValue(std::string_view text)
     return value;
 }
 
-// Path and DeletionDate of the [Trash Info] group; the first of each counts.
-std::optional<InfoFields> parseInfo(std::string_view text)
+// Hands each key and value of the [Trash Info] group to found, in order.
+void forEachInfoKey(std::string_view text, const std::function<void(std::string_view, std::string_view)>& found)
 {
-    InfoFields fields;
     bool inGroup = false;
     while (!text.empty()) {
         std::size_t newline = text.find('\n');
@@ -109,18 +106,37 @@ std::optional<InfoFields> parseInfo(std::string_view text)
         std::size_t equals = line.find('=');
         if (!inGroup || equals == std::string_view::npos)
             continue;
-        std::string_view key = trimmed(line.substr(0, equals));
-        std::string_view value = trimmed(line.substr(equals + 1));
+        found(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
+    }
+}
+
+// Path and DeletionDate of the [Trash Info] group; the first of each counts.
+std::optional<InfoFields> parseInfo(std::string_view text)
+{
+    InfoFields fields;
+    forEachInfoKey(text, [&](std::string_view key, std::string_view value) {
         if (key == "Path" && fields.path.empty())
             fields.path = value;
         else if (key == "DeletionDate" && fields.deletionDate.empty())
             fields.deletionDate = value;
         else if (key == kOriginalSizeKey && !fields.originalSize)
             fields.originalSize = sizeValue(value);
-    }
+    });
     if (fields.path.empty() || fields.deletionDate.empty())
         return std::nullopt;
     return fields;
+}
+
+// The text of files/NAME's info file, or nothing.
+std::optional<std::string> readInfoOfItem(const std::string& itemPath)
+{
+    std::optional<ItemLocation> item = locateItem(itemPath);
+    if (!item)
+        return std::nullopt;
+    UniqueFd infoFolder = openInfoFolder(*item);
+    if (!infoFolder.valid())
+        return std::nullopt;
+    return readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
 }
 
 std::optional<std::time_t> modificationTimeAt(int folder, const std::string& name)
@@ -147,13 +163,7 @@ std::optional<std::string> infoPathForItem(const std::string& itemPath)
 
 std::optional<ItemInfo> readItemInfo(const std::string& itemPath)
 {
-    std::optional<ItemLocation> item = locateItem(itemPath);
-    if (!item)
-        return std::nullopt;
-    UniqueFd infoFolder = openInfoFolder(*item);
-    if (!infoFolder.valid())
-        return std::nullopt;
-    std::optional<std::string> text = readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
+    std::optional<std::string> text = readInfoOfItem(itemPath);
     if (!text)
         return std::nullopt;
     std::optional<InfoFields> fields = parseInfo(*text);
@@ -315,6 +325,16 @@ std::optional<std::time_t> deletionDateOfItem(const std::string& itemPath)
     if (!info)
         return std::nullopt;
     return parseDeletionDate(info->deletionDate);
+}
+
+} // namespace brellow::trashinfo
+
+namespace brellow::trashinfo {
+
+std::optional<std::uint64_t> originalSizeOfItem(const std::string& itemPath)
+{
+    const std::optional<ItemInfo> info = readItemInfo(itemPath);
+    return info ? info->originalSize : std::nullopt;
 }
 
 } // namespace brellow::trashinfo

@@ -81,4 +81,12 @@ std::optional<std::time_t> parseDeletionDate(std::string_view text);
 // trash info, or nothing when it has no info or the info is damaged.
 std::optional<std::time_t> deletionDateOfItem(const std::string& itemPath);
 
+// The key of an archive's trash info that records its item's size before
+// packing (bytes of the item's files, as a listing shows them).
+inline constexpr std::string_view kOriginalSizeKey = "X-Brellow-OriginalSize";
+
+// The X-Brellow-OriginalSize of files/NAME's trash info; nothing when it has
+// no info, the key is missing, or its value is not a whole number.
+std::optional<std::uint64_t> originalSizeOfItem(const std::string& itemPath);
+
 } // namespace brellow::trashinfo

@@ -60,6 +60,19 @@ protected:
     }
 };
 
+// The output without the lines of the helper's progress reports, which come
+// as often as the helper's rate limit lets them.
+std::string withoutProgress(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("Packing ") && !line.starts_with("Removing "))
+            kept += line + "\n";
+    }
+    return kept;
+}
+
 } // namespace
 
 TEST_F(BrellowCli, BadUsageAndHelp)
@@ -85,7 +98,7 @@ TEST_F(BrellowCli, WithoutAHelperNothingAnswers)
 {
     const Result status = run({"status"});
     EXPECT_EQ(status.exitCode, 3);
-    EXPECT_EQ(status.out, "not running\n");
+    EXPECT_TRUE(status.out.starts_with("not running\nTrash ")) << status.out;
     EXPECT_EQ(status.err, "");
     for (const auto& arguments : std::vector<std::vector<std::string>> {
              {"compact"}, {"compact", "--wait"}, {"cancel"}, {"quit"}}) {
@@ -116,16 +129,21 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
 
     Result result = run({"status"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "ready\n");
+    EXPECT_TRUE(result.out.starts_with("ready\nTrash " + mHome.trashFiles().string() + ": ")) << result.out;
 
     result = run({"compact", "--wait"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     // Items are told in the order the helper packs them, which is the
-    // folder's listing order.
+    // folder's listing order; off a terminal each progress report is a line,
+    // and the first one always comes.
     const std::string packedAFirst = "packed a.txt -> a.txt.zip\npacked b -> b.zip\n";
     const std::string packedBFirst = "packed b -> b.zip\npacked a.txt -> a.txt.zip\n";
     const std::string summary = "2 items packed, 0 old archives removed\n";
-    EXPECT_TRUE(result.out == packedAFirst + summary || result.out == packedBFirst + summary) << result.out;
+    const std::string told = withoutProgress(result.out);
+    EXPECT_TRUE(told == packedAFirst + summary || told == packedBFirst + summary) << result.out;
+    EXPECT_TRUE(result.out.starts_with("Packing a.txt (1 of 2)\npacked a.txt") ||
+                result.out.starts_with("Packing b (1 of 2)\npacked b"))
+        << result.out;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"a.txt.zip", "b.zip", "old.zip"}));
     EXPECT_TRUE(waitForReport(kReady));
@@ -147,6 +165,31 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
     EXPECT_EQ(run({"status"}).exitCode, 3);
 }
 
+TEST_F(BrellowCli, StatusTellsTheTrashItsLimitAndWhatTheArchivesSave)
+{
+    REQUIRE_PRIVATE_TRASH();
+    writeFile(mHome.trashFiles() / "photos.zip", std::string(2000, 'z'));
+    writeFile(mHome.trashInfo() / "photos.zip.trashinfo",
+              "[Trash Info]\nPath=/home/me/photos.zip\nDeletionDate=2026-12-01T10:00:00\n"
+              "X-Brellow-OriginalSize=1002000\n");
+    writeFile(mHome.trashFiles() / "other.zip", "no original size recorded");
+    storeSettings(R"({"mLimitCheckbox": true, "mLimitPercent": 15})");
+    startHelper();
+
+    const Result result = run({"status"});
+    EXPECT_EQ(result.exitCode, 0);
+    std::istringstream lines(result.out);
+    std::vector<std::string> said;
+    for (std::string line; std::getline(lines, line);)
+        said.push_back(line);
+    ASSERT_EQ(said.size(), 3u) << result.out;
+    EXPECT_EQ(said[0], "ready");
+    EXPECT_TRUE(said[1].starts_with("Trash " + mHome.trashFiles().string() + ": ")) << said[1];
+    EXPECT_TRUE(said[1].find(" on disk, limit ") != std::string::npos) << said[1];
+    EXPECT_TRUE(said[1].ends_with(" (15 % of its disk)")) << said[1];
+    EXPECT_EQ(said[2], "Space saved in all: 1.0 MB in 1 archive");
+}
+
 TEST_F(BrellowCli, StatusTellsTheLastPass)
 {
     REQUIRE_PRIVATE_TRASH();
@@ -164,7 +207,15 @@ TEST_F(BrellowCli, StatusTellsTheLastPass)
     const std::string text = result.out;
     EXPECT_TRUE(text.starts_with("ready\nLast pass ")) << text;
     EXPECT_NE(text.find(": 1 item packed, 0 old archives removed\n"), std::string::npos) << text;
-    EXPECT_TRUE(text.ends_with("\n2 items left in the Trash: 1 still being written, 1 special file\n")) << text;
+    EXPECT_NE(text.find("\n2 items left in the Trash: 1 still being written, 1 special file\nTrash "),
+              std::string::npos)
+        << text;
+    // The archive of six bytes is larger than they were.
+    const auto archiveBytes = fs::file_size(mHome.trashFiles() / "packed.zip");
+    EXPECT_NE(text.find("\nSpace saved by the last pass: none (its archives take " + std::to_string(archiveBytes - 6) +
+                        " bytes more)\n"),
+              std::string::npos)
+        << text;
 
     std::ifstream in(mHome.stateHome() / "brellow/last-pass.json");
     const auto summary = nlohmann::json::parse(in);
@@ -194,7 +245,7 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
     auto waiting = runInBackground({"compact", "--wait"});
     ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }));
     Result result = run({"status"});
-    EXPECT_EQ(result.out, "compacting\n");
+    EXPECT_TRUE(result.out.starts_with("compacting\nTrash ")) << result.out;
 
     // Quit waits for the pass; cancel ends it, and with it the helper.
     result = run({"quit"});
@@ -208,7 +259,11 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
 
     ASSERT_TRUE(waiting->waitForExit());
     EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
-    EXPECT_EQ(waiting->standardOutput(), "0 items packed, 0 old archives removed, 2 items left in the Trash\n");
+    EXPECT_EQ(withoutProgress(waiting->standardOutput()),
+              "0 items packed, 0 old archives removed, 2 items left in the Trash\n");
+    EXPECT_TRUE(waiting->standardOutput().starts_with("Packing first (1 of 2)\n") ||
+                waiting->standardOutput().starts_with("Packing second (1 of 2)\n"))
+        << waiting->standardOutput();
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"first", "second"}));
     EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"first.trashinfo"});
 }
@@ -248,7 +303,7 @@ TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
     fs::create_directories(root / "elsewhere");
     fs::create_symlink(root / "bin/brellow", root / "elsewhere/brellow");
     const Result result = run({"status"}, (root / "elsewhere/brellow").string());
-    EXPECT_EQ(result.out, "ready\n");
+    EXPECT_TRUE(result.out.starts_with("ready\n")) << result.out;
     EXPECT_NE(mHelper->standardError().find("Notification Received name: ComOstrellaBrellowDidSelectNotification, "
                                             "object: com.ostrella.kestavotindle"),
               std::string::npos)

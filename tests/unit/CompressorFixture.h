@@ -32,7 +32,8 @@ protected:
         privateHome();
         for (const char* key : {keys::kAutoRun, keys::kRunEvery, keys::kRunPeriod, keys::kAutoDelete, keys::kNumberOf,
                                 keys::kPeriod, keys::kArchiveFormat, keys::kSecureDelete, keys::k1Random,
-                                keys::k7DoD, keys::k35Gutmann})
+                                keys::k7DoD, keys::k35Gutmann, keys::kLimit, keys::kLimitPercent,
+                                keys::kStoreCompressed})
             store().removeAppValue(key);
         std::filesystem::create_directory(mProgram / "files");
         mTrash = (mProgram / "files").string();

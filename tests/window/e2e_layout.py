@@ -14,11 +14,13 @@ from atspi_tree import Atspi, application, do_action, find, wait_for, walk  # no
 
 CONTROLS = ("push button", "check box", "radio button", "combo box", "page tab", "table")
 SETTINGS = [("check box", "Compact automatically"), ("check box", "Delete old archives"),
-            ("check box", "Delete securely"), ("check box", "1 pass (random data)"),
+            ("check box", "Delete securely"), ("check box", "Limit the Trash to"),
+            ("check box", "Store already-compressed files without compressing them"),
+            ("check box", "1 pass (random data)"),
             ("check box", "7 passes (US DoD 5220.22-M)"), ("check box", "35 passes (Gutmann)"),
             ("push button", "Compact Now"), ("push button", "Stop"), ("page tab", "Settings"),
             ("page tab", "Archives")]
-SETTINGS_BOXES = ("Interval", "Interval unit", "Age", "Age unit", "Archive format")
+SETTINGS_BOXES = ("Interval", "Interval unit", "Age", "Age unit", "Archive format", "Limit")
 
 
 def logical_screen():

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the real brellow-settings through the accessibility bus, as a screen
 reader would: checks the controls' roles, names and descriptions, presses
-"Compact Now" and reads the status line change, ticks "Compact automatically"
+"Compact Now" and reads the status line change and the information line name
+the item being packed, sets the Trash size limit, ticks "Compact automatically"
 and finds the launcher's autostart entry; a second start hands over to the
 first window; unticked and closed by SIGTERM, the window tells its helper to
 quit. Run by run_e2e.sh."""
@@ -20,19 +21,44 @@ from atspi_tree import Atspi, application, checked, do_action, expect, find, hel
 def check_controls(app):
     for name in ("Settings", "Archives"):
         wait_for(f"tab {name}", lambda: find(app, "page tab", name))
-    for name in ("Compact automatically", "Delete old archives", "Delete securely"):
+    for name in ("Compact automatically", "Delete old archives", "Delete securely", "Limit the Trash to",
+                 "Store already-compressed files without compressing them"):
         wait_for(f"check box {name}", lambda: find(app, "check box", name))
     # Radio buttons that the pane keeps exclusive itself show as check boxes.
     for name in ("1 pass (random data)", "7 passes (US DoD 5220.22-M)", "35 passes (Gutmann)"):
         wait_for(f"level {name}", lambda: find(app, "check box", name) or find(app, "radio button", name))
     for description, label in (("Interval", "Every"), ("Interval unit", None), ("Age", "Older than"),
-                               ("Age unit", None), ("Archive format", "Archive format")):
+                               ("Age unit", None), ("Archive format", "Archive format"),
+                               ("Limit", "% of its disk")):
         box = wait_for(f"combo box {description}", lambda: find(app, "combo box", description=description))
         if label:
             expect(f"label of {description}", labelled_by(box), label)
-    for description in ("Status", "Information", "Version"):
+    for description in ("Status", "Information", "Saved", "Version"):
         wait_for(f"text {description}", lambda: find(app, "label", description=description))
     expect("version", find(app, "label", description="Version").get_name(), "v1.0.3")
+
+
+def type_into(box, text):
+    """Types into an editable combo box's field and presses Return, as a user does."""
+    field = wait_for("the box's text field", lambda: find(box, "text"))
+    extents = field.get_extents(Atspi.CoordType.SCREEN)
+    Atspi.generate_mouse_event(extents.x + extents.width // 2, extents.y + extents.height // 2, "b1c")
+    wait_for("the field to have the keyboard focus",
+             lambda: field.get_state_set().contains(Atspi.StateType.FOCUSED))
+    Atspi.generate_keyboard_event(0xff57, None, Atspi.KeySynthType.SYM)  # End
+    for _ in range(4):
+        Atspi.generate_keyboard_event(0xff08, None, Atspi.KeySynthType.SYM)  # BackSpace
+    Atspi.generate_keyboard_event(0, text, Atspi.KeySynthType.STRING)
+    Atspi.generate_keyboard_event(0xff0d, None, Atspi.KeySynthType.SYM)  # Return
+
+
+def stored_setting(key):
+    settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "brellow", "com.ostrella.brellow.json")
+    try:
+        with open(settings) as text:
+            return json.load(text).get(key)
+    except (OSError, ValueError):
+        return None
 
 
 def main():
@@ -60,10 +86,20 @@ def main():
         compact = wait_for("Compact Now", lambda: find(app, "push button", "Compact Now"))
         do_action(compact, ("Press", "press"))
         wait_for("the status line to change", lambda: status.get_name() == "Helper is Compacting your Trash")
+        information = find(app, "label", description="Information")
+        wait_for("the information line to name the item being packed",
+                 lambda: information.get_name().startswith("Packing blob") and "of 3)" in information.get_name())
         wait_for("the pass to end", lambda: status.get_name() == "Helper is Ready", timeout=300)
         wait_for("the trash to be packed",
                  lambda: sorted(os.listdir(os.path.join(os.environ["XDG_DATA_HOME"], "Trash", "files")))
                  == ["blob0.zip", "blob1.zip", "blob2.zip"])
+
+        limit = find(app, "check box", "Limit the Trash to")
+        expect("Limit the Trash to before", checked(limit), False)
+        do_action(limit, ("Toggle", "toggle", "Press", "press"))
+        wait_for("the limit to be stored", lambda: stored_setting("mLimitCheckbox") is True)
+        type_into(find(app, "combo box", description="Limit"), "25")
+        wait_for("the limit's share to be stored", lambda: stored_setting("mLimitPercent") == 25)
 
         auto = find(app, "check box", "Compact automatically")
         expect("Compact automatically before", checked(auto), False)

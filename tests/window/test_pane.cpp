@@ -335,13 +335,22 @@ private slots:
             {notify::kDInformation, "STARTREMOVE", compacting, "Cancel", deleting, 1},
             {notify::kDInformation, "OTHER", compacting, "Cancel", deleting, 1},
             {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "", 1},
+            {notify::kDProgress, "EXPIRE 119 4858 a&amp;b.zip", compacting, "Cancel",
+             "Removing old archives (120 of 4 858): a&b.zip", 1},
+            {notify::kDProgress, "PACK x 3 y", compacting, "Cancel", "Removing old archives (120 of 4 858): a&b.zip", 1},
+            {notify::kDProgress, "PACK 2 12 photos", compacting, "Cancel", "Packing photos (3 of 12)", 1},
+            {notify::kDInformation, "STARTREMOVE", compacting, "Cancel", deleting, 1},
+            {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "Packing photos (3 of 12)", 1},
             {notify::kDStatus, "READY", ready, "Compact Now", "", 0},
+            {notify::kDProgress, "PACK 3 12 late", ready, "Compact Now", "", 0},  // after the pass: stale
         };
         for (const Step& step : steps) {
             pane.mStartStopButton->setText("Start");
             const Notification notification{step.name, step.word};
             if (notification.name == notify::kDStatus)
                 pane.helperStatus(notification);
+            else if (notification.name == notify::kDProgress)
+                pane.helperProgress(notification);
             else
                 pane.helperInformation(notification);
             const QString what = QString("%1 %2").arg(step.name, step.word);
@@ -461,6 +470,15 @@ private slots:
             {"1 pass again", [&] { pane.m1Random->click(); },
              {{"m1RandomStored", true}, {"m7DoDStored", false}, {"m35GutmannStored", false}}},
             {"automatic run off", [&] { pane.mAutoRunCheckbox->click(); }, {{"mAutoRunCheckbox", false}}},
+            {"size limit", [&] { pane.mLimitCheckbox->toggle(); }, {{"mLimitCheckbox", true}}},
+            {"limit typed 25", [&] { typeInto(pane.mLimitPercent, "25"); }, {{"mLimitPercent", 25}}},
+            {"limit typed 95: at most 90, and shown so", [&] {
+                 typeInto(pane.mLimitPercent, "95");
+                 QCOMPARE(pane.mLimitPercent->currentText(), QString("90"));
+             }, {{"mLimitPercent", 90}}},
+            {"limit picked from the list", [&] { pick(pane.mLimitPercent, "5"); }, {{"mLimitPercent", 5}}},
+            {"store compressed files", [&] { pane.mStoreCompressedCheckbox->click(); },
+             {{"mStoreCompressedCheckbox", true}}},
             {"a sender that is no control", [&] { pane.checkboxClicked(pane.mTabView); }, nlohmann::json::object()},
         };
         for (const Case& c : cases) {
@@ -480,6 +498,38 @@ private slots:
         QCOMPARE(pane.m1Random->isChecked(), true);
         QCOMPARE(pane.m7DoD->isChecked(), false);
         QCOMPARE(pane.m35Gutmann->isChecked(), false);
+        QCOMPARE(pane.mLimitPercent->currentText(), QString("5"));
+    }
+
+    void limitControlsShowTheStoredValues()
+    {
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        const std::pair<const char*, std::pair<bool, QString>> cases[] = {
+            {"{}", {false, "10"}},
+            {R"({"mLimitCheckbox":true,"mLimitPercent":35})", {true, "35"}},
+            {R"({"mLimitCheckbox":"yes","mLimitPercent":"35"})", {true, "35"}},  // other kinds: unchanged
+        };
+        for (const auto& [json, shown] : cases) {
+            writeSettings(json);
+            pane.showStoredValues();
+            QCOMPARE(pane.mLimitCheckbox->isChecked(), shown.first);
+            QCOMPARE(pane.mLimitPercent->currentText(), shown.second);
+        }
+    }
+
+    void savingsShowInTheStatusArea()
+    {
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        pane.reloadCompactedTrash();
+        QCOMPARE(pane.mSavedString->text(), QString());
+        std::ofstream(mHome->trashFiles() / "a.zip", std::ios::binary) << std::string(2000, 'z');
+        std::ofstream(mHome->trashInfo() / "a.zip.trashinfo")
+            << "[Trash Info]\nPath=/home/u/a.zip\nDeletionDate=2026-01-01T00:00:00\nX-Brellow-OriginalSize=1202000\n";
+        pane.reloadCompactedTrash();
+        fs::remove(mHome->trashInfo() / "a.zip.trashinfo");
+        QCOMPARE(pane.mSavedString->text(), QString("Saved 1.2 MB in 1 archive"));
     }
 
     void showStoredValuesFollowsTheFile()

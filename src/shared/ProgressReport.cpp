@@ -1,0 +1,74 @@
+#include "ProgressReport.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+namespace brellow {
+
+namespace {
+
+std::optional<std::uint64_t> number(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The next space-separated word of text, which loses it and its space.
+std::optional<std::string_view> nextWord(std::string_view& text)
+{
+    const auto space = text.find(' ');
+    if (space == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view word = text.substr(0, space);
+    text.remove_prefix(space + 1);
+    return word;
+}
+
+} // namespace
+
+std::string formatProgress(const ProgressReport& report)
+{
+    return report.phase + ' ' + std::to_string(report.done) + ' ' + std::to_string(report.total) + ' ' + report.name;
+}
+
+std::optional<ProgressReport> parseProgress(const std::string& text)
+{
+    std::string_view rest = text;
+    const auto phase = nextWord(rest);
+    const auto done = nextWord(rest);
+    const auto total = nextWord(rest);
+    if (!phase || !done || !total)
+        return std::nullopt;
+    if (*phase != progress::kPack && *phase != progress::kExpire && *phase != progress::kLimit)
+        return std::nullopt;
+    const auto doneCount = number(*done);
+    const auto totalCount = number(*total);
+    if (!doneCount || !totalCount)
+        return std::nullopt;
+    return ProgressReport {std::string(*phase), *doneCount, *totalCount, std::string(rest)};
+}
+
+std::string groupedCount(std::uint64_t count)
+{
+    std::string digits = std::to_string(count);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ' ');
+    return digits;
+}
+
+std::string progressText(const ProgressReport& report, const std::string& shownName)
+{
+    const std::string counts =
+        "(" + groupedCount(std::min(report.done + 1, report.total)) + " of " + groupedCount(report.total) + ")";
+    if (report.phase == progress::kPack)
+        return "Packing " + shownName + " " + counts;
+    if (report.phase == progress::kExpire)
+        return "Removing old archives " + counts + ": " + shownName;
+    return "Removing archives over the Trash's size limit " + counts + ": " + shownName;
+}
+
+} // namespace brellow

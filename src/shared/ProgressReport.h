@@ -1,0 +1,44 @@
+#pragma once
+// The helper's progress broadcast: one string "PHASE DONE TOTAL NAME", sent
+// when an item's packing starts (PACK) and when the removal of an old archive
+// (EXPIRE) or of an archive over the Trash's size limit (LIMIT) starts. DONE is
+// how many items of that phase the pass has finished before this one, TOTAL
+// how many the phase has in the pass, NAME the item's name escaped as log
+// lines escape paths. The name comes last and runs to the end of the string,
+// so it may hold spaces.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace brellow {
+
+namespace progress {
+inline constexpr const char* kPack = "PACK";
+inline constexpr const char* kExpire = "EXPIRE";
+inline constexpr const char* kLimit = "LIMIT";
+} // namespace progress
+
+struct ProgressReport {
+    std::string phase;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    std::string name;  // escaped, as sent
+
+    bool operator==(const ProgressReport&) const = default;
+};
+
+std::string formatProgress(const ProgressReport& report);
+// Nothing for a string of another shape or an unknown phase.
+std::optional<ProgressReport> parseProgress(const std::string& text);
+
+// What a report says to the user, with the item's name as it is to be shown:
+// "Packing photos (3 of 12)", "Removing old archives (120 of 4 858): a.zip",
+// "Removing archives over the Trash's size limit (1 of 3): b.zip". The number
+// is the item's own (one more than those done).
+std::string progressText(const ProgressReport& report, const std::string& shownName);
+
+// A count with its thousands set apart by spaces: "4 858".
+std::string groupedCount(std::uint64_t count);
+
+} // namespace brellow

@@ -1,0 +1,23 @@
+#pragma once
+// What packing has saved: over the archives whose trash info records their
+// item's original size (X-Brellow-OriginalSize), that size less the archive's.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+struct Savings {
+    std::int64_t bytes = 0;
+    std::size_t archives = 0;
+};
+
+Savings savingsOf(const std::vector<std::string>& archivePaths);
+
+// A byte count as file managers show it, in powers of 1000: "340 bytes", "1.2 GB".
+std::string sizeText(std::uint64_t bytes);
+// "Saved 1.2 GB in 340 archives" (a loss shows as nothing saved).
+std::string savedText(const Savings& savings);
+
+} // namespace brellow

@@ -1,0 +1,103 @@
+#include "TrashLimit.h"
+
+#include "Log.h"
+#include "MyExtensions.h"
+#include "Preferences.h"
+#include "SettingsKeys.h"
+#include "SharedUtilities.h"
+#include "TrashInfo.h"
+#include "TreeSize.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+
+namespace brellow::trashlimit {
+
+namespace {
+
+struct Candidate {
+    Clock::time_point trashed;
+    std::string name;
+    std::uint64_t allocated = 0;
+};
+
+} // namespace
+
+std::optional<Clock::time_point> trashedAt(const std::string& entryPath)
+{
+    struct stat info {};
+    if (::lstat(entryPath.c_str(), &info) != 0)
+        return std::nullopt;
+    // An entry ages from the day it was trashed, as trash tools count it: a
+    // file last changed long ago but trashed today is not old. Brellow's
+    // archives carry their item's deletion date in their trash info.
+    if (const auto deleted = trashinfo::deletionDateOfItem(entryPath))
+        return Clock::from_time_t(*deleted);
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+}
+
+std::optional<int> limitPercent(Preferences& store)
+{
+    const auto on = store.copyAppValue(keys::kLimit);
+    if (!on || !on->isBoolean() || !on->boolean)
+        return std::nullopt;
+    const auto share = store.copyAppValue(keys::kLimitPercent);
+    if (!share)
+        return kDefaultPercent;
+    if (share->isNumber() && share->number >= kMinPercent && share->number <= kMaxPercent)
+        return static_cast<int>(share->number);
+    logLine(std::string("The Trash size limit ") + keys::kLimitPercent +
+            " is not a whole number from 1 to 90; no archives are removed for it");
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> shareOfVolume(const std::string& trashFolder, int percent)
+{
+    struct statvfs volume {};
+    if (::statvfs(trashFolder.c_str(), &volume) != 0)
+        return std::nullopt;
+    const std::uint64_t size = static_cast<std::uint64_t>(volume.f_blocks) * volume.f_frsize;
+    const auto share = static_cast<std::uint64_t>(percent);
+    return size / 100 * share + size % 100 * share / 100;
+}
+
+Plan planFor(const std::string& trashFolder, int percent, Clock::time_point now)
+{
+    Plan plan;
+    const auto limit = shareOfVolume(trashFolder, percent);
+    if (!limit)
+        return plan;
+    plan.limit = *limit;
+    plan.used = measureTree(trashFolder).allocated;
+    if (plan.used <= plan.limit)
+        return plan;
+
+    std::vector<Candidate> candidates;
+    for (const std::string& name : folderEntryNames(trashFolder).value_or(std::vector<std::string> {})) {
+        if (!isArchiveName(name))
+            continue;
+        const std::string path = trashFolder + "/" + name;
+        const auto trashed = trashedAt(path);
+        if (!trashed || *trashed > now - kRecent)
+            continue;
+        candidates.push_back({*trashed, name, measureTree(path).allocated});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.trashed != b.trashed ? a.trashed < b.trashed : a.name < b.name;
+    });
+
+    std::uint64_t left = plan.used;
+    for (const Candidate& candidate : candidates) {
+        if (left <= plan.limit)
+            break;
+        plan.archives.push_back(trashFolder + "/" + candidate.name);
+        left -= std::min(left, candidate.allocated);
+    }
+    plan.fits = left <= plan.limit;
+    return plan;
+}
+
+} // namespace brellow::trashlimit
