@@ -260,7 +260,7 @@ int command(HelperClient& client, const char* name)
         return kExitNoHelper;
     }
     client.send(name);
-    if (name == notify::kQuit && *word == status::kCompacting)
+    if (std::string_view(name) == notify::kQuit && *word == status::kCompacting)
         std::cout << "the helper ends when its running pass has ended" << std::endl;
     return kExitSuccess;
 }
@@ -280,6 +280,7 @@ int runHelperCommand(const Invocation& invocation, HelperClient& client)
         return command(client, notify::kQuit);
     case Command::List:
     case Command::Extract:
+    case Command::Restore:
         break;
     }
     return kExitUsage;
