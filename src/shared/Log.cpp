@@ -13,17 +13,23 @@ namespace brellow {
 
 namespace {
 std::atomic<bool> sToStandardError = true;
+std::atomic<bool> sToSystemLog = true;
 }
 
 void openLog(const char* ident, bool alsoToStandardError)
 {
     sToStandardError = alsoToStandardError;
-    ::openlog(ident, LOG_NDELAY, LOG_USER);
+    // Without a system log socket, syslog() would try to connect again for
+    // every line: a socket, a failed connect and a close each time.
+    sToSystemLog = ::access("/dev/log", F_OK) == 0;
+    if (sToSystemLog)
+        ::openlog(ident, LOG_NDELAY, LOG_USER);
 }
 
 void logLine(const std::string& text)
 {
-    ::syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
+    if (sToSystemLog)
+        ::syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
     if (!sToStandardError)
         return;
 
