@@ -2,6 +2,9 @@
 # helper started on it. Source it; call bench_setup first.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The benchmarks run passes: they must see only their own Trash.
+source "$ROOT/tests/support/private-trash.sh"
+brellow_private_trash "$@"
 HELPER=${HELPER:-$ROOT/build/libexec/brellow/brellowd}
 SEVENZA=${SEVENZA:-$ROOT/build/libexec/brellow/7za}
 
@@ -10,8 +13,11 @@ bench_setup() {
   # BENCH_DIR: a folder on the file system to measure (syncs cost nothing on tmpfs).
   WORK=$(mktemp -d -p "${BENCH_DIR:-${TMPDIR:-/tmp}}")
   export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
+  # The pass lock and the helper's state files are the benchmark's own too.
+  export XDG_RUNTIME_DIR=$WORK/runtime XDG_CACHE_HOME=$WORK/home/.cache
   TRASH=$XDG_DATA_HOME/Trash/files
-  mkdir -p "$TRASH" "$XDG_DATA_HOME/Trash/info" "$XDG_CONFIG_HOME"
+  mkdir -p "$TRASH" "$XDG_DATA_HOME/Trash/info" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+  mkdir -m700 "$XDG_RUNTIME_DIR"
   trap bench_cleanup EXIT
   DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$WORK/bus.pid")
   DBUS_SESSION_BUS_PID=$(cat "$WORK/bus.pid")

@@ -147,9 +147,17 @@ void Compressor::finishInterruptedRemoval()
         return;
     // The archive was in place before the removal began: it holds the item.
     struct stat info {};
-    if (::lstat(removal->archivePath.c_str(), &info) == 0 && existsNoFollow(removal->entryPath)) {
+    if (::lstat(removal->archivePath.c_str(), &info) != 0) {
+        removaljournal::end();
+        return;
+    }
+    if (existsNoFollow(removal->entryPath)) {
         logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal->entryPath));
         removeEntryAfterPacking(removal->entryPath, removal->archivePath);
+    } else {
+        // The removal itself had ended before the kill: only its trash info,
+        // which follows the item, is left to take away.
+        trashinfo::forgetRemovedItem(removal->entryPath);
     }
     removaljournal::end();
 }
@@ -206,10 +214,13 @@ void Compressor::compressThisTrash(const std::string& trashPath)
 
     std::string format = "zip";
     const auto stored = Preferences::forAppID(mAppID).copyAppValue(keys::kArchiveFormat);
-    // The format is also the archive's extension: one that could name another
-    // folder is not used.
-    if (stored && stored->isString() && !stored->string.empty() && stored->string.find('/') == std::string::npos)
-        format = stored->string;
+    // The format is also the archive's extension, and only zip and 7z
+    // archives are left alone by the next pass: any other would be packed
+    // again at every pass.
+    if (stored && stored->isString() && stored->string == "7z")
+        format = "7z";
+    else if (stored && stored->isString() && stored->string != "zip")
+        logLine("Unknown archive format " + escapedString(stored->string) + "; zip is used");
 
     const auto names = folderEntryNames(trashPath);
     if (!names)
@@ -243,6 +254,13 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
     if (before.specialFile) {
         // A FIFO or device would block the archiver or feed it without end.
         logLine("Trash item named: " + shown + " is or holds a special file (" + escapedString(*before.specialFile) +
+                "); it is left in place");
+        return;
+    }
+    // The archiver would read across the mount, and the removal stop at it:
+    // another volume's files are neither packed nor removed.
+    if (const auto mount = before.otherFileSystem ? before.otherFileSystem : mountPointWithin(entryPath)) {
+        logLine("Trash item named: " + shown + " is or holds a mount point (" + escapedString(*mount) +
                 "); it is left in place");
         return;
     }
@@ -359,7 +377,13 @@ bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std:
 
 void Compressor::removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath)
 {
-    removaljournal::begin({entryPath, archivePath});
+    // Without the note, a kill during the removal would leave a half-removed
+    // item that the next pass packs again: the item waits instead.
+    if (!removaljournal::begin({entryPath, archivePath})) {
+        logLine("Trash item named: " + escapedString(entryPath) +
+                " is kept beside its archive: the removal journal could not be written");
+        return;
+    }
     removeReportingProgress(entryPath);
     removaljournal::end();
     const EntrySnapshot left = snapshotEntry(entryPath);
@@ -386,7 +410,8 @@ void Compressor::discardWork(const std::string& workFolder)
 std::optional<std::string> Compressor::uniqueFilename(const std::string& entryName, const std::string& folderPath,
                                                       const std::string& extension)
 {
-    createDirectoriesAtPath(folderPath);
+    // Only looks: a Trash folder whose volume went away must not be made
+    // again on the file system beneath its mount point.
     const std::string base = folderPath + "/" + lastPathComponent(entryName);
     // A name is free when neither an entry nor another entry's trash info
     // (a file being trashed right now) holds it.

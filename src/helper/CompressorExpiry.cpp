@@ -68,6 +68,25 @@ std::optional<std::time_t> calendarBack(std::time_t now, Unit unit, long long co
     return result;
 }
 
+// The earliest whole second the clock can hold; a removal date before it
+// would wrap around into the future and expire everything.
+std::time_t earliestSecond()
+{
+    using Clock = Compressor::Clock;
+    return static_cast<std::time_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::min()).count() + 1);
+}
+
+// now moved back by a span of seconds, or nothing when that falls before the
+// clock's range: no archive is that old.
+std::optional<Compressor::Clock::time_point> secondsBack(Compressor::Clock::time_point now, long long span)
+{
+    const long long nowSeconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    if (nowSeconds - earliestSecond() <= span)
+        return std::nullopt;
+    return now - std::chrono::seconds(span);
+}
+
 } // namespace
 
 std::optional<Compressor::Clock::time_point> Compressor::getRemovalDate()
@@ -101,16 +120,17 @@ std::optional<Compressor::Clock::time_point> Compressor::getRemovalDate(Clock::t
         unit = *matched;
     }
 
+    // The count is a 32-bit number, so its span in seconds cannot overflow.
     if (unit == Unit::Minute)
-        return now - std::chrono::minutes(count);
+        return secondsBack(now, count * 60);
     if (unit == Unit::Hour)
-        return now - std::chrono::hours(count);
+        return secondsBack(now, count * 3600);
 
     // Calendar steps move the local date; the time within the second is kept.
     const std::time_t seconds = Clock::to_time_t(now);
     const auto fraction = now - Clock::from_time_t(seconds);
     const auto moved = calendarBack(seconds, unit, count);
-    if (!moved)
+    if (!moved || *moved <= earliestSecond())
         return std::nullopt;
     return Clock::from_time_t(*moved) + fraction;
 }

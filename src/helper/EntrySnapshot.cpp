@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <vector>
 
@@ -39,7 +40,10 @@ bool isSpecial(mode_t mode)
 
 class Walker {
 public:
-    explicit Walker(EntrySnapshot& snapshot) : mSnapshot(snapshot) {}
+    Walker(EntrySnapshot& snapshot, std::int64_t nowNs, dev_t device)
+        : mSnapshot(snapshot), mNowNs(nowNs), mDevice(device)
+    {
+    }
 
     void visit(int folder, const std::string& name, const std::string& path, bool top)
     {
@@ -84,14 +88,21 @@ private:
         ++mSnapshot.nodes;
         const std::int64_t modified =
             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-        mSnapshot.newestModificationNs = std::max(mSnapshot.newestModificationNs, modified);
+        // A time in the future (a camera's wrong clock, a copied file) says
+        // nothing about writing going on now.
+        if (modified <= mNowNs)
+            mSnapshot.newestModificationNs = std::max(mSnapshot.newestModificationNs, modified);
         if (isSpecial(info.st_mode) && !mSnapshot.specialFile)
             mSnapshot.specialFile = path;
+        if (info.st_dev != mDevice && !mSnapshot.otherFileSystem)
+            mSnapshot.otherFileSystem = path;
         if (!top && !mSnapshot.firstInside)
             mSnapshot.firstInside = path;
     }
 
     EntrySnapshot& mSnapshot;
+    std::int64_t mNowNs;
+    dev_t mDevice;
 };
 
 } // namespace
@@ -108,9 +119,12 @@ EntrySnapshot snapshotEntry(const std::string& path)
     const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     UniqueFd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder)
+    struct stat folderInfo {};
+    if (!folder || ::fstat(folder.get(), &folderInfo) != 0)
         return snapshot;
-    Walker(snapshot).visit(folder.get(), name, path, true);
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    Walker(snapshot, now.count(), folderInfo.st_dev).visit(folder.get(), name, path, true);
     return snapshot;
 }
 

@@ -14,9 +14,13 @@ struct EntrySnapshot {
     bool exists = false;
     std::uint64_t fingerprint = 0;  // over every node's name, kind, size, inode, change and modification time
     std::size_t nodes = 0;
-    std::int64_t newestModificationNs = 0;  // since the epoch
+    // Since the epoch; times later than the snapshot are left out.
+    std::int64_t newestModificationNs = 0;
     // The first FIFO, socket or device found, by path.
     std::optional<std::string> specialFile;
+    // The first node found on another file system than the folder holding
+    // the entry (a mount point), by path.
+    std::optional<std::string> otherFileSystem;
     // The first node found, other than the entry itself (what remains of a folder).
     std::optional<std::string> firstInside;
 

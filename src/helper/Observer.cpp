@@ -4,6 +4,7 @@
 #include "ControlNotifications.h"
 #include "Edition.h"
 #include "Log.h"
+#include "MyExtensions.h"
 #include "Preferences.h"
 
 #include <mutex>
@@ -22,8 +23,8 @@ void Observer::logReceived(const Notification* notification)
 {
     if (!notification)
         return;
-    logLine("Notification Received name: " + notification->name + ", object: " + notification->object +
-            ", userinfo: (null)");
+    logLine("Notification Received name: " + escapedString(notification->name) +
+            ", object: " + escapedString(notification->object) + ", userinfo: (null)");
 }
 
 void Observer::prefsChangedNotification(const Notification* notification)

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -39,11 +40,16 @@ bool PassLock::acquire(const std::function<bool()>& giveUp, const std::function<
 {
     const std::string path = lockPath();
     createDirectoriesAtPath(lockFolder());
-    // Not close-on-exec: the children of the pass inherit the lock.
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
-    if (!fd) {
+    // Not close-on-exec: the children of the pass inherit the lock. Never
+    // through a link, never blocking in open on a FIFO.
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0600));
+    struct stat info {};
+    const char* problem = !fd ? std::strerror(errno)
+                              : ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ? "it is not a plain file"
+                                                                                          : nullptr;
+    if (problem) {
         // Without a lock file the pass still runs, as before there was one.
-        logLine("Cannot lock " + escapedString(path) + ": " + std::strerror(errno));
+        logLine("Cannot lock " + escapedString(path) + ": " + problem);
         return !giveUp();
     }
     bool waited = false;

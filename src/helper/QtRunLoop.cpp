@@ -45,7 +45,10 @@ void QtRunLoop::exitProcess()
 
 void QtRunLoop::arm(TimerId id, double seconds, std::function<void(TimerId)> fire)
 {
-    const auto delay = std::chrono::duration<double>(std::max(seconds, 0.0));
+    // An interval beyond the longest timer (or not a number) would overflow
+    // the deadline into the past and fire at once, again and again.
+    const double bounded = seconds > 0.0 ? std::min(seconds, kLongestTimerSeconds) : 0.0;
+    const auto delay = std::chrono::duration<double>(bounded);
     Timer entry {std::make_unique<QTimer>(), std::chrono::steady_clock::now() +
                                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(delay),
                  std::move(fire)};

@@ -12,9 +12,9 @@ constexpr char kSeparator = '\0';
 
 } // namespace
 
-void begin(const Removal& removal)
+bool begin(const Removal& removal)
 {
-    statefiles::write(kNoteName, removal.entryPath + kSeparator + removal.archivePath + kSeparator);
+    return statefiles::write(kNoteName, removal.entryPath + kSeparator + removal.archivePath + kSeparator);
 }
 
 void end()

@@ -15,8 +15,9 @@ struct Removal {
     std::string archivePath;
 };
 
-// Writes the note (replacing an older one) before the removal starts.
-void begin(const Removal& removal);
+// Writes the note (replacing an older one) before the removal starts; false
+// when it could not be written.
+bool begin(const Removal& removal);
 // Drops the note once the removal has ended.
 void end();
 // The note a pass left, if any.

@@ -12,6 +12,9 @@ class RunLoop {
 public:
     using TimerId = std::uint64_t;
 
+    // A longer interval is armed as this one (about a century).
+    static constexpr double kLongestTimerSeconds = 100.0 * 365.25 * 24 * 3600;
+
     virtual ~RunLoop() = default;
     // Arms a one-shot timer from any thread; it fires on the main thread with
     // its id unless cancelled first. Ids are never reused.

@@ -1,6 +1,7 @@
 #include "StateFiles.h"
 
 #include "MyExtensions.h"
+#include "SmallFile.h"
 #include "UniqueFd.h"
 
 #include <fcntl.h>
@@ -55,17 +56,10 @@ bool write(const std::string& name, const std::string& bytes)
 
 std::optional<std::string> read(const std::string& name)
 {
-    UniqueFd file(::open((folder() + "/" + name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!file)
+    SmallFile file = readSmallFile(folder() + "/" + name, kMaxSize);
+    if (!file.read())
         return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = ::read(file.get(), buffer, sizeof buffer)) > 0 && bytes.size() < kMaxSize)
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    if (count < 0)
-        return std::nullopt;
-    return bytes;
+    return std::move(file.text);
 }
 
 void remove(const std::string& name)

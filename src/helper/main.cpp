@@ -54,6 +54,11 @@ int main(int argc, char** argv)
     }
 
     QtRunLoop runLoop(center);
+    // Without its bus the helper hears no command again: its session is gone.
+    center.onDisconnect([&runLoop] {
+        logLine("The D-Bus session bus connection was lost; Brellow Helper ends");
+        runLoop.exitProcess();
+    });
     Compressor::setPlatform(runLoop, center);
     Observer observer(center, Compressor::sharedComprssor(), programFolder().string());
     subscribe(center, observer);

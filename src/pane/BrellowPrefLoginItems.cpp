@@ -32,7 +32,7 @@ void BrellowPref::removeURLForLoginItems(const std::string& url)
         return;
     const auto found = std::find_if(items.begin(), items.end(), [&](const LoginItem& item) { return item.URL == url; });
     if (found != items.end())
-        LIAERemove(static_cast<int>(found - items.begin()));
+        LIAERemove(static_cast<int>(found - items.begin()), url);
 }
 
 } // namespace brellow

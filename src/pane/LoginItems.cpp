@@ -4,14 +4,13 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
+#include "SmallFile.h"
 #include "UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -27,32 +26,21 @@ constexpr const char* kHiddenKey = "X-Brellow-Hidden";
 constexpr const char* kEntryStem = "brellow-launcher";
 constexpr const char* kEntrySuffix = ".desktop";
 // Desktop entries are small; a bigger file is not read as one.
-constexpr std::streamsize kMaxEntrySize = 256 * 1024;
+constexpr std::size_t kMaxEntrySize = 256 * 1024;
 
 struct ListedItem {
     fs::path file;
     LoginItem item;
 };
 
-std::optional<std::string> readSmallFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (static_cast<std::streamsize>(text.size()) > kMaxEntrySize)
-        return std::nullopt;
-    return text;
-}
-
 // The item an entry file stands for; nothing when it is not a login item
 // (unreadable, no [Desktop Entry] group, or deleted with Hidden=true).
 std::optional<LoginItem> readItem(const fs::path& file)
 {
-    const auto text = readSmallFile(file);
-    if (!text)
+    const SmallFile read = readSmallFile(file.string(), kMaxEntrySize);
+    if (!read.read())
         return std::nullopt;
-    const auto entry = desktop::parseDesktopEntry(*text);
+    const auto entry = desktop::parseDesktopEntry(read.text);
     if (!entry || desktop::isTrue(*entry, "Hidden"))
         return std::nullopt;
     LoginItem item;
@@ -160,7 +148,7 @@ int LIAEAddURLAtEnd(const std::string& url, bool hidden)
     return EEXIST;
 }
 
-int LIAERemove(int itemIndex)
+int LIAERemove(int itemIndex, const std::string& expectedURL)
 {
     if (itemIndex < 0)
         return EINVAL;
@@ -169,7 +157,14 @@ int LIAERemove(int itemIndex)
         return error;
     if (static_cast<std::size_t>(itemIndex) >= listed.size())
         return EINVAL;
-    return ::unlink(listed[itemIndex].file.c_str()) == 0 ? 0 : errno;
+    // The folder may have changed since the caller listed it: the entry now
+    // at that position is read again and removed only when it still starts
+    // the expected program.
+    const fs::path& file = listed[itemIndex].file;
+    const auto current = readItem(file);
+    if (!current || current->URL != expectedURL)
+        return ESTALE;
+    return ::unlink(file.c_str()) == 0 ? 0 : errno;
 }
 
 } // namespace brellow

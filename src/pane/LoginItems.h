@@ -29,7 +29,9 @@ int LIAECopyLoginItems(std::vector<LoginItem>& items);
 // the program does not exist; EILSEQ (after one log line) when its path is not
 // UTF-8 and so cannot be written into a desktop entry.
 int LIAEAddURLAtEnd(const std::string& url, bool hidden);
-// Removes the item at a 0-based index of the list (deletes its entry file).
-int LIAERemove(int itemIndex);
+// Removes the item at a 0-based index of the list (deletes its entry file),
+// only when that entry, read again just before, starts the program of
+// expectedURL; ESTALE, removing nothing, when another entry took the position.
+int LIAERemove(int itemIndex, const std::string& expectedURL);
 
 } // namespace brellow

@@ -1,5 +1,7 @@
 #include "Log.h"
 
+#include "MyExtensions.h"
+
 #include <syslog.h>
 #include <unistd.h>
 
@@ -26,8 +28,11 @@ void openLog(const char* ident, bool alsoToStandardError)
         ::openlog(ident, LOG_NDELAY, LOG_USER);
 }
 
-void logLine(const std::string& text)
+void logLine(const std::string& rawText)
 {
+    // Whatever a caller passes, a log line stays one line without terminal
+    // control sequences.
+    const std::string text = escapedControls(rawText);
     if (sToSystemLog)
         ::syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
     if (!sToStandardError)

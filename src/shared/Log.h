@@ -1,6 +1,8 @@
 #pragma once
 // One line per event to the system log (facility user) and to standard error.
-// The text is logged as data, never as a format.
+// The text is logged as data, never as a format, with its control characters
+// and DEL written "&#N;" (see escapedControls), so that no text, however it
+// reached the line, forges another line or drives a terminal.
 
 #include <string>
 

@@ -52,16 +52,33 @@ std::string percentDecoded(std::string_view text)
     return bytes;
 }
 
+std::string escapedControls(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            escaped += "&#" + std::to_string(byte) + ";";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 std::string escapedString(const std::string& text)
 {
     // Ampersands go first, so the entities added later are never escaped again.
-    std::string escaped = text;
+    std::string escaped = text.size() > kEscapedStringLimit ? text.substr(0, kEscapedStringLimit) : text;
     replaceAll(escaped, '&', "&amp;");
     replaceAll(escaped, '<', "&lt;");
     replaceAll(escaped, '>', "&gt;");
     replaceAll(escaped, '%', "&pct;");
     replaceAll(escaped, '@', "&at;");
     replaceAll(escaped, '"', "&quot;");
+    escaped = escapedControls(escaped);
+    if (text.size() > kEscapedStringLimit)
+        escaped += "[cut]";
     return escaped;
 }
 

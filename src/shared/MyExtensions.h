@@ -1,6 +1,7 @@
 #pragma once
 // Small string and path helpers.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -9,8 +10,14 @@ namespace brellow {
 
 // The text with & < > % @ and the double quote replaced by entities, so that a
 // path can be embedded in a log line: "&" first, so only original ampersands
-// are escaped.
+// are escaped. Control characters and DEL become "&#N;" (N in decimal), so a
+// name cannot start a line or colour a terminal, and only the first
+// kEscapedStringLimit bytes are kept, followed by "[cut]".
+inline constexpr std::size_t kEscapedStringLimit = 1024;
 std::string escapedString(const std::string& text);
+
+// The text with only its control characters and DEL written "&#N;".
+std::string escapedControls(std::string_view text);
 
 // The part of a file name after its last ".", or "" when there is none; a
 // name whose only dot leads it (".zip") has no extension.

@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "MyExtensions.h"
+#include "SmallFile.h"
 #include "UniqueFd.h"
 #include "WriteAll.h"
 
@@ -17,6 +18,7 @@
 #include <system_error>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
@@ -148,54 +150,88 @@ std::map<std::string, PrefValue> valuesFromObject(const json& object)
     return values;
 }
 
+// Why a settings file or folder with this owner and mode must not be used:
+// another user could put settings there (an archive format, an age that
+// expires everything). Nothing when it may be used.
+std::optional<std::string> untrustedBecause(uid_t owner, mode_t mode)
+{
+    if (owner != ::getuid())
+        return "is not the user's";
+    if ((mode & S_IWOTH) != 0)
+        return "is writable by others";
+    return std::nullopt;
+}
+
+// The settings folder's problem, if any; a missing folder has none.
+std::optional<std::string> folderProblem(const fs::path& folder)
+{
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
+        return std::nullopt;
+    return untrustedBecause(info.st_uid, info.st_mode);
+}
+
 struct FileContent {
-    enum class Status { Missing, Read, Failed };
+    enum class Status { Missing, Read, Failed, Unusable };
     Status status = Status::Missing;
     std::string text;
     int error = 0;
+    std::string problem;  // why an Unusable file is not read
 };
 
-FileContent readWholeFile(const fs::path& file)
+// The settings file, read at most 1 MiB, never through a link and never
+// blocking; a file that is not a plain file, too large, not the user's or
+// writable by others is Unusable, and is handled like a damaged one.
+FileContent readStoreFile(const fs::path& file)
 {
+    const SmallFile read = readSmallFile(file.string());
     FileContent content;
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        content.status = errno == ENOENT ? FileContent::Status::Missing : FileContent::Status::Failed;
-        content.error = errno;
+    switch (read.status) {
+    case SmallFile::Status::Missing: return content;
+    case SmallFile::Status::Failed:
+        content.status = FileContent::Status::Failed;
+        content.error = read.error;
+        return content;
+    case SmallFile::Status::NotPlain:
+    case SmallFile::Status::TooLarge:
+        content.status = FileContent::Status::Unusable;
+        content.problem = read.status == SmallFile::Status::TooLarge ? "is too large" : "is not a plain file";
+        return content;
+    case SmallFile::Status::Read: break;
+    }
+    if (const auto problem = untrustedBecause(read.owner, read.mode)) {
+        content.status = FileContent::Status::Unusable;
+        content.problem = *problem;
         return content;
     }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            content.status = FileContent::Status::Failed;
-            content.error = errno;
-            return content;
-        }
-        content.text.append(buffer, static_cast<std::size_t>(got));
-    }
     content.status = FileContent::Status::Read;
+    content.text = read.text;
     return content;
 }
 
 struct ParsedStore {
     json object = json::object();
     bool damaged = false;
+    std::string problem;  // why it is damaged
 };
 
 // An empty file holds nothing to lose, so it is not counted as damaged.
-ParsedStore parseStore(const std::string& text)
+ParsedStore parseStore(const FileContent& content)
 {
     ParsedStore parsed;
+    if (content.status == FileContent::Status::Unusable) {
+        parsed.damaged = true;
+        parsed.problem = content.problem;
+        return parsed;
+    }
+    const std::string& text = content.text;
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         return parsed;
     json value = json::parse(text, nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
         parsed.damaged = true;
+        parsed.problem = "is not a JSON object";
         return parsed;
     }
     parsed.object = std::move(value);
@@ -215,17 +251,24 @@ bool makeFolder(const fs::path& folder)
 }
 
 // Opens the lock file and waits for the exclusive lock. The descriptor is
-// close-on-exec so a spawned child never keeps the lock alive.
-UniqueFd lockStore(const fs::path& lockFile, int& error)
+// close-on-exec so a spawned child never keeps the lock alive. A link is not
+// followed (nothing is created at its target) and only a plain file is
+// locked: opening a FIFO would block.
+UniqueFd lockStore(const fs::path& lockFile, std::string& why)
 {
-    UniqueFd fd(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600));
+    UniqueFd fd(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!fd.valid()) {
-        error = errno;
+        why = errorText(errno);
         return fd;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "it is not a plain file";
+        return UniqueFd();
     }
     while (::flock(fd.get(), LOCK_EX) != 0) {
         if (errno != EINTR) {
-            error = errno;
+            why = errorText(errno);
             return UniqueFd();
         }
     }
@@ -395,24 +438,29 @@ bool Preferences::synchronize()
 
     if (!pending.empty() && !makeFolder(mFolder))
         return false;
+    if (const auto problem = folderProblem(mFolder)) {
+        noteUnusableFolder(*problem);
+        adoptFlushed({}, {});
+        return false;
+    }
     const fs::path lockFile = mFolder / (mAppID + ".json.lock");
-    int lockError = 0;
-    const UniqueFd lock = lockStore(lockFile, lockError);
+    std::string lockProblem;
+    const UniqueFd lock = lockStore(lockFile, lockProblem);
     // The lock only guards read-merge-write; a plain reload may go without it
     // (renames make every read whole), so a reader never creates the folder
     // and still reloads from a folder it cannot write.
     if (!lock.valid() && !pending.empty()) {
-        logLine("Cannot lock the settings file " + lockFile.string() + ": " + errorText(lockError));
+        logLine("Cannot lock the settings file " + escapedString(lockFile.string()) + ": " + lockProblem);
         return false;
     }
 
-    const FileContent content = readWholeFile(mFile);
+    const FileContent content = readStoreFile(mFile);
     if (content.status == FileContent::Status::Failed) {
         logLine("Cannot read the settings file " + mFile.string() + ": " + errorText(content.error));
         return false;
     }
-    ParsedStore parsed = parseStore(content.text);
-    noteDamage(parsed.damaged);
+    ParsedStore parsed = parseStore(content);
+    noteDamage(parsed.damaged ? std::optional<std::string>(parsed.problem) : std::nullopt);
 
     if (!pending.empty() && !writeMerged(mFile, parsed, pending))
         return false;
@@ -425,13 +473,17 @@ void Preferences::loadIfNeeded()
     if (mLoaded)
         return;
     mLoaded = true;
-    const FileContent content = readWholeFile(mFile);
+    if (const auto problem = folderProblem(mFolder)) {
+        noteUnusableFolder(*problem);
+        return;
+    }
+    const FileContent content = readStoreFile(mFile);
     if (content.status == FileContent::Status::Failed) {
         logLine("Cannot read the settings file " + mFile.string() + ": " + errorText(content.error));
         return;
     }
-    const ParsedStore parsed = parseStore(content.text);
-    noteDamage(parsed.damaged);
+    const ParsedStore parsed = parseStore(content);
+    noteDamage(parsed.damaged ? std::optional<std::string>(parsed.problem) : std::nullopt);
     mValues = valuesFromObject(parsed.object);
 }
 
@@ -473,12 +525,19 @@ void Preferences::adoptFlushed(Values flushed, const Changes& written)
 }
 
 // One log line when the file turns out damaged, not one per flush.
-void Preferences::noteDamage(bool damaged)
+void Preferences::noteDamage(const std::optional<std::string>& problem)
 {
-    const bool wasReported = mDamageReported.exchange(damaged);
-    if (damaged && !wasReported)
-        logLine("The settings file " + mFile.string()
-                + " is not a JSON object; it reads as empty and is set aside at the next change");
+    const bool wasReported = mDamageReported.exchange(problem.has_value());
+    if (problem && !wasReported)
+        logLine("The settings file " + mFile.string() + " " + *problem +
+                "; it reads as empty and is set aside at the next change");
+}
+
+// One log line while the folder stays unusable.
+void Preferences::noteUnusableFolder(const std::string& problem)
+{
+    if (!mFolderReported.exchange(true))
+        logLine("The settings folder " + mFolder.string() + " " + problem + "; the defaults are used");
 }
 
 } // namespace brellow

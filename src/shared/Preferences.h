@@ -3,7 +3,10 @@
 // $XDG_CONFIG_HOME/brellow/<appID>.json, shared by the settings window (the
 // only writer) and the helper (a reader). Reads come from an in-memory copy;
 // writes stay pending until synchronize() merges them into the file under a
-// lock and reloads what other processes have flushed.
+// lock and reloads what other processes have flushed. A file that is not a
+// plain file, over 1 MiB, not the user's or writable by others reads as
+// damaged; a folder that is not the user's or is writable by others is not
+// used at all (the defaults apply, one log line).
 
 #include <atomic>
 #include <cstdint>
@@ -73,7 +76,8 @@ private:
     // Takes what was flushed as the in-memory copy; keys changed again while
     // the flush ran stay pending with their newer values.
     void adoptFlushed(Values flushed, const Changes& written);
-    void noteDamage(bool damaged);
+    void noteDamage(const std::optional<std::string>& problem);
+    void noteUnusableFolder(const std::string& problem);
 
     std::filesystem::path mFolder;
     std::filesystem::path mFile;
@@ -81,6 +85,7 @@ private:
     std::mutex mLock;          // guards the in-memory copy and the pending set
     std::mutex mFlushLock;     // one flush at a time in this process
     std::atomic<bool> mDamageReported = false;
+    std::atomic<bool> mFolderReported = false;
     bool mLoaded = false;
     Values mValues;
     std::set<std::string> mPending;

@@ -62,6 +62,11 @@ std::optional<std::vector<std::string>> folderEntryNames(const std::string& fold
     return names;
 }
 
+std::optional<std::string> mountPointWithin(const std::string& path)
+{
+    return trash::mountPointAtOrUnder(trash::parseMountInfo(readWholeFile(kMountInfoPath)), path);
+}
+
 SharedUtilities& SharedUtilities::sharedUtilitiesForAppID(const std::string& appID)
 {
     {

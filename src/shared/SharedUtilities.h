@@ -64,4 +64,8 @@ private:
 // included and "." and ".." left out; nothing when the folder cannot be read.
 std::optional<std::vector<std::string>> folderEntryNames(const std::string& folder);
 
+// The first mount point (from this process's mount table) that is path or
+// lies below it: removing or packing path would reach into another volume.
+std::optional<std::string> mountPointWithin(const std::string& path);
+
 } // namespace brellow

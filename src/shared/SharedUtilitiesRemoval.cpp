@@ -13,6 +13,10 @@ namespace brellow {
 
 namespace {
 
+// rm never crosses into another file system: a volume mounted inside an item
+// or archive is left whole (rm reports it and fails).
+const std::vector<std::string> kPlainRemovalOptions {"-r", "-f", "--one-file-system"};
+
 bool storedTrue(Preferences& store, const char* key)
 {
     const auto value = store.copyAppValue(key);
@@ -38,7 +42,7 @@ std::optional<ExitStatus> SharedUtilities::removePath(const std::string& path)
 {
     std::optional<std::string> level;
     if (!mSharedUtilities->getSecureDeleteFlags(level))
-        return runRemoval(kRemoveTool, {"-r", "-f"}, path);
+        return runRemoval(kRemoveTool, kPlainRemovalOptions, path);
     std::vector<std::string> arguments {"-r", "-f"};
     if (level)
         arguments.push_back(*level);
@@ -57,7 +61,7 @@ std::optional<ExitStatus> SharedUtilities::secureRemovePath(const std::string& p
 
 std::optional<ExitStatus> SharedUtilities::insecureRemovePath(const std::string& path)
 {
-    return runRemoval(kRemoveTool, {"-r", "-f"}, path);
+    return runRemoval(kRemoveTool, kPlainRemovalOptions, path);
 }
 
 std::optional<ExitStatus> SharedUtilities::runRemoval(const std::string& program, std::vector<std::string> arguments,

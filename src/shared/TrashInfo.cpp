@@ -3,6 +3,7 @@
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "SharedUtilities.h"
+#include "SmallFile.h"
 #include "UniqueFd.h"
 
 #include <cerrno>
@@ -57,28 +58,10 @@ bool nothingAt(const std::string& path)
 // The whole info file, or nothing when it is missing, not a plain file or too big.
 std::optional<std::string> readInfoFile(int folder, const std::string& fileName)
 {
-    // O_NONBLOCK: a fifo planted in info/ must not block the open.
-    UniqueFd file(::openat(folder, fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid())
+    SmallFile file = readSmallFileAt(folder, fileName, kMaxInfoSize);
+    if (!file.read())
         return std::nullopt;
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-
-    std::string text;
-    char buffer[4096];
-    while (true) {
-        ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return std::nullopt;
-        if (count == 0)
-            return text;
-        text.append(buffer, static_cast<std::size_t>(count));
-        if (text.size() > kMaxInfoSize)
-            return std::nullopt;
-    }
+    return std::move(file.text);
 }
 
 std::string_view trimmed(std::string_view text)

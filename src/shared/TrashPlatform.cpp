@@ -243,6 +243,15 @@ std::vector<MountEntry> parseMountInfo(const std::string& text)
     return entries;
 }
 
+std::optional<std::string> mountPointAtOrUnder(const std::vector<MountEntry>& mounts, const std::string& path)
+{
+    for (const MountEntry& mount : mounts) {
+        if (isUnderOrAt(mount.mountPoint, path))
+            return mount.mountPoint;
+    }
+    return std::nullopt;
+}
+
 bool isSystemInternal(const MountEntry& mount)
 {
     if (contains(kSystemFsTypes, mount.fsType))

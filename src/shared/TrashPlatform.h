@@ -24,6 +24,9 @@ struct MountEntry {
 // Parses /proc/self/mountinfo text; malformed lines are skipped.
 std::vector<MountEntry> parseMountInfo(const std::string& text);
 
+// The first mount point that is path or lies below it, if any.
+std::optional<std::string> mountPointAtOrUnder(const std::vector<MountEntry>& mounts, const std::string& path);
+
 // Pseudo and system-internal file systems and mounts under /dev, /proc, /sys.
 bool isSystemInternal(const MountEntry& mount);
 // nfs, cifs, sshfs and the other network kinds, and every FUSE kind not known

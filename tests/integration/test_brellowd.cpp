@@ -11,6 +11,7 @@
 #include "TempHome.h"
 
 #include <QCoreApplication>
+#include <QDBusMessage>
 
 #include <csignal>
 #include <fstream>
@@ -193,6 +194,52 @@ TEST_F(Helper, CancelDuringALargeItemKeepsItWhole)
         EXPECT_EQ(left, (std::vector<std::string> {"large", "small"}));
     }
     EXPECT_TRUE(mHelper->isRunning());
+}
+
+TEST_F(Helper, BigAndMalformedSignalsLeaveItAnsweringAndUnforged)
+{
+    REQUIRE_PRIVATE_TRASH();
+    startHelper();
+    QDBusConnection raw = mBus.newConnection();
+    const auto signal = [](const char* name) {
+        return QDBusMessage::createSignal(QString::fromLatin1(kNotificationPath),
+                                          QString::fromLatin1(kNotificationInterface), QString::fromLatin1(name));
+    };
+    // Two big string arguments (20 and 50 MB), one just over 4 KiB, and
+    // arguments of other kinds or counts.
+    for (const int size : {20 << 20, 50 << 20, 4097})
+        raw.send(signal(notify::kDidSelect) << QString(size, QLatin1Char('x')));
+    raw.send(signal(notify::kDidSelect) << 42);
+    raw.send(signal(notify::kDidSelect) << QStringLiteral("a") << QStringLiteral("b"));
+    raw.send(signal(notify::kDidSelect));
+    // A newline and an escape sequence in an argument forge nothing.
+    raw.send(signal(notify::kDidSelect) << QStringLiteral("x\nFORGED Successfully compacted\x1b[31m red"));
+
+    // Sent after them on the same connection, so it arrives last.
+    raw.send(signal(notify::kCompactNow) << QStringLiteral("com.ostrella.brellow"));
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError().substr(0, 4096);
+    EXPECT_TRUE(mHelper->isRunning());
+    const std::string logged = mHelper->standardError();
+    EXPECT_EQ(logged.find("QSocketNotifier"), std::string::npos) << logged.substr(0, 4096);
+    EXPECT_EQ(logged.find("xxxxxxxxxxxxxxxx"), std::string::npos) << "an argument over 4 KiB was taken in";
+    EXPECT_EQ(logged.find("\nFORGED"), std::string::npos) << logged.substr(0, 4096);
+    EXPECT_EQ(logged.find('\x1b'), std::string::npos) << logged.substr(0, 4096);
+    EXPECT_NE(logged.find("object: x&#10;FORGED Successfully compacted&#27;[31m red, userinfo: (null)\n"),
+              std::string::npos)
+        << logged.substr(0, 4096);
+    EXPECT_NE(logged.find("Ignored a ComOstrellaBrellowDidSelectNotification signal whose argument is over 4 KiB\n"),
+              std::string::npos)
+        << logged.substr(0, 4096);
+}
+
+TEST_F(Helper, EndsWhenItsBusConnectionBreaks)
+{
+    startHelper();
+    mBus.kill();
+    ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
+    EXPECT_NE(mHelper->standardError().find("The D-Bus session bus connection was lost; Brellow Helper ends\n"),
+              std::string::npos)
+        << mHelper->standardError();
 }
 
 int main(int argc, char** argv)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 using namespace brellow;
@@ -60,6 +61,17 @@ TEST_F(QtRunLoopTest, DisarmedTimersNeverFire)
     spinUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(mFired, std::vector<RunLoop::TimerId> {fromWorker});
     EXPECT_TRUE(mOnMainThread);
+}
+
+TEST_F(QtRunLoopTest, IntervalsBeyondTheLongestTimerNeverFireAtOnce)
+{
+    // 2147483647 hours and more: each is armed as the longest timer.
+    for (const double seconds : {2147483647.0 * 3600, 1e300, std::numeric_limits<double>::infinity()})
+        mLoop.scheduleTimer(seconds, record());
+    const auto soon = mLoop.scheduleTimer(0.1, record());
+    ASSERT_TRUE(spinUntil([&] { return !mFired.empty(); }));
+    spinUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(mFired, std::vector<RunLoop::TimerId> {soon});
 }
 
 TEST_F(QtRunLoopTest, QueuedCallsRunOnTheMainThread)

@@ -37,6 +37,10 @@ QByteArray busConfig(const QString& socketFolder)
         + QByteArrayLiteral(
                "</listen>\n"
                "  <auth>EXTERNAL</auth>\n"
+               // The limits of the distribution's session bus, far above dbus-daemon's own.
+               "  <limit name=\"max_incoming_bytes\">1000000000</limit>\n"
+               "  <limit name=\"max_outgoing_bytes\">1000000000</limit>\n"
+               "  <limit name=\"max_message_size\">1000000000</limit>\n"
                "  <policy context=\"default\">\n"
                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                "    <allow eavesdrop=\"true\"/>\n"
@@ -121,6 +125,12 @@ PrivateBus::~PrivateBus()
         mDaemon.kill();
         mDaemon.waitForFinished(5000);
     }
+}
+
+void PrivateBus::kill()
+{
+    mDaemon.kill();
+    mDaemon.waitForFinished(int(kDefaultTimeout.count()));
 }
 
 QDBusConnection PrivateBus::connection()

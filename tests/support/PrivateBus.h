@@ -48,6 +48,8 @@ public:
     QDBusConnection connection();
     // Another client connection with a unique name, e.g. a second process's.
     QDBusConnection newConnection();
+    // Kills the daemon at once: every client's connection breaks.
+    void kill();
 
 private:
     QTemporaryDir mFolder;

@@ -4,11 +4,13 @@
 #include "CompressorFixture.h"
 #include "ControlNotifications.h"
 #include "ChildProcess.h"
+#include "PrivateMount.h"
 #include "RemovalJournal.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <functional>
 #include <thread>
 
 using namespace brellow;
@@ -68,7 +70,7 @@ TEST_F(Compaction, RestoresFoldersOddNamesAndLinksExactly)
     std::string binary;
     for (int i = 0; i < 70000; ++i)
         binary += static_cast<char>((i * 7919) % 256);
-    const std::string odd = "50% of @me \"it\" & <you>\nline two \xff\xfe";
+    const std::string odd = "50% of @me \"it\" & <you>\nline two \x1b[31m \xff\xfe";
     fs::create_directories(entry("folder/sub"));
     writeFile(entry("folder/sub/data.bin"), binary);
     writeFile(entry(odd), "odd content");
@@ -92,9 +94,9 @@ TEST_F(Compaction, RestoresFoldersOddNamesAndLinksExactly)
     EXPECT_EQ(readFile(out / odd), "odd content");
     EXPECT_TRUE(fs::is_symlink(out / "link-to-folder"));
 
-    // Paths are logged escaped, never as format directives.
+    // Paths are logged escaped, never as format directives nor as two lines.
     EXPECT_NE(logged.find("Successfully compacted trash item named: " + trash() +
-                          "/50&pct; of &at;me &quot;it&quot; &amp; &lt;you&gt;\nline two \xff\xfe"),
+                          "/50&pct; of &at;me &quot;it&quot; &amp; &lt;you&gt;&#10;line two &#27;[31m \xff\xfe\n"),
               std::string::npos)
         << logged;
 }
@@ -560,4 +562,184 @@ TEST_F(Compaction, PassExpiresArchivesWithTheStoredAge)
     setMtime(entry("recent.zip"), std::time(nullptr) - 29 * 60);
     compressor().compressThisTrash(trash());
     EXPECT_EQ(names(), std::vector<std::string> {"recent.zip"});
+}
+
+// --- what an item or a setting must never make a pass do ---
+
+TEST_F(Compaction, OnlyZipAndSevenZipAreFormatsAndNothingIsPackedTwice)
+{
+    const struct {
+        const char* stored;
+        const char* archive;
+        bool logged;
+    } cases[] = {
+        {"tar", "x.zip", true}, {"7Z", "x.zip", true}, {"", "x.zip", true},
+        {"zip", "x.zip", false}, {"7z", "x.7z", false},
+    };
+    auto& scheduler = compressor();
+    for (const auto& c : cases) {
+        for (const auto& name : names())
+            fs::remove(entry(name));
+        writeFile(entry("x"), "x");
+        set(keys::kArchiveFormat, PrefValue::fromString(c.stored));
+        StderrCapture log;
+        for (int pass = 0; pass < 3; ++pass)
+            scheduler.compressThisTrash(trash());
+        EXPECT_EQ(names(), std::vector<std::string> {c.archive}) << c.stored;
+        const std::string line = "Unknown archive format " + std::string(c.stored) + "; zip is used\n";
+        EXPECT_EQ(log.text().find(line) != std::string::npos, c.logged) << c.stored;
+    }
+}
+
+TEST_F(Compaction, FutureModificationTimeIsNotBeingWritten)
+{
+    const std::time_t now = std::time(nullptr);
+    const std::time_t monthAhead = now + 31 * 24 * 3600;
+    const struct {
+        const char* name;
+        std::time_t inside;  // the newest time inside the folder
+        bool packed;
+    } cases[] = {
+        {"a month ahead", monthAhead, true},
+        {"a year ahead", now + 366 * 24 * 3600, true},
+        {"written just now", now, false},
+        {"an hour ago", now - 3600, true},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(entry(c.name));
+        writeFile(entry(c.name) / "file", "f");
+        setMtime(entry(c.name) / "file", c.inside);
+        // A file from the future beside it hides nothing.
+        writeFile(entry(c.name) / "from the future", "f");
+        setMtime(entry(c.name) / "from the future", monthAhead);
+        setMtime(entry(c.name), monthAhead);
+    }
+    auto& scheduler = compressor();
+    scheduler.setSettleTime(std::chrono::seconds(30));
+    scheduler.compressThisTrash(trash());
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(entry(std::string(c.name) + ".zip")), c.packed) << c.name;
+        EXPECT_EQ(fs::exists(entry(c.name)), !c.packed) << c.name;
+    }
+}
+
+TEST_F(Compaction, RemovalThatEndedBeforeTheKillLeavesNoTrashInfoBehind)
+{
+    const fs::path top = makeTrashDirectory(mProgram, mTrash);
+    writeFile(entry("notes.zip"), "the complete archive");
+    writeFile(top / "info/notes.trashinfo", infoText("/home/u/notes"));
+    writeFile(top / "info/notes.zip.trashinfo", infoText("/home/u/notes.zip"));
+    // The journal of a removal whose rm had ended when the helper was killed.
+    removaljournal::begin({trash() + "/notes", trash() + "/notes.zip"});
+    compressor().HandleCompressThread({{trash()}});
+    EXPECT_EQ(names(), std::vector<std::string> {"notes.zip"});
+    EXPECT_FALSE(fs::exists(top / "info/notes.trashinfo"));
+    EXPECT_TRUE(fs::exists(top / "info/notes.zip.trashinfo"));
+    EXPECT_EQ(removaljournal::pending(), std::nullopt);
+}
+
+TEST_F(Compaction, VanishedTrashFolderIsNeverMadeAgain)
+{
+    // The volume went away: its mount point is an empty folder.
+    const fs::path mountPoint = mProgram / "volume";
+    fs::create_directory(mountPoint);
+    const std::string gone = (mountPoint / ".Trash-0/files").string();
+    auto& scheduler = compressor();
+    EXPECT_EQ(scheduler.uniqueFilename("a", gone, "zip"), gone + "/a.zip");
+    scheduler.HandleCompressThread({{gone}});
+    EXPECT_TRUE(fs::is_empty(mountPoint));
+}
+
+TEST_F(Compaction, ItemStaysBesideItsArchiveWhenTheRemovalJournalCannotBeWritten)
+{
+    TempDir cache;
+    const struct {
+        const char* name;
+        std::function<void()> block;
+    } cases[] = {
+        {"state folder is a file", [&] { writeFile(cache / "brellow", "in the way"); }},
+        {"journal's temporary name is a folder", [&] {
+             fs::remove(cache / "brellow");
+             fs::create_directories(cache / "brellow/removal-in-progress.tmp/x");
+         }},
+    };
+    const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.str());
+    auto& scheduler = compressor();
+    for (const auto& c : cases) {
+        for (const auto& name : names())
+            fs::remove(entry(name));
+        c.block();
+        writeFile(entry("item"), "keep me");
+        StderrCapture log;
+        scheduler.compressThisTrash(trash());
+        EXPECT_EQ(names(), (std::vector<std::string> {"item", "item.zip"})) << c.name;
+        EXPECT_NE(log.text().find("Trash item named: " + trash() +
+                                  "/item is kept beside its archive: the removal journal could not be written\n"),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+TEST_F(Compaction, ItemHoldingAMountPointIsLeftInPlace)
+{
+    // A file system mounted inside an item (another device), and a folder
+    // bind-mounted from the same file system (found in the mount table).
+    fs::create_directories(entry("stick/mnt"));
+    fs::create_directories(entry("bound"));
+    TempDir elsewhere;
+    writeFile(elsewhere / "precious", "do not touch");
+    if (const auto why = mountPrivately("tmpfs", "tmpfs", entry("stick/mnt").string()))
+        GTEST_SKIP() << "no private mount namespace: " << *why;
+    ASSERT_EQ(mountPrivately("bind", elsewhere.str(), entry("bound").string()), std::nullopt);
+    writeFile(entry("stick/mnt/precious"), "do not touch");
+    writeFile(entry("plain"), "p");
+
+    StderrCapture log;
+    compressor().compressThisTrash(trash());
+    const std::string logged = log.text();
+    EXPECT_EQ(names(), (std::vector<std::string> {"bound", "plain.zip", "stick"}));
+    EXPECT_EQ(readFile(entry("stick/mnt/precious")), "do not touch");
+    EXPECT_EQ(readFile(elsewhere / "precious"), "do not touch");
+    for (const auto& [item, mount] : {std::pair {"stick", "stick/mnt"}, std::pair {"bound", "bound"}}) {
+        EXPECT_NE(logged.find("Trash item named: " + trash() + "/" + item + " is or holds a mount point (" + trash() +
+                              "/" + mount + "); it is left in place\n"),
+                  std::string::npos)
+            << logged;
+    }
+    unmountPrivately(entry("stick/mnt").string());
+    unmountPrivately(entry("bound").string());
+}
+
+TEST_F(Compaction, AgesBeyondTheClocksRangeExpireNothing)
+{
+    const auto on = PrefValue::fromBool(true);
+    // 2147483647 is the largest number the window stores for a typed age.
+    const struct {
+        int count;
+        const char* unit;
+    } cases[] = {
+        {1000, "Year(s)"},         {400, "Year(s)"},         {2147483647, "Year(s)"},   {5000, "Month(s)"},
+        {2147483647, "Month(s)"},  {200000, "Day(s)"},       {2147483647, "Day(s)"},    {20000, "Week(s)"},
+        {2147483647, "Week(s)"},   {3000000, "Hour(s)"},     {2147483647, "Hour(s)"},   {2147483647, "Minute(s)"},
+        {200000000, "Minute(s)"},
+    };
+    writeFile(entry("yesterday.zip"), "");
+    setMtime(entry("yesterday.zip"), std::time(nullptr) - 24 * 3600);
+    auto& scheduler = compressor();
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.count) + " " + c.unit;
+        store({{keys::kAutoDelete, on}, {keys::kNumberOf, PrefValue::fromInt(c.count)},
+               {keys::kPeriod, PrefValue::fromString(c.unit)}});
+        const auto now = Compressor::Clock::now();
+        const auto date = scheduler.getRemovalDate(now);
+        EXPECT_TRUE(!date || *date < now) << name;
+        scheduler.compressThisTrash(trash());
+        EXPECT_TRUE(fs::exists(entry("yesterday.zip"))) << name;
+    }
+    // Just inside the clock's range, a date is still given.
+    store({{keys::kNumberOf, PrefValue::fromInt(200)}, {keys::kPeriod, PrefValue::fromString("Year(s)")}});
+    const auto now = Compressor::Clock::now();
+    const auto date = scheduler.getRemovalDate(now);
+    ASSERT_TRUE(date.has_value());
+    EXPECT_LT(*date, now - std::chrono::hours(24 * 365 * 199));
 }

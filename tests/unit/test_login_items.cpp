@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using namespace brellow;
 using namespace brellow::test;
 namespace fs = std::filesystem;
@@ -141,9 +143,40 @@ TEST_F(LoginItemsTest, RemoveDeletesTheEntryAtAnIndexOfTheListedItems)
     writeEntry("d.desktop", "[Desktop Entry]\nExec=/bin/d\n");
     writeEntry("notes.txt", "not an entry");
     ASSERT_EQ(items().size(), 3u);
-    EXPECT_EQ(LIAERemove(1), 0);
+    EXPECT_EQ(LIAERemove(1, "file:///bin/c"), 0);
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"a.desktop", "b.desktop", "d.desktop", "notes.txt"}));
-    EXPECT_EQ(LIAERemove(2), EINVAL);
+    EXPECT_EQ(LIAERemove(2, "file:///bin/d"), EINVAL);
+}
+
+TEST_F(LoginItemsTest, RemoveLeavesAnEntryThatTookThePositionMeanwhile)
+{
+    const std::string ours = "[Desktop Entry]\nExec=/opt/brellow/brellow-launcher\n";
+    const std::string url = "file:///opt/brellow/brellow-launcher";
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;  // between the caller's listing and the removal
+        int result;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"nothing changed", [] {}, 0, {"z.desktop"}},
+        {"another entry sorted in before it",
+         [&] { writeEntry("a.desktop", "[Desktop Entry]\nExec=/usr/bin/mail\n"); }, ESTALE,
+         {"a.desktop", "m.desktop", "z.desktop"}},
+        {"its file now starts another program",
+         [&] { writeEntry("m.desktop", "[Desktop Entry]\nExec=/usr/bin/editor\n"); }, ESTALE,
+         {"m.desktop", "z.desktop"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& name : entryNames())
+            fs::remove(autostartFolder() / name);
+        writeEntry("m.desktop", ours);
+        writeEntry("z.desktop", "[Desktop Entry]\nExec=/usr/bin/other\n");
+        const auto listed = items();
+        ASSERT_EQ(listed.front().URL, url) << c.name;
+        c.meanwhile();
+        EXPECT_EQ(LIAERemove(0, url), c.result) << c.name;
+        EXPECT_EQ(entryNames(), c.left) << c.name;
+    }
 }
 
 TEST_F(LoginItemsTest, MissingFolderIsAnEmptyList)

@@ -1,3 +1,4 @@
+#include "Log.h"
 #include "MyExtensions.h"
 #include "UnitSupport.h"
 
@@ -20,7 +21,7 @@ TEST(EscapedString, ReplacesTheSixCharactersAmpersandFirst)
         {"100% @home", "100&pct; &at;home"},
         {"say \"hi\" it's", "say &quot;hi&quot; it's"},
         {"%s%n%@", "&pct;s&pct;n&pct;&at;"},
-        {"caf\xc3\xa9 \xff\n", "caf\xc3\xa9 \xff\n"},
+        {"caf\xc3\xa9 \xff", "caf\xc3\xa9 \xff"},
         {"", ""},
     };
     for (const auto& c : cases)
@@ -41,6 +42,42 @@ TEST(EscapedString, EachCharacterGrowsByItsEntity)
     const std::string all = "&<>%@\"";
     EXPECT_EQ(escapedString(all), "&amp;&lt;&gt;&pct;&at;&quot;");
     EXPECT_EQ(escapedString(all).size(), all.size() + total);
+}
+
+// Control characters and DEL cannot start a forged log line or reach a
+// terminal; a long string is cut and marked.
+TEST(EscapedString, WritesControlCharactersAsNumbersAndCutsLongText)
+{
+    const std::string cut = "[cut]";
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"a\nSuccessfully compacted trash item named: FORGED", "a&#10;Successfully compacted trash item named: FORGED"},
+        {"\x1b[31mred\x1b[0m", "&#27;[31mred&#27;[0m"},
+        {std::string("nul\0tab\tcr\rdel\x7f", 15), "nul&#0;tab&#9;cr&#13;del&#127;"},
+        {std::string(1024, 'x'), std::string(1024, 'x')},
+        {std::string(1025, 'x'), std::string(1024, 'x') + cut},
+        {std::string(5000, '\n'), [] {
+             std::string all;
+             for (int i = 0; i < 1024; ++i)
+                 all += "&#10;";
+             return all;
+         }() + cut},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(escapedString(c.in), c.out) << c.in.substr(0, 40);
+    EXPECT_EQ(escapedControls("a\nb<\x1b"), "a&#10;b<&#27;");
+}
+
+TEST(LogLine, NoTextMakesASecondLineOrAControlSequence)
+{
+    brellow::test::StderrCapture log;
+    brellow::logLine("Notification Received name: x\nFORGED line\x1b[2J, userinfo: (null)");
+    const std::string text = log.text();
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+    EXPECT_NE(text.find("x&#10;FORGED line&#27;[2J, userinfo: (null)\n"), std::string::npos) << text;
 }
 
 // The extension, and whether the name is an archive's: exactly "zip" or

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -230,6 +231,118 @@ TEST_F(PreferencesTest, DamagedFileReadsEmptyAndIsSetAsideByTheNextWrite)
         EXPECT_EQ(modeOf(file()), 0600u);
     }
     EXPECT_EQ(readFile(file().string() + ".bad"), rounds[0].first);
+}
+
+TEST_F(PreferencesTest, HostileSettingsFileReadsAsEmptyAndIsSetAsideAtTheNextChange)
+{
+    const std::string stored = R"({"mAutoRunCheckbox": true})";
+    TempDir elsewhere;
+    const fs::path target = elsewhere / "settings.json";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        const char* problem;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }, "is not a plain file"},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file()); }, "is not a plain file"},
+        {"link elsewhere", [&] {
+             writeFile(target, stored);
+             fs::create_symlink(target, file());
+         }, "is not a plain file"},
+        {"2 MB", [&] { writeFile(file(), R"({"mAutoRunCheckbox": true, "x": ")" + std::string(2 << 20, 'x') + R"("})"); },
+         "is too large"},
+        {"another user's", [&] {
+             writeFile(file(), stored);
+             ASSERT_EQ(::chown(file().c_str(), ::getuid() + 4242, ::getgid() + 4242), 0);
+         }, "is not the user's"},
+        {"writable by others", [&] {
+             writeFile(file(), stored);
+             ASSERT_EQ(::chmod(file().c_str(), 0666), 0);
+         }, "is writable by others"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(mFolder);
+        fs::create_directory(mFolder);
+        c.plant();
+        brellow::test::StderrCapture log;
+        Preferences store(mFolder, kAppID);
+        EXPECT_FALSE(store.copyAppValue("mAutoRunCheckbox")) << c.name;
+        ASSERT_TRUE(store.synchronize()) << c.name;
+        EXPECT_FALSE(store.copyAppValue("mAutoRunCheckbox")) << c.name;
+        store.setAppValue("k", PrefValue::fromInt(5));
+        ASSERT_TRUE(store.synchronize()) << c.name;
+        const std::string logged = log.text();
+        EXPECT_EQ(json::parse(readFile(file())), json({{"k", 5}})) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file().string() + ".bad"))) << c.name;
+        const std::string line = "The settings file " + file().string() + " " + c.problem +
+                                 "; it reads as empty and is set aside at the next change\n";
+        EXPECT_NE(logged.find(line), std::string::npos) << c.name << ": " << logged;
+        EXPECT_EQ(logged.find(line), logged.rfind(line)) << c.name << ": one line";
+    }
+    EXPECT_EQ(readFile(target), stored) << "nothing is written through a link";
+}
+
+TEST_F(PreferencesTest, FolderOfAnotherUserOrWritableByOthersIsNotUsed)
+{
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        const char* problem;
+    } cases[] = {
+        {"another user's", [&] { ASSERT_EQ(::chown(mFolder.c_str(), ::getuid() + 4242, ::getgid()), 0); },
+         "is not the user's"},
+        {"writable by others", [&] { ASSERT_EQ(::chmod(mFolder.c_str(), 0777), 0); }, "is writable by others"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(mFolder);
+        fs::create_directory(mFolder);
+        ::chmod(mFolder.c_str(), 0700);
+        writeFile(file(), R"({"mAutoRunCheckbox": true})");
+        c.plant();
+        brellow::test::StderrCapture log;
+        Preferences store(mFolder, kAppID);
+        EXPECT_FALSE(store.copyAppValue("mAutoRunCheckbox")) << c.name;
+        store.setAppValue("k", PrefValue::fromInt(5));
+        EXPECT_FALSE(store.synchronize()) << c.name;
+        EXPECT_FALSE(store.copyAppValue("mAutoRunCheckbox")) << c.name;
+        EXPECT_EQ(readFile(file()), R"({"mAutoRunCheckbox": true})") << c.name;
+        const std::string logged = log.text();
+        const std::string line =
+            "The settings folder " + mFolder.string() + " " + c.problem + "; the defaults are used\n";
+        EXPECT_NE(logged.find(line), std::string::npos) << c.name << ": " << logged;
+        EXPECT_EQ(logged.find(line), logged.rfind(line)) << c.name << ": one line";
+    }
+}
+
+TEST_F(PreferencesTest, HostileLockFileNeitherBlocksNorCreatesAFileElsewhere)
+{
+    const fs::path lock = mFolder / (std::string(kAppID) + ".json.lock");
+    TempDir elsewhere;
+    const fs::path target = elsewhere / "created-by-the-lock";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", lock); }},
+        {"link elsewhere", [&] { fs::create_symlink(target, lock); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove(lock);
+        c.plant();
+        writeFile(file(), R"({"mAutoRunCheckbox": true})");
+        brellow::test::StderrCapture log;
+        Preferences store(mFolder, kAppID);
+        // Reading needs no lock; writing is refused without one, and stays pending.
+        EXPECT_TRUE(store.synchronize()) << c.name;
+        EXPECT_EQ(store.copyAppValue("mAutoRunCheckbox"), PrefValue::fromBool(true)) << c.name;
+        store.setAppValue("k", PrefValue::fromInt(5));
+        EXPECT_FALSE(store.synchronize()) << c.name;
+        EXPECT_EQ(store.copyAppValue("k"), PrefValue::fromInt(5)) << c.name;
+        EXPECT_NE(log.text().find("Cannot lock the settings file " + lock.string() + ": "), std::string::npos)
+            << c.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << c.name;
+    }
 }
 
 TEST_F(PreferencesTest, EmptyFileIsNotCountedAsDamaged)

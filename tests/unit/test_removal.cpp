@@ -2,6 +2,7 @@
 // that follows a removed item.
 
 #include "Preferences.h"
+#include "PrivateMount.h"
 #include "SettingsKeys.h"
 #include "SharedUtilities.h"
 #include "UnitSupport.h"
@@ -57,14 +58,15 @@ TEST_F(Removal, CommandLinesFollowTheSettings)
     const auto yes = PrefValue::fromBool(true);
     const auto no = PrefValue::fromBool(false);
     const std::string rm = "/bin/rm", srm = "/opt/brellow/srm";
+    // rm never crosses into another file system.
+    const Lines rmLine {rm, "-r", "-f", "--one-file-system", "P"};
     const RemovalCase cases[] = {
-        {"nothing stored", {}, {}, {}, {}, {rm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
-        {"secure off, one pass stored", no, yes, no, no, {rm, "-r", "-f", "P"}, {srm, "-r", "-f", "-s", "P"}},
+        {"nothing stored", {}, {}, {}, {}, rmLine, {srm, "-r", "-f", "P"}},
+        {"secure off, one pass stored", no, yes, no, no, rmLine, {srm, "-r", "-f", "-s", "P"}},
         {"secure on, 35 passes", yes, no, no, yes, {srm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
         {"secure on, no level", yes, {}, {}, {}, {srm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
         {"both levels: seven passes", yes, yes, yes, no, {srm, "-r", "-f", "-m", "P"}, {srm, "-r", "-f", "-m", "P"}},
-        {"switch of another kind", PrefValue::fromString("true"), yes, {}, {}, {rm, "-r", "-f", "P"},
-         {srm, "-r", "-f", "-s", "P"}},
+        {"switch of another kind", PrefValue::fromString("true"), yes, {}, {}, rmLine, {srm, "-r", "-f", "-s", "P"}},
         {"level of another kind", yes, PrefValue::fromInt(1), {}, {}, {srm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
     };
     for (const auto& c : cases) {
@@ -85,7 +87,7 @@ TEST_F(Removal, CommandLinesFollowTheSettings)
         };
         EXPECT_EQ(line(mRuns[0]), c.removeLine) << c.name;
         EXPECT_EQ(line(mRuns[1]), c.secureLine) << c.name;
-        EXPECT_EQ(line(mRuns[2]), (Lines {rm, "-r", "-f", "P"})) << c.name;
+        EXPECT_EQ(line(mRuns[2]), rmLine) << c.name;
         mRuns.clear();
     }
 }
@@ -140,4 +142,27 @@ TEST_F(Removal, ItemThatStaysKeepsItsTrashInfoAndAMissingToolIsLogged)
     EXPECT_NE(log.text().find("Could not start /nonexistent/srm"), std::string::npos);
     EXPECT_TRUE(fs::exists(top / "files/item"));
     EXPECT_TRUE(fs::exists(top / "info/item.trashinfo"));
+}
+
+TEST_F(Removal, NeverReachesIntoAFileSystemMountedInsideTheItem)
+{
+    mUtilities->setToolRunner(nullptr);
+    mUtilities->setSecureRemoveTool(BRELLOW_RESOURCE_DIR "/srm");
+    TempDir top;
+    fs::create_directories(top / "info");
+    for (const char* item : {"plain", "secure"}) {
+        const fs::path mountPoint = top / "files" / item / "stick";
+        fs::create_directories(mountPoint);
+        if (const auto why = mountPrivately("tmpfs", "tmpfs", mountPoint.string()))
+            GTEST_SKIP() << "no private mount namespace: " << *why;
+        writeFile(mountPoint / "precious", "do not touch");
+        writeFile(top / "files" / item / "beside", "b");
+    }
+    mUtilities->removePath((top / "files/plain").string());
+    set(keys::kSecureDelete, PrefValue::fromBool(true));
+    mUtilities->removePath((top / "files/secure").string());
+    for (const char* item : {"plain", "secure"}) {
+        EXPECT_EQ(readFile(top / "files" / item / "stick/precious"), "do not touch") << item;
+        unmountPrivately((top / "files" / item / "stick").string());
+    }
 }

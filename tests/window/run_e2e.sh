@@ -3,6 +3,9 @@
 # outside, a session bus of its own inside, and a fresh home and XDG folders.
 # Usage: run_e2e.sh PROGRAM DRIVER.py
 set -euo pipefail
+# The window starts passes: they must see only this script's Trash.
+source "$(dirname "$0")/../support/private-trash.sh"
+brellow_private_trash "$@"
 PROGRAM=$1
 DRIVER=$2
 T=$(mktemp -d)

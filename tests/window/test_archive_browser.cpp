@@ -362,9 +362,10 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         bool srmResource;
     };
     const Case cases[] = {
-        {"plain delete, secure removal on in the settings", false, true, {}, true},
+        // rm never reaches into a file system mounted inside an archive's name.
+        {"plain delete, secure removal on in the settings", false, true, {"--one-file-system"}, true},
         {"secure delete, secure removal off, seven passes", true, false, {"-m"}, true},
-        {"plain delete without the srm resource", false, false, {}, false},
+        {"plain delete without the srm resource", false, false, {"--one-file-system"}, false},
     };
     const auto srm = mPane->mPathToSecureRemove;
     QVERIFY(srm);

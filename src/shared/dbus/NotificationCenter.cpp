@@ -1,11 +1,15 @@
 #include "NotificationCenter.h"
 
+#include "Log.h"
+#include "MyExtensions.h"
+
 #include <QCoreApplication>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 namespace brellow {
 
@@ -13,16 +17,28 @@ namespace {
 
 QString toQString(const std::string& text) { return QString::fromStdString(text); }
 
+// A notification's object is a bundle identifier; a longer argument is no
+// notification of this program, only a load on every receiver.
+constexpr qsizetype kMaxArgumentBytes = 4096;
+
 // The first argument when it is a string; anything else carries no object.
-std::string objectOf(const QDBusMessage& message)
+// Nothing at all when the argument is too long.
+std::optional<std::string> objectOf(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
     if (arguments.isEmpty())
-        return {};
+        return std::string();
     const QVariant& first = arguments.first();
     if (first.metaType() != QMetaType::fromType<QString>())
-        return {};
-    return first.toString().toStdString();
+        return std::string();
+    // UTF-16 units: each is at least one byte of the UTF-8 the bus carried.
+    const QString text = first.toString();
+    if (text.size() > kMaxArgumentBytes)
+        return std::nullopt;
+    std::string object = text.toStdString();
+    if (static_cast<qsizetype>(object.size()) > kMaxArgumentBytes)
+        return std::nullopt;
+    return object;
 }
 
 } // namespace
@@ -66,9 +82,25 @@ void NotificationCenter::post(const std::string& name, const std::string& object
     QDBusMessage signal = QDBusMessage::createSignal(
         QString::fromLatin1(kNotificationPath), QString::fromLatin1(kNotificationInterface), toQString(name));
     signal << toQString(object);
-    // Queued to the connection's thread in this thread's order; a lost
+    // QtDBus hands the message to the connection's own thread, which alone
+    // touches the socket and its watches, in this thread's order; a lost
     // broadcast is not reported to the poster.
     mConnection.send(signal);
+}
+
+void NotificationCenter::onDisconnect(std::function<void()> handler)
+{
+    mDisconnectHandler = std::move(handler);
+    // libdbus announces a broken connection with a local signal.
+    mConnection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                        QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+                        SLOT(handleDisconnect()));
+}
+
+void NotificationCenter::handleDisconnect()
+{
+    if (mDisconnectHandler)
+        mDisconnectHandler();
 }
 
 void NotificationCenter::addObserver(const std::string& name, Handler handler)
@@ -125,7 +157,12 @@ void NotificationCenter::handleSignal(const QDBusMessage& message)
             return;
         handlers = found->second;
     }
-    const Notification notification{name, objectOf(message)};
+    const auto object = objectOf(message);
+    if (!object) {
+        logLine("Ignored a " + escapedString(name) + " signal whose argument is over 4 KiB");
+        return;
+    }
+    const Notification notification{name, *object};
     for (const Handler& handler : handlers)
         handler(notification);
 }

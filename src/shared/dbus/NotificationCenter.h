@@ -3,7 +3,8 @@
 // /com/ostrella/Brellow, interface com.ostrella.Brellow, member = the
 // notification's name, one string argument = its object. Handlers run on the
 // thread that owns the centre (the main thread); posts may come from any thread
-// and keep each thread's order.
+// and keep each thread's order. A signal whose argument is over 4 KiB is
+// ignored (one log line).
 
 #include "ControlNotifications.h"
 
@@ -49,14 +50,19 @@ public:
     // in effect and every earlier post of this thread has reached the bus.
     bool waitForSubscriptions();
     bool flush() { return waitForSubscriptions(); }
+    // Called on the centre's thread when the bus connection breaks (the bus
+    // daemon, and so the session, is gone).
+    void onDisconnect(std::function<void()> handler);
 
 private slots:
     void handleSignal(const QDBusMessage& message);
+    void handleDisconnect();
 
 private:
     QDBusConnection mConnection;
     std::mutex mHandlersLock;  // observers may be added from any thread
     std::map<std::string, std::vector<Handler>> mHandlers;
+    std::function<void()> mDisconnectHandler;
 };
 
 } // namespace brellow
