@@ -5,11 +5,13 @@
 // expires old archives.
 
 #include "ChildProcess.h"
+#include "PassBatch.h"
 #include "RunLoop.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -99,11 +101,19 @@ private:
     void runPass(const std::vector<std::string>& trashPaths);
     bool cancelled() const { return mUserDidCancel.load(); }
     std::optional<ExitStatus> removeReportingProgress(const std::string& path);
+    // Runs removals between the start-remove and end-remove reports.
+    void reportingRemoval(const std::function<void()>& removals);
     void packEntry(const std::string& folder, const std::string& entryName, const std::string& format);
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
                               const std::string& extension, std::string& archivePath);
-    void removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
+    // Makes the batch's archives durable, notes its removals, removes its
+    // entries and drops the note; or keeps every entry when one step fails.
+    void commitBatch();
+    // Moves a batch item's archive to its free name once the entry is found
+    // unchanged; its path, or nothing when the item waits for a later pass.
+    std::optional<std::string> placeArchive(const PassBatch::Packed& item);
+    void removeEntryAfterPacking(const std::string& entryPath);
     void finishInterruptedRemoval();
     void loadRemainders();
     void saveRemainders();
@@ -129,6 +139,8 @@ private:
     // to the user's cache folder under the pass lock, so that it holds across
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
+    // Packed entries of the working pass whose removal waits for their batch.
+    PassBatch mBatch;
 
     std::recursive_mutex mTimerLock;
     std::recursive_mutex mTaskLock;

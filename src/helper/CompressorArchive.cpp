@@ -142,23 +142,23 @@ std::vector<std::string> Compressor::archiverArguments(const std::string& format
 
 void Compressor::finishInterruptedRemoval()
 {
-    const auto removal = removaljournal::pending();
-    if (!removal)
-        return;
-    // The archive was in place before the removal began: it holds the item.
-    struct stat info {};
-    if (::lstat(removal->archivePath.c_str(), &info) != 0) {
-        removaljournal::end();
-        return;
+    const auto removals = removaljournal::pending();
+    for (const auto& removal : removals) {
+        // The archive was in place and durable before the removals began: it
+        // holds the item.
+        struct stat info {};
+        if (::lstat(removal.archivePath.c_str(), &info) != 0)
+            continue;
+        if (existsNoFollow(removal.entryPath)) {
+            logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal.entryPath));
+            reportingRemoval([&] { removeEntryAfterPacking(removal.entryPath); });
+        } else {
+            // The removal itself had ended before the kill: only its trash
+            // info, which follows the item, is left to take away.
+            trashinfo::forgetRemovedItem(removal.entryPath);
+        }
     }
-    if (existsNoFollow(removal->entryPath)) {
-        logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal->entryPath));
-        removeEntryAfterPacking(removal->entryPath, removal->archivePath);
-    } else {
-        // The removal itself had ended before the kill: only its trash info,
-        // which follows the item, is left to take away.
-        trashinfo::forgetRemovedItem(removal->entryPath);
-    }
+    // Dropped only once every noted removal has ended.
     removaljournal::end();
 }
 
@@ -232,9 +232,13 @@ void Compressor::compressThisTrash(const std::string& trashPath)
             removeArchive(trashPath + "/" + name, removalDate);
         else if (name[0] != '.')
             packEntry(trashPath, name, format);
+        // A cancel ends the batch early: what was packed is committed.
+        if (mBatch.full() || cancelled())
+            commitBatch();
         if (cancelled())
             return;
     }
+    commitBatch();
 }
 
 void Compressor::packEntry(const std::string& folder, const std::string& entryName, const std::string& format)
@@ -294,21 +298,8 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
         discardWork(workFolder);
         return;
     }
-    if (!snapshotEntry(entryPath).sameAs(before)) {
-        logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
-        discardWork(workFolder);
-        return;
-    }
-
-    std::string archivePath;
-    if (!moveArchiveIntoPlace(workArchive, entryPath, extension, archivePath)) {
-        discardWork(workFolder);
-        return;
-    }
-    removeWorkFolder(workFolder);
-
-    logLine("Successfully compacted trash item named: " + shown);
-    removeEntryAfterPacking(entryPath, archivePath);
+    // The archive waits in its work folder for the batch's commit.
+    mBatch.add({entryPath, workFolder, workArchive, extension, before});
 }
 
 std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>& arguments)
@@ -375,17 +366,65 @@ bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std:
     return false;
 }
 
-void Compressor::removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath)
+std::optional<std::string> Compressor::placeArchive(const PassBatch::Packed& item)
 {
-    // Without the note, a kill during the removal would leave a half-removed
-    // item that the next pass packs again: the item waits instead.
-    if (!removaljournal::begin({entryPath, archivePath})) {
-        logLine("Trash item named: " + escapedString(entryPath) +
-                " is kept beside its archive: the removal journal could not be written");
+    const std::string shown = escapedString(item.entryPath);
+    if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
+        logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
+        discardWork(item.workFolder);
+        return std::nullopt;
+    }
+    std::string archivePath;
+    if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, archivePath)) {
+        discardWork(item.workFolder);
+        return std::nullopt;
+    }
+    removeWorkFolder(item.workFolder);
+    logLine("Successfully compacted trash item named: " + shown);
+    return archivePath;
+}
+
+void Compressor::commitBatch()
+{
+    std::vector<removaljournal::Removal> removals;
+    for (const auto& item : mBatch.take()) {
+        if (auto archivePath = placeArchive(item))
+            removals.push_back({item.entryPath, std::move(*archivePath)});
+    }
+    if (removals.empty())
+        return;
+    // One line for the batch when its items stay beside their archives.
+    const auto keepAll = [&](const std::string& reason) {
+        const std::size_t count = removals.size();
+        const std::string others = count == 1 ? "" : " and " + std::to_string(count - 1) + " more";
+        logLine("Trash item named: " + escapedString(removals.front().entryPath) + others +
+                (count == 1 ? " is kept beside its archive: " : " are kept beside their archives: ") + reason);
+    };
+    // No original goes before its archive could survive a power cut.
+    std::vector<std::string> archivePaths;
+    archivePaths.reserve(removals.size());
+    for (const auto& removal : removals)
+        archivePaths.push_back(removal.archivePath);
+    if (const std::string failure = PassBatch::makeDurable(archivePaths); !failure.empty()) {
+        keepAll("the archives could not be synced (" + escapedString(failure) + ")");
         return;
     }
-    removeReportingProgress(entryPath);
+    // Without the note, a kill during the removals would leave half-removed
+    // items that the next pass packs again: the items wait instead.
+    if (!removaljournal::begin(removals)) {
+        keepAll("the removal journal could not be written");
+        return;
+    }
+    reportingRemoval([&] {
+        for (const auto& removal : removals)
+            removeEntryAfterPacking(removal.entryPath);
+    });
     removaljournal::end();
+}
+
+void Compressor::removeEntryAfterPacking(const std::string& entryPath)
+{
+    mSharedUtilities.removePath(entryPath);
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
         return;
@@ -400,11 +439,7 @@ void Compressor::removeEntryAfterPacking(const std::string& entryPath, const std
 
 void Compressor::discardWork(const std::string& workFolder)
 {
-    mRemovingItems = true;
-    mNC.post(notify::kDInformation, status::kStartRemove);
-    removeWorkFolder(workFolder);
-    mNC.post(notify::kDInformation, status::kEndRemove);
-    mRemovingItems = false;
+    reportingRemoval([&] { removeWorkFolder(workFolder); });
 }
 
 std::optional<std::string> Compressor::uniqueFilename(const std::string& entryName, const std::string& folderPath,

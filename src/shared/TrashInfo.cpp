@@ -194,7 +194,7 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
     std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
                           "\nDeletionDate=" + fields->deletionDate + "\n";
     std::string tempName;
-    if (!writeTempFile(infoFolder.get(), content, tempName))
+    if (!writeTempFile(infoFolder.get(), content, tempName, false))
         return ArchiveInfo::Failed;
     std::string targetName = archive->name + std::string(kInfoSuffix);
     if (moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName))

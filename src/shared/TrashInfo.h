@@ -47,7 +47,8 @@ enum class ArchiveInfo {
 // Before moving a finished archive to archivePath (same files/ folder as
 // itemPath): when the item has trash info, writes the archive's own, with the
 // item's DeletionDate and its Path plus archiveExtension (".zip", ".7z").
-// Never replaces an existing info file.
+// Never replaces an existing info file. Not synced: the caller makes it
+// durable together with the archive, before the item is removed.
 ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
                              const std::string& archiveExtension);
 
