@@ -10,7 +10,8 @@ SEVENZA=${SEVENZA:-$ROOT/build/libexec/brellow/7za}
 
 bench_setup() {
   [ -x "$HELPER" ] || { echo "build Brellow first (scripts/build.sh)" >&2; exit 1; }
-  WORK=$(mktemp -d)
+  # BENCH_DIR: a folder on the file system to measure (syncs cost nothing on tmpfs).
+  WORK=$(mktemp -d -p "${BENCH_DIR:-${TMPDIR:-/tmp}}")
   export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
   # The pass lock and the helper's state files are the benchmark's own too.
   export XDG_RUNTIME_DIR=$WORK/runtime XDG_CACHE_HOME=$WORK/home/.cache
@@ -23,10 +24,13 @@ bench_setup() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# Runs as the EXIT trap, also under set -e: a process that has already ended
+# must not stop it before the bus and the temporary folder are gone.
 bench_cleanup() {
-  [ -n "${MONITOR_PID:-}" ] && kill "$MONITOR_PID" 2>/dev/null
-  [ -n "${HELPER_PID:-}" ] && kill "$HELPER_PID" 2>/dev/null
-  [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+  local pid
+  for pid in "${MONITOR_PID:-}" "${HELPER_PID:-}" "${DBUS_SESSION_BUS_PID:-}"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  done
   rm -rf "$WORK"
 }
 
@@ -57,8 +61,8 @@ median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 # Compares two series of seconds measured in turn: prints each one's median
 # with its runs, the ratio of the medians (first / second), and the median of
 # the ratios pair by pair (steadier when the machine's speed drifts), against
-# the goal of 1.10.
-# Usage: report_ratio LABEL1 LABEL2 RATIO_LABEL "${times1[*]}" "${times2[*]}"
+# GOAL (1.10 unless given; "none" prints no goal).
+# Usage: report_ratio LABEL1 LABEL2 RATIO_LABEL "${times1[*]}" "${times2[*]}" [GOAL]
 report_ratio() {
   local first second pairs
   first=$(printf '%s\n' $4 | median)
@@ -66,8 +70,9 @@ report_ratio() {
   pairs=$(paste -d' ' <(printf '%s\n' $4) <(printf '%s\n' $5) | awk '{print $1 / $2}' | median)
   printf '%-16s %.3f s (runs: %s)\n' "$1:" "$first" "$4"
   printf '%-16s %.3f s (runs: %s)\n' "$2:" "$second" "$5"
-  printf 'ratio %s: %.3f of the medians, %.3f pair by pair (goal: at most 1.10)\n' "$3" \
-    "$(calc "$first / $second")" "$pairs"
+  local goal=${6:-1.10}
+  printf 'ratio %s: %.3f of the medians, %.3f pair by pair' "$3" "$(calc "$first / $second")" "$pairs"
+  if [ "$goal" = none ]; then printf '\n'; else printf ' (goal: at most %s)\n' "$goal"; fi
 }
 
 # Dates the Trash's items an hour back, as trashed items usually are: the

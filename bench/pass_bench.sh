@@ -1,25 +1,68 @@
 #!/usr/bin/env bash
-# A compaction pass over 300 small files and 3 folders, against a shell loop
-# that runs the same archiver and removal command lines for the same items at
-# the same priority.
-# Prints the median wall time of each over RUNS runs and their ratio.
+# A compaction pass of the helper against the floor: a bare posix_spawn program
+# (bench/spawn_reference.cpp) that runs the same archiver and removal command
+# lines for the same items, and a shell loop that does the same. Each program
+# works on a fresh copy of the same Trash; the order of the three changes from
+# round to round. Two sets of items:
+#   small: 300 small files and 3 folders of 20 files, each with its trash info
+#   large: LARGE_FILES files of LARGE_MIB MiB (20 of 5 by default)
+# and, unless SCALING=0, one pass over SCALE_ITEMS (5 000) small files beside
+# one over a tenth of them, for the cost per item as the Trash grows.
+# Prints the medians, the median of the pairwise ratios and the goals.
+# ROUNDS (5), SETS ("small large"), BENCH_DIR (the file system to measure on).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-RUNS=${RUNS:-3}
+ROUNDS=${ROUNDS:-5}
+SETS=${SETS:-small large}
+LARGE_FILES=${LARGE_FILES:-20}
+LARGE_MIB=${LARGE_MIB:-5}
+SCALING=${SCALING:-1}
+SCALE_ITEMS=${SCALE_ITEMS:-5000}
+SPAWN_TOOL=$ROOT/build/bench/spawn_reference
+cmake --build "$ROOT/build" --target spawn_reference >/dev/null
 bench_setup
+TEMPLATE=$WORK/template
+HZ=$(getconf CLK_TCK)
 
-fill_trash() {
-  rm -rf "$TRASH" && mkdir -p "$TRASH"
-  for i in $(seq 300); do
-    head -c $(( 200 + i * 13 )) /dev/urandom | base64 > "$TRASH/note $i.txt"
-  done
-  for d in 1 2 3; do
-    mkdir -p "$TRASH/folder $d/sub"
-    for i in $(seq 20); do
-      head -c 4096 /dev/urandom | base64 > "$TRASH/folder $d/sub/file $i"
+# A Trash of the chosen set in $TEMPLATE, every item with its trash info and
+# an hour old.
+make_template() {
+  rm -rf "$TEMPLATE" && mkdir -p "$TEMPLATE/files" "$TEMPLATE/info"
+  local files=$TEMPLATE/files i d
+  case $1 in
+  small)
+    for i in $(seq 300); do
+      head -c $(( 200 + i * 13 )) /dev/urandom | base64 > "$files/note $i.txt"
     done
+    for d in 1 2 3; do
+      mkdir -p "$files/folder $d/sub"
+      for i in $(seq 20); do
+        head -c 4096 /dev/urandom | base64 > "$files/folder $d/sub/file $i"
+      done
+    done ;;
+  large)
+    for i in $(seq "$LARGE_FILES"); do
+      head -c $(( LARGE_MIB * 1048576 )) /dev/urandom > "$files/data $i.bin"
+    done ;;
+  many:*)
+    for i in $(seq "${1#many:}"); do
+      printf 'item %s\n' "$i" > "$files/item $i.txt"
+    done ;;
+  esac
+  for i in "$files"/*; do
+    printf '[Trash Info]\nPath=/home/user/%s\nDeletionDate=2026-01-01T00:00:00\n' "${i##*/}" \
+      > "$TEMPLATE/info/${i##*/}.trashinfo"
   done
-  age_trash
+  find "$TEMPLATE" -mindepth 1 -exec touch -h -d '1 hour ago' {} +
+}
+
+items() { ls "$TEMPLATE/files" | wc -l; }
+
+# A fresh copy of the template as the Trash, written out before timing.
+restore_trash() {
+  rm -rf "$XDG_DATA_HOME/Trash"
+  cp -a "$TEMPLATE" "$XDG_DATA_HOME/Trash"
+  sync
 }
 
 now() { date +%s.%N; }
@@ -38,28 +81,93 @@ shell_loop() {
   done
 }
 
-# The helper's pass, timed from the request to its READY as seen on the bus.
-# Polled gently: a busy poll would take CPU from the archiver it measures.
-helper_pass() {
-  local before after
-  before=$(grep -c '"READY"' "$WORK/signals" || true)
-  local start; start=$(now)
-  send ComOstrellaBrellowCompactNowNotification
-  until [ "$(grep -c '"READY"' "$WORK/signals" || true)" -gt "$before" ]; do sleep 0.05; done
-  after=$(now)
-  calc "$after - $start"
+timed() {
+  local start end
+  start=$(now); "$@"; end=$(now)
+  calc "$end - $start"
 }
 
+# The bus time of the Nth "READY" status the monitor saw (dbus-monitor
+# stamps every message with the wall clock as it arrives).
+ready_count() { grep -c '^   string "READY"' "$WORK/signals" || true; }
+ready_time() {
+  awk -v n="$1" '/^signal time=/ { split($2, t, "="); stamp = t[2] }
+                 /^   string "READY"/ { if (++seen == n) { print stamp; exit } }' "$WORK/signals"
+}
+helper_ticks() { awk '{print $14 + $15}' "/proc/$HELPER_PID/stat"; }
+
+# The helper's pass, from the request to its READY on the bus; polled gently,
+# as a busy poll would take CPU from the archiver it measures. Sets
+# PASS_SECONDS, and HELPER_CPU_MS to the helper's own CPU time over the pass.
+helper_pass() {
+  local before ticks start
+  before=$(ready_count)
+  ticks=$(helper_ticks)
+  start=$(now)
+  send ComOstrellaBrellowCompactNowNotification
+  until [ "$(ready_count)" -gt "$before" ]; do sleep 0.05; done
+  HELPER_CPU_MS=$(( ($(helper_ticks) - ticks) * 1000 / HZ ))
+  PASS_SECONDS=$(calc "$(ready_time $((before + 1))) - $start")
+}
+
+check_packed() {
+  if ls "$TRASH" | grep -qv '\.zip$'; then echo "the $1 left items behind" >&2; exit 1; fi
+}
+
+# ROUNDS rounds over one set; the order of the three programs turns each round.
+run_set() {
+  local set=$1 round turn program
+  make_template "$set"
+  local count; count=$(items)
+  helper_times=() spawn_times=() loop_times=() cpu_per_item=()
+  for round in $(seq "$ROUNDS"); do
+    for turn in 0 1 2; do
+      program=$(( (round + turn) % 3 ))
+      restore_trash
+      case $program in
+      0) helper_pass
+         helper_times+=("$PASS_SECONDS")
+         cpu_per_item+=("$(calc "$HELPER_CPU_MS / $count")")
+         check_packed "pass" ;;
+      1) spawn_times+=("$(timed background "$SPAWN_TOOL" "$SEVENZA" "$TRASH")")
+         check_packed "spawn program" ;;
+      2) loop_times+=("$(timed shell_loop)") ;;
+      esac
+    done
+  done
+  local goal=1.10
+  [ "$set" = large ] && goal=1.02
+  echo "== $set set: $count items, $ROUNDS rounds"
+  report_ratio "helper pass" "spawn program" pass/spawn "${helper_times[*]}" "${spawn_times[*]}" "$goal"
+  report_ratio "helper pass" "shell loop" pass/loop "${helper_times[*]}" "${loop_times[*]}" none
+  printf 'helper CPU per item: %.3f ms median (runs: %s) (goal: at most 0.6 ms)\n' \
+    "$(printf '%s\n' "${cpu_per_item[@]}" | median)" "${cpu_per_item[*]}"
+}
+
+# One pass over SCALE_ITEMS items and one over a tenth of them: the cost per
+# item should not grow with the Trash.
+run_scaling() {
+  local small=$(( SCALE_ITEMS / 10 )) n wall per_item=()
+  echo "== scaling: $small and $SCALE_ITEMS one-line files"
+  for n in "$small" "$SCALE_ITEMS"; do
+    make_template "many:$n"
+    restore_trash
+    helper_pass
+    wall=$PASS_SECONDS
+    check_packed "pass"
+    per_item+=("$(calc "$wall * 1000 / $n")")
+    printf '%6d items: %.2f s, %.3f ms per item, helper CPU %.3f ms per item\n' \
+      "$n" "$wall" "${per_item[-1]}" "$(calc "$HELPER_CPU_MS / $n")"
+  done
+  printf 'per item, %d against %d items: %.3f (goal: linear, about 1)\n' "$SCALE_ITEMS" "$small" \
+    "$(calc "${per_item[1]} / ${per_item[0]}")"
+}
+
+echo "file system: $(df --output=fstype "$WORK" | tail -1), $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 start_monitor
 start_helper
-helper_times=() loop_times=()
-for run in $(seq "$RUNS"); do
-  fill_trash; sync
-  helper_times+=("$(helper_pass)")
-  [ -z "$(ls "$TRASH" | grep -v '\.zip$')" ] || { echo "the pass left items behind" >&2; exit 1; }
-  fill_trash; sync
-  start=$(now); shell_loop; end=$(now)
-  loop_times+=("$(calc "$end - $start")")
-done
-report_ratio "helper pass" "shell loop" helper/loop "${helper_times[*]}" "${loop_times[*]}"
+for set in $SETS; do run_set "$set"; done
+if [ "$SCALING" != 0 ]; then run_scaling; fi
 send ComOstrellaBrellowQuitNotification
+wait "$HELPER_PID" 2>/dev/null || true
+HELPER_PID=

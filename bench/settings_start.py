@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """Driver of settings_start.sh: starts each program RUNS times, alternating,
-and times it until its text shows on the accessibility bus."""
+and times it until its text shows on the accessibility bus. The settings
+window is timed twice: starting its own helper, and finding one already
+running; the helper's own start-up (to its start-up log line) is timed too,
+for the goal of the first."""
 
 import os
 import shutil
@@ -50,12 +53,47 @@ def helpers():
     return found
 
 
-def run_once(command, text, home):
+def fresh_home(home):
     shutil.rmtree(home, ignore_errors=True)
     os.makedirs(os.path.join(home, ".config"))
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_DATA_HOME=os.path.join(home, ".local/share"),
-               QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+
+
+def start_helper(helper, env):
+    """Starts the helper; returns it and the seconds to its start-up line."""
+    start = time.monotonic()
+    process = subprocess.Popen([helper], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    for line in process.stderr:
+        if b"Brellow Helper Startup" in line:
+            return process, time.monotonic() - start
+    sys.exit(f"{helper} never started")
+
+
+def stop_helper(process):
+    process.send_signal(signal.SIGTERM)
+    process.wait(timeout=30)
+    process.stderr.close()
+
+
+def helper_alone(helper, home):
+    process, elapsed = start_helper(helper, fresh_home(home))
+    stop_helper(process)
+    return elapsed, {}
+
+
+def with_helper_running(helper, command, text, home):
+    env = fresh_home(home)
+    process, _ = start_helper(helper, env)
+    result = run_once(command, text, home, env)
+    stop_helper(process)
+    return result
+
+
+def run_once(command, text, home, env=None):
+    if env is None:
+        env = fresh_home(home)
     start = time.monotonic()
     process = subprocess.Popen([command], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = start + 60
@@ -67,6 +105,8 @@ def run_once(command, text, home):
     memory = memory_kib(process.pid)
     process.send_signal(signal.SIGTERM)
     process.wait(timeout=30)
+    if env is not None:
+        return elapsed, memory  # the caller's helper, stopped by the caller
     # The settings window tells its helper to quit as it closes; wait for it,
     # so that the next run starts a helper again.
     deadline = time.monotonic() + 30
@@ -80,26 +120,41 @@ def summary(values):
 
 
 def main():
-    runs, settings, bare = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    runs, settings, bare, helper = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     Atspi.get_desktop(0)
     home = os.path.join(os.environ["BENCH_WORK"], "home")
-    programs = (("brellow-settings to \"Helper is Ready\"", settings, "Helper is Ready"),
-                ("bare Qt Widgets window to its text", bare, "Ready"))
-    results = {name: [] for name, _, _ in programs}
-    for name, command, text in programs:  # one warm-up each
-        run_once(command, text, home)
+    ready = "Helper is Ready"
+    programs = (
+        ("brellow-settings starting its helper, to \"Helper is Ready\"",
+         lambda: run_once(settings, ready, home)),
+        ("brellow-settings with the helper running, to \"Helper is Ready\"",
+         lambda: with_helper_running(helper, settings, ready, home)),
+        ("bare Qt Widgets window to its text", lambda: run_once(bare, "Ready", home)),
+        ("the helper alone, to its start-up", lambda: helper_alone(helper, home)),
+    )
+    results = {name: [] for name, _ in programs}
+    for name, run in programs:  # one warm-up each
+        run()
     for _ in range(runs):
-        for name, command, text in programs:
-            results[name].append(run_once(command, text, home))
-    print(f"{runs} runs each, alternating; Xvfb, accessibility bridge on for both")
-    for name, _, _ in programs:
+        for name, run in programs:
+            results[name].append(run())
+    print(f"{runs} runs each, alternating; Xvfb, accessibility bridge on for the windows")
+    medians = {}
+    for name, _ in programs:
         times = [elapsed * 1000 for elapsed, _ in results[name]]
-        rss = [memory["VmRSS"] / 1024 for _, memory in results[name]]
-        peak = [memory["VmHWM"] / 1024 for _, memory in results[name]]
+        medians[name] = statistics.median(times)
         print(f"{name}")
         print(f"  start to text shown, ms : {summary(times)}")
+        if name.startswith("the helper"):
+            continue
+        rss = [memory["VmRSS"] / 1024 for _, memory in results[name]]
+        peak = [memory["VmHWM"] / 1024 for _, memory in results[name]]
         print(f"  resident memory, MiB    : {summary(rss)}")
         print(f"  peak resident, MiB      : {summary(peak)}")
+    starting, running, bare_window, alone = (medians[name] for name, _ in programs)
+    print(f"with the helper running: {running / bare_window:.2f} x the bare window (goal: at most 1.3)")
+    print(f"starting the helper: {starting / (bare_window + alone):.2f} x (bare window + the helper's start-up)"
+          " (goal: at most 1.3)")
 
 
 if __name__ == "__main__":

@@ -3,12 +3,16 @@
 # in its status line (read through the accessibility bus, as a screen reader
 # sees it), and its resident memory then, beside a bare Qt Widgets window
 # measured the same way in the same run (time to its one line of text).
-# Each run has a fresh home, so the window starts its own helper; the runs of
-# the two programs alternate. Usage: bench/settings_start.sh [RUNS]
+# Each run has a fresh home. The window is timed starting its own helper and
+# finding one already running; the helper's start-up alone is timed too. The
+# runs alternate. Prints the ratios and their goals.
+# Usage: bench/settings_start.sh [RUNS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 RUNS=${1:-7}
-SETTINGS=$ROOT/build/bin/brellow-settings
+# SETTINGS: another build's brellow-settings, with its helper in ../libexec/brellow.
+SETTINGS=${SETTINGS:-$ROOT/build/bin/brellow-settings}
+HELPER=$(dirname "$SETTINGS")/../libexec/brellow/brellowd
 [ -x "$SETTINGS" ] || { echo "build Brellow first (scripts/build.sh)" >&2; exit 1; }
 
 WORK=$(mktemp -d)
@@ -25,4 +29,5 @@ unset DBUS_SESSION_BUS_ADDRESS
 "$ROOT/tests/support/own-pid-namespace.sh" \
   xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
   dbus-run-session -- /usr/bin/python3 "$ROOT/bench/settings_start.py" "$RUNS" "$SETTINGS" "$WORK/bare-window" \
+  "$HELPER" \
   2> >(grep -v '^dbus-daemon\[' >&2)

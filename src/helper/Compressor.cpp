@@ -259,12 +259,18 @@ void Compressor::beginProgress(const std::vector<std::string>& trashPaths)
 
 std::optional<ExitStatus> Compressor::removeReportingProgress(const std::string& path)
 {
+    std::optional<ExitStatus> outcome;
+    reportingRemoval([&] { outcome = mSharedUtilities.removePath(path); });
+    return outcome;
+}
+
+void Compressor::reportingRemoval(const std::function<void()>& removals)
+{
     mRemovingItems = true;
     mNC.post(notify::kDInformation, status::kStartRemove);
-    const auto outcome = mSharedUtilities.removePath(path);
+    removals();
     mNC.post(notify::kDInformation, status::kEndRemove);
     mRemovingItems = false;
-    return outcome;
 }
 
 } // namespace brellow

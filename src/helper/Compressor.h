@@ -5,13 +5,16 @@
 // expires old archives.
 
 #include "ChildProcess.h"
+#include "PassBatch.h"
 #include "PassProgress.h"
 #include "PassSummary.h"
+#include "RemovalJournal.h"
 #include "RunLoop.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -106,12 +109,22 @@ private:
     void runPass(const std::vector<std::string>& trashPaths);
     bool cancelled() const { return mUserDidCancel.load(); }
     std::optional<ExitStatus> removeReportingProgress(const std::string& path);
+    // Runs removals between the start-remove and end-remove reports.
+    void reportingRemoval(const std::function<void()>& removals);
     void packEntry(const std::string& folder, const std::string& entryName, const std::string& format);
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
                               const std::string& extension, std::uint64_t originalSize, std::string& archivePath);
+    // Makes the batch's archives durable, notes its removals, removes its
+    // entries and drops the note; or keeps every entry when one step fails.
+    void commitBatch();
+    // Moves a batch item's archive to its free name once the entry is found
+    // unchanged; its path, or nothing when the item waits for a later pass.
+    std::optional<std::string> placeArchive(const PassBatch::Packed& item);
     // False when something of the entry is left after its removal.
-    bool removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath);
+    bool removeEntryAfterPacking(const std::string& entryPath);
+    // Adds a committed item to the pass's summary.
+    void countPacked(const removaljournal::Removal& removal, std::uint64_t itemSize, bool removed);
     void finishInterruptedRemoval();
     void loadRemainders();
     void saveRemainders();
@@ -145,6 +158,8 @@ private:
     // What the working pass did so far; written to the last-pass summary
     // when it ends. Only the working pass touches it.
     PassSummary mSummary;
+    // Packed entries of the working pass whose removal waits for their batch.
+    PassBatch mBatch;
 
     std::recursive_mutex mTimerLock;
     std::recursive_mutex mTaskLock;

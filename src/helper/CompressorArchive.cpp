@@ -146,23 +146,23 @@ std::vector<std::string> Compressor::archiverArguments(const std::string& format
 
 void Compressor::finishInterruptedRemoval()
 {
-    const auto removal = removaljournal::pending();
-    if (!removal)
-        return;
-    // The archive was in place before the removal began: it holds the item.
-    struct stat info {};
-    if (::lstat(removal->archivePath.c_str(), &info) != 0) {
-        removaljournal::end();
-        return;
+    const auto removals = removaljournal::pending();
+    for (const auto& removal : removals) {
+        // The archive was in place and durable before the removals began: it
+        // holds the item.
+        struct stat info {};
+        if (::lstat(removal.archivePath.c_str(), &info) != 0)
+            continue;
+        if (existsNoFollow(removal.entryPath)) {
+            logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal.entryPath));
+            reportingRemoval([&] { removeEntryAfterPacking(removal.entryPath); });
+        } else {
+            // The removal itself had ended before the kill: only its trash
+            // info, which follows the item, is left to take away.
+            trashinfo::forgetRemovedItem(removal.entryPath);
+        }
     }
-    if (existsNoFollow(removal->entryPath)) {
-        logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal->entryPath));
-        removeEntryAfterPacking(removal->entryPath, removal->archivePath);
-    } else {
-        // The removal itself had ended before the kill: only its trash info,
-        // which follows the item, is left to take away.
-        trashinfo::forgetRemovedItem(removal->entryPath);
-    }
+    // Dropped only once every noted removal has ended.
     removaljournal::end();
 }
 
@@ -236,9 +236,13 @@ void Compressor::compressThisTrash(const std::string& trashPath)
             removeArchive(trashPath + "/" + name, removalDate);
         else if (name[0] != '.')
             packEntry(trashPath, name, format);
+        // A cancel ends the batch early: what was packed is committed.
+        if (mBatch.full() || cancelled())
+            commitBatch();
         if (cancelled())
             return;
     }
+    commitBatch();
 }
 
 void Compressor::packEntry(const std::string& folder, const std::string& entryName, const std::string& format)
@@ -306,31 +310,8 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
         discardWork(workFolder);
         return;
     }
-    if (!snapshotEntry(entryPath).sameAs(before)) {
-        logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
-        ++mSummary.changed;
-        discardWork(workFolder);
-        return;
-    }
-
-    std::string archivePath;
-    if (!moveArchiveIntoPlace(workArchive, entryPath, extension, before.apparentSize, archivePath)) {
-        ++mSummary.failed;
-        discardWork(workFolder);
-        return;
-    }
-    removeWorkFolder(workFolder);
-
-    logLine("Successfully compacted trash item named: " + shown);
-    if (!removeEntryAfterPacking(entryPath, archivePath)) {
-        ++mSummary.failed;
-        return;
-    }
-    ++mSummary.packed;
-    mSummary.bytesItems += before.apparentSize;
-    struct stat archive {};
-    if (::lstat(archivePath.c_str(), &archive) == 0)
-        mSummary.bytesArchives += static_cast<std::uint64_t>(archive.st_size);
+    // The archive waits in its work folder for the batch's commit.
+    mBatch.add({entryPath, workFolder, workArchive, extension, before});
 }
 
 std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>& arguments)
@@ -398,17 +379,85 @@ bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std:
     return false;
 }
 
-bool Compressor::removeEntryAfterPacking(const std::string& entryPath, const std::string& archivePath)
+std::optional<std::string> Compressor::placeArchive(const PassBatch::Packed& item)
 {
-    // Without the note, a kill during the removal would leave a half-removed
-    // item that the next pass packs again: the item waits instead.
-    if (!removaljournal::begin({entryPath, archivePath})) {
-        logLine("Trash item named: " + escapedString(entryPath) +
-                " is kept beside its archive: the removal journal could not be written");
-        return false;
+    const std::string shown = escapedString(item.entryPath);
+    if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
+        logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
+        ++mSummary.changed;
+        discardWork(item.workFolder);
+        return std::nullopt;
     }
-    removeReportingProgress(entryPath);
+    std::string archivePath;
+    if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, item.before.apparentSize,
+                              archivePath)) {
+        ++mSummary.failed;
+        discardWork(item.workFolder);
+        return std::nullopt;
+    }
+    removeWorkFolder(item.workFolder);
+    logLine("Successfully compacted trash item named: " + shown);
+    return archivePath;
+}
+
+void Compressor::commitBatch()
+{
+    std::vector<removaljournal::Removal> removals;
+    std::vector<std::uint64_t> itemSizes;
+    for (const auto& item : mBatch.take()) {
+        if (auto archivePath = placeArchive(item)) {
+            removals.push_back({item.entryPath, std::move(*archivePath)});
+            itemSizes.push_back(item.before.apparentSize);
+        }
+    }
+    if (removals.empty())
+        return;
+    // One line for the batch when its items stay beside their archives.
+    const auto keepAll = [&](const std::string& reason) {
+        const std::size_t count = removals.size();
+        const std::string others = count == 1 ? "" : " and " + std::to_string(count - 1) + " more";
+        logLine("Trash item named: " + escapedString(removals.front().entryPath) + others +
+                (count == 1 ? " is kept beside its archive: " : " are kept beside their archives: ") + reason);
+        mSummary.failed += count;
+    };
+    // No original goes before its archive could survive a power cut.
+    std::vector<std::string> archivePaths;
+    archivePaths.reserve(removals.size());
+    for (const auto& removal : removals)
+        archivePaths.push_back(removal.archivePath);
+    if (const std::string failure = PassBatch::makeDurable(archivePaths); !failure.empty()) {
+        keepAll("the archives could not be synced (" + escapedString(failure) + ")");
+        return;
+    }
+    // Without the note, a kill during the removals would leave half-removed
+    // items that the next pass packs again: the items wait instead.
+    if (!removaljournal::begin(removals)) {
+        keepAll("the removal journal could not be written");
+        return;
+    }
+    reportingRemoval([&] {
+        for (std::size_t i = 0; i < removals.size(); ++i)
+            countPacked(removals[i], itemSizes[i], removeEntryAfterPacking(removals[i].entryPath));
+    });
     removaljournal::end();
+}
+
+void Compressor::countPacked(const removaljournal::Removal& removal, std::uint64_t itemSize, bool removed)
+{
+    if (!removed) {
+        ++mSummary.failed;
+        return;
+    }
+    ++mSummary.packed;
+    mSummary.bytesItems += itemSize;
+    struct stat archive {};
+    if (::lstat(removal.archivePath.c_str(), &archive) == 0)
+        mSummary.bytesArchives += static_cast<std::uint64_t>(archive.st_size);
+}
+
+bool Compressor::removeEntryAfterPacking(const std::string& entryPath)
+{
+    mSharedUtilities.removePath(entryPath);
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
         return true;
@@ -430,11 +479,7 @@ bool Compressor::storesAsIs(const std::string& entryPath)
 
 void Compressor::discardWork(const std::string& workFolder)
 {
-    mRemovingItems = true;
-    mNC.post(notify::kDInformation, status::kStartRemove);
-    removeWorkFolder(workFolder);
-    mNC.post(notify::kDInformation, status::kEndRemove);
-    mRemovingItems = false;
+    reportingRemoval([&] { removeWorkFolder(workFolder); });
 }
 
 std::optional<std::string> Compressor::uniqueFilename(const std::string& entryName, const std::string& folderPath,

@@ -36,23 +36,25 @@ void Observer::prefsChangedNotification(const Notification* notification)
 
 void Observer::panelSelectedNotification(const Notification* notification)
 {
-    logReceived(notification);
     // Read without a lock: a stale value only changes which word is announced.
     const bool compressing = Compressor::compressInProgress();
     const bool removing = mCompressor.removeInProgress();
-
-    // Keeps the two answers of one request together.
-    static std::recursive_mutex answerLock;
-    std::lock_guard lock(answerLock);
-    mNC.post(notify::kDStatus, compressing ? status::kCompacting : status::kReady);
-    mNC.post(notify::kDInformation, removing ? status::kStartRemove : status::kEndRemove);
+    {
+        // Keeps the two answers of one request together.
+        static std::recursive_mutex answerLock;
+        std::lock_guard lock(answerLock);
+        mNC.post(notify::kDStatus, compressing ? status::kCompacting : status::kReady);
+        mNC.post(notify::kDInformation, removing ? status::kStartRemove : status::kEndRemove);
+    }
+    // Logged once answered: the asker waits for the answer, not for the log.
+    logReceived(notification);
 }
 
 void Observer::compactNowNotification(const Notification* notification)
 {
-    logReceived(notification);
     // Answered at once, so the settings window shows the busy state.
     mNC.post(notify::kDStatus, status::kCompacting);
+    logReceived(notification);
     Preferences::forAppID(mAppID).synchronize();
     mCompressor.compactNow();
 }

@@ -1,12 +1,13 @@
 #pragma once
-// A note of the removal in progress: an entry that has been packed into an
-// archive (complete and in place) and is being removed. A pass killed during
-// the removal leaves the note, and the next pass finishes the removal instead
-// of packing the remains a second time. Kept in the user's cache folder
-// ($XDG_CACHE_HOME/brellow/removal-in-progress), so it survives a reboot.
+// A note of the removals in progress: the entries of a batch that have been
+// packed into archives (complete, in place and on stable storage) and are
+// being removed. A pass killed during the removals leaves the note, and the
+// next pass finishes them instead of packing the remains a second time. Kept
+// in the user's cache folder ($XDG_CACHE_HOME/brellow/removal-in-progress),
+// so it survives a reboot.
 
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace brellow::removaljournal {
 
@@ -15,12 +16,13 @@ struct Removal {
     std::string archivePath;
 };
 
-// Writes the note (replacing an older one) before the removal starts; false
+// Writes the note (replacing an older one) before the removals start; false
 // when it could not be written.
+bool begin(const std::vector<Removal>& removals);
 bool begin(const Removal& removal);
-// Drops the note once the removal has ended.
+// Drops the note once the removals have ended.
 void end();
-// The note a pass left, if any.
-std::optional<Removal> pending();
+// The removals a pass left noted, if any.
+std::vector<Removal> pending();
 
 } // namespace brellow::removaljournal

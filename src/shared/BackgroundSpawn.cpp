@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace brellow {
 
@@ -96,6 +99,24 @@ void setUpStreams(int reportFd, const ChildStreams& streams)
     failInChild(reportFd, errno);
 }
 
+// What the child is handed; it lives in the parent, which waits meanwhile.
+struct ChildStart {
+    int reportFd;
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    const ChildStreams* streams;
+};
+
+int childMain(void* argument)
+{
+    const auto* start = static_cast<const ChildStart*>(argument);
+    execInChild(start->reportFd, start->program, start->argv, start->envp, *start->streams);
+}
+
+// Stack of the child until its exec: execInChild needs little.
+constexpr std::size_t kChildStackSize = 64 * 1024;
+
 } // namespace
 
 int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[], char* const envp[],
@@ -115,9 +136,12 @@ int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[
     sigset_t all, previous;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t child = ::fork();
-    if (child == 0)
-        execInChild(writeEnd.get(), program, argv, envp, streams);
+    // The child shares this process's memory until its exec, and this thread
+    // waits until then (as posix_spawn does): no copy of the helper's page
+    // tables for every child. It only makes system calls on its own stack.
+    std::vector<char> stack(kChildStackSize);
+    ChildStart start {writeEnd.get(), program, argv, envp, &streams};
+    const pid_t child = ::clone(childMain, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (child < 0)

@@ -15,12 +15,17 @@ namespace brellow {
 
 namespace {
 std::atomic<bool> sToStandardError = true;
+std::atomic<bool> sToSystemLog = true;
 }
 
 void openLog(const char* ident, bool alsoToStandardError)
 {
     sToStandardError = alsoToStandardError;
-    ::openlog(ident, LOG_NDELAY, LOG_USER);
+    // Without a system log socket, syslog() would try to connect again for
+    // every line: a socket, a failed connect and a close each time.
+    sToSystemLog = ::access("/dev/log", F_OK) == 0;
+    if (sToSystemLog)
+        ::openlog(ident, LOG_NDELAY, LOG_USER);
 }
 
 void logLine(const std::string& rawText)
@@ -28,7 +33,8 @@ void logLine(const std::string& rawText)
     // Whatever a caller passes, a log line stays one line without terminal
     // control sequences.
     const std::string text = escapedControls(rawText);
-    ::syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
+    if (sToSystemLog)
+        ::syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
     if (!sToStandardError)
         return;
 

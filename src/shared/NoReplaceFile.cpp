@@ -41,12 +41,12 @@ bool isTempName(std::string_view name)
            name.ends_with(kTempSuffix);
 }
 
-bool writeTempFile(int folder, const std::string& content, std::string& tempName)
+bool writeTempFile(int folder, const std::string& content, std::string& tempName, bool synced)
 {
     UniqueFd file = createTempFile(folder, tempName);
     if (!file.valid())
         return false;
-    bool written = writeAll(file.get(), content) == 0 && ::fsync(file.get()) == 0;
+    bool written = writeAll(file.get(), content) == 0 && (!synced || ::fsync(file.get()) == 0);
     bool closed = file.close();
     if (written && closed)
         return true;

@@ -10,7 +10,8 @@ namespace brellow {
 
 // Writes content to a fresh hidden temporary file (".brellow-PID-N.tmp") in
 // the open folder; its name goes to tempName. Nothing is left on failure.
-bool writeTempFile(int folder, const std::string& content, std::string& tempName);
+// Synced to storage unless the caller makes it durable later (synced false).
+bool writeTempFile(int folder, const std::string& content, std::string& tempName, bool synced = true);
 // True for the names writeTempFile gives: what an interrupted run may leave.
 bool isTempName(std::string_view name);
 // Moves tempName to targetName unless something is there already (errno

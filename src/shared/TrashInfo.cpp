@@ -236,7 +236,7 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
     if (originalSize)
         content += std::string(kOriginalSizeKey) + "=" + std::to_string(*originalSize) + "\n";
     std::string tempName;
-    if (!writeTempFile(infoFolder.get(), content, tempName))
+    if (!writeTempFile(infoFolder.get(), content, tempName, false))
         return ArchiveInfo::Failed;
     std::string targetName = archive->name + std::string(kInfoSuffix);
     if (moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName))

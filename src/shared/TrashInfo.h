@@ -57,7 +57,8 @@ enum class ArchiveInfo {
 // itemPath): when the item has trash info, writes the archive's own, with the
 // item's DeletionDate, its Path plus archiveExtension (".zip", ".7z") and,
 // when given, the item's size as X-Brellow-OriginalSize. Never replaces an
-// existing info file.
+// existing info file. Not synced: the caller makes it durable together with
+// the archive, before the item is removed.
 ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
                              const std::string& archiveExtension,
                              std::optional<std::uint64_t> originalSize = std::nullopt);

@@ -2,6 +2,7 @@
 // without a helper, without a bus, and over a temporary home's Trash.
 
 #include "HelperFixture.h"
+#include "KeepWriting.h"
 
 #include <QCoreApplication>
 
@@ -195,13 +196,15 @@ TEST_F(BrellowCli, StatusTellsTheLastPass)
     REQUIRE_PRIVATE_TRASH();
     trashItem("packed", "packed", false);
     ASSERT_EQ(::mkfifo((mHome.trashFiles() / "pipe").c_str(), 0600), 0);
-    // Modified "now" as far as the pass can tell: it is left for the next one.
+    // Written to while the pass runs: it is left for the next one.
     const fs::path fresh = mHome.trashFiles() / "fresh";
     std::ofstream(fresh) << "still being written";
-    fs::last_write_time(fresh, fs::file_time_type::clock::now() + std::chrono::hours(1));
     startHelper();
 
-    EXPECT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    {
+        const KeepWriting writer(fresh);
+        EXPECT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    }
     const Result result = run({"status"});
     EXPECT_EQ(result.exitCode, 0);
     const std::string text = result.out;

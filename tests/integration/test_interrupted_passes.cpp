@@ -345,3 +345,157 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// --- durability before removal, in batches ---
+
+namespace {
+
+// The helper under strace, which records the system calls that make data
+// durable, move archives into place, remove files and start programs.
+class Traced : public Interrupted {
+protected:
+    void startTraced(const std::string& standIn)
+    {
+        if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
+            GTEST_SKIP() << "strace cannot trace here";
+        const std::string program = programCopy(standIn);
+        mTrace = mHome.home() / "trace";
+        mHelper = std::make_unique<ChildProgram>(
+            "/usr/bin/strace",
+            std::vector<std::string> {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
+                                      "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,execve",
+                                      program},
+            mHome.environment(mBus.address()));
+        ASSERT_TRUE(mHelper->start()) << mHelper->error();
+        ASSERT_TRUE(waitForReport(kEndRemove)) << mHelper->standardError();
+        mRecorder.clear();
+    }
+
+    // The finished calls, in order: a call interrupted by another thread's is
+    // taken at its "resumed" line, where it returned.
+    std::vector<std::string> calls()
+    {
+        std::vector<std::string> finished;
+        std::map<std::string, std::string> started;  // by thread
+        std::istringstream lines(readFile(mTrace));
+        for (std::string line; std::getline(lines, line);) {
+            const std::string thread = line.substr(0, line.find(' '));
+            if (line.ends_with("<unfinished ...>")) {
+                started[thread] = line;
+                continue;
+            }
+            if (line.find("<... ") != std::string::npos && started.count(thread)) {
+                finished.push_back(started[thread] + line);
+                started.erase(thread);
+                continue;
+            }
+            finished.push_back(line);
+        }
+        return finished;
+    }
+
+    static bool succeeded(const std::string& call) { return call.find(" = 0") != std::string::npos; }
+
+    fs::path mTrace;
+};
+
+// Counts the archiver's runs; at the run numbered GATE_AT it says so and waits
+// for the gate file, then runs the real 7za.
+std::string gatedArchiver(const fs::path& folder, int gateAt)
+{
+    const std::string count = (folder / "runs").string();
+    return "echo x >> '" + count + "'\n"
+           "if [ \"$(wc -l < '" + count + "')\" -eq " + std::to_string(gateAt) + " ]; then\n"
+           "  touch '" + (folder / "reached").string() + "'\n"
+           "  while [ ! -e '" + (folder / "gate").string() + "' ]; do sleep 0.05; done\n"
+           "fi\n"
+           "exec /usr/bin/7za \"$@\"\n";
+}
+
+} // namespace
+
+TEST_F(Traced, EveryRemovalFollowsASyncOfItsArchiveAndAQuitMidBatchKeepsTheTrashWhole)
+{
+    REQUIRE_PRIVATE_TRASH();
+    for (int i = 1; i <= 6; ++i)
+        trash("item" + std::to_string(i), "content " + std::to_string(i));
+    trashFolder("folder", {{"one", "1"}, {"two", "2"}});
+    const fs::path gates = mHome.home() / "gates";
+    fs::create_directories(gates);
+    startTraced(gatedArchiver(gates, 4));
+    if (IsSkipped())
+        return;
+
+    // A quit while the batch is half packed: the helper ends when the pass does.
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(gates / "reached"); }, kLongWait)) << mHelper->standardError();
+    send(notify::kQuit);
+    writeFile(gates / "gate", "");
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
+    expectTrashWhole();
+
+    // Each original goes only after a sync that came after its archive was
+    // moved into place (which also follows its trash info).
+    std::map<std::string, std::size_t> placed;  // item name -> index of its archive's move
+    std::vector<std::size_t> syncs;
+    std::size_t removed = 0;
+    const auto finished = calls();
+    const std::string files = mHome.trashFiles().string() + "/";
+    for (std::size_t at = 0; at < finished.size(); ++at) {
+        const std::string& call = finished[at];
+        if (call.find("syncfs(") != std::string::npos && succeeded(call))
+            syncs.push_back(at);
+        if (call.find("renameat2(") != std::string::npos && succeeded(call)) {
+            for (const auto& [item, content] : mItems)
+                if (call.find("\"" + files + item + ".zip\"") != std::string::npos)
+                    placed[item] = at;
+        }
+        if (call.find("execve(\"/bin/rm\"") == std::string::npos)
+            continue;
+        for (const auto& [item, content] : mItems) {
+            if (call.find("\"" + files + item + "\"]") == std::string::npos)
+                continue;
+            SCOPED_TRACE(item);
+            ++removed;
+            ASSERT_EQ(placed.count(item), 1u) << "removed before its archive was in place";
+            EXPECT_TRUE(std::any_of(syncs.begin(), syncs.end(),
+                                    [&](std::size_t sync) { return sync > placed[item] && sync < at; }))
+                << "removed without a sync after its archive was moved into place";
+        }
+    }
+    EXPECT_EQ(removed, mItems.size());
+}
+
+TEST_F(Traced, ABatchOfItemsIsSyncedAndJournalledOnceNotPerItem)
+{
+    REQUIRE_PRIVATE_TRASH();
+    constexpr int kItems = 200;
+    for (int i = 1; i <= kItems; ++i)
+        trash("item" + std::to_string(i), "x");
+    // A stand-in that writes the archive at once.
+    startTraced("for last; do :; done\n"
+                "archive=\"\"\n"
+                "for argument; do [ \"$argument\" = \"$last\" ] || archive=$argument; done\n"
+                "echo packed > \"$archive\"\n");
+    if (IsSkipped())
+        return;
+    compactAndWait();
+    const auto packed = names(mHome.trashFiles());
+    ASSERT_EQ(packed.size(), std::size_t(kItems));
+    EXPECT_TRUE(std::all_of(packed.begin(), packed.end(), [](const std::string& name) { return name.ends_with(".zip"); }));
+
+    int syncs = 0, journalWrites = 0, fsyncs = 0;
+    for (const auto& call : calls()) {
+        syncs += call.find("syncfs(") != std::string::npos;
+        fsyncs += call.find("fsync(") != std::string::npos || call.find("fdatasync(") != std::string::npos;
+        journalWrites += call.find("rename(") != std::string::npos &&
+                         call.find("removal-in-progress.tmp\"") != std::string::npos;
+    }
+    // 64 items a batch at most, or two seconds of packing: a handful, more
+    // on a slow machine, never one per item.
+    EXPECT_GE(syncs, 1);
+    EXPECT_LE(syncs, kItems / 8);
+    EXPECT_GE(journalWrites, 1);
+    EXPECT_LE(journalWrites, kItems / 8);
+    EXPECT_LE(fsyncs, kItems / 8);
+}

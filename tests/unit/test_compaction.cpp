@@ -407,7 +407,7 @@ TEST_F(Compaction, RemovalInterruptedByAKillIsFinishedNotPackedAgain)
     removaljournal::begin({trash() + "/notes", trash() + "/notes.zip"});
     compressor().HandleCompressThread({{trash()}});
     EXPECT_EQ(names(), std::vector<std::string> {"notes.zip"});
-    EXPECT_EQ(removaljournal::pending(), std::nullopt);
+    EXPECT_TRUE(removaljournal::pending().empty());
 }
 
 // --- expiry ---
@@ -644,7 +644,7 @@ TEST_F(Compaction, RemovalThatEndedBeforeTheKillLeavesNoTrashInfoBehind)
     EXPECT_EQ(names(), std::vector<std::string> {"notes.zip"});
     EXPECT_FALSE(fs::exists(top / "info/notes.trashinfo"));
     EXPECT_TRUE(fs::exists(top / "info/notes.zip.trashinfo"));
-    EXPECT_EQ(removaljournal::pending(), std::nullopt);
+    EXPECT_TRUE(removaljournal::pending().empty());
 }
 
 TEST_F(Compaction, VanishedTrashFolderIsNeverMadeAgain)

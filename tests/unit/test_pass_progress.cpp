@@ -101,12 +101,13 @@ TEST_F(PassExtras, PassReportsEachItemAndArchiveAndCountsItsBytes)
         old.insert(name);
     }
 
-    // The items' apparent sizes, every node of each tree counted (as du -sb does).
+    // The items' apparent sizes: their files and links, summed over each
+    // tree (a folder itself counts nothing), as their archives' info records.
     std::uint64_t itemBytes = 0;
     const auto apparent = [](const fs::path& path) {
         struct stat info {};
         ::lstat(path.c_str(), &info);
-        return static_cast<std::uint64_t>(info.st_size);
+        return S_ISDIR(info.st_mode) ? std::uint64_t(0) : static_cast<std::uint64_t>(info.st_size);
     };
     for (const std::string& name : items) {
         itemBytes += apparent(entry(name));

@@ -5,6 +5,7 @@
 #include "BrellowPref.h"
 #include "DesktopEntry.h"
 #include "Edition.h"
+#include "KeepWriting.h"
 #include "LoginItems.h"
 #include "NotificationCenter.h"
 #include "PaneControls.h"
@@ -522,12 +523,16 @@ private slots:
     {
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
+        // The list, and with it the sizes, is read off the window's thread.
+        QSignalSpy listed(&pane, &BrellowPref::archivesListed);
         pane.reloadCompactedTrash();
+        QVERIFY(listed.wait());
         QCOMPARE(pane.mSavedString->text(), QString());
         std::ofstream(mHome->trashFiles() / "a.zip", std::ios::binary) << std::string(2000, 'z');
         std::ofstream(mHome->trashInfo() / "a.zip.trashinfo")
             << "[Trash Info]\nPath=/home/u/a.zip\nDeletionDate=2026-01-01T00:00:00\nX-Brellow-OriginalSize=1202000\n";
         pane.reloadCompactedTrash();
+        QVERIFY(listed.wait());
         fs::remove(mHome->trashInfo() / "a.zip.trashinfo");
         QCOMPARE(pane.mSavedString->text(), QString("Saved 1.2 MB in 1 archive"));
     }
@@ -827,8 +832,8 @@ private slots:
         QCOMPARE(::mkfifo((mHome->trashFiles() / "pipe").c_str(), 0600), 0);
         const fs::path fresh = mHome->trashFiles() / "fresh";
         std::ofstream(fresh) << "still being written";
-        // Modified "now" as far as the pass can tell.
-        fs::last_write_time(fresh, fs::file_time_type::clock::now() + std::chrono::hours(1));
+        // Written to while the pass runs.
+        const KeepWriting writer(fresh);
 
         auto p = makePane(mResources);
         QVERIFY(selectAndWaitUntilReady(*p) > 0);

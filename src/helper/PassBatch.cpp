@@ -1,0 +1,83 @@
+#include "PassBatch.h"
+
+#include "UniqueFd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+namespace brellow {
+
+namespace {
+
+std::string parentOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The folders whose file systems hold what a batch wrote: each archive's
+// folder, and beside a files/ folder its info/ folder.
+std::set<std::string> foldersWritten(const std::vector<std::string>& archivePaths)
+{
+    std::set<std::string> folders;
+    for (const auto& archivePath : archivePaths) {
+        const std::string folder = parentOf(archivePath);
+        if (!folders.insert(folder).second)
+            continue;
+        if (folder.ends_with("/files"))
+            folders.insert(parentOf(folder) + "/info");
+    }
+    return folders;
+}
+
+} // namespace
+
+void PassBatch::add(Packed packed)
+{
+    if (mPacked.empty())
+        mFirstPacked = std::chrono::steady_clock::now();
+    mPacked.push_back(std::move(packed));
+}
+
+bool PassBatch::full() const
+{
+    return mPacked.size() >= kMaxItems ||
+           (!mPacked.empty() && std::chrono::steady_clock::now() - mFirstPacked >= kMaxPacking);
+}
+
+std::vector<PassBatch::Packed> PassBatch::take()
+{
+    std::vector<Packed> taken;
+    taken.swap(mPacked);
+    return taken;
+}
+
+std::string PassBatch::makeDurable(const std::vector<std::string>& archivePaths)
+{
+    std::set<dev_t> synced;
+    for (const std::string& folder : foldersWritten(archivePaths)) {
+        UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat info {};
+        if (!fd) {
+            // A missing info folder: no trash info was written there.
+            if (errno == ENOENT && folder.ends_with("/info"))
+                continue;
+            return folder + ": " + std::strerror(errno);
+        }
+        if (::fstat(fd.get(), &info) != 0)
+            return folder + ": " + std::strerror(errno);
+        if (synced.count(info.st_dev))
+            continue;
+        if (::syncfs(fd.get()) != 0)
+            return folder + ": " + std::strerror(errno);
+        synced.insert(info.st_dev);
+    }
+    return {};
+}
+
+} // namespace brellow

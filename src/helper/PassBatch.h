@@ -1,0 +1,50 @@
+#pragma once
+// The entries a pass has packed whose archives wait in their work folders.
+// At the batch's commit the archives are moved into place, and they, their
+// folder entries and their trash info are put on stable storage in one step
+// for the whole batch before any original goes: a power cut must never leave
+// an original removed and its archive empty. One sync per batch instead of
+// several per item keeps the cost of that low; a pass killed before the
+// commit leaves only work folders, which the next pass clears.
+
+#include "EntrySnapshot.h"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+class PassBatch {
+public:
+    struct Packed {
+        std::string entryPath;
+        std::string workFolder;
+        std::string workArchive;
+        std::string extension;
+        EntrySnapshot before;  // the entry as it was when the archiver started
+    };
+
+    // A batch is committed once it holds this many items, or once its first
+    // item was packed this long ago, whichever comes first.
+    static constexpr std::size_t kMaxItems = 64;
+    static constexpr std::chrono::seconds kMaxPacking {2};
+
+    void add(Packed packed);
+    bool empty() const { return mPacked.empty(); }
+    bool full() const;
+    // Hands over the batch's items and starts a new batch.
+    std::vector<Packed> take();
+
+    // Puts the archives' data, their folder entries and their trash info on
+    // stable storage: one syncfs per file system that holds a Trash folder or
+    // an info folder of the archives. Empty when done, else the reason.
+    static std::string makeDurable(const std::vector<std::string>& archivePaths);
+
+private:
+    std::vector<Packed> mPacked;
+    std::chrono::steady_clock::time_point mFirstPacked;
+};
+
+} // namespace brellow
