@@ -27,7 +27,8 @@ std::string lastPathComponent(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-QString sizeText(std::uint64_t bytes)
+// In the user's locale, as the window shows every number.
+QString localSizeText(std::uint64_t bytes)
 {
     return QLocale().formattedDataSize(static_cast<qint64>(std::min<std::uint64_t>(bytes, std::numeric_limits<qint64>::max())),
                                        1, QLocale::DataSizeSIFormat);
@@ -132,6 +133,16 @@ QString ArchiveTableModel::emptyText()
     return tr("No archives in your Trash");
 }
 
+Savings ArchiveTableModel::savings() const
+{
+    Savings savings;
+    for (const ArchiveRow& row : mRows) {
+        if (row.originalSize && row.packedSize)
+            countSaving(savings, *row.originalSize, *row.packedSize);
+    }
+    return savings;
+}
+
 QString ArchiveTableModel::statusText() const
 {
     if (mRows.empty())
@@ -147,9 +158,9 @@ QString ArchiveTableModel::statusText() const
         }
     }
     const QString count = mRows.size() == 1 ? tr("1 archive") : tr("%1 archives").arg(QLocale().toString(qulonglong(mRows.size())));
-    QString text = tr("%1, %2").arg(count, sizeText(packed));
+    QString text = tr("%1, %2").arg(count, localSizeText(packed));
     if (original > packedOfKnown)
-        text += tr(", %1 saved").arg(sizeText(original - packedOfKnown));
+        text += tr(", %1 saved").arg(localSizeText(original - packedOfKnown));
     return text;
 }
 
@@ -205,8 +216,8 @@ QVariant ArchiveTableModel::display(const ArchiveRow& row, int column) const
         if (!row.packedSize)
             return QString();
         if (!row.originalSize)
-            return sizeText(*row.packedSize);
-        return tr("%1 (from %2)").arg(sizeText(*row.packedSize), sizeText(*row.originalSize));
+            return localSizeText(*row.packedSize);
+        return tr("%1 (from %2)").arg(localSizeText(*row.packedSize), localSizeText(*row.originalSize));
     }
     default:
         return {};

@@ -7,6 +7,7 @@
 
 #include "ArchiveRows.h"
 #include "ExpiryAge.h"
+#include "SpaceSaved.h"
 
 #include <QAbstractTableModel>
 
@@ -42,6 +43,9 @@ public:
 
     // "3 archives, 1.2 MB, 4.5 MB saved", or "No archives in your Trash".
     QString statusText() const;
+    // What the archives whose original size is known save, from the sizes
+    // read with the list (no file is touched on the window's thread).
+    Savings savings() const;
     static QString emptyText();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -128,7 +128,18 @@ void BrellowPref::buildArchivesPage(QWidget* page)
     mArchiveStatusString = makeNamed<QLabel>("mArchiveStatusString", page);
     mArchiveStatusString->setAccessibleDescription(tr("Archives in your Trash"));
     mArchiveStatusString->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(mArchiveStatusString);
+    // The operation's progress stands beside the status line, not beside the
+    // buttons, so that the page stays narrow enough for a small screen.
+    mDeleteProgress = makeNamed<QProgressBar>("mDeleteProgress", page);
+    mDeleteProgress->setRange(0, 100);
+    mDeleteProgress->setValue(0);
+    mDeleteProgress->setTextVisible(false);
+    mDeleteProgress->setAccessibleName(tr("Archive operation progress"));
+    mDeleteProgress->setMaximumWidth(160);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(mArchiveStatusString, 1);
+    statusRow->addWidget(mDeleteProgress);
+    layout->addLayout(statusRow);
 
     mArchiveMessageField = makeNamed<QLabel>("mArchiveMessageField", page);
     mArchiveMessageField->setAccessibleDescription(tr("Outcome of the last operation"));
@@ -143,18 +154,12 @@ void BrellowPref::buildArchivesPage(QWidget* page)
     mDeleteButton = makeNamed<QPushButton>("mDeleteButton", page, tr("Delete"));
     mSecureDeleteButton = makeNamed<QPushButton>("mSecureDeleteButton", page, tr("Delete Securely"));
     mExtractButton = makeNamed<QPushButton>("mExtractButton", page, tr("Extract…"));
-    mDeleteProgress = makeNamed<QProgressBar>("mDeleteProgress", page);
-    mDeleteProgress->setRange(0, 100);
-    mDeleteProgress->setValue(0);
-    mDeleteProgress->setTextVisible(false);
-    mDeleteProgress->setAccessibleName(tr("Archive operation progress"));
     // Tab goes from the table through the buttons in this order.
     for (QPushButton* button : {mRestoreButton, mDeleteButton, mSecureDeleteButton, mExtractButton}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
-    buttons->addWidget(mDeleteProgress);
     layout->addLayout(buttons);
 }
 
@@ -229,6 +234,7 @@ void BrellowPref::showArchiveList(std::vector<ArchiveRow> rows)
         mArchiveTableModel->setRows(std::move(rows));
         selectArchives(std::move(selected));
         mArchiveStatusString->setText(mArchiveTableModel->statusText());
+        showSavings();
         updateArchiveButtons();
         emit archivesListed();
     }

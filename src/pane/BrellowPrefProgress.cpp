@@ -3,6 +3,7 @@
 
 #include "BrellowPref.h"
 
+#include "ArchiveTableModel.h"
 #include "MyExtensions.h"
 #include "PaneControls.h"
 #include "ProgressReport.h"
@@ -25,7 +26,7 @@ void BrellowPref::helperProgress(const Notification& notification)
 
 void BrellowPref::showSavings()
 {
-    const Savings savings = savingsOf(mCompactedTrash);
+    const Savings savings = mArchiveTableModel->savings();
     mSavedString->setText(savings.archives == 0 ? QString() : QString::fromStdString(savedText(savings)));
 }
 

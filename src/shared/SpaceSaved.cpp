@@ -7,16 +7,18 @@
 
 namespace brellow {
 
+void countSaving(Savings& savings, std::uint64_t originalSize, std::uint64_t archiveSize)
+{
+    savings.bytes += static_cast<std::int64_t>(originalSize) - static_cast<std::int64_t>(archiveSize);
+    ++savings.archives;
+}
+
 Savings savingsOf(const std::vector<std::string>& archivePaths)
 {
     Savings savings;
     for (const std::string& archive : archivePaths) {
-        const auto original = trashinfo::originalSizeOfItem(archive);
-        if (!original)
-            continue;
-        savings.bytes += static_cast<std::int64_t>(*original) -
-                         static_cast<std::int64_t>(measureTree(archive).apparent);
-        ++savings.archives;
+        if (const auto original = trashinfo::originalSizeOfItem(archive))
+            countSaving(savings, *original, measureTree(archive).apparent);
     }
     return savings;
 }

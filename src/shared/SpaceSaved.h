@@ -13,6 +13,10 @@ struct Savings {
     std::size_t archives = 0;
 };
 
+// Counts one archive: its item's original size less the archive's own size.
+void countSaving(Savings& savings, std::uint64_t originalSize, std::uint64_t archiveSize);
+
+// Reads each archive's trash info and size: call it off a window's main thread.
 Savings savingsOf(const std::vector<std::string>& archivePaths);
 
 // A byte count as file managers show it, in powers of 1000: "340 bytes", "1.2 GB".
