@@ -52,11 +52,11 @@ std::string itemLocation(const std::string& archivePath, const std::string& orig
     return originalPath;
 }
 
-std::string sizeText(const ArchiveEntry& entry)
+std::string sizeColumn(const ArchiveEntry& entry)
 {
-    std::string text = humanSize(entry.size);
+    std::string text = brellow::sizeText(entry.size);
     if (entry.originalSize)
-        text += " of " + humanSize(*entry.originalSize);
+        text += " of " + brellow::sizeText(*entry.originalSize);
     return text;
 }
 
@@ -113,7 +113,7 @@ std::string formatText(const std::vector<ArchiveEntry>& entries)
 {
     std::string text;
     for (const auto& entry : entries) {
-        text += displayText(lastComponent(entry.path)) + '\t' + sizeText(entry) + '\t' + orDash(entry.deletionDate) +
+        text += displayText(lastComponent(entry.path)) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate) +
                 '\t' + orDash(entry.itemPath) + '\n';
     }
     return text;

@@ -1,6 +1,7 @@
 #include "TrashReport.h"
 
 #include "DisplayText.h"
+#include "MyExtensions.h"
 #include "SharedUtilities.h"
 #include "SpaceSaved.h"
 #include "TrashLimit.h"

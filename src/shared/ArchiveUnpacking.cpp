@@ -57,7 +57,7 @@ std::optional<std::string> refusal(const ArchiveListing& listing, int folder, co
         return "the free space in " + escapedString(folderPath) + " cannot be read: " + std::strerror(errno);
     const std::uint64_t needed = spaceNeeded(listing, room->blockSize);
     if (needed > room->freeBytes)
-        return "it unpacks to " + humanSize(needed) + " but only " + humanSize(room->freeBytes) + " are free in " +
+        return "it unpacks to " + sizeText(needed) + " but only " + sizeText(room->freeBytes) + " are free in " +
                escapedString(folderPath);
     // The work folder takes one inode too.
     if (room->freeInodes && listing.entries >= *room->freeInodes)

@@ -93,19 +93,20 @@ std::string pathExtension(const std::string& name)
     return name.substr(dot + 1);
 }
 
-std::string humanSize(std::uint64_t bytes)
+std::string sizeText(std::uint64_t bytes)
 {
-    if (bytes < 1024)
-        return std::to_string(bytes) + " B";
-    constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-    double value = static_cast<double>(bytes) / 1024;
+    if (bytes < 1000)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    static const char* const units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+    double value = static_cast<double>(bytes) / 1000.0;
     std::size_t unit = 0;
-    while (value >= 1024 && unit + 1 < std::size(kUnits)) {
-        value /= 1024;
+    // 999 950 bytes rounds to "1.0 MB", not "1000.0 kB".
+    while (value >= 999.95 && unit + 1 < std::size(units)) {
+        value /= 1000.0;
         ++unit;
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
     return text;
 }
 

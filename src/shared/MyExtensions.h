@@ -29,8 +29,8 @@ std::string pathExtension(const std::string& name);
 // trash info and file URLs.
 std::string percentDecoded(std::string_view text);
 
-// A byte count in human units: "512 B", "1.5 KiB", "4.0 GiB".
-std::string humanSize(std::uint64_t bytes);
+// A byte count as file managers show it, in powers of 1000: "340 bytes", "1.2 GB".
+std::string sizeText(std::uint64_t bytes);
 
 // An archive's name: its extension is exactly "zip" or "7z", with case, so
 // "A.ZIP" and "a.zip.txt" are not archives.

@@ -19,8 +19,6 @@ void countSaving(Savings& savings, std::uint64_t originalSize, std::uint64_t arc
 // Reads each archive's trash info and size: call it off a window's main thread.
 Savings savingsOf(const std::vector<std::string>& archivePaths);
 
-// A byte count as file managers show it, in powers of 1000: "340 bytes", "1.2 GB".
-std::string sizeText(std::uint64_t bytes);
 // "Saved 1.2 GB in 340 archives" (a loss shows as nothing saved).
 std::string savedText(const Savings& savings);
 

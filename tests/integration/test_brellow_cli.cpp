@@ -134,16 +134,15 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
 
     result = run({"compact", "--wait"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    // Items are told in the order the helper packs them, which is the
+    // Items are told in the order the helper removes them, which is the
     // folder's listing order; off a terminal each progress report is a line,
-    // and the first one always comes.
+    // and the first one always comes, before any item is told.
     const std::string packedAFirst = "packed a.txt -> a.txt.zip\npacked b -> b.zip\n";
     const std::string packedBFirst = "packed b -> b.zip\npacked a.txt -> a.txt.zip\n";
     const std::string summary = "2 items packed, 0 old archives removed\n";
     const std::string told = withoutProgress(result.out);
     EXPECT_TRUE(told == packedAFirst + summary || told == packedBFirst + summary) << result.out;
-    EXPECT_TRUE(result.out.starts_with("Packing a.txt (1 of 2)\npacked a.txt") ||
-                result.out.starts_with("Packing b (1 of 2)\npacked b"))
+    EXPECT_TRUE(result.out.starts_with("Packing a.txt (1 of 2)\n") || result.out.starts_with("Packing b (1 of 2)\n"))
         << result.out;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"a.txt.zip", "b.zip", "old.zip"}));
@@ -329,9 +328,9 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string> {
-                         "caf\\xe9.zip\t1 B\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip",
-                         "plain.7z\t4 B\t-\t-",
-                         "report.pdf.zip\t300 B\t2026-12-01T10:00:00\t/home/me/report.pdf.zip",
+                         "caf\\xe9.zip\t1 byte\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip",
+                         "plain.7z\t4 bytes\t-\t-",
+                         "report.pdf.zip\t300 bytes\t2026-12-01T10:00:00\t/home/me/report.pdf.zip",
                      }));
 
     result = run({"list", "--json"});
@@ -433,7 +432,7 @@ TEST_F(BrellowCli, RestoresByArchiveNameAndByOriginalPath)
     EXPECT_TRUE(listed[0].ends_with("\t2026-11-30T10:00:00\t" + (docs / "sub/report.pdf").string())) << listed[0];
     EXPECT_TRUE(listed[1].starts_with("notes.txt.zip\t")) << listed[1];
     EXPECT_TRUE(listed[2].starts_with("notes.2.txt.zip\t")) << listed[2];
-    EXPECT_NE(listed[2].find(" of 9 B\t"), std::string::npos) << listed[2];
+    EXPECT_NE(listed[2].find(" of 9 bytes\t"), std::string::npos) << listed[2];
     const auto json = nlohmann::json::parse(run({"list", "--json"}).out);
     EXPECT_EQ(json[2]["itemPath"], (docs / "notes.txt").string());
     EXPECT_EQ(json[2]["originalPath"], (docs / "notes.txt.zip").string());

@@ -231,7 +231,7 @@ TEST_F(Extraction, WhatDoesNotFitIsRefusedOrUndoneOnASmallFileSystem)
         const char* reason;
     };
     const Case cases[] = {
-        {"bomb.7z", "size=8m", "it unpacks to 64.0 MiB but only 8.0 MiB are free in "},
+        {"bomb.7z", "size=8m", "it unpacks to 67.1 MB but only 8.4 MB are free in "},
         {"liar.zip", "size=8m", "the archiver ended with exit status"},
         {"flood.zip", "size=64m,nr_inodes=2000", "it holds 50000 entries but only "},
     };

@@ -197,11 +197,11 @@ TEST_F(ArchiveListingTest, ShowsSizesDateAndItemPathByDeletionDate)
                                            (volume() / "files" / oddName).string()});
     const std::string stick = (mRoot / "stick").string();
     // Oldest first, undated last; a marked archive shows its item's path and size.
-    EXPECT_EQ(formatText(entries), "caf\\xe9\\tnew.zip\t1 B\t2026-11-30T08:15:00\t" + stick +
+    EXPECT_EQ(formatText(entries), "caf\\xe9\\tnew.zip\t1 byte\t2026-11-30T08:15:00\t" + stick +
                                        "/photos/caf\\xe9\\tnew.zip\n"
-                                       "My Report.pdf.zip\t1000 B of 4.0 KiB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\n"
-                                       "no info.7z\t7 B\t-\t-\n"
-                                       "folder.zip\t5 B\t-\t-\n");
+                                       "My Report.pdf.zip\t1.0 kB of 4.1 kB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\n"
+                                       "no info.7z\t7 bytes\t-\t-\n"
+                                       "folder.zip\t5 bytes\t-\t-\n");
 
     const auto json = nlohmann::json::parse(formatJson(entries));
     ASSERT_EQ(json.size(), 4u);
