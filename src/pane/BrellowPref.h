@@ -196,6 +196,7 @@ public:
     static constexpr const char* kHelperReadyText = "Helper is Ready";
     static constexpr const char* kHelperNotRespondingText = "Helper is not responding";
     static constexpr const char* kArchiverMissingText = "Install p7zip-full to use 7z archives";
+    static constexpr const char* kExtractorMissingText = "Install p7zip-full to restore or extract archives";
     static constexpr const char* kHelperCompactingText = "Helper is Compacting your Trash";
     static constexpr const char* kVersionText = "v1.0.3";
     static constexpr const char* kStartTitle = "Start";

@@ -196,6 +196,9 @@ void BrellowPref::setUpArchiveBrowser()
     connect(mSecureDeleteButton, &QPushButton::clicked, this, [this] { deleteButton(mSecureDeleteButton); });
     connect(mExtractButton, &QPushButton::clicked, this, [this] { extractButton(mExtractButton); });
     mArchiveStatusString->setText(ArchiveTableModel::emptyText());
+    // Restore and Extract… stay disabled without the archiver: say why.
+    if (!mPathTo7Zip)
+        mArchiveMessageField->setText(tr(kExtractorMissingText));
     updateArchiveButtons();
 }
 

@@ -819,6 +819,10 @@ private slots:
         QCOMPARE(pane.mInformationTextField->text(), QString(BrellowPref::kArchiverMissingText));
         QCOMPARE(titleOfSelectedItem(pane.mArchiveFormatPopUpButton), QString("zip"));
         QVERIFY(!storedSettings().contains("mArchiveFormatPopUpButton"));
+        // Restore and Extract… are disabled, and the Archives page says why.
+        QVERIFY(!pane.mExtractButton->isEnabled());
+        QVERIFY(!pane.mRestoreButton->isEnabled());
+        QCOMPARE(pane.mArchiveMessageField->text(), QString(BrellowPref::kExtractorMissingText));
         // A 7z stored earlier is told at once.
         writeSettings(R"({"mArchiveFormatPopUpButton":"7z"})");
         pane.mInformationTextField->clear();
