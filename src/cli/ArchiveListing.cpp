@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string lastComponent(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The size of a file, or of everything a folder holds; links are not followed.
 std::uintmax_t sizeOnDisk(const std::string& path)
 {
@@ -46,7 +40,7 @@ std::uintmax_t sizeOnDisk(const std::string& path)
 // A marked archive's Path is the item's plus the archive's suffix.
 std::string itemLocation(const std::string& archivePath, const std::string& originalPath, bool marked)
 {
-    const std::string suffix = "." + pathExtension(lastComponent(archivePath));
+    const std::string suffix = "." + pathExtension(lastPathComponent(archivePath));
     if (marked && originalPath.size() > suffix.size() && originalPath.ends_with(suffix))
         return originalPath.substr(0, originalPath.size() - suffix.size());
     return originalPath;
@@ -113,7 +107,7 @@ std::string formatText(const std::vector<ArchiveEntry>& entries)
 {
     std::string text;
     for (const auto& entry : entries) {
-        text += displayText(lastComponent(entry.path)) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate) +
+        text += displayText(lastPathComponent(entry.path)) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate) +
                 '\t' + orDash(entry.itemPath) + '\n';
     }
     return text;
@@ -124,7 +118,7 @@ std::string formatJson(const std::vector<ArchiveEntry>& entries)
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& entry : entries) {
         list.push_back({
-            {"name", displayText(lastComponent(entry.path))},
+            {"name", displayText(lastPathComponent(entry.path))},
             {"path", displayText(entry.path)},
             {"size", entry.size},
             {"originalSize", entry.originalSize ? nlohmann::ordered_json(*entry.originalSize)
@@ -144,7 +138,7 @@ std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string&
     const std::string wanted = isPath ? absolutePath(given) : given;
     std::vector<std::string> matches;
     for (const std::string& path : archivePaths) {
-        const std::string candidate = isPath ? fs::path(path).lexically_normal().string() : lastComponent(path);
+        const std::string candidate = isPath ? fs::path(path).lexically_normal().string() : lastPathComponent(path);
         if (candidate == wanted || displayText(candidate) == wanted)
             matches.push_back(path);
     }

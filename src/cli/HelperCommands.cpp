@@ -32,11 +32,6 @@ constexpr auto kAnswerTime = 1000ms;
 constexpr auto kQuietTime = 30s;
 constexpr auto kProbeAnswerTime = 3s;
 
-std::string lastComponent(const std::string& path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
 std::string counted(std::size_t count, const char* singular, const char* plural)
 {
     return std::to_string(count) + " " + (count == 1 ? singular : plural);
@@ -114,11 +109,11 @@ public:
 private:
     std::string describe(const TrashChange& change)
     {
-        const std::string name = displayText(lastComponent(change.path));
+        const std::string name = displayText(lastPathComponent(change.path));
         switch (change.kind) {
         case TrashChange::Kind::Packed:
             ++mPacked;
-            return "packed " + name + " -> " + displayText(lastComponent(change.archive));
+            return "packed " + name + " -> " + displayText(lastPathComponent(change.archive));
         case TrashChange::Kind::Expired:
             ++mExpired;
             return "removed old archive " + name;

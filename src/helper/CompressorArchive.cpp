@@ -17,6 +17,7 @@
 #include "MyExtensions.h"
 #include "Preferences.h"
 #include "RemovalJournal.h"
+#include "RenameNoReplace.h"
 #include "SettingsKeys.h"
 #include "SharedUtilities.h"
 #include "StateFiles.h"
@@ -24,7 +25,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,12 +61,6 @@ bool existsNoFollow(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-std::string lastPathComponent(const std::string& name)
-{
-    const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 std::int64_t nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -96,22 +90,6 @@ bool removeWorkFolder(const std::string& workFolder)
             ::unlink(path.c_str());
     }
     return ::rmdir(workFolder.c_str()) == 0 || errno == ENOENT;
-}
-
-// Moves a file to a name where nothing is, never replacing what is there;
-// false with errno EEXIST when the name is taken.
-bool renameWithoutReplacing(const std::string& from, const std::string& to)
-{
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return false;
-    // A file system without the flag: link() refuses a taken name too.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-    }
-    return false;
 }
 
 bool isSecureRemovalLeftover(const std::string& name)
@@ -361,7 +339,7 @@ bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std:
                     " (its archive's trash info could not be written)");
             return false;
         }
-        if (renameWithoutReplacing(workArchive, *candidate)) {
+        if (renameNoReplace(AT_FDCWD, workArchive, AT_FDCWD, *candidate)) {
             archivePath = *candidate;
             return true;
         }

@@ -2,9 +2,9 @@
 
 #include "Compressor.h"
 
+#include "ExpiryAge.h"
 #include "Preferences.h"
 #include "ProgressReport.h"
-#include "SettingsKeys.h"
 #include "TrashLimit.h"
 
 #include <sys/stat.h>
@@ -15,20 +15,7 @@ namespace brellow {
 
 namespace {
 
-enum class Unit { Minute, Hour, Day, Week, Month, Year };
-
-std::optional<Unit> unitForPeriod(const std::string& period)
-{
-    static const std::pair<const char*, Unit> prefixes[] = {
-        {"Minute", Unit::Minute}, {"Hour", Unit::Hour},   {"Day", Unit::Day},
-        {"Week", Unit::Week},     {"Month", Unit::Month}, {"Year", Unit::Year},
-    };
-    for (const auto& [prefix, unit] : prefixes) {
-        if (period.starts_with(prefix))
-            return unit;
-    }
-    return std::nullopt;
-}
+using Unit = ExpiryAge::Unit;
 
 int daysInMonth(long long year, int month)
 {
@@ -97,29 +84,12 @@ std::optional<Compressor::Clock::time_point> Compressor::getRemovalDate()
 
 std::optional<Compressor::Clock::time_point> Compressor::getRemovalDate(Clock::time_point now)
 {
-    auto& store = Preferences::forAppID(mAppID);
-
-    const auto autoDelete = store.copyAppValue(keys::kAutoDelete);
-    if (!autoDelete || !autoDelete->isBoolean() || !autoDelete->boolean)
+    // The settings' rules (switch, count, unit) are the window's too.
+    const std::optional<ExpiryAge> age = expiryAgeFromSettings(Preferences::forAppID(mAppID));
+    if (!age)
         return std::nullopt;
-
-    long long count = 1;
-    if (const auto stored = store.copyAppValue(keys::kNumberOf))
-        count = stored->isNumber() ? stored->number : 0;
-    // A negative count would put the date in the future and expire every
-    // archive at once: like 0, it means no expiry.
-    if (count <= 0)
-        return std::nullopt;
-
-    Unit unit = Unit::Month;
-    if (const auto period = store.copyAppValue(keys::kPeriod)) {
-        if (!period->isString())
-            return std::nullopt;
-        const auto matched = unitForPeriod(period->string);
-        if (!matched)
-            return std::nullopt;
-        unit = *matched;
-    }
+    const long long count = age->count;
+    const Unit unit = age->unit;
 
     // The count is a 32-bit number, so its span in seconds cannot overflow.
     if (unit == Unit::Minute)

@@ -1,5 +1,7 @@
 #include "ArchiveTableModel.h"
 
+#include "MyExtensions.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
@@ -19,12 +21,6 @@ namespace {
 QString shown(const std::string& bytes)
 {
     return QFile::decodeName(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string lastPathComponent(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // In the user's locale, as the window shows every number.

@@ -110,6 +110,12 @@ std::string sizeText(std::uint64_t bytes)
     return text;
 }
 
+std::string lastPathComponent(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool isArchiveName(const std::string& name)
 {
     const std::string extension = pathExtension(name);

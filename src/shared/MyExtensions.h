@@ -24,6 +24,9 @@ std::string escapedControls(std::string_view text);
 // name whose only dot leads it (".zip") has no extension.
 std::string pathExtension(const std::string& name);
 
+// What follows the last "/" of a path; the whole path when it has none.
+std::string lastPathComponent(const std::string& path);
+
 // The text with every "%XX" (two hex digits) turned into that byte; a "%"
 // that starts no such triple stays as it is. For the percent-escaped paths of
 // trash info and file URLs.
