@@ -306,10 +306,11 @@ TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
     fs::create_symlink(root / "bin/brellow", root / "elsewhere/brellow");
     const Result result = run({"status"}, (root / "elsewhere/brellow").string());
     EXPECT_TRUE(result.out.starts_with("ready\n")) << result.out;
-    EXPECT_NE(mHelper->standardError().find("Notification Received name: ComOstrellaBrellowDidSelectNotification, "
-                                            "object: com.ostrella.kestavotindle"),
-              std::string::npos)
-        << mHelper->standardError();
+    // The helper logs the command right after it answered.
+    EXPECT_TRUE(spinUntil([&] {
+        return mHelper->standardError().find("Notification Received name: ComOstrellaBrellowDidSelectNotification, "
+                                             "object: com.ostrella.kestavotindle") != std::string::npos;
+    })) << mHelper->standardError();
 }
 
 TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)

@@ -34,10 +34,11 @@ TEST_F(Helper, AnnouncesItsStateAtStartUpAndAnswersDidSelectOnce)
     ASSERT_TRUE(waitForReports(2));
     spinUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(reports(), (Reports {kReady, kEndRemove}));
-    EXPECT_NE(mHelper->standardError().find("Notification Received name: ComOstrellaBrellowDidSelectNotification, "
-                                            "object: com.ostrella.brellow, userinfo: (null)\n"),
-              std::string::npos)
-        << mHelper->standardError();
+    // Logged right after the answer.
+    EXPECT_TRUE(spinUntil([&] {
+        return mHelper->standardError().find("Notification Received name: ComOstrellaBrellowDidSelectNotification, "
+                                             "object: com.ostrella.brellow, userinfo: (null)\n") != std::string::npos;
+    })) << mHelper->standardError();
 }
 
 TEST_F(Helper, QuitWhileIdleEndsAtOnce)
@@ -218,6 +219,11 @@ TEST_F(Helper, BigAndMalformedSignalsLeaveItAnsweringAndUnforged)
     // Sent after them on the same connection, so it arrives last.
     raw.send(signal(notify::kCompactNow) << QStringLiteral("com.ostrella.brellow"));
     ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError().substr(0, 4096);
+    // The helper answers each command before it logs it, and handles them in
+    // order: once the compact-now is logged, so is every signal before it.
+    ASSERT_TRUE(mRecorder.waitFor([&](const SignalRecorder::Records&) {
+        return mHelper->standardError().find("name: ComOstrellaBrellowCompactNowNotification") != std::string::npos;
+    })) << mHelper->standardError().substr(0, 4096);
     EXPECT_TRUE(mHelper->isRunning());
     const std::string logged = mHelper->standardError();
     EXPECT_EQ(logged.find("QSocketNotifier"), std::string::npos) << logged.substr(0, 4096);
