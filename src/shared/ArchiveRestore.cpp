@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +95,19 @@ bool namesTheItem(const std::string& archiveName, const std::string& extension, 
     return stem.find_first_not_of("0123456789", entry.size() + 1) == std::string::npos;
 }
 
+// Everything arrived: outcome is ok once the removal of the archive (with
+// its trash info) ended well and nothing is left at its path.
+ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>& removal,
+                        const std::string& archivePath)
+{
+    if (!removal || !removal->succeeded() || exists(archivePath)) {
+        outcome.reason = "the archive could not be removed afterwards";
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
 // The item is in place at placed: the archive goes, plainly (the item holds
 // the same data), with its trash info.
 ArchiveOutcome placedThenConsumed(SharedUtilities& utilities, const std::string& archivePath,
@@ -100,13 +115,7 @@ ArchiveOutcome placedThenConsumed(SharedUtilities& utilities, const std::string&
 {
     ArchiveOutcome outcome;
     outcome.placed.push_back(placed);
-    const auto status = utilities.insecureRemovePath(archivePath);
-    if (!status || !status->succeeded() || exists(archivePath)) {
-        outcome.reason = "the archive could not be removed afterwards";
-        return outcome;
-    }
-    outcome.ok = true;
-    return outcome;
+    return consumed(std::move(outcome), utilities.insecureRemovePath(archivePath), archivePath);
 }
 
 // Copies the open file into a fresh file in folder named name.
@@ -267,13 +276,7 @@ ArchiveOutcome extractArchiveInto(SharedUtilities& utilities, const std::string&
         outcome.placed.push_back(*placed);
     }
     // Every entry arrived: only now does the archive go.
-    const auto status = utilities.removePath(archivePath);
-    if (!status || !status->succeeded() || exists(archivePath)) {
-        outcome.reason = "the archive could not be removed afterwards";
-        return outcome;
-    }
-    outcome.ok = true;
-    return outcome;
+    return consumed(std::move(outcome), utilities.removePath(archivePath), archivePath);
 }
 
 } // namespace brellow
