@@ -3,13 +3,13 @@
 #include "DisplayText.h"
 #include "MyExtensions.h"
 #include "TrashInfo.h"
+#include "TreeSize.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace brellow::cli {
@@ -17,25 +17,6 @@ namespace brellow::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The size of a file, or of everything a folder holds; links are not followed.
-std::uintmax_t sizeOnDisk(const std::string& path)
-{
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return 0;
-    if (!S_ISDIR(status.st_mode))
-        return S_ISREG(status.st_mode) ? static_cast<std::uintmax_t>(status.st_size) : 0;
-
-    std::uintmax_t total = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error)) {
-        if (it->is_regular_file(error) && !it->is_symlink(error))
-            total += it->file_size(error);
-    }
-    return total;
-}
 
 // A marked archive's Path is the item's plus the archive's suffix.
 std::string itemLocation(const std::string& archivePath, const std::string& originalPath, bool marked)
@@ -80,7 +61,7 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     std::vector<std::pair<std::optional<std::time_t>, ArchiveEntry>> dated;
     dated.reserve(archivePaths.size());
     for (const std::string& path : archivePaths) {
-        ArchiveEntry entry {path, sizeOnDisk(path), std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
         std::optional<std::time_t> when;
         if (const auto info = trashinfo::readItemInfo(path)) {
             entry.deletionDate = info->deletionDate;
