@@ -9,7 +9,7 @@
 #include "BrellowPref.h"
 #include "Bundle.h"
 #include "NotificationCenter.h"
-#include "SharedUtilities.h"
+#include "TrashDiscovery.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -135,9 +135,8 @@ int main(int argc, char** argv)
     int readsWhileShowing = 0;
     for (int run = 0; run < runs; ++run) {
         // The archive list alone, as a reload rebuilds it.
-        std::vector<std::string> list;
         auto rescanStart = Clock::now();
-        pane.mSharedUtilities->findAllCompactedTrash(list);
+        const std::vector<std::string> list = brellow::findAllCompactedTrash();
         rescanTimes.push_back(millisecondsSince(rescanStart));
 
         auto start = Clock::now();

@@ -9,7 +9,7 @@
 #include "Preferences.h"
 #include "PassSummary.h"
 #include "ProgressReport.h"
-#include "SharedUtilities.h"
+#include "TrashDiscovery.h"
 #include "TrashLimit.h"
 #include "TrashReport.h"
 #include "TrashWatch.h"
@@ -168,9 +168,7 @@ int status(HelperClient& client)
         std::cout << displayText(*word) << std::endl;
     const std::optional<PassSummary> summary = readPassSummary();
     printLastPass(summary);
-    std::vector<std::string> folders;
-    SharedUtilities::init().findTrashFolders(folders);
-    std::cout << trashStatusText(folders, trashlimit::limitPercent(Preferences::forAppID(client.appID())), summary)
+    std::cout << trashStatusText(findTrashFolders(), trashlimit::limitPercent(Preferences::forAppID(client.appID())), summary)
               << std::flush;
     return word ? kExitSuccess : kExitNoHelper;
 }
@@ -234,11 +232,8 @@ int waitForPass(HelperClient& client, TrashWatch& watch)
 int compact(const Invocation& invocation, HelperClient& client)
 {
     std::optional<TrashWatch> watch;
-    if (invocation.wait) {
-        std::vector<std::string> folders;
-        SharedUtilities::init().findTrashFolders(folders);
-        watch.emplace(std::move(folders));
-    }
+    if (invocation.wait)
+        watch.emplace(findTrashFolders());
     if (!requestPass(client)) {
         printError("no helper is running");
         return kExitNoHelper;

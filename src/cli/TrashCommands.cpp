@@ -6,7 +6,8 @@
 #include "ArchiveRestore.h"
 #include "DisplayText.h"
 #include "MyExtensions.h"
-#include "SharedUtilities.h"
+#include "Removal.h"
+#include "TrashDiscovery.h"
 
 #include <cerrno>
 #include <cstring>
@@ -28,10 +29,9 @@ bool isExecutable(const std::filesystem::path& path)
 
 // Every named archive, checked before anything is extracted: only archives
 // of the Trash folders are taken, since a successful extraction removes them.
-std::optional<std::vector<std::string>> resolveAll(SharedUtilities& utilities, const std::vector<std::string>& given)
+std::optional<std::vector<std::string>> resolveAll(const std::vector<std::string>& given)
 {
-    std::vector<std::string> archives;
-    utilities.findAllCompactedTrash(archives);
+    const std::vector<std::string> archives = findAllCompactedTrash();
     std::vector<std::string> resolved;
     for (const std::string& name : given) {
         const auto found = resolveArchive(name, archives);
@@ -79,11 +79,9 @@ std::optional<std::string> archiver(const Context& context)
 
 // Removal reads the secure-removal settings of this edition's domain and runs
 // the srm of this installation.
-SharedUtilities& utilitiesFor(const Context& context)
+Removal removalFor(const Context& context)
 {
-    auto& utilities = SharedUtilities::sharedUtilitiesForAppID(context.appID);
-    utilities.setSecureRemoveTool((context.resourceFolder / "srm").string());
-    return utilities;
+    return Removal(context.appID, (context.resourceFolder / "srm").string());
 }
 
 // The destination folder of extract, made when missing (as the archiver did),
@@ -121,9 +119,7 @@ bool report(const std::string& action, const std::string& done, const std::strin
 // line and marks failed.
 std::vector<std::string> archivesOfOriginals(const std::vector<std::string>& originals, bool all, bool& failed)
 {
-    std::vector<std::string> archives;
-    SharedUtilities::init().findAllCompactedTrash(archives);
-    const auto entries = describeArchives(archives);   // by deletion date
+    const auto entries = describeArchives(findAllCompactedTrash());   // by deletion date
     std::vector<std::string> chosen;
     for (const std::string& given : originals) {
         const std::string wanted = absolutePath(given);
@@ -153,9 +149,7 @@ std::vector<std::string> archivesOfOriginals(const std::vector<std::string>& ori
 
 int runList(const Invocation& invocation)
 {
-    std::vector<std::string> archives;
-    SharedUtilities::init().findAllCompactedTrash(archives);
-    const auto entries = describeArchives(archives);
+    const auto entries = describeArchives(findAllCompactedTrash());
     std::cout << (invocation.json ? formatJson(entries) : formatText(entries)) << std::flush;
     return kExitSuccess;
 }
@@ -165,8 +159,8 @@ int runExtract(const Invocation& invocation, const Context& context)
     const auto sevenZip = archiver(context);
     if (!sevenZip)
         return kExitFailure;
-    auto& utilities = utilitiesFor(context);
-    const auto archives = resolveAll(utilities, invocation.archives);
+    const Removal removal = removalFor(context);
+    const auto archives = resolveAll(invocation.archives);
     if (!archives)
         return kExitUsage;
 
@@ -175,7 +169,7 @@ int runExtract(const Invocation& invocation, const Context& context)
         return kExitFailure;
     int result = kExitSuccess;
     for (const std::string& archive : *archives) {
-        if (!report("extract", "extracted", archive, extractArchiveInto(utilities, *sevenZip, archive, destination)))
+        if (!report("extract", "extracted", archive, extractArchiveInto(removal, *sevenZip, archive, destination)))
             result = kExitFailure;
     }
     return result;
@@ -186,19 +180,19 @@ int runRestore(const Invocation& invocation, const Context& context)
     const auto sevenZip = archiver(context);
     if (!sevenZip)
         return kExitFailure;
-    auto& utilities = utilitiesFor(context);
+    const Removal removal = removalFor(context);
     bool failed = false;
     std::vector<std::string> archives;
     if (invocation.originals) {
         archives = archivesOfOriginals(invocation.archives, invocation.all, failed);
     } else {
-        const auto resolved = resolveAll(utilities, invocation.archives);
+        const auto resolved = resolveAll(invocation.archives);
         if (!resolved)
             return kExitFailure;
         archives = *resolved;
     }
     for (const std::string& archive : archives) {
-        if (!report("restore", "restored", archive, restoreArchive(utilities, *sevenZip, archive)))
+        if (!report("restore", "restored", archive, restoreArchive(removal, *sevenZip, archive)))
             failed = true;
     }
     return failed ? kExitFailure : kExitSuccess;

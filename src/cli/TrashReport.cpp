@@ -2,8 +2,8 @@
 
 #include "DisplayText.h"
 #include "MyExtensions.h"
-#include "SharedUtilities.h"
 #include "SpaceSaved.h"
+#include "TrashDiscovery.h"
 #include "TrashLimit.h"
 #include "TreeSize.h"
 
@@ -37,9 +37,7 @@ std::string trashStatusText(const std::vector<std::string>& trashFolders, std::o
             text += "none (its archives take " + sizeText(lastPass->bytesArchives - lastPass->bytesItems) + " more)\n";
     }
     // The archives of the Trash folders, as the settings window lists them.
-    std::vector<std::string> archives;
-    SharedUtilities::init().findAllCompactedTrash(archives);
-    const Savings all = savingsOf(archives);
+    const Savings all = savingsOf(findAllCompactedTrash());
     const std::uint64_t saved = all.bytes > 0 ? static_cast<std::uint64_t>(all.bytes) : 0;
     text += "Space saved in all: " + sizeText(saved) + " in " + std::to_string(all.archives) +
             (all.archives == 1 ? " archive\n" : " archives\n");

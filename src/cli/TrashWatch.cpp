@@ -1,7 +1,7 @@
 #include "TrashWatch.h"
 
+#include "FolderListing.h"
 #include "MyExtensions.h"
-#include "SharedUtilities.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@
 #include "Preferences.h"
 #include "ProcessInfo.h"
 #include "SettingsKeys.h"
-#include "SharedUtilities.h"
+#include "TrashDiscovery.h"
 
 #include <sys/stat.h>
 
@@ -60,13 +60,17 @@ Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::
     : mNC(poster)
     , mRunLoop(runLoop)
     , mAppID(appIDForFolder(programFolder))
-    , mSharedUtilities(SharedUtilities::sharedUtilitiesForAppID(mAppID))
+    // The secure-removal tool is Brellow's own, installed beside the helper.
+    , mRemoval(mAppID, programFolder + "/srm")
     , mProgress(runLoop, poster)
 {
     const std::string archiver = programFolder + "/7za";
     mPathTo7zip = fileExists(archiver) ? archiver : "/usr/bin/zip";
-    // The secure-removal tool is Brellow's own, installed beside the helper.
-    mSharedUtilities.setSecureRemoveTool(programFolder + "/srm");
+}
+
+void Compressor::setRemovalRunner(Removal::ToolRunner runner)
+{
+    mRemoval = Removal(mAppID, mRemoval.secureRemoveTool(), std::move(runner));
 }
 
 double Compressor::getTimerSeconds()
@@ -197,7 +201,7 @@ void Compressor::HandleCompressThread(PassRequest request)
         if (mCancelRequests.load() != request.cancelMark.value_or(mCancelRequests.load()))
             mUserDidCancel = true;
         if (request.discoverTrashFolders)
-            mSharedUtilities.findTrashFolders(request.trashPaths);
+            request.trashPaths = findTrashFolders();
         runPass(request.trashPaths);
         // Decided as the guard goes: a pass that starts after this point
         // must not be ended by this worker.
@@ -260,7 +264,7 @@ void Compressor::beginProgress(const std::vector<std::string>& trashPaths)
 std::optional<ExitStatus> Compressor::removeReportingProgress(const std::string& path)
 {
     std::optional<ExitStatus> outcome;
-    reportingRemoval([&] { outcome = mSharedUtilities.removePath(path); });
+    reportingRemoval([&] { outcome = mRemoval.removePath(path); });
     return outcome;
 }
 

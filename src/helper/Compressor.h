@@ -8,6 +8,7 @@
 #include "PassBatch.h"
 #include "PassProgress.h"
 #include "PassSummary.h"
+#include "Removal.h"
 #include "RemovalJournal.h"
 #include "RunLoop.h"
 
@@ -25,7 +26,6 @@ namespace brellow {
 
 class NotificationPoster;
 class RunLoop;
-class SharedUtilities;
 
 // What a worker thread is handed: the Trash folders to work on (found by the
 // worker itself when discoverTrashFolders is set, so that a hung mount never
@@ -101,6 +101,8 @@ public:
 
     const std::string& pathTo7zip() const { return mPathTo7zip; }
     const std::string& appID() const { return mAppID; }
+    // For the tests: how the removal tools run.
+    void setRemovalRunner(Removal::ToolRunner runner);
     double currentTimerValue();
     bool timerArmed();
 
@@ -139,8 +141,8 @@ private:
     RunLoop& mRunLoop;
     std::optional<RunLoop::TimerId> mTimer;
     double mCurrentTimerValue = -1.0;
-    std::string mAppID;  // before mSharedUtilities, which is obtained for it
-    SharedUtilities& mSharedUtilities;
+    std::string mAppID;  // before mRemoval, which is built for it
+    Removal mRemoval;
     // Set by a cancel, cleared when a pass starts; a cancel that comes after
     // a pass was requested but before it started still ends it.
     std::atomic<bool> mUserDidCancel{false};

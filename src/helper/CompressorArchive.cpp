@@ -13,14 +13,15 @@
 #include "CompressedContent.h"
 #include "ControlNotifications.h"
 #include "EntrySnapshot.h"
+#include "FolderListing.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "Preferences.h"
 #include "RemovalJournal.h"
 #include "RenameNoReplace.h"
 #include "SettingsKeys.h"
-#include "SharedUtilities.h"
 #include "StateFiles.h"
+#include "TrashDiscovery.h"
 #include "TrashInfo.h"
 
 #include <fcntl.h>
@@ -435,7 +436,7 @@ void Compressor::countPacked(const removaljournal::Removal& removal, std::uint64
 
 bool Compressor::removeEntryAfterPacking(const std::string& entryPath)
 {
-    mSharedUtilities.removePath(entryPath);
+    mRemoval.removePath(entryPath);
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
         return true;

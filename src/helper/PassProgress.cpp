@@ -1,9 +1,9 @@
 #include "PassProgress.h"
 
 #include "ControlNotifications.h"
+#include "FolderListing.h"
 #include "MyExtensions.h"
 #include "RunLoop.h"
-#include "SharedUtilities.h"
 #include "TrashLimit.h"
 
 namespace brellow {

@@ -1,6 +1,6 @@
 #include "ArchiveRows.h"
 
-#include "SharedUtilities.h"
+#include "TrashDiscovery.h"
 #include "TrashInfo.h"
 
 #include <sys/stat.h>
@@ -45,10 +45,9 @@ ArchiveRow readArchiveRow(const std::string& archivePath)
     return row;
 }
 
-std::vector<ArchiveRow> readArchiveRows(SharedUtilities& utilities)
+std::vector<ArchiveRow> readArchiveRows()
 {
-    std::vector<std::string> archives;
-    utilities.findAllCompactedTrash(archives);
+    const std::vector<std::string> archives = findAllCompactedTrash();
     std::vector<ArchiveRow> rows;
     rows.reserve(archives.size());
     for (const std::string& archive : archives) {

@@ -11,8 +11,6 @@
 
 namespace brellow {
 
-class SharedUtilities;
-
 struct ArchiveRow {
     std::string path;                        // the archive, absolute
     std::size_t listingIndex = 0;            // its place in the archive list
@@ -33,7 +31,7 @@ struct ArchiveRow {
 std::string itemFolderOf(const std::string& archivePath, const std::string& escapedInfoPath);
 
 // Every archive of the user's Trash folders, in the archive list's order.
-std::vector<ArchiveRow> readArchiveRows(SharedUtilities& utilities);
+std::vector<ArchiveRow> readArchiveRows();
 
 // One archive's row (its listingIndex left 0).
 ArchiveRow readArchiveRow(const std::string& archivePath);

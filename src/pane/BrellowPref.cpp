@@ -8,9 +8,10 @@
 #include "NotificationCenter.h"
 #include "PaneControls.h"
 #include "PassSummary.h"
+#include "ProcessInfo.h"
 #include "ProcessWatch.h"
-#include "SharedUtilities.h"
 #include "StorageNote.h"
+#include "TrashDiscovery.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,9 +61,8 @@ BrellowPref* BrellowPref::initWithBundle(const Bundle& bundle)
     mPathToSecureRemove = bundle.pathForResource("srm");
     mHelperTask.reset();
     mCompactedTrash.clear();
-    mSharedUtilities = &SharedUtilities::sharedUtilitiesForAppID(appID);
-    if (mPathToSecureRemove)
-        mSharedUtilities->setSecureRemoveTool(*mPathToSecureRemove);
+    mRemoval = std::make_shared<const Removal>(
+        appID, mPathToSecureRemove.value_or((programFolder() / "srm").string()));
     return this;
 }
 
@@ -317,9 +317,7 @@ void BrellowPref::checkStorage(const std::string& sysfsRoot)
     // statfs and sysfs may hang on a dead mount: never on the main thread.
     QPointer<BrellowPref> pane(this);
     std::thread([pane, sysfsRoot] {
-        std::vector<std::string> folders;
-        SharedUtilities::init().findTrashFolders(folders);
-        const std::string note = storage::overwriteNote(folders, sysfsRoot);
+        const std::string note = storage::overwriteNote(findTrashFolders(), sysfsRoot);
         QMetaObject::invokeMethod(qApp, [pane, note] {
             if (!pane)
                 return;

@@ -16,6 +16,7 @@
 #include "DetachedProcess.h"
 #include "Preferences.h"
 #include "ProcessList.h"
+#include "Removal.h"
 
 #include <QObject>
 #include <QStringList>
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +49,6 @@ class ArchiveTableModel;
 class ArchiveWorker;
 class NotificationCenter;
 class ProcessWatch;
-class SharedUtilities;
 
 class BrellowPref : public QObject {
     Q_OBJECT
@@ -257,7 +258,8 @@ public:
     // A helper was found but did not answer in time.
     bool mHelperNotResponding = false;
     std::vector<std::string> mCompactedTrash;
-    SharedUtilities* mSharedUtilities = nullptr;
+    // Shared with the archive browser's workers, which may outlive the pane.
+    std::shared_ptr<const Removal> mRemoval;
     // The last progress report's text, shown again after a removal's notice.
     QString mProgressText;
 

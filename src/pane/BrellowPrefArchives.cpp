@@ -13,7 +13,7 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PaneControls.h"
-#include "SharedUtilities.h"
+#include "Removal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,11 +102,11 @@ bool nothingAt(const std::string& path)
 }
 
 // One plain or secure removal, with a reason when the archive is still there.
-ArchiveOutcome removeArchive(SharedUtilities& utilities, bool secure, bool asSettings, const std::string& archive)
+ArchiveOutcome removeArchive(const Removal& removal, bool secure, bool asSettings, const std::string& archive)
 {
-    const std::optional<ExitStatus> status = asSettings ? utilities.removePath(archive)
-                                             : secure   ? utilities.secureRemovePath(archive)
-                                                        : utilities.insecureRemovePath(archive);
+    const std::optional<ExitStatus> status = asSettings ? removal.removePath(archive)
+                                             : secure   ? removal.secureRemovePath(archive)
+                                                        : removal.insecureRemovePath(archive);
     if (nothingAt(archive))
         return {true, {}, {}};
     if (!status)
@@ -211,10 +211,9 @@ void BrellowPref::reloadCompactedTrash()
     }
     mArchiveListing = true;
     // Detached: a reader stuck on a hung mount must not hold the window when
-    // it closes. It works on the process-wide utilities alone.
-    SharedUtilities* utilities = mSharedUtilities;
-    std::thread([pane = QPointer<BrellowPref>(this), utilities] {
-        std::vector<ArchiveRow> rows = readArchiveRows(*utilities);
+    // it closes. It reads the file system alone.
+    std::thread([pane = QPointer<BrellowPref>(this)] {
+        std::vector<ArchiveRow> rows = readArchiveRows();
         QMetaObject::invokeMethod(
             &mainThreadContext(),
             [pane, rows = std::move(rows)]() mutable {
@@ -369,8 +368,8 @@ void BrellowPref::restoreButton(QObject*)
         return;
     }
     startArchiveOperation(QT_TR_NOOP("Restore"), std::move(archives),
-                          [utilities = mSharedUtilities, sevenZip = *mPathTo7Zip](const std::string& archive) {
-                              return restoreArchive(*utilities, sevenZip, archive);
+                          [removal = mRemoval, sevenZip = *mPathTo7Zip](const std::string& archive) {
+                              return restoreArchive(*removal, sevenZip, archive);
                           });
 }
 
@@ -409,8 +408,8 @@ void BrellowPref::deleteButton(QObject* sender)
                 }
                 startArchiveOperation(secure ? QT_TR_NOOP("Delete securely") : QT_TR_NOOP("Delete"),
                                       std::move(archives),
-                                      [utilities = mSharedUtilities, secure, asSettings](const std::string& archive) {
-                                          return removeArchive(*utilities, secure, asSettings, archive);
+                                      [removal = mRemoval, secure, asSettings](const std::string& archive) {
+                                          return removeArchive(*removal, secure, asSettings, archive);
                                       });
             });
     question->open();
@@ -450,9 +449,9 @@ void BrellowPref::openPanelDidEnd(QFileDialog* panel, int returnCode, const void
         return;
     }
     startArchiveOperation(QT_TR_NOOP("Extract"), std::move(archives),
-                          [utilities = mSharedUtilities, sevenZip = *mPathTo7Zip,
+                          [removal = mRemoval, sevenZip = *mPathTo7Zip,
                            folder = QFile::encodeName(chosen.first()).toStdString()](const std::string& archive) {
-                              return extractArchiveInto(*utilities, sevenZip, archive, folder);
+                              return extractArchiveInto(*removal, sevenZip, archive, folder);
                           });
 }
 

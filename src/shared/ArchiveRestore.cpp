@@ -5,7 +5,7 @@
 #include "MyExtensions.h"
 #include "RegularFile.h"
 #include "RenameNoReplace.h"
-#include "SharedUtilities.h"
+#include "Removal.h"
 #include "TrashInfo.h"
 
 #include <cerrno>
@@ -110,12 +110,12 @@ ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>&
 
 // The item is in place at placed: the archive goes, plainly (the item holds
 // the same data), with its trash info.
-ArchiveOutcome placedThenConsumed(SharedUtilities& utilities, const std::string& archivePath,
+ArchiveOutcome placedThenConsumed(const Removal& removal, const std::string& archivePath,
                                   const std::string& placed)
 {
     ArchiveOutcome outcome;
     outcome.placed.push_back(placed);
-    return consumed(std::move(outcome), utilities.insecureRemovePath(archivePath), archivePath);
+    return consumed(std::move(outcome), removal.insecureRemovePath(archivePath), archivePath);
 }
 
 // Copies the open file into a fresh file in folder named name.
@@ -135,7 +135,7 @@ bool copyInto(int source, const std::string& folder, const std::string& name)
 
 // An archive that is not Brellow's (the user's own trashed zip) goes back
 // as the file it is, to its Path unchanged, as other Trash tools do.
-ArchiveOutcome restoreAsFile(SharedUtilities& utilities, const std::string& archivePath, int archiveFd,
+ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archivePath, int archiveFd,
                              const std::string& target)
 {
     CreatedFolders created;
@@ -168,11 +168,11 @@ ArchiveOutcome restoreAsFile(SharedUtilities& utilities, const std::string& arch
     if (!placed)
         return failure("cannot move it into " + escapedString(folder) + ": " + std::strerror(error));
     created.keep();
-    return placedThenConsumed(utilities, archivePath, *placed);
+    return placedThenConsumed(removal, archivePath, *placed);
 }
 
 // Brellow's archive: the one item it holds goes back to target.
-ArchiveOutcome restoreItem(SharedUtilities& utilities, const std::string& sevenZip, const std::string& archivePath,
+ArchiveOutcome restoreItem(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
                            InspectedArchive archive, const std::string& extension, const std::string& target)
 {
     CreatedFolders created;
@@ -190,7 +190,7 @@ ArchiveOutcome restoreItem(SharedUtilities& utilities, const std::string& sevenZ
     if (!placed)
         return failure("cannot move the item into " + escapedString(folder) + ": " + std::strerror(errno));
     created.keep();
-    return placedThenConsumed(utilities, archivePath, *placed);
+    return placedThenConsumed(removal, archivePath, *placed);
 }
 
 // An archive packed before Brellow marked its archives: it is Brellow's when
@@ -205,7 +205,7 @@ bool isLegacyBrellowArchive(const ArchiveListing& listing, const std::string& ar
     return namesTheItem(archiveName, extension, entry) && original.ends_with("/" + entry + extension);
 }
 
-ArchiveOutcome restore(SharedUtilities& utilities, const std::string& sevenZip, const std::string& archivePath)
+ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
 {
     const auto info = trashinfo::readItemInfo(archivePath);
     if (!info)
@@ -223,7 +223,7 @@ ArchiveOutcome restore(SharedUtilities& utilities, const std::string& sevenZip, 
         const UniqueFd file = info->originalSize ? UniqueFd() : openRegularFile(archivePath, why);
         if (!file.valid())
             return failure(*reason);
-        return restoreAsFile(utilities, archivePath, file.get(), original);
+        return restoreAsFile(removal, archivePath, file.get(), original);
     }
     auto& archive = std::get<InspectedArchive>(inspected);
     const bool packedItem = info->originalSize ? original.ends_with(extension) && original.size() > extension.size()
@@ -231,25 +231,25 @@ ArchiveOutcome restore(SharedUtilities& utilities, const std::string& sevenZip, 
                                                                         extension, original);
     if (!packedItem) {
         const int fd = archive.fd.get();
-        return restoreAsFile(utilities, archivePath, fd, original);
+        return restoreAsFile(removal, archivePath, fd, original);
     }
     const std::string target = original.substr(0, original.size() - extension.size());
     if (target.back() == '/')
         return failure("its trash info names no place to restore it to");
-    return restoreItem(utilities, sevenZip, archivePath, std::move(archive), extension, target);
+    return restoreItem(removal, sevenZip, archivePath, std::move(archive), extension, target);
 }
 
 } // namespace
 
-ArchiveOutcome restoreArchive(SharedUtilities& utilities, const std::string& sevenZip, const std::string& archivePath)
+ArchiveOutcome restoreArchive(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
 {
-    ArchiveOutcome outcome = restore(utilities, sevenZip, archivePath);
+    ArchiveOutcome outcome = restore(removal, sevenZip, archivePath);
     if (!outcome.ok)
         logRestoreFailure(archivePath, outcome.reason);
     return outcome;
 }
 
-ArchiveOutcome extractArchiveInto(SharedUtilities& utilities, const std::string& sevenZip,
+ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sevenZip,
                                   const std::string& archivePath, const std::string& destination)
 {
     const auto logged = [&](ArchiveOutcome outcome) {
@@ -276,7 +276,7 @@ ArchiveOutcome extractArchiveInto(SharedUtilities& utilities, const std::string&
         outcome.placed.push_back(*placed);
     }
     // Every entry arrived: only now does the archive go.
-    return consumed(std::move(outcome), utilities.removePath(archivePath), archivePath);
+    return consumed(std::move(outcome), removal.removePath(archivePath), archivePath);
 }
 
 } // namespace brellow

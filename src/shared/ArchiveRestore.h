@@ -16,7 +16,7 @@
 
 namespace brellow {
 
-class SharedUtilities;
+class Removal;
 
 // How one restore or extract ended.
 struct ArchiveOutcome {
@@ -32,12 +32,12 @@ struct ArchiveOutcome {
 
 // Restores archivePath (an archive lying directly in a Trash folder's files/)
 // to its original place. sevenZip is the archiver's absolute path.
-ArchiveOutcome restoreArchive(SharedUtilities& utilities, const std::string& sevenZip,
+ArchiveOutcome restoreArchive(const Removal& removal, const std::string& sevenZip,
                               const std::string& archivePath);
 
 // Extracts every entry of archivePath into destination (an existing folder),
 // then removes the archive plainly or securely as the settings say.
-ArchiveOutcome extractArchiveInto(SharedUtilities& utilities, const std::string& sevenZip,
+ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sevenZip,
                                   const std::string& archivePath, const std::string& destination);
 
 } // namespace brellow

@@ -9,11 +9,6 @@ std::string appIDForMarker(bool markerPresent)
     return markerPresent ? kSecondEditionAppID : kStandardAppID;
 }
 
-std::string appIDBesideProgram(const std::filesystem::path& programPath)
-{
-    return appIDForFolder(programPath.parent_path());
-}
-
 std::string appIDForFolder(const std::filesystem::path& folder)
 {
     // Only the marker's existence counts; a path that cannot be examined means

@@ -15,7 +15,5 @@ inline constexpr const char* kEditionMarkerName = "zuli";
 std::string appIDForMarker(bool markerPresent);
 // The domain chosen by a "zuli" file in folder.
 std::string appIDForFolder(const std::filesystem::path& folder);
-// The domain chosen by a "zuli" file in the folder of programPath.
-std::string appIDBesideProgram(const std::filesystem::path& programPath);
 
 } // namespace brellow

@@ -3,11 +3,14 @@
 // hidden ones included, "." and ".." left out. Header-only, so that programs
 // that do not link the shared core (srm) use it too.
 
+#include "UniqueFd.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,16 @@ inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
     ::closedir(dir);
     errno = error;
     return error == 0;
+}
+
+// The names of a folder's entries; nothing when the folder cannot be read.
+inline std::optional<std::vector<std::string>> folderEntryNames(const std::string& folder)
+{
+    UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> names;
+    if (!folderFd || !listFolderNames(folderFd.get(), names))
+        return std::nullopt;
+    return names;
 }
 
 } // namespace brellow

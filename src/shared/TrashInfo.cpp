@@ -1,8 +1,8 @@
 #include "TrashInfo.h"
 
+#include "FolderListing.h"
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
-#include "SharedUtilities.h"
 #include "SmallFile.h"
 #include "UniqueFd.h"
 

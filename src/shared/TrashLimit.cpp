@@ -1,10 +1,10 @@
 #include "TrashLimit.h"
 
+#include "FolderListing.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "Preferences.h"
 #include "SettingsKeys.h"
-#include "SharedUtilities.h"
 #include "TrashInfo.h"
 #include "TreeSize.h"
 

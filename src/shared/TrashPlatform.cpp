@@ -1,17 +1,12 @@
 #include "TrashPlatform.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <sys/stat.h>
-#include <system_error>
 
 namespace brellow::trash {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Kernel and virtual file systems that never hold a user's files.
 constexpr std::string_view kSystemFsTypes[] = {
@@ -143,36 +138,6 @@ bool isUnderOrAt(std::string_view path, std::string_view root)
     return path == root || isStrictlyUnder(path, root);
 }
 
-bool reportsRemovable(const fs::path& deviceFolder)
-{
-    std::ifstream file(deviceFolder / "removable");
-    char flag = 0;
-    return file.get(flag) && flag == '1';
-}
-
-// The device's sysfs folder, e.g. /sys/devices/.../block/sdb/sdb1.
-std::optional<fs::path> blockDeviceFolder(const MountEntry& mount, const std::string& sysfsRoot)
-{
-    std::error_code error;
-    // Major 0 is an anonymous device (btrfs and the like): the source names the disk.
-    if (mount.major != 0) {
-        fs::path link = fs::path(sysfsRoot) / "dev" / "block" /
-                        (std::to_string(mount.major) + ":" + std::to_string(mount.minor));
-        fs::path folder = fs::canonical(link, error);
-        if (!error)
-            return folder;
-    }
-    if (!mount.source.starts_with("/dev/"))
-        return std::nullopt;
-    std::string name = fs::path(mount.source).filename().string();
-    if (name.empty())
-        return std::nullopt;
-    fs::path folder = fs::canonical(fs::path(sysfsRoot) / "class" / "block" / name, error);
-    if (error)
-        return std::nullopt;
-    return folder;
-}
-
 bool isDirectory(const std::string& path)
 {
     struct stat status {};
@@ -270,31 +235,12 @@ bool isNetwork(const MountEntry& mount)
     return isFuse(mount.fsType) && !contains(kLocalFuseFsTypes, mount.fsType);
 }
 
-bool isRemovable(const MountEntry& mount, const std::string& sysfsRoot)
+std::vector<std::string> localVolumes(const std::string& mountInfoText)
 {
-    if (isStrictlyUnder(mount.mountPoint, "/media") || isStrictlyUnder(mount.mountPoint, "/run/media"))
-        return true;
-    std::optional<fs::path> device = blockDeviceFolder(mount, sysfsRoot);
-    if (!device)
-        return false;
-    if (reportsRemovable(*device))
-        return true;
-    // A partition carries no flag of its own; its disk is the parent folder.
-    std::error_code error;
-    if (!fs::exists(*device / "partition", error))
-        return false;
-    return reportsRemovable(device->parent_path());
-}
-
-MountedVolumes mountedVolumes(const std::string& mountInfoText, const std::string& sysfsRoot)
-{
-    MountedVolumes volumes;
+    std::vector<std::string> volumes;
     for (const MountEntry& mount : parseMountInfo(mountInfoText)) {
-        if (isSystemInternal(mount) || isNetwork(mount))
-            continue;
-        volumes.local.push_back(mount.mountPoint);
-        if (isRemovable(mount, sysfsRoot))
-            volumes.removable.push_back(mount.mountPoint);
+        if (!isSystemInternal(mount) && !isNetwork(mount))
+            volumes.push_back(mount.mountPoint);
     }
     return volumes;
 }

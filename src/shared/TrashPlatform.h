@@ -32,16 +32,10 @@ bool isSystemInternal(const MountEntry& mount);
 // nfs, cifs, sshfs and the other network kinds, and every FUSE kind not known
 // to serve a local disk (a hung FUSE server would block every look at it).
 bool isNetwork(const MountEntry& mount);
-// Mounted by a desktop automounter under /media or /run/media, or on a block
-// device that sysfs (rooted at sysfsRoot, normally "/sys") reports removable.
-bool isRemovable(const MountEntry& mount, const std::string& sysfsRoot);
 
-struct MountedVolumes {
-    std::vector<std::string> local;      // every local volume, removable ones included
-    std::vector<std::string> removable;  // the removable ones among them
-};
-// The mount points of the local and removable volumes, in mount table order.
-MountedVolumes mountedVolumes(const std::string& mountInfoText, const std::string& sysfsRoot);
+// The mount points of the local volumes, removable media included, in mount
+// table order.
+std::vector<std::string> localVolumes(const std::string& mountInfoText);
 
 // $XDG_DATA_HOME/Trash/files (or $HOME/.local/share/Trash/files) when it exists
 // as a folder. Arguments are the environment's values, null when unset.
@@ -54,11 +48,11 @@ std::optional<std::string> homeTrashFolder(const char* xdgDataHome, const char* 
 // by uid. A folder that fails these checks is not used.
 std::optional<std::string> volumeTrashFolder(const std::string& top, uid_t uid);
 
-// The Trash folder list: the home Trash, then each local volume's Trash, then
-// each removable medium's, dropping a path that is already listed.
+// The Trash folder list: the home Trash, then each local volume's Trash,
+// dropping a path that is already listed.
 template <typename TrashPathForVolume>
 std::vector<std::string> orderedTrashFolders(const std::optional<std::string>& homeTrash,
-                                             const MountedVolumes& volumes,
+                                             const std::vector<std::string>& volumes,
                                              TrashPathForVolume&& trashPathForVolume);
 
 } // namespace brellow::trash

@@ -10,7 +10,7 @@ namespace brellow::trash {
 
 template <typename TrashPathForVolume>
 std::vector<std::string> orderedTrashFolders(const std::optional<std::string>& homeTrash,
-                                             const MountedVolumes& volumes,
+                                             const std::vector<std::string>& volumes,
                                              TrashPathForVolume&& trashPathForVolume)
 {
     std::vector<std::string> folders;
@@ -19,18 +19,14 @@ std::vector<std::string> orderedTrashFolders(const std::optional<std::string>& h
         folders.push_back(*homeTrash);
 
     // A path met a second time keeps its first place.
-    auto appendNew = [&](const std::vector<std::string>& mountPoints) {
-        for (const std::string& mountPoint : mountPoints) {
-            std::optional<std::string> trash = trashPathForVolume(mountPoint);
-            if (!trash)
-                continue;
-            if (std::find(folders.begin(), folders.end(), *trash) != folders.end())
-                continue;
-            folders.push_back(std::move(*trash));
-        }
-    };
-    appendNew(volumes.local);
-    appendNew(volumes.removable);
+    for (const std::string& mountPoint : volumes) {
+        std::optional<std::string> trash = trashPathForVolume(mountPoint);
+        if (!trash)
+            continue;
+        if (std::find(folders.begin(), folders.end(), *trash) != folders.end())
+            continue;
+        folders.push_back(std::move(*trash));
+    }
     return folders;
 }
 

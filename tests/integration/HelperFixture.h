@@ -6,8 +6,8 @@
 #include "ChildProgram.h"
 #include "ControlNotifications.h"
 #include "PrivateBus.h"
-#include "SharedUtilities.h"
 #include "TempHome.h"
+#include "TrashDiscovery.h"
 
 #include <QTemporaryDir>
 
@@ -166,9 +166,7 @@ protected:
     bool onlyTheTemporaryTrash()
     {
         mHome.useInThisProcess();
-        std::vector<std::string> folders;
-        SharedUtilities::init().findTrashFolders(folders);
-        return folders == std::vector<std::string> {mHome.trashFiles().string()};
+        return findTrashFolders() == std::vector<std::string> {mHome.trashFiles().string()};
     }
 
     PrivateBus mBus;

@@ -7,7 +7,6 @@
 #include "ControlNotifications.h"
 #include "PrivateBus.h"
 #include "ProcessPriority.h"
-#include "SharedUtilities.h"
 #include "TempHome.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // and a picture of a folder tree to show that nothing in it changed.
 
 #include "ChildProcess.h"
-#include "SharedUtilities.h"
+#include "Removal.h"
 #include "UnitSupport.h"
 
 #include <sys/mount.h>
@@ -85,8 +85,6 @@ protected:
     void SetUp() override
     {
         privateHome();
-        static int domain = 0;
-        mUtilities = &SharedUtilities::sharedUtilitiesForAppID("test.archives." + std::to_string(++domain));
         fs::create_directories(files());
         fs::create_directories(info());
     }
@@ -128,7 +126,8 @@ protected:
 
     TempDir mTrash;
     TempDir mScratch;
-    SharedUtilities* mUtilities = nullptr;
+    // Nothing here stores settings: every removal is a plain one.
+    const Removal mRemoval {"test.archives", BRELLOW_RESOURCE_DIR "/srm"};
     std::vector<std::string> mMounts;
     std::string mSkipReason;
 };

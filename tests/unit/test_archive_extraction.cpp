@@ -83,7 +83,7 @@ TEST_F(Extraction, EntriesArriveBesideWhatIsThereAndTheArchiveGoesOnlyThen)
     fs::create_directory_symlink(outside, destination / "d");
     const auto outsideBefore = treePicture(outside);
 
-    auto outcome = extractArchiveInto(*mUtilities, kSevenZip, archive.string(), destination.string());
+    auto outcome = extractArchiveInto(mRemoval, kSevenZip, archive.string(), destination.string());
     ASSERT_TRUE(outcome.ok) << outcome.reason;
     EXPECT_EQ(outcome.placed, std::vector<std::string> {(destination / "Report (extracted)").string()});
     EXPECT_EQ(readFile(destination / "Report (extracted)/data.bin"), data);
@@ -91,7 +91,7 @@ TEST_F(Extraction, EntriesArriveBesideWhatIsThereAndTheArchiveGoesOnlyThen)
     EXPECT_EQ(namesIn(destination / "Report"), std::vector<std::string> {"mine"});
 
     for (const auto& [next, expected] : {std::pair {notes, "notes (extracted).txt"}, {again, "notes (extracted 2).txt"}}) {
-        outcome = extractArchiveInto(*mUtilities, kSevenZip, next.string(), destination.string());
+        outcome = extractArchiveInto(mRemoval, kSevenZip, next.string(), destination.string());
         ASSERT_TRUE(outcome.ok) << outcome.reason;
         EXPECT_EQ(outcome.placed, std::vector<std::string> {(destination / expected).string()});
     }
@@ -99,7 +99,7 @@ TEST_F(Extraction, EntriesArriveBesideWhatIsThereAndTheArchiveGoesOnlyThen)
     EXPECT_EQ(readFile(destination / "notes (extracted).txt"), "old notes");
     EXPECT_EQ(readFile(destination / "notes (extracted 2).txt"), "older notes");
 
-    outcome = extractArchiveInto(*mUtilities, kSevenZip, linked.string(), destination.string());
+    outcome = extractArchiveInto(mRemoval, kSevenZip, linked.string(), destination.string());
     ASSERT_TRUE(outcome.ok) << outcome.reason;
     EXPECT_EQ(treePicture(outside), outsideBefore);
     EXPECT_EQ(readFile(destination / "d (extracted)/x"), "inside");
@@ -122,7 +122,7 @@ TEST_F(Extraction, DuplicateEntryNamesKeepBothVersions)
     const fs::path destination = scratch("out");
     fs::create_directories(destination);
 
-    const auto outcome = extractArchiveInto(*mUtilities, kSevenZip, archive.string(), destination.string());
+    const auto outcome = extractArchiveInto(mRemoval, kSevenZip, archive.string(), destination.string());
     ASSERT_TRUE(outcome.ok) << outcome.reason;
     std::vector<std::string> contents;
     for (const auto& [path, what] : treePicture(destination))
@@ -186,7 +186,7 @@ TEST_F(Extraction, CraftedArchivesChangeNothingAndAreKept)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
         StderrCapture log;
-        const auto outcome = extractArchiveInto(*mUtilities, c.sevenZip, (files() / c.archive).string(),
+        const auto outcome = extractArchiveInto(mRemoval, c.sevenZip, (files() / c.archive).string(),
                                                 destination.string());
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(outcome.placed.empty());
@@ -243,7 +243,7 @@ TEST_F(Extraction, WhatDoesNotFitIsRefusedOrUndoneOnASmallFileSystem)
         writeFile(*destination / "big", "mine");
         const auto before = treePicture(*destination);
         const auto outcome =
-            extractArchiveInto(*mUtilities, kSevenZip, (files() / c.archive).string(), destination->string());
+            extractArchiveInto(mRemoval, kSevenZip, (files() / c.archive).string(), destination->string());
         EXPECT_FALSE(outcome.ok);
         EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
         EXPECT_EQ(treePicture(*destination), before);
@@ -259,7 +259,7 @@ TEST_F(Extraction, WildcardCharactersNameOnlyTheArchiveItself)
     const fs::path destination = scratch("out");
     fs::create_directories(destination);
 
-    ASSERT_TRUE(extractArchiveInto(*mUtilities, kSevenZip, starred.string(), destination.string()).ok);
+    ASSERT_TRUE(extractArchiveInto(mRemoval, kSevenZip, starred.string(), destination.string()).ok);
 
     EXPECT_EQ(namesIn(destination), std::vector<std::string> {"mine.txt"});
     EXPECT_FALSE(fs::exists(starred));

@@ -29,7 +29,7 @@ protected:
 
     ArchiveOutcome restore(const fs::path& archive)
     {
-        return restoreArchive(*mUtilities, kSevenZip, archive.string());
+        return restoreArchive(mRemoval, kSevenZip, archive.string());
     }
     void expectConsumed(const std::string& archiveName)
     {

@@ -3,7 +3,6 @@
 #include "CompressorFixture.h"
 #include "ControlNotifications.h"
 #include "Observer.h"
-#include "SharedUtilities.h"
 
 using namespace brellow;
 using namespace brellow::test;
@@ -35,8 +34,7 @@ TEST_F(ObserverTest, DidSelectTellsWhatThePassIsDoing)
     // Asked while a pass removes an item: the removal tool runs then.
     writeFile(entry("item"), "x");
     Posts duringRemoval;
-    auto& utilities = SharedUtilities::init();
-    utilities.setToolRunner([&](const std::string&, const std::vector<std::string>&) {
+    compressor().setRemovalRunner([&](const std::string&, const std::vector<std::string>&) {
         const auto before = mPoster.posts().size();
         observer.panelSelectedNotification(nullptr);
         const auto all = mPoster.posts();
@@ -44,7 +42,6 @@ TEST_F(ObserverTest, DidSelectTellsWhatThePassIsDoing)
         return std::optional<int>(0);
     });
     compressor().HandleCompressThread({{trash()}});
-    utilities.setToolRunner(nullptr);
     EXPECT_EQ(duringRemoval, (Posts {kCompacting, kStartRemove}));
 }
 

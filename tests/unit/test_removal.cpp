@@ -3,8 +3,8 @@
 
 #include "Preferences.h"
 #include "PrivateMount.h"
+#include "Removal.h"
 #include "SettingsKeys.h"
-#include "SharedUtilities.h"
 #include "UnitSupport.h"
 
 using namespace brellow;
@@ -18,28 +18,30 @@ struct Recorded {
     std::vector<std::string> arguments;
 };
 
-class Removal : public ::testing::Test {
+class RemovalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         privateHome();
         // A fresh settings domain per test, so that nothing is stored.
         static int domain = 0;
-        mUtilities = &SharedUtilities::sharedUtilitiesForAppID("test.removal." + std::to_string(++domain));
-        mUtilities->setSecureRemoveTool("/opt/brellow/srm");
-        mUtilities->setToolRunner([this](const std::string& program, const std::vector<std::string>& arguments) {
-            mRuns.push_back({program, arguments});
-            return std::optional<int>(0);
-        });
+        mAppID = "test.removal." + std::to_string(++domain);
+        mRemoval.emplace(mAppID, "/opt/brellow/srm",
+                         [this](const std::string& program, const std::vector<std::string>& arguments) {
+                             mRuns.push_back({program, arguments});
+                             return std::optional<int>(0);
+                         });
     }
-    void TearDown() override { mUtilities->setToolRunner(nullptr); }
 
-    static void set(const char* key, PrefValue value)
+    void set(const char* key, PrefValue value) const
     {
-        Preferences::forAppID(SharedUtilities::appID()).setAppValue(key, std::move(value));
+        Preferences::forAppID(mAppID).setAppValue(key, std::move(value));
     }
+    // The same domain with the tools really run, srm at secureRemoveTool.
+    Removal realTools(const std::string& secureRemoveTool) const { return Removal(mAppID, secureRemoveTool); }
 
-    SharedUtilities* mUtilities = nullptr;
+    std::string mAppID;
+    std::optional<Removal> mRemoval;
     std::vector<Recorded> mRuns;
 };
 
@@ -53,7 +55,7 @@ struct RemovalCase {
 
 } // namespace
 
-TEST_F(Removal, CommandLinesFollowTheSettings)
+TEST_F(RemovalTest, CommandLinesFollowTheSettings)
 {
     const auto yes = PrefValue::fromBool(true);
     const auto no = PrefValue::fromBool(false);
@@ -76,9 +78,9 @@ TEST_F(Removal, CommandLinesFollowTheSettings)
             if (value)
                 set(key, *value);
         }
-        mUtilities->removePath("P");
-        mUtilities->secureRemovePath("P");
-        mUtilities->insecureRemovePath("P");
+        mRemoval->removePath("P");
+        mRemoval->secureRemovePath("P");
+        mRemoval->insecureRemovePath("P");
         ASSERT_EQ(mRuns.size(), 3u);
         auto line = [](const Recorded& run) {
             Lines all {run.program};
@@ -92,13 +94,29 @@ TEST_F(Removal, CommandLinesFollowTheSettings)
     }
 }
 
-TEST_F(Removal, LogsTheEscapedPathAndPassesItUnchanged)
+// Two removal objects of one process keep their own settings domains.
+TEST_F(RemovalTest, EachReadsTheDomainItWasBuiltWith)
+{
+    auto record = [this](const std::string& program, const std::vector<std::string>& arguments) {
+        mRuns.push_back({program, arguments});
+        return std::optional<int>(0);
+    };
+    const Removal other(mAppID + ".other", "/opt/brellow/srm", record);
+    set(keys::kSecureDelete, PrefValue::fromBool(true));
+    other.removePath("P");
+    mRemoval->removePath("P");
+    ASSERT_EQ(mRuns.size(), 2u);
+    EXPECT_EQ(mRuns[0].program, "/bin/rm");
+    EXPECT_EQ(mRuns[1].program, "/opt/brellow/srm");
+}
+
+TEST_F(RemovalTest, LogsTheEscapedPathAndPassesItUnchanged)
 {
     const std::string path = "/t/files/50% <of> \"my\" & @you";
     StderrCapture log;
-    mUtilities->insecureRemovePath(path);
+    mRemoval->insecureRemovePath(path);
     set(keys::kSecureDelete, PrefValue::fromBool(true));
-    mUtilities->removePath(path);
+    mRemoval->removePath(path);
     const std::string text = log.text();
     const std::string escaped = "/t/files/50&pct; &lt;of&gt; &quot;my&quot; &amp; &at;you";
     EXPECT_NE(text.find("Delete old item named: " + escaped + "\n"), std::string::npos) << text;
@@ -108,9 +126,9 @@ TEST_F(Removal, LogsTheEscapedPathAndPassesItUnchanged)
     EXPECT_EQ(mRuns[1].arguments.back(), path);
 }
 
-TEST_F(Removal, RealToolsRemoveItemsAndTheirTrashInfo)
+TEST_F(RemovalTest, RealToolsRemoveItemsAndTheirTrashInfo)
 {
-    mUtilities->setToolRunner(nullptr);
+    const Removal removal = realTools(BRELLOW_RESOURCE_DIR "/srm");
     TempDir top;
     fs::create_directories(top / "files/folder/sub");
     fs::create_directories(top / "info");
@@ -119,35 +137,32 @@ TEST_F(Removal, RealToolsRemoveItemsAndTheirTrashInfo)
     writeFile(top / "files/secret", "secret");
     writeFile(top / "info/secret.trashinfo", "[Trash Info]\nPath=/x/secret\nDeletionDate=2026-01-01T00:00:00\n");
 
-    mUtilities->setSecureRemoveTool(BRELLOW_RESOURCE_DIR "/srm");
-    mUtilities->removePath((top / "files/folder").string());
+    removal.removePath((top / "files/folder").string());
     set(keys::k1Random, PrefValue::fromBool(true));
-    mUtilities->secureRemovePath((top / "files/secret").string());
+    removal.secureRemovePath((top / "files/secret").string());
     EXPECT_FALSE(fs::exists(top / "files/folder"));
     EXPECT_FALSE(fs::exists(top / "files/secret"));
     EXPECT_TRUE(fs::is_empty(top / "info"));
 }
 
-TEST_F(Removal, ItemThatStaysKeepsItsTrashInfoAndAMissingToolIsLogged)
+TEST_F(RemovalTest, ItemThatStaysKeepsItsTrashInfoAndAMissingToolIsLogged)
 {
-    mUtilities->setToolRunner(nullptr);
-    mUtilities->setSecureRemoveTool("/nonexistent/srm");
+    const Removal removal = realTools("/nonexistent/srm");
     TempDir top;
     fs::create_directories(top / "files");
     fs::create_directories(top / "info");
     writeFile(top / "files/item", "keep");
     writeFile(top / "info/item.trashinfo", "[Trash Info]\n");
     StderrCapture log;
-    mUtilities->secureRemovePath((top / "files/item").string());
+    removal.secureRemovePath((top / "files/item").string());
     EXPECT_NE(log.text().find("Could not start /nonexistent/srm"), std::string::npos);
     EXPECT_TRUE(fs::exists(top / "files/item"));
     EXPECT_TRUE(fs::exists(top / "info/item.trashinfo"));
 }
 
-TEST_F(Removal, NeverReachesIntoAFileSystemMountedInsideTheItem)
+TEST_F(RemovalTest, NeverReachesIntoAFileSystemMountedInsideTheItem)
 {
-    mUtilities->setToolRunner(nullptr);
-    mUtilities->setSecureRemoveTool(BRELLOW_RESOURCE_DIR "/srm");
+    const Removal removal = realTools(BRELLOW_RESOURCE_DIR "/srm");
     TempDir top;
     fs::create_directories(top / "info");
     for (const char* item : {"plain", "secure"}) {
@@ -158,9 +173,9 @@ TEST_F(Removal, NeverReachesIntoAFileSystemMountedInsideTheItem)
         writeFile(mountPoint / "precious", "do not touch");
         writeFile(top / "files" / item / "beside", "b");
     }
-    mUtilities->removePath((top / "files/plain").string());
+    removal.removePath((top / "files/plain").string());
     set(keys::kSecureDelete, PrefValue::fromBool(true));
-    mUtilities->removePath((top / "files/secure").string());
+    removal.removePath((top / "files/secure").string());
     for (const char* item : {"plain", "secure"}) {
         EXPECT_EQ(readFile(top / "files" / item / "stick/precious"), "do not touch") << item;
         unmountPrivately((top / "files" / item / "stick").string());

@@ -1,4 +1,4 @@
-#include "SharedUtilities.h"
+#include "TrashDiscovery.h"
 #include "TrashPlatform.h"
 #include "UnitSupport.h"
 
@@ -18,7 +18,6 @@
 #include <vector>
 
 using namespace brellow::trash;
-using brellow::SharedUtilities;
 using brellow::test::ScopedEnv;
 using brellow::test::TempDir;
 using brellow::test::writeFile;
@@ -59,37 +58,6 @@ constexpr const char* kMountTable =
     "36 22 8:48 / /mnt/stick rw shared:8 master:2 - exfat /dev/sdd rw\n"
     "37 22 0:60 / /mnt/btrfs rw - btrfs /dev/sde2 rw\n"
     "38 22 8:4 /sub /srv\\040a rw - ext4 /dev/sda4"; // no super options, no final newline
-
-// A fake sysfs: sda (fixed) with sda1, sdc (removable) with partition sdc1,
-// sdd a removable whole disk, sde (removable) with sde2 found by name.
-void makeFakeSysfs(const fs::path& root)
-{
-    const fs::path devices = root / "devices/pci0/block";
-    auto disk = [&](const std::string& name, const char* removable) {
-        fs::create_directories(devices / name);
-        writeFile(devices / name / "removable", removable);
-    };
-    auto partition = [&](const std::string& disk, const std::string& name) {
-        fs::create_directories(devices / disk / name);
-        writeFile(devices / disk / name / "partition", "1\n");
-    };
-    disk("sda", "0\n");
-    partition("sda", "sda1");
-    partition("sda", "sda2");
-    disk("sdc", "1\n");
-    partition("sdc", "sdc1");
-    disk("sdd", "1\n");
-    disk("sde", "1\n");
-    partition("sde", "sde2");
-
-    fs::create_directories(root / "dev/block");
-    fs::create_directories(root / "class/block");
-    const std::map<std::string, std::string> numbers = {
-        {"8:1", "sda/sda1"}, {"8:2", "sda/sda2"}, {"8:33", "sdc/sdc1"}, {"8:48", "sdd"}};
-    for (const auto& [number, target] : numbers)
-        fs::create_symlink("../../devices/pci0/block/" + target, root / "dev/block" / number);
-    fs::create_symlink("../../devices/pci0/block/sde/sde2", root / "class/block/sde2");
-}
 
 TEST(MountInfo, ParsesFieldsAndDecodesEscapes)
 {
@@ -152,37 +120,16 @@ TEST(MountInfo, ClassifiesFileSystems)
     }
 }
 
-TEST(MountInfo, LocalAndRemovableVolumesInTableOrder)
+TEST(MountInfo, LocalVolumesInTableOrder)
 {
-    TempDir sysfs;
-    makeFakeSysfs(sysfs.path());
-    MountedVolumes volumes = mountedVolumes(kMountTable, sysfs.path().string());
-
     const std::vector<std::string> local = {
         "/", "/media/me/My Disk", "/mnt/usb", "/data\ttab\nnl\\bs", "/mnt/stick", "/mnt/btrfs", "/srv a"};
-    EXPECT_EQ(volumes.local, local);
-    // /media by its place; /mnt/usb through its disk's flag; /mnt/stick a whole
-    // removable disk; /mnt/btrfs (anonymous device) through its source's name.
-    const std::vector<std::string> removable = {"/media/me/My Disk", "/mnt/usb", "/mnt/stick", "/mnt/btrfs"};
-    EXPECT_EQ(volumes.removable, removable);
-}
-
-TEST(MountInfo, RemovableByPlace)
-{
-    const std::string noSysfs = "/nonexistent-sysfs";
-    auto removable = [&](const char* mountPoint) {
-        return isRemovable(MountEntry{mountPoint, "ext4", "/dev/sdx1", 8, 1}, noSysfs);
-    };
-    EXPECT_TRUE(removable("/media/me/stick"));
-    EXPECT_TRUE(removable("/run/media/me/stick"));
-    EXPECT_FALSE(removable("/media"));
-    EXPECT_FALSE(removable("/mediastore"));
-    EXPECT_FALSE(removable("/mnt/data"));
+    EXPECT_EQ(localVolumes(kMountTable), local);
 }
 
 // --- the Trash folder list ---
 
-TEST(OrderedTrashFolders, HomeFirstThenLocalThenRemovableWithoutDuplicates)
+TEST(OrderedTrashFolders, HomeFirstThenTheVolumesWithoutDuplicates)
 {
     const std::string home = "/home/me/.local/share/Trash/files";
     const std::map<std::string, std::optional<std::string>> trashOf = {
@@ -191,24 +138,18 @@ TEST(OrderedTrashFolders, HomeFirstThenLocalThenRemovableWithoutDuplicates)
         {"/mnt/bind", "/mnt/data/.Trash-1000/files"},  // a second mount of the same volume
         {"/mnt/none", std::nullopt},
         {"/media/usb", "/media/usb/.Trash-1000/files"},
-        {"/media/cd", "/media/cd/.Trash-1000/files"},
     };
     auto lookUp = [&](const std::string& top) { return trashOf.at(top); };
-    MountedVolumes volumes;
-    volumes.local = {"/", "/media/usb", "/mnt/data", "/mnt/none", "/mnt/bind"};
-    volumes.removable = {"/media/cd", "/media/usb"};
+    std::vector<std::string> volumes = {"/", "/media/usb", "/mnt/data", "/mnt/none", "/mnt/bind"};
 
-    const std::vector<std::string> expected = {home, "/media/usb/.Trash-1000/files",
-                                               "/mnt/data/.Trash-1000/files", "/media/cd/.Trash-1000/files"};
+    const std::vector<std::string> expected = {home, "/media/usb/.Trash-1000/files", "/mnt/data/.Trash-1000/files"};
     EXPECT_EQ(orderedTrashFolders(home, volumes, lookUp), expected);
 
     // Without a home Trash the list starts with the volumes; the start-up
     // volume's Trash then takes the first place.
-    const std::vector<std::string> withoutHome = {home, "/media/usb/.Trash-1000/files",
-                                                  "/mnt/data/.Trash-1000/files", "/media/cd/.Trash-1000/files"};
-    EXPECT_EQ(orderedTrashFolders(std::nullopt, volumes, lookUp), withoutHome);
+    EXPECT_EQ(orderedTrashFolders(std::nullopt, volumes, lookUp), expected);
 
-    volumes.local.erase(volumes.local.begin());
+    volumes.erase(volumes.begin());
     EXPECT_EQ(orderedTrashFolders(std::nullopt, volumes, lookUp).front(), "/media/usb/.Trash-1000/files");
 }
 
@@ -423,18 +364,9 @@ TEST(HomeTrashFolder, MissingGivesNothingAndCreatesNothing)
     EXPECT_NE(before, emptied);
 }
 
-// --- SharedUtilities ---
+// --- discovery ---
 
-TEST(SharedUtilities, OneInstanceAndTheLastAppIDWins)
-{
-    SharedUtilities& first = SharedUtilities::sharedUtilitiesForAppID("com.ostrella.brellow");
-    SharedUtilities& second = SharedUtilities::sharedUtilitiesForAppID("com.ostrella.kestavotindle");
-    EXPECT_EQ(&first, &second);
-    EXPECT_EQ(&SharedUtilities::init(), &first);
-    EXPECT_EQ(SharedUtilities::appID(), "com.ostrella.kestavotindle");
-}
-
-TEST(SharedUtilities, FindsArchivesOfTheHomeTrash)
+TEST(TrashDiscovery, FindsArchivesOfTheHomeTrash)
 {
     TempDir temp;
     const fs::path trash = temp.path() / "data/Trash/files";
@@ -447,9 +379,7 @@ TEST(SharedUtilities, FindsArchivesOfTheHomeTrash)
     ScopedEnv xdg("XDG_DATA_HOME", (temp.path() / "data").string());
     ScopedEnv home("HOME", (temp.path() / "home").string());
 
-    SharedUtilities& utilities = SharedUtilities::sharedUtilitiesForAppID("com.ostrella.brellow");
-    std::vector<std::string> folders = {"stale"};
-    utilities.findTrashFolders(folders);
+    const std::vector<std::string> folders = brellow::findTrashFolders();
     ASSERT_FALSE(folders.empty());
     EXPECT_EQ(folders.front(), trash.string());
     EXPECT_EQ(std::set<std::string>(folders.begin(), folders.end()).size(), folders.size());
@@ -460,8 +390,7 @@ TEST(SharedUtilities, FindsArchivesOfTheHomeTrash)
         if (name == "a.zip" || name == "b.7z" || name == "e.zip")
             expected.push_back((trash / name).string());
     }
-    std::vector<std::string> archives = {"stale"};
-    utilities.findAllCompactedTrash(archives);
+    const std::vector<std::string> archives = brellow::findAllCompactedTrash();
     // The machine's own volumes may hold Trash folders of this user too; the
     // home Trash's archives come first, in listing order.
     const std::string prefix = trash.string() + "/";

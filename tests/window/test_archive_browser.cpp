@@ -10,8 +10,8 @@
 #include "NotificationCenter.h"
 #include "Preferences.h"
 #include "PrivateVolume.h"
+#include "Removal.h"
 #include "SettingsKeys.h"
-#include "SharedUtilities.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -114,6 +114,8 @@ private:
     fs::path homeInfo() const { return fs::path(mHome.path().toStdString()) / "data/Trash/info"; }
     fs::path volumeTrash() const { return fs::path(mVolume.path().toStdString()) / ".Trash-0/files"; }
     fs::path scratch() const { return fs::path(mScratch->path().toStdString()); }
+    // The pane's removal again, its tools run through runner.
+    void setToolRunner(Removal::ToolRunner runner);
 
     // Packs one file (name, content) into the Trash folder as archiveName,
     // with trash info beside it.
@@ -192,8 +194,7 @@ void ArchiveBrowserTest::init()
         Preferences::forAppID(mPane->appID).removeAppValue(key);
 
     mRuns.clear();
-    mPane->mSharedUtilities->setToolRunner([this](const std::string& program,
-                                                   const std::vector<std::string>& arguments) {
+    setToolRunner([this](const std::string& program, const std::vector<std::string>& arguments) {
         {
             std::lock_guard<std::mutex> lock(mRunsLock);
             mRuns.push_back({program, arguments});
@@ -202,9 +203,14 @@ void ArchiveBrowserTest::init()
     });
 }
 
+void ArchiveBrowserTest::setToolRunner(Removal::ToolRunner runner)
+{
+    const Removal& removal = *mPane->mRemoval;
+    mPane->mRemoval = std::make_shared<const Removal>(removal.appID(), removal.secureRemoveTool(), std::move(runner));
+}
+
 void ArchiveBrowserTest::cleanup()
 {
-    SharedUtilities::init().setToolRunner(nullptr);
     mPane.reset();
     mViewOwner.reset();
     mCenter.reset();
@@ -432,7 +438,7 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
                                                                        : "Delete 2 archives for good?"));
         waitForOperation(ended);
 
-        const std::string tool = c.deleteSecurely ? mPane->mSharedUtilities->secureRemoveTool() : "/bin/rm";
+        const std::string tool = c.deleteSecurely ? mPane->mRemoval->secureRemoveTool() : "/bin/rm";
         std::vector<Run> expected;
         for (std::size_t row : {0u, 2u}) {
             std::vector<std::string> arguments {"-r", "-f"};
@@ -717,7 +723,7 @@ void ArchiveBrowserTest::closingWaitsForTheArchiveInHand()
     showArchivesTab();
     const fs::path started = scratch() / "started", go = scratch() / "go";
     std::string first;
-    mPane->mSharedUtilities->setToolRunner([&](const std::string& program, const std::vector<std::string>& arguments) {
+    setToolRunner([&](const std::string& program, const std::vector<std::string>& arguments) {
         if (!fs::exists(started)) {
             first = arguments.back();
             writeFile(started, "");

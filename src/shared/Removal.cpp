@@ -1,13 +1,12 @@
-// Removal of Trash items and archives, plainly with /bin/rm or securely with
-// Brellow's srm, as the settings say.
-
-#include "SharedUtilities.h"
+#include "Removal.h"
 
 #include "Log.h"
 #include "MyExtensions.h"
 #include "Preferences.h"
 #include "SettingsKeys.h"
 #include "TrashInfo.h"
+
+#include <utility>
 
 namespace brellow {
 
@@ -25,10 +24,17 @@ bool storedTrue(Preferences& store, const char* key)
 
 } // namespace
 
-bool SharedUtilities::getSecureDeleteFlags(std::optional<std::string>& levelOption)
+Removal::Removal(std::string appID, std::string secureRemoveTool, ToolRunner runner)
+    : mAppID(std::move(appID))
+    , mSecureRemoveTool(std::move(secureRemoveTool))
+    , mToolRunner(std::move(runner))
+{
+}
+
+bool Removal::getSecureDeleteFlags(std::optional<std::string>& levelOption) const
 {
     levelOption.reset();
-    auto& store = Preferences::forAppID(appID());
+    auto& store = Preferences::forAppID(mAppID);
     const bool secure = storedTrue(store, keys::kSecureDelete);
     if (storedTrue(store, keys::k1Random))
         levelOption = "-s";
@@ -38,39 +44,42 @@ bool SharedUtilities::getSecureDeleteFlags(std::optional<std::string>& levelOpti
     return secure;
 }
 
-std::optional<ExitStatus> SharedUtilities::removePath(const std::string& path)
+std::optional<ExitStatus> Removal::removePath(const std::string& path) const
 {
     std::optional<std::string> level;
-    if (!mSharedUtilities->getSecureDeleteFlags(level))
-        return runRemoval(kRemoveTool, kPlainRemovalOptions, path);
-    std::vector<std::string> arguments {"-r", "-f"};
-    if (level)
-        arguments.push_back(*level);
-    return runRemoval(mSecureRemoveTool, std::move(arguments), path);
+    if (!getSecureDeleteFlags(level))
+        return insecureRemovePath(path);
+    return runSecureRemoval(path, level);
 }
 
-std::optional<ExitStatus> SharedUtilities::secureRemovePath(const std::string& path)
+std::optional<ExitStatus> Removal::secureRemovePath(const std::string& path) const
 {
     std::optional<std::string> level;
-    mSharedUtilities->getSecureDeleteFlags(level);
-    std::vector<std::string> arguments {"-r", "-f"};
-    if (level)
-        arguments.push_back(*level);
-    return runRemoval(mSecureRemoveTool, std::move(arguments), path);
+    getSecureDeleteFlags(level);
+    return runSecureRemoval(path, level);
 }
 
-std::optional<ExitStatus> SharedUtilities::insecureRemovePath(const std::string& path)
+std::optional<ExitStatus> Removal::insecureRemovePath(const std::string& path) const
 {
     return runRemoval(kRemoveTool, kPlainRemovalOptions, path);
 }
 
-std::optional<ExitStatus> SharedUtilities::runRemoval(const std::string& program, std::vector<std::string> arguments,
-                                                      const std::string& path)
+std::optional<ExitStatus> Removal::runSecureRemoval(const std::string& path,
+                                                    const std::optional<std::string>& level) const
+{
+    std::vector<std::string> arguments {"-r", "-f"};
+    if (level)
+        arguments.push_back(*level);
+    return runRemoval(mSecureRemoveTool, std::move(arguments), path);
+}
+
+std::optional<ExitStatus> Removal::runRemoval(const std::string& program, std::vector<std::string> arguments,
+                                              const std::string& path) const
 {
     const bool secure = program != kRemoveTool;
     logLine((secure ? "Secure delete old item named: " : "Delete old item named: ") + escapedString(path));
     arguments.push_back(path);
-    const auto status = mToolRunner(program, arguments);
+    const auto status = mToolRunner ? mToolRunner(program, arguments) : runToCompletion(program, arguments);
     if (status && !status->succeeded())
         logLine("Could not remove item named: " + escapedString(path) + " (" + program + ": " + status->describe() +
                 ")");

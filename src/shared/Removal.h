@@ -1,0 +1,54 @@
+#pragma once
+// Removal of Trash items and archives, plainly with /bin/rm or securely with
+// Brellow's srm, as the settings of one domain say. Each program builds its
+// own and keeps it for as long as it removes things; it holds no state that
+// changes, so threads may share it.
+
+#include "ChildProcess.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+class Removal {
+public:
+    // How removal tools are run: the exit status, or nothing when the tool
+    // could not be started. The tests record command lines through it.
+    using ToolRunner = std::function<std::optional<ExitStatus>(const std::string& program,
+                                                               const std::vector<std::string>& arguments)>;
+
+    // appID names the settings domain read at each removal, secureRemoveTool
+    // the srm program; without a runner the tools run to completion.
+    Removal(std::string appID, std::string secureRemoveTool, ToolRunner runner = {});
+
+    // Whether secure removal is on, and the overwrite level's option ("-s",
+    // "-m") when one is stored.
+    bool getSecureDeleteFlags(std::optional<std::string>& levelOption) const;
+
+    // Each runs the tool to completion on the caller's thread and gives how it
+    // ended, or nothing when it could not be started; a tool that fails is
+    // logged with the item, the tool and its exit status. removePath follows
+    // the settings, secureRemovePath always overwrites, insecureRemovePath never.
+    std::optional<ExitStatus> removePath(const std::string& path) const;
+    std::optional<ExitStatus> secureRemovePath(const std::string& path) const;
+    std::optional<ExitStatus> insecureRemovePath(const std::string& path) const;
+
+    const std::string& appID() const { return mAppID; }
+    const std::string& secureRemoveTool() const { return mSecureRemoveTool; }
+
+    static constexpr const char* kRemoveTool = "/bin/rm";
+
+private:
+    std::optional<ExitStatus> runSecureRemoval(const std::string& path, const std::optional<std::string>& level) const;
+    std::optional<ExitStatus> runRemoval(const std::string& program, std::vector<std::string> arguments,
+                                         const std::string& path) const;
+
+    std::string mAppID;
+    std::string mSecureRemoveTool;
+    ToolRunner mToolRunner;
+};
+
+} // namespace brellow

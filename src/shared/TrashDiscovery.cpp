@@ -1,0 +1,59 @@
+#include "TrashDiscovery.h"
+
+#include "FolderListing.h"
+#include "MyExtensions.h"
+#include "TrashPlatform.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace brellow {
+
+namespace {
+
+constexpr const char* kMountInfoPath = "/proc/self/mountinfo";
+
+std::string readWholeFile(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The archives directly in folder, in listing order; nothing when it cannot be
+// read. Plain names, no path object per entry: the settings window rebuilds
+// this list for a table of possibly thousands of rows.
+void appendArchivesIn(const std::string& folder, std::vector<std::string>& archives)
+{
+    for (const std::string& name : folderEntryNames(folder).value_or(std::vector<std::string> {})) {
+        if (isArchiveName(name))
+            archives.push_back(folder + "/" + name);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> findTrashFolders()
+{
+    const std::optional<std::string> homeTrash =
+        trash::homeTrashFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    const uid_t uid = getuid();
+    return trash::orderedTrashFolders(homeTrash, trash::localVolumes(readWholeFile(kMountInfoPath)),
+                                      [uid](const std::string& top) { return trash::volumeTrashFolder(top, uid); });
+}
+
+std::vector<std::string> findAllCompactedTrash()
+{
+    std::vector<std::string> archives;
+    for (const std::string& folder : findTrashFolders())
+        appendArchivesIn(folder, archives);
+    return archives;
+}
+
+std::optional<std::string> mountPointWithin(const std::string& path)
+{
+    return trash::mountPointAtOrUnder(trash::parseMountInfo(readWholeFile(kMountInfoPath)), path);
+}
+
+} // namespace brellow
