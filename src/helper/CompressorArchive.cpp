@@ -10,6 +10,7 @@
 
 #include "Compressor.h"
 
+#include "ArchiveInfo.h"
 #include "CompressedContent.h"
 #include "ControlNotifications.h"
 #include "EntrySnapshot.h"

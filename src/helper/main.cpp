@@ -2,7 +2,7 @@
 // commands, announces its state, and runs compaction passes on its timer or
 // on request until it is told to quit.
 
-#include "ChildProcess.h"
+#include "BackgroundSpawn.h"
 #include "Compressor.h"
 #include "ControlNotifications.h"
 #include "Log.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The archiver, rm and srm run at background priority; the helper's own
     // threads keep the user's, so that it answers commands at once.
-    ChildProcess::setBackgroundPriority(true);
+    setBackgroundPriority(true);
 
     auto& center = NotificationCenter::defaultCenter();
     if (!center.isConnected()) {

@@ -1,6 +1,5 @@
 #include "ChildProcess.h"
 
-#include "BackgroundSpawn.h"
 #include "Log.h"
 #include "SpawnSetup.h"
 
@@ -23,7 +22,7 @@ namespace brellow {
 
 namespace {
 
-std::atomic<bool> sBackgroundPriority = false;
+std::atomic<ChildProcess::Starter> sStarter = nullptr;
 
 // Sends SIGKILL through pidfd unless the process ends within the grace time.
 // The descriptor names this one process for good, so the signal cannot reach
@@ -42,14 +41,9 @@ void killAfterGrace(int pidfd)
 
 } // namespace
 
-void ChildProcess::setBackgroundPriority(bool on)
+void ChildProcess::setStarter(Starter starter)
 {
-    sBackgroundPriority = on;
-}
-
-bool ChildProcess::backgroundPriority()
-{
-    return sBackgroundPriority;
+    sStarter = starter;
 }
 
 std::string ExitStatus::describe() const
@@ -74,9 +68,8 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
 {
     std::vector<char*> argv = spawnArgv(program, arguments);
     pid_t pid = -1;
-    if (backgroundPriority()) {
-        // posix_spawn cannot change a child's priority before exec.
-        error = spawnAtBackgroundPriority(pid, program.c_str(), argv.data(), environ, streams);
+    if (const Starter starter = sStarter.load()) {
+        error = starter(pid, program.c_str(), argv.data(), environ, streams);
         if (error != 0)
             return std::nullopt;
         return ChildProcess(pid);

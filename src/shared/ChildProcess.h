@@ -4,14 +4,27 @@
 // the child until it is reaped, so no child is ever left a zombie and no signal
 // can reach a process id that the kernel has handed to someone else.
 
-#include "BackgroundSpawn.h"
-
+#include <csignal>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace brellow {
+
+// Signals a child starts with at their default action, whatever the parent
+// set, so that a termination request always reaches it.
+inline constexpr int kSignalsResetInChild[] = {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD};
+
+// A child's standard streams. Standard input is always /dev/null: a tool
+// that asks a question (a password, "overwrite?") must fail, not wait on the
+// user's terminal. Standard output and error are inherited, sent to
+// /dev/null, or both sent to output.
+struct ChildStreams {
+    bool discardOutput = false;
+    int output = -1;   // when >= 0 (and not discarding): receives output and errors
+    int passOn = -1;   // when >= 0: a descriptor the child keeps open under its number
+};
 
 // How a child ended: its exit code, or the signal that ended it.
 struct ExitStatus {
@@ -30,9 +43,7 @@ public:
     enum class Output { Inherit, Discard };
 
     // Starts the program. On failure gives nothing and sets error to the errno
-    // of the failed start (ENOENT for a missing program, EACCES, ...). At
-    // background priority (see setBackgroundPriority) the child starts at nice
-    // 19 and in the idle I/O class.
+    // of the failed start (ENOENT for a missing program, EACCES, ...).
     // Standard input is /dev/null.
     static std::optional<ChildProcess> spawn(const std::string& program,
                                              const std::vector<std::string>& arguments,
@@ -64,11 +75,13 @@ public:
 
     pid_t pid() const { return mPid; }
 
-    // Process-wide, off at start: when on, every child starts at background
-    // priority, so that archiving and secure removal never slow the user's
-    // programs. The calling threads keep their own priority.
-    static void setBackgroundPriority(bool on);
-    static bool backgroundPriority();
+    // Another way of starting children, process-wide (posix_spawn when
+    // null, as at start): it gives 0 and the child's id, or the errno of the
+    // failed start, and leaves no child behind then. The helper starts its
+    // children at background priority through it.
+    using Starter = int (*)(pid_t& pid, const char* program, char* const argv[], char* const envp[],
+                            const ChildStreams& streams);
+    static void setStarter(Starter starter);
 
 private:
     explicit ChildProcess(pid_t pid) : mPid(pid) {}

@@ -3,7 +3,7 @@
 // objects released on every path, the signal state a child starts with, and
 // the argument vector. Internal to the shared core.
 
-#include "BackgroundSpawn.h"
+#include "ChildProcess.h"
 
 #include <csignal>
 #include <spawn.h>

@@ -1,13 +1,11 @@
 #include "TrashInfo.h"
 
-#include "FolderListing.h"
 #include "MyExtensions.h"
-#include "NoReplaceFile.h"
 #include "SmallFile.h"
-#include "UniqueFd.h"
 
 #include <cerrno>
 #include <charconv>
+#include <functional>
 #include <cstdio>
 #include <fcntl.h>
 #include <string_view>
@@ -18,43 +16,8 @@ namespace brellow::trashinfo {
 
 namespace {
 
-constexpr std::string_view kInfoSuffix = ".trashinfo";
 // Trash info files are a few lines; anything bigger is not one.
 constexpr std::size_t kMaxInfoSize = 64 * 1024;
-
-struct ItemLocation {
-    std::string trashDirectory;   // the folder holding files/ and info/
-    std::string name;             // the item's name in files/
-};
-
-// The trash directory and name of an item lying directly in a files/ folder.
-std::optional<ItemLocation> locateItem(const std::string& itemPath)
-{
-    std::size_t slash = itemPath.rfind('/');
-    if (slash == std::string::npos)
-        return std::nullopt;
-    std::string name = itemPath.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
-        return std::nullopt;
-    std::string_view parent(itemPath.data(), slash);
-    constexpr std::string_view kFiles = "/files";
-    if (parent.size() < kFiles.size() || parent.substr(parent.size() - kFiles.size()) != kFiles)
-        return std::nullopt;
-    return ItemLocation{std::string(parent.substr(0, parent.size() - kFiles.size())), std::move(name)};
-}
-
-// The info/ folder itself, never a link to somewhere else.
-UniqueFd openInfoFolder(const ItemLocation& location)
-{
-    std::string infoFolder = location.trashDirectory + "/info";
-    return UniqueFd(::open(infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-bool nothingAt(const std::string& path)
-{
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
-}
 
 // The whole info file, or nothing when it is missing, not a plain file or too big.
 std::optional<std::string> readInfoFile(int folder, const std::string& fileName)
@@ -139,15 +102,34 @@ std::optional<std::string> readInfoOfItem(const std::string& itemPath)
     return readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
 }
 
-std::optional<std::time_t> modificationTimeAt(int folder, const std::string& name)
+} // namespace
+
+std::optional<ItemLocation> locateItem(const std::string& itemPath)
 {
-    struct stat status {};
-    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+    std::size_t slash = itemPath.rfind('/');
+    if (slash == std::string::npos)
         return std::nullopt;
-    return status.st_mtime;
+    std::string name = itemPath.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    std::string_view parent(itemPath.data(), slash);
+    constexpr std::string_view kFiles = "/files";
+    if (parent.size() < kFiles.size() || parent.substr(parent.size() - kFiles.size()) != kFiles)
+        return std::nullopt;
+    return ItemLocation{std::string(parent.substr(0, parent.size() - kFiles.size())), std::move(name)};
 }
 
-} // namespace
+UniqueFd openInfoFolder(const ItemLocation& location)
+{
+    std::string infoFolder = location.trashDirectory + "/info";
+    return UniqueFd(::open(infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool nothingAt(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
 
 std::optional<std::string> infoPathForItem(const std::string& itemPath)
 {
@@ -201,85 +183,6 @@ void forgetRemovedItem(const std::string& itemPath)
         return;
     std::string infoName = location->name + std::string(kInfoSuffix);
     ::unlinkat(infoFolder.get(), infoName.c_str(), 0);
-}
-
-bool infoExists(const std::string& itemPath)
-{
-    std::optional<std::string> infoPath = infoPathForItem(itemPath);
-    return infoPath && !nothingAt(*infoPath);
-}
-
-ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                             const std::string& archiveExtension, std::optional<std::uint64_t> originalSize)
-{
-    std::optional<ItemLocation> item = locateItem(itemPath);
-    std::optional<ItemLocation> archive = locateItem(archivePath);
-    if (!item || !archive || item->trashDirectory != archive->trashDirectory)
-        return ArchiveInfo::NotNeeded;
-    if (archiveExtension.find('\n') != std::string::npos)
-        return ArchiveInfo::NotNeeded;
-    UniqueFd infoFolder = openInfoFolder(*item);
-    if (!infoFolder.valid())
-        return ArchiveInfo::NotNeeded;
-
-    std::optional<std::string> text = readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
-    if (!text)
-        return ArchiveInfo::NotNeeded;
-    std::optional<InfoFields> fields = parseInfo(*text);
-    if (!fields)
-        return ArchiveInfo::NotNeeded;
-
-    // The Path is a percent-escaped URI path, so the extension is appended as is.
-    std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
-                          "\nDeletionDate=" + fields->deletionDate + "\n";
-    // After Path and DeletionDate: other Trash tools skip keys they do not know.
-    if (originalSize)
-        content += std::string(kOriginalSizeKey) + "=" + std::to_string(*originalSize) + "\n";
-    std::string tempName;
-    if (!writeTempFile(infoFolder.get(), content, tempName, false))
-        return ArchiveInfo::Failed;
-    std::string targetName = archive->name + std::string(kInfoSuffix);
-    if (moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName))
-        return ArchiveInfo::Written;
-    return errno == EEXIST ? ArchiveInfo::NameTaken : ArchiveInfo::Failed;
-}
-
-void removeArchiveInfo(const std::string& archivePath)
-{
-    std::optional<ItemLocation> archive = locateItem(archivePath);
-    if (!archive)
-        return;
-    UniqueFd infoFolder = openInfoFolder(*archive);
-    if (infoFolder.valid())
-        ::unlinkat(infoFolder.get(), (archive->name + std::string(kInfoSuffix)).c_str(), 0);
-}
-
-void removeLeftovers(const std::string& trashFolder, std::time_t notAfter,
-                     const std::function<void(const std::string& infoPath)>& removed)
-{
-    std::optional<ItemLocation> location = locateItem(trashFolder + "/x");
-    if (!location)
-        return;
-    UniqueFd infoFolder = openInfoFolder(*location);
-    if (!infoFolder.valid())
-        return;
-    const std::string infoPath = location->trashDirectory + "/info/";
-    for (const std::string& name : folderEntryNames(infoPath).value_or(std::vector<std::string> {})) {
-        if (isTempName(name)) {
-            ::unlinkat(infoFolder.get(), name.c_str(), 0);
-            continue;
-        }
-        if (!name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size())
-            continue;
-        const std::string itemName = name.substr(0, name.size() - kInfoSuffix.size());
-        if (!nothingAt(trashFolder + "/" + itemName))
-            continue;
-        const auto changed = modificationTimeAt(infoFolder.get(), name);
-        if (!changed || *changed > notAfter)
-            continue;
-        if (::unlinkat(infoFolder.get(), name.c_str(), 0) == 0)
-            removed(infoPath + name);
-    }
 }
 
 std::optional<std::time_t> parseDeletionDate(std::string_view text)

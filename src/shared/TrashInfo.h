@@ -3,14 +3,32 @@
 // what Brellow adds to or removes from a Trash folder, so that file managers
 // keep showing, restoring and ageing the entries.
 
+#include "UniqueFd.h"
+
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace brellow::trashinfo {
+
+inline constexpr std::string_view kInfoSuffix = ".trashinfo";
+
+// Where an item lying directly in a files/ folder is: the trash directory
+// holding files/ and info/, and the item's name in files/.
+struct ItemLocation {
+    std::string trashDirectory;
+    std::string name;
+};
+std::optional<ItemLocation> locateItem(const std::string& itemPath);
+
+// The info/ folder of the item's trash directory, never a link to somewhere
+// else; invalid when it cannot be opened.
+UniqueFd openInfoFolder(const ItemLocation& location);
+
+// True when nothing at all is at path, not even a dangling link.
+bool nothingAt(const std::string& path);
 
 // info/NAME.trashinfo for files/NAME, when itemPath lies directly in a files/
 // folder of a trash directory that has an info/ folder.
@@ -42,37 +60,6 @@ std::string originalLocation(const std::string& itemPath, const std::string& sto
 // After a removal: deletes the item's info file once nothing is left at the
 // item's path. Does nothing for paths outside a trash directory.
 void forgetRemovedItem(const std::string& itemPath);
-
-// True when info/NAME.trashinfo exists for files/NAME (whether or not the item does).
-bool infoExists(const std::string& itemPath);
-
-enum class ArchiveInfo {
-    NotNeeded,  // the item has no (readable) trash info: the archive gets none
-    Written,
-    NameTaken,  // info for the archive's name exists already and was left alone
-    Failed,
-};
-
-// Before moving a finished archive to archivePath (same files/ folder as
-// itemPath): when the item has trash info, writes the archive's own, with the
-// item's DeletionDate, its Path plus archiveExtension (".zip", ".7z") and,
-// when given, the item's size as X-Brellow-OriginalSize. Never replaces an
-// existing info file. Not synced: the caller makes it durable together with
-// the archive, before the item is removed.
-ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                             const std::string& archiveExtension,
-                             std::optional<std::uint64_t> originalSize = std::nullopt);
-
-// Takes back an info file that writeArchiveInfo has just written for archivePath.
-void removeArchiveInfo(const std::string& archivePath);
-
-// Clears what an interrupted run left in the info/ folder beside trashFolder
-// (a files/ folder): Brellow's own temporary files, and info files whose item
-// is gone and that were last changed before notAfter (a program that trashes
-// a file writes its info a moment before it moves the item in). Each removed
-// info file's name is handed to removed.
-void removeLeftovers(const std::string& trashFolder, std::time_t notAfter,
-                     const std::function<void(const std::string& infoPath)>& removed);
 
 // A DeletionDate value, "YYYY-MM-DDThh:mm:ss" in local time, as seconds since
 // the epoch; nothing when the text is not exactly that or names no real time.

@@ -2,6 +2,7 @@
 // failed starts, with background priority on and off; how they ended, and
 // termination of a child that ignores the polite request.
 
+#include "BackgroundSpawn.h"
 #include "ChildProcess.h"
 #include "ProcessPriority.h"
 #include "UnitSupport.h"
@@ -31,8 +32,8 @@ namespace {
 
 class BackgroundPriority {
 public:
-    explicit BackgroundPriority(bool on) { ChildProcess::setBackgroundPriority(on); }
-    ~BackgroundPriority() { ChildProcess::setBackgroundPriority(false); }
+    explicit BackgroundPriority(bool on) { brellow::setBackgroundPriority(on); }
+    ~BackgroundPriority() { brellow::setBackgroundPriority(false); }
 };
 
 class ChildProcessTest : public ::testing::TestWithParam<bool> {};

@@ -1,3 +1,4 @@
+#include "ArchiveInfo.h"
 #include "TrashInfo.h"
 #include "UnitSupport.h"
 

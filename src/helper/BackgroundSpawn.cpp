@@ -119,6 +119,11 @@ constexpr std::size_t kChildStackSize = 64 * 1024;
 
 } // namespace
 
+void setBackgroundPriority(bool on)
+{
+    ChildProcess::setStarter(on ? spawnAtBackgroundPriority : nullptr);
+}
+
 int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[], char* const envp[],
                               const ChildStreams& streams)
 {

@@ -1,0 +1,103 @@
+#include "ArchiveInfo.h"
+
+#include "FolderListing.h"
+#include "NoReplaceFile.h"
+#include "TrashInfo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace brellow::trashinfo {
+
+namespace {
+
+std::optional<std::time_t> modificationTimeAt(int folder, const std::string& name)
+{
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return status.st_mtime;
+}
+
+} // namespace
+
+bool infoExists(const std::string& itemPath)
+{
+    std::optional<std::string> infoPath = infoPathForItem(itemPath);
+    return infoPath && !nothingAt(*infoPath);
+}
+
+ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
+                             const std::string& archiveExtension, std::optional<std::uint64_t> originalSize)
+{
+    std::optional<ItemLocation> item = locateItem(itemPath);
+    std::optional<ItemLocation> archive = locateItem(archivePath);
+    if (!item || !archive || item->trashDirectory != archive->trashDirectory)
+        return ArchiveInfo::NotNeeded;
+    if (archiveExtension.find('\n') != std::string::npos)
+        return ArchiveInfo::NotNeeded;
+    UniqueFd infoFolder = openInfoFolder(*item);
+    if (!infoFolder.valid())
+        return ArchiveInfo::NotNeeded;
+
+    const std::optional<ItemInfo> fields = readItemInfo(itemPath);
+    if (!fields)
+        return ArchiveInfo::NotNeeded;
+
+    // The Path is a percent-escaped URI path, so the extension is appended as is.
+    std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
+                          "\nDeletionDate=" + fields->deletionDate + "\n";
+    // After Path and DeletionDate: other Trash tools skip keys they do not know.
+    if (originalSize)
+        content += std::string(kOriginalSizeKey) + "=" + std::to_string(*originalSize) + "\n";
+    std::string tempName;
+    if (!writeTempFile(infoFolder.get(), content, tempName, false))
+        return ArchiveInfo::Failed;
+    std::string targetName = archive->name + std::string(kInfoSuffix);
+    if (moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName))
+        return ArchiveInfo::Written;
+    return errno == EEXIST ? ArchiveInfo::NameTaken : ArchiveInfo::Failed;
+}
+
+void removeArchiveInfo(const std::string& archivePath)
+{
+    std::optional<ItemLocation> archive = locateItem(archivePath);
+    if (!archive)
+        return;
+    UniqueFd infoFolder = openInfoFolder(*archive);
+    if (infoFolder.valid())
+        ::unlinkat(infoFolder.get(), (archive->name + std::string(kInfoSuffix)).c_str(), 0);
+}
+
+void removeLeftovers(const std::string& trashFolder, std::time_t notAfter,
+                     const std::function<void(const std::string& infoPath)>& removed)
+{
+    std::optional<ItemLocation> location = locateItem(trashFolder + "/x");
+    if (!location)
+        return;
+    UniqueFd infoFolder = openInfoFolder(*location);
+    if (!infoFolder.valid())
+        return;
+    const std::string infoPath = location->trashDirectory + "/info/";
+    for (const std::string& name : folderEntryNames(infoPath).value_or(std::vector<std::string> {})) {
+        if (isTempName(name)) {
+            ::unlinkat(infoFolder.get(), name.c_str(), 0);
+            continue;
+        }
+        if (!name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size())
+            continue;
+        const std::string itemName = name.substr(0, name.size() - kInfoSuffix.size());
+        if (!nothingAt(trashFolder + "/" + itemName))
+            continue;
+        const auto changed = modificationTimeAt(infoFolder.get(), name);
+        if (!changed || *changed > notAfter)
+            continue;
+        if (::unlinkat(infoFolder.get(), name.c_str(), 0) == 0)
+            removed(infoPath + name);
+    }
+}
+
+} // namespace brellow::trashinfo
