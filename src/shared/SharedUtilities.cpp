@@ -6,6 +6,7 @@
 #include "ProcessInfo.h"
 #include "TrashPlatform.h"
 #include "UniqueFd.h"
+#include "Xdg.h"
 
 #include <fcntl.h>
 
@@ -116,8 +117,7 @@ void SharedUtilities::setToolRunner(ToolRunner runner)
 void SharedUtilities::findTrashFolders(std::vector<std::string>& trashPaths)
 {
     trashPaths.clear();
-    std::optional<std::string> homeTrash =
-        trash::homeTrashFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::optional<std::string> homeTrash = trash::homeTrashFolder(xdg::dataHome());
     // Both volume lists are taken before either is looked at.
     trash::MountedVolumes volumes = trash::mountedVolumes(readWholeFile(kMountInfoPath), kSysfsRoot);
     const uid_t uid = getuid();
