@@ -63,7 +63,7 @@ std::string absolutePath(const std::string& given)
 
 std::string nameOf(const std::string& path)
 {
-    return displayText(path.substr(path.rfind('/') + 1));
+    return displayText(lastPathComponent(path));
 }
 
 // The 7za of this installation, or nothing after an error line.

@@ -1,10 +1,10 @@
 #include "TrashWatch.h"
 
+#include "ArchiveName.h"
 #include "FolderListing.h"
 #include "MyExtensions.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace brellow::cli {
 
@@ -14,20 +14,6 @@ std::set<std::string> entryNames(const std::string& folder)
 {
     const auto names = folderEntryNames(folder).value_or(std::vector<std::string> {});
     return {names.begin(), names.end()};
-}
-
-// An archive made for item: "ITEM.ext" or "ITEM N.ext", as the helper names them.
-bool isArchiveOf(const std::string& archive, const std::string& item)
-{
-    if (!isArchiveName(archive) || !archive.starts_with(item))
-        return false;
-    const std::string stem = archive.substr(0, archive.size() - pathExtension(archive).size() - 1);
-    if (stem == item)
-        return true;
-    if (stem.size() < item.size() + 2 || stem[item.size()] != ' ')
-        return false;
-    return std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(item.size()) + 1, stem.end(),
-                       [](unsigned char c) { return std::isdigit(c); });
 }
 
 } // namespace
@@ -68,7 +54,8 @@ std::vector<TrashChange> TrashWatch::update()
             // The helper's first choice of name is tried first.
             std::vector<std::string> candidates;
             for (const auto& name : now) {
-                if (!folder.archives.contains(name) && !folder.claimed.contains(name) && isArchiveOf(name, *it))
+                if (!folder.archives.contains(name) && !folder.claimed.contains(name) && isArchiveName(name) &&
+                    isArchiveNameFor(name, *it))
                     candidates.push_back(name);
             }
             std::stable_sort(candidates.begin(), candidates.end(),

@@ -74,7 +74,7 @@ bool holdsOnlyCompressedFiles(const std::string& entryPath)
         if (!S_ISREG(info.st_mode) || !allCompressed)
             return;
         anyFile = true;
-        allCompressed = hasCompressedExtension(path.substr(path.rfind('/') + 1)) || looksCompressed(path);
+        allCompressed = hasCompressedExtension(lastPathComponent(path)) || looksCompressed(path);
     });
     return anyFile && allCompressed;
 }

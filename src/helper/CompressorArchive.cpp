@@ -11,6 +11,7 @@
 #include "Compressor.h"
 
 #include "ArchiveInfo.h"
+#include "ArchiveName.h"
 #include "CompressedContent.h"
 #include "ControlNotifications.h"
 #include "EntrySnapshot.h"
@@ -20,6 +21,7 @@
 #include "Preferences.h"
 #include "RemovalJournal.h"
 #include "RenameNoReplace.h"
+#include "SecureRemovalName.h"
 #include "SettingsKeys.h"
 #include "StateFiles.h"
 #include "TrashDiscovery.h"
@@ -35,10 +37,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
-
 namespace brellow {
 
 namespace {
@@ -47,10 +45,6 @@ constexpr const char* kZipTool = "/usr/bin/zip";
 constexpr int kMaxNameCounter = 1024;
 constexpr std::string_view kWorkPrefix = ".brellow-partial-";
 constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
-// What srm leaves of a file whose secure removal was interrupted: the file,
-// renamed to ".srm-" and ten letters or digits.
-constexpr std::string_view kSecureRemovalPrefix = ".srm-";
-constexpr std::size_t kSecureRemovalRandomLength = 10;
 // The remainders' records: fingerprint in decimal, a tab, the path, a NUL.
 constexpr const char* kRemaindersName = "remainders";
 // How often a finished archive is offered a new name when others take the
@@ -92,15 +86,6 @@ bool removeWorkFolder(const std::string& workFolder)
             ::unlink(path.c_str());
     }
     return ::rmdir(workFolder.c_str()) == 0 || errno == ENOENT;
-}
-
-bool isSecureRemovalLeftover(const std::string& name)
-{
-    if (!name.starts_with(kSecureRemovalPrefix) ||
-        name.size() != kSecureRemovalPrefix.size() + kSecureRemovalRandomLength)
-        return false;
-    return std::all_of(name.begin() + kSecureRemovalPrefix.size(), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 } // namespace
@@ -183,7 +168,7 @@ void Compressor::clearLeftovers(const std::string& trashPath)
         if (isWorkFolder(trashPath, name) && removeWorkFolder(path))
             logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));
         // A file of an item that was packed and was being removed securely.
-        if (isSecureRemovalLeftover(name))
+        if (isSecureRemovalName(name))
             removeReportingProgress(path);
     }
     const auto notAfter = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - kOrphanInfoAge);
@@ -467,18 +452,15 @@ std::optional<std::string> Compressor::uniqueFilename(const std::string& entryNa
 {
     // Only looks: a Trash folder whose volume went away must not be made
     // again on the file system beneath its mount point.
-    const std::string base = folderPath + "/" + lastPathComponent(entryName);
+    const std::string item = lastPathComponent(entryName);
     // A name is free when neither an entry nor another entry's trash info
     // (a file being trashed right now) holds it.
     const auto isFree = [](const std::string& candidate) {
         return !existsNoFollow(candidate) && !trashinfo::infoExists(candidate);
     };
 
-    std::string candidate = base + "." + extension;
-    if (isFree(candidate))
-        return candidate;
-    for (int i = 1; i <= kMaxNameCounter; ++i) {
-        candidate = base + " " + std::to_string(i) + "." + extension;
+    for (int i = 0; i <= kMaxNameCounter; ++i) {
+        const std::string candidate = folderPath + "/" + archiveNameFor(item, i, extension);
         if (isFree(candidate))
             return candidate;
     }

@@ -1,6 +1,7 @@
 #include "EntrySnapshot.h"
 
 #include "FolderListing.h"
+#include "SpecialFile.h"
 #include "UniqueFd.h"
 
 #include <fcntl.h>
@@ -31,11 +32,6 @@ template <typename T>
 void mixValue(std::uint64_t& hash, T value)
 {
     mix(hash, &value, sizeof value);
-}
-
-bool isSpecial(mode_t mode)
-{
-    return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode);
 }
 
 class Walker {
@@ -94,7 +90,7 @@ private:
         // nothing about writing going on now.
         if (modified <= mNowNs)
             mSnapshot.newestModificationNs = std::max(mSnapshot.newestModificationNs, modified);
-        if (isSpecial(info.st_mode) && !mSnapshot.specialFile)
+        if (isSpecialFile(info.st_mode) && !mSnapshot.specialFile)
             mSnapshot.specialFile = path;
         if (info.st_dev != mDevice && !mSnapshot.otherFileSystem)
             mSnapshot.otherFileSystem = path;

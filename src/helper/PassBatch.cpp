@@ -1,5 +1,6 @@
 #include "PassBatch.h"
 
+#include "MyExtensions.h"
 #include "UniqueFd.h"
 
 #include <fcntl.h>
@@ -14,23 +15,17 @@ namespace brellow {
 
 namespace {
 
-std::string parentOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The folders whose file systems hold what a batch wrote: each archive's
 // folder, and beside a files/ folder its info/ folder.
 std::set<std::string> foldersWritten(const std::vector<std::string>& archivePaths)
 {
     std::set<std::string> folders;
     for (const auto& archivePath : archivePaths) {
-        const std::string folder = parentOf(archivePath);
+        const std::string folder = parentPath(archivePath);
         if (!folders.insert(folder).second)
             continue;
         if (folder.ends_with("/files"))
-            folders.insert(parentOf(folder) + "/info");
+            folders.insert(parentPath(folder) + "/info");
     }
     return folders;
 }

@@ -2,6 +2,7 @@
 
 #include "Log.h"
 #include "MyExtensions.h"
+#include "Xdg.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -19,26 +19,31 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(200);
 
+// The runtime folder, else the cache folder; empty when neither is known.
 std::string lockFolder()
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
-        return std::string(runtime) + "/brellow";
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
-        return std::string(cache) + "/brellow";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.cache/brellow";
+    std::string base = xdg::runtimeDir();
+    if (base.empty())
+        base = xdg::cacheHome();
+    return base.empty() ? base : base + "/brellow";
 }
 
 } // namespace
 
 std::string PassLock::lockPath()
 {
-    return lockFolder() + "/pass.lock";
+    const std::string folder = lockFolder();
+    return folder.empty() ? folder : folder + "/pass.lock";
 }
 
 bool PassLock::acquire(const std::function<bool()>& giveUp, const std::function<void()>& onWait)
 {
     const std::string path = lockPath();
+    if (path.empty()) {
+        // Without a lock file the pass still runs, as before there was one.
+        logLine("Cannot lock the pass: no home folder is known");
+        return !giveUp();
+    }
     createDirectoriesAtPath(lockFolder());
     // Not close-on-exec: the children of the pass inherit the lock. Never
     // through a link, never blocking in open on a FIFO.

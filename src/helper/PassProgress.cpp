@@ -32,7 +32,7 @@ void PassProgress::step(const char* phase, const std::string& itemPath)
     std::lock_guard lock(mLock);
     ProgressReport& report = mPhases[phase];
     report.phase = phase;
-    report.name = escapedString(itemPath.substr(itemPath.rfind('/') + 1));
+    report.name = escapedString(lastPathComponent(itemPath));
     // An item the count missed (trashed after it was made) still counts.
     report.total = std::max(report.total, report.done + 1);
     const std::string text = formatProgress(report);

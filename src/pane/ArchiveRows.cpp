@@ -1,5 +1,6 @@
 #include "ArchiveRows.h"
 
+#include "MyExtensions.h"
 #include "TrashDiscovery.h"
 #include "TrashInfo.h"
 
@@ -7,24 +8,12 @@
 
 namespace brellow {
 
-namespace {
-
-std::string parentOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-} // namespace
-
 std::string itemFolderOf(const std::string& archivePath, const std::string& escapedInfoPath)
 {
     const std::string itemPath = trashinfo::originalLocation(archivePath, escapedInfoPath);
     if (itemPath.empty() || itemPath.front() != '/')
         return {};
-    return parentOf(itemPath);
+    return parentPath(itemPath);
 }
 
 ArchiveRow readArchiveRow(const std::string& archivePath)

@@ -17,6 +17,7 @@
 #include "Preferences.h"
 #include "ProcessList.h"
 #include "Removal.h"
+#include "Version.h"
 
 #include <QObject>
 #include <QStringList>
@@ -199,7 +200,7 @@ public:
     static constexpr const char* kArchiverMissingText = "Install p7zip-full to use 7z archives";
     static constexpr const char* kExtractorMissingText = "Install p7zip-full to restore or extract archives";
     static constexpr const char* kHelperCompactingText = "Helper is Compacting your Trash";
-    static constexpr const char* kVersionText = "v1.0.3";
+    static constexpr const char* kVersionText = "v" BRELLOW_VERSION;
     static constexpr const char* kStartTitle = "Start";
     static constexpr const char* kStopTitle = "Stop";
     static constexpr const char* kCompactNowTitle = "Compact Now";

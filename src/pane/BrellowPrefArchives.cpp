@@ -92,7 +92,7 @@ QString shownPath(const std::string& path)
 
 QString shownName(const std::string& path)
 {
-    return shownPath(path.substr(path.rfind('/') + 1));
+    return shownPath(lastPathComponent(path));
 }
 
 bool nothingAt(const std::string& path)

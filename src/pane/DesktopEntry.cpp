@@ -1,21 +1,11 @@
 #include "DesktopEntry.h"
 
+#include "KeyFile.h"
 #include "MyExtensions.h"
-
-#include <cstdint>
 
 namespace brellow::desktop {
 
 namespace {
-
-std::string_view trim(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 bool isUnreserved(unsigned char c)
 {
@@ -28,27 +18,8 @@ bool isUnreserved(unsigned char c)
 std::optional<std::map<std::string, std::string>> parseDesktopEntry(std::string_view text)
 {
     std::map<std::string, std::string> entry;
-    bool seenGroup = false;
-    bool inGroup = false;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (trim(line).empty() || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            inGroup = line == "[Desktop Entry]";
-            seenGroup = seenGroup || inGroup;
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (!inGroup || equals == std::string_view::npos)
-            continue;
-        entry.emplace(std::string(trim(line.substr(0, equals))), std::string(trim(line.substr(equals + 1))));
-    }
-    if (!seenGroup)
+    const auto keep = [&](std::string_view key, std::string_view value) { entry.emplace(key, value); };
+    if (!keyfile::forEachKey(text, "Desktop Entry", keep))
         return std::nullopt;
     return entry;
 }
@@ -150,45 +121,6 @@ bool isTrue(const std::map<std::string, std::string>& entry, const std::string& 
 {
     const auto found = entry.find(key);
     return found != entry.end() && found->second == "true";
-}
-
-bool isValidUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 std::string fileURLForPath(std::string_view path)

@@ -31,7 +31,6 @@ std::string quoteExecArgument(std::string_view argument);
 // A boolean value: "true" is true, anything else false.
 bool isTrue(const std::map<std::string, std::string>& entry, const std::string& key);
 
-bool isValidUtf8(std::string_view text);
 // file:// URL of an absolute path; bytes outside the unreserved set are
 // percent-encoded, so any byte string maps to exactly one URL.
 std::string fileURLForPath(std::string_view path);

@@ -6,10 +6,11 @@
 #include "NoReplaceFile.h"
 #include "SmallFile.h"
 #include "UniqueFd.h"
+#include "Utf8.h"
+#include "Xdg.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <sstream>
@@ -25,8 +26,6 @@ namespace {
 constexpr const char* kHiddenKey = "X-Brellow-Hidden";
 constexpr const char* kEntryStem = "brellow-launcher";
 constexpr const char* kEntrySuffix = ".desktop";
-// Desktop entries are small; a bigger file is not read as one.
-constexpr std::size_t kMaxEntrySize = 256 * 1024;
 
 struct ListedItem {
     fs::path file;
@@ -37,7 +36,7 @@ struct ListedItem {
 // (unreadable, no [Desktop Entry] group, or deleted with Hidden=true).
 std::optional<LoginItem> readItem(const fs::path& file)
 {
-    const SmallFile read = readSmallFile(file.string(), kMaxEntrySize);
+    const SmallFile read = readSmallFile(file.string());
     if (!read.read())
         return std::nullopt;
     const auto entry = desktop::parseDesktopEntry(read.text);
@@ -100,11 +99,8 @@ std::string entryName(int number)
 
 fs::path autostartFolder()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/')
-        return fs::path(config) / "autostart";
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "") / ".config" / "autostart";
+    const std::string config = xdg::configHome();
+    return config.empty() ? fs::path() : fs::path(config) / "autostart";
 }
 
 int LIAECopyLoginItems(std::vector<LoginItem>& items)
@@ -124,11 +120,13 @@ int LIAEAddURLAtEnd(const std::string& url, bool hidden)
     struct stat info {};
     if (!program || ::stat(program->c_str(), &info) != 0)
         return ENOENT;
-    if (!desktop::isValidUtf8(*program)) {
+    if (!isValidUtf8(*program)) {
         logLine("Cannot add a login item for a path that is not UTF-8: " + escapedString(*program));
         return EILSEQ;
     }
     const fs::path folder = autostartFolder();
+    if (folder.empty())
+        return ENOENT;
     if (!createDirectoriesAtPath(folder.string(), 0700))
         return errno ? errno : EIO;
     UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -18,7 +18,8 @@ struct LoginItem {
     bool Hidden = false;
 };
 
-// $XDG_CONFIG_HOME/autostart, or ~/.config/autostart.
+// $XDG_CONFIG_HOME/autostart, or ~/.config/autostart; empty when no home
+// folder is known.
 std::filesystem::path autostartFolder();
 
 // Copies the list of login items; a missing folder is an empty list.

@@ -1,5 +1,6 @@
 #include "ArchiveRestore.h"
 
+#include "ArchiveName.h"
 #include "ArchiveUnpacking.h"
 #include "Log.h"
 #include "MyExtensions.h"
@@ -19,17 +20,6 @@
 namespace brellow {
 
 namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
 
 bool exists(const std::string& path)
 {
@@ -81,20 +71,6 @@ void logRestoreFailure(const std::string& archivePath, const std::string& reason
     logLine("Could not restore " + escapedString(archivePath) + ": " + reason + "; the archive is kept");
 }
 
-// True when entry is the item an archive of this name holds: "NAME.ext", or
-// "NAME N.ext" when packing found the first name taken.
-bool namesTheItem(const std::string& archiveName, const std::string& extension, const std::string& entry)
-{
-    if (!archiveName.ends_with(extension))
-        return false;
-    const std::string stem = archiveName.substr(0, archiveName.size() - extension.size());
-    if (stem == entry)
-        return true;
-    if (!stem.starts_with(entry + " ") || stem.size() == entry.size() + 1)
-        return false;
-    return stem.find_first_not_of("0123456789", entry.size() + 1) == std::string::npos;
-}
-
 // Everything arrived: outcome is ok once the removal of the archive (with
 // its trash info) ended well and nothing is left at its path.
 ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>& removal,
@@ -139,10 +115,10 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
                              const std::string& target)
 {
     CreatedFolders created;
-    const std::string folder = folderOf(target);
+    const std::string folder = parentPath(target);
     if (auto reason = created.create(folder))
         return failure(*reason);
-    auto placed = moveToFreeName(AT_FDCWD, archivePath, folder, nameOf(target), "restored");
+    auto placed = moveToFreeName(AT_FDCWD, archivePath, folder, lastPathComponent(target), "restored");
     if (placed) {
         trashinfo::forgetRemovedItem(archivePath);
         created.keep();
@@ -155,7 +131,7 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
     std::string work = folder + "/.brellow-unpack-XXXXXX";
     if (!::mkdtemp(work.data()))
         return failure("cannot create a work folder in " + escapedString(folder) + ": " + std::strerror(errno));
-    const std::string name = nameOf(target);
+    const std::string name = lastPathComponent(target);
     if (!copyInto(archiveFd, work, name)) {
         const std::string reason = "cannot copy it to " + escapedString(folder) + ": " + std::strerror(errno);
         removeWorkTree(work);
@@ -173,10 +149,10 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
 
 // Brellow's archive: the one item it holds goes back to target.
 ArchiveOutcome restoreItem(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
-                           InspectedArchive archive, const std::string& extension, const std::string& target)
+                           InspectedArchive archive, const std::string& target)
 {
     CreatedFolders created;
-    const std::string folder = folderOf(target);
+    const std::string folder = parentPath(target);
     if (auto reason = created.create(folder))
         return failure(*reason);
     auto unpacked = UnpackedArchive::unpack(sevenZip, std::move(archive), folder);
@@ -184,9 +160,9 @@ ArchiveOutcome restoreItem(const Removal& removal, const std::string& sevenZip, 
         return failure(*reason);
     auto& item = std::get<UnpackedArchive>(unpacked);
     const auto& entries = item.entries();
-    if (entries.size() != 1 || !namesTheItem(nameOf(archivePath), extension, entries.front()))
+    if (entries.size() != 1 || !isArchiveNameFor(lastPathComponent(archivePath), entries.front()))
         return failure("it does not hold the one item it is named after; use Extract instead");
-    const auto placed = item.moveOut(entries.front(), folder, nameOf(target), "restored");
+    const auto placed = item.moveOut(entries.front(), folder, lastPathComponent(target), "restored");
     if (!placed)
         return failure("cannot move the item into " + escapedString(folder) + ": " + std::strerror(errno));
     created.keep();
@@ -202,7 +178,7 @@ bool isLegacyBrellowArchive(const ArchiveListing& listing, const std::string& ar
     if (listing.topLevelNames.size() != 1)
         return false;
     const std::string& entry = *listing.topLevelNames.begin();
-    return namesTheItem(archiveName, extension, entry) && original.ends_with("/" + entry + extension);
+    return isArchiveNameFor(archiveName, entry) && original.ends_with("/" + entry + extension);
 }
 
 ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
@@ -213,7 +189,7 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
     const std::string original = trashinfo::originalLocation(archivePath, info->path);
     if (original.size() < 2 || original.front() != '/' || original.back() == '/')
         return failure("its trash info names no place to restore it to");
-    const std::string extension = "." + pathExtension(nameOf(archivePath));
+    const std::string extension = "." + pathExtension(lastPathComponent(archivePath));
 
     auto inspected = inspectArchive(sevenZip, archivePath);
     if (auto* reason = std::get_if<std::string>(&inspected)) {
@@ -227,7 +203,7 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
     }
     auto& archive = std::get<InspectedArchive>(inspected);
     const bool packedItem = info->originalSize ? original.ends_with(extension) && original.size() > extension.size()
-                                               : isLegacyBrellowArchive(archive.listing, nameOf(archivePath),
+                                               : isLegacyBrellowArchive(archive.listing, lastPathComponent(archivePath),
                                                                         extension, original);
     if (!packedItem) {
         const int fd = archive.fd.get();
@@ -236,7 +212,7 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
     const std::string target = original.substr(0, original.size() - extension.size());
     if (target.back() == '/')
         return failure("its trash info names no place to restore it to");
-    return restoreItem(removal, sevenZip, archivePath, std::move(archive), extension, target);
+    return restoreItem(removal, sevenZip, archivePath, std::move(archive), target);
 }
 
 } // namespace

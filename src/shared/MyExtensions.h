@@ -26,6 +26,9 @@ std::string pathExtension(const std::string& name);
 
 // What follows the last "/" of a path; the whole path when it has none.
 std::string lastPathComponent(const std::string& path);
+// What precedes the last "/" of a path: "/" for an entry of the root folder,
+// "" when the path has no "/".
+std::string parentPath(const std::string& path);
 
 // The text with every "%XX" (two hex digits) turned into that byte; a "%"
 // that starts no such triple stays as it is. For the percent-escaped paths of

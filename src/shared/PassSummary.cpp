@@ -2,7 +2,9 @@
 
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
+#include "SmallFile.h"
 #include "UniqueFd.h"
+#include "Xdg.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,9 +12,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace brellow {
 
@@ -21,9 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Json = nlohmann::json;
-
-// A summary is a few hundred bytes; anything much bigger is not one.
-constexpr std::streamsize kMaxSize = 64 * 1024;
 
 std::uint64_t countOf(const Json& object, const char* key)
 {
@@ -65,11 +61,8 @@ std::string summaryTimestamp(std::time_t when)
 
 fs::path passSummaryPath()
 {
-    // A relative XDG_STATE_HOME is invalid and ignored.
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
-        return fs::path(state) / "brellow" / "last-pass.json";
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "") / ".local" / "state" / "brellow" / "last-pass.json";
+    const std::string state = xdg::stateHome();
+    return state.empty() ? fs::path() : fs::path(state) / "brellow" / "last-pass.json";
 }
 
 std::string passSummaryJson(const PassSummary& summary)
@@ -118,6 +111,8 @@ std::optional<PassSummary> parsePassSummary(const std::string& text)
 
 bool writePassSummary(const PassSummary& summary, const fs::path& path)
 {
+    if (path.empty())
+        return false;
     const std::string folder = path.parent_path().string();
     if (!createDirectoriesAtPath(folder))
         return false;
@@ -134,15 +129,10 @@ bool writePassSummary(const PassSummary& summary, const fs::path& path)
 
 std::optional<PassSummary> readPassSummary(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const SmallFile file = readSmallFile(path.string());
+    if (!file.read())
         return std::nullopt;
-    std::string text(kMaxSize + 1, '\0');
-    in.read(text.data(), kMaxSize + 1);
-    if (in.bad() || in.gcount() > kMaxSize)
-        return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return parsePassSummary(text);
+    return parsePassSummary(file.text);
 }
 
 std::vector<std::string> describePassSummary(const PassSummary& summary)

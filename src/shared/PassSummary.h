@@ -37,6 +37,7 @@ struct PassSummary {
 // A moment in the local time zone as the summary writes it.
 std::string summaryTimestamp(std::time_t when);
 
+// Empty when no home folder is known.
 std::filesystem::path passSummaryPath();
 
 std::string passSummaryJson(const PassSummary& summary);

@@ -5,16 +5,15 @@
 #include "SmallFile.h"
 #include "UniqueFd.h"
 #include "WriteAll.h"
+#include "Xdg.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <system_error>
 #include <limits>
 #include <memory>
@@ -165,6 +164,10 @@ std::optional<std::string> untrustedBecause(uid_t owner, mode_t mode)
 // The settings folder's problem, if any; a missing folder has none.
 std::optional<std::string> folderProblem(const fs::path& folder)
 {
+    // Without a home there is no settings folder; a relative one would be
+    // taken in whatever folder the program runs in.
+    if (!folder.is_absolute())
+        return std::string("is not known (no home folder)");
     UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
@@ -367,19 +370,6 @@ Registry& registry()
     return holder.value;
 }
 
-fs::path homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
-
 } // namespace
 
 Preferences& Preferences::forAppID(const std::string& appID)
@@ -394,11 +384,8 @@ Preferences& Preferences::forAppID(const std::string& appID)
 
 fs::path Preferences::defaultFolder()
 {
-    // A relative XDG_CONFIG_HOME is invalid and ignored.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config == '/')
-        return fs::path(config) / "brellow";
-    return homeFolder() / ".config" / "brellow";
+    const std::string config = xdg::configHome();
+    return config.empty() ? fs::path() : fs::path(config) / "brellow";
 }
 
 Preferences::Preferences(fs::path folder, std::string appID)

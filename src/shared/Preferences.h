@@ -45,7 +45,8 @@ public:
     // on first use and kept for the life of the process.
     static Preferences& forAppID(const std::string& appID);
 
-    // $XDG_CONFIG_HOME/brellow, or ~/.config/brellow.
+    // $XDG_CONFIG_HOME/brellow, or ~/.config/brellow; empty when no home
+    // folder is known (the defaults apply and nothing is written).
     static std::filesystem::path defaultFolder();
 
     // A store over an explicit folder (the tests use temporary ones).

@@ -12,9 +12,14 @@
 
 namespace brellow {
 
+bool renameNoReplaceDirect(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName)
+{
+    return ::syscall(SYS_renameat2, fromFolder, fromName.c_str(), toFolder, toName.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 bool renameNoReplace(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName)
 {
-    if (::syscall(SYS_renameat2, fromFolder, fromName.c_str(), toFolder, toName.c_str(), RENAME_NOREPLACE) == 0)
+    if (renameNoReplaceDirect(fromFolder, fromName, toFolder, toName))
         return true;
     if (errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
         return false;

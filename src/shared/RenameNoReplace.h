@@ -13,4 +13,10 @@ namespace brellow {
 // not moved (EOPNOTSUPP).
 bool renameNoReplace(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName);
 
+// The same move without the fallback: false with errno EINVAL, ENOSYS or
+// EOPNOTSUPP where the kernel or file system cannot rename without replacing.
+// For a caller that would rather keep the old name than have two links to a
+// file for a moment (srm's hiding rename).
+bool renameNoReplaceDirect(int fromFolder, const std::string& fromName, int toFolder, const std::string& toName);
+
 } // namespace brellow

@@ -23,7 +23,7 @@ std::string SmallFile::problem() const
     return std::strerror(error);
 }
 
-SmallFile readSmallFileAt(int folder, const std::string& name, std::size_t limit)
+SmallFile readSmallFileAt(int folder, const std::string& name)
 {
     SmallFile file;
     const auto fail = [&](SmallFile::Status status, int error) {
@@ -59,7 +59,7 @@ SmallFile readSmallFileAt(int folder, const std::string& name, std::size_t limit
             return fail(SmallFile::Status::Failed, errno);
         if (count == 0)
             break;
-        if (file.text.size() + static_cast<std::size_t>(count) > limit)
+        if (file.text.size() + static_cast<std::size_t>(count) > kSmallFileLimit)
             return fail(SmallFile::Status::TooLarge, EFBIG);
         file.text.append(buffer, static_cast<std::size_t>(count));
     }
@@ -67,9 +67,9 @@ SmallFile readSmallFileAt(int folder, const std::string& name, std::size_t limit
     return file;
 }
 
-SmallFile readSmallFile(const std::string& path, std::size_t limit)
+SmallFile readSmallFile(const std::string& path)
 {
-    return readSmallFileAt(AT_FDCWD, path, limit);
+    return readSmallFileAt(AT_FDCWD, path);
 }
 
 } // namespace brellow

@@ -32,8 +32,10 @@ struct SmallFile {
 
 // The file name in the open folder (or relative to the working folder for
 // AT_FDCWD): opened with O_NOFOLLOW|O_NONBLOCK, accepted only when fstat
-// says it is a regular file, read up to limit bytes.
-SmallFile readSmallFileAt(int folder, const std::string& name, std::size_t limit = kSmallFileLimit);
-SmallFile readSmallFile(const std::string& path, std::size_t limit = kSmallFileLimit);
+// says it is a regular file, read up to kSmallFileLimit bytes (the one limit
+// for every small file Brellow reads: settings, trash info, desktop entries,
+// state files and the pass summary).
+SmallFile readSmallFileAt(int folder, const std::string& name);
+SmallFile readSmallFile(const std::string& path);
 
 } // namespace brellow

@@ -3,6 +3,7 @@
 #include "FolderListing.h"
 #include "MyExtensions.h"
 #include "TrashPlatform.h"
+#include "Xdg.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -36,8 +37,7 @@ void appendArchivesIn(const std::string& folder, std::vector<std::string>& archi
 
 std::vector<std::string> findTrashFolders()
 {
-    const std::optional<std::string> homeTrash =
-        trash::homeTrashFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    const std::optional<std::string> homeTrash = trash::homeTrashFolder(xdg::dataHome());
     const uid_t uid = getuid();
     return trash::orderedTrashFolders(homeTrash, trash::localVolumes(readWholeFile(kMountInfoPath)),
                                       [uid](const std::string& top) { return trash::volumeTrashFolder(top, uid); });

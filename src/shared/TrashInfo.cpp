@@ -1,5 +1,6 @@
 #include "TrashInfo.h"
 
+#include "KeyFile.h"
 #include "MyExtensions.h"
 #include "SmallFile.h"
 
@@ -16,25 +17,14 @@ namespace brellow::trashinfo {
 
 namespace {
 
-// Trash info files are a few lines; anything bigger is not one.
-constexpr std::size_t kMaxInfoSize = 64 * 1024;
 
 // The whole info file, or nothing when it is missing, not a plain file or too big.
 std::optional<std::string> readInfoFile(int folder, const std::string& fileName)
 {
-    SmallFile file = readSmallFileAt(folder, fileName, kMaxInfoSize);
+    SmallFile file = readSmallFileAt(folder, fileName);
     if (!file.read())
         return std::nullopt;
     return std::move(file.text);
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
 }
 
 struct InfoFields {
@@ -52,32 +42,11 @@ std::optional<std::uint64_t> sizeValue(std::string_view text)
     return value;
 }
 
-// Hands each key and value of the [Trash Info] group to found, in order.
-void forEachInfoKey(std::string_view text, const std::function<void(std::string_view, std::string_view)>& found)
-{
-    bool inGroup = false;
-    while (!text.empty()) {
-        std::size_t newline = text.find('\n');
-        std::string_view line = trimmed(text.substr(0, newline));
-        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-        if (line.empty() || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            inGroup = line == "[Trash Info]";
-            continue;
-        }
-        std::size_t equals = line.find('=');
-        if (!inGroup || equals == std::string_view::npos)
-            continue;
-        found(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
-    }
-}
-
 // Path and DeletionDate of the [Trash Info] group; the first of each counts.
 std::optional<InfoFields> parseInfo(std::string_view text)
 {
     InfoFields fields;
-    forEachInfoKey(text, [&](std::string_view key, std::string_view value) {
+    keyfile::forEachKey(text, "Trash Info", [&](std::string_view key, std::string_view value) {
         if (key == "Path" && fields.path.empty())
             fields.path = value;
         else if (key == "DeletionDate" && fields.deletionDate.empty())

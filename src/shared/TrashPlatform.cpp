@@ -245,16 +245,10 @@ std::vector<std::string> localVolumes(const std::string& mountInfoText)
     return volumes;
 }
 
-std::optional<std::string> homeTrashFolder(const char* xdgDataHome, const char* home)
+std::optional<std::string> homeTrashFolder(const std::string& dataHome)
 {
-    std::string dataHome;
-    if (xdgDataHome && xdgDataHome[0] == '/')
-        dataHome = xdgDataHome;
-    else if (home && home[0] == '/')
-        dataHome = joinPath(home, ".local/share");
-    else
+    if (dataHome.empty())
         return std::nullopt;
-
     std::string folder = joinPath(dataHome, "Trash/files");
     if (!isDirectory(folder))
         return std::nullopt;

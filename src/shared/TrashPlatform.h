@@ -37,9 +37,9 @@ bool isNetwork(const MountEntry& mount);
 // table order.
 std::vector<std::string> localVolumes(const std::string& mountInfoText);
 
-// $XDG_DATA_HOME/Trash/files (or $HOME/.local/share/Trash/files) when it exists
-// as a folder. Arguments are the environment's values, null when unset.
-std::optional<std::string> homeTrashFolder(const char* xdgDataHome, const char* home);
+// Trash/files below the user's data folder (xdg::dataHome()) when it exists
+// as a folder; nothing for an empty dataHome (no home known).
+std::optional<std::string> homeTrashFolder(const std::string& dataHome);
 
 // The user's Trash folder on the volume mounted at top: $top/.Trash/$uid/files
 // when $top/.Trash is a real sticky folder owned by root or uid, $uid and its

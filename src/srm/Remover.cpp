@@ -2,6 +2,9 @@
 
 #include "FolderListing.h"
 #include "Overwrite.h"
+#include "RenameNoReplace.h"
+#include "SecureRemovalName.h"
+#include "SpecialFile.h"
 #include "UniqueFd.h"
 
 #include <fcntl.h>
@@ -98,21 +101,6 @@ UniqueFd openForOverwrite(int dirFd, const std::string& name, const struct stat&
     return fd;
 }
 
-// What a special file is, for the message that refuses it; null for the
-// kinds srm removes.
-const char* specialKind(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return "fifo";
-    if (S_ISSOCK(mode))
-        return "socket";
-    if (S_ISCHR(mode))
-        return "character device";
-    if (S_ISBLK(mode))
-        return "block device";
-    return nullptr;
-}
-
 } // namespace
 
 bool Remover::fail(const std::string& shown, const std::string& reason)
@@ -167,7 +155,7 @@ bool Remover::removeEntry(int dirFd, const std::string& name, const std::string&
         return removeFile(dirFd, name, shown, st);
     // Fifos, sockets and devices are refused and never opened: opening one can
     // block for ever or act on hardware, and there is no data of ours to wipe.
-    if (const char* kind = specialKind(st.st_mode))
+    if (const char* kind = specialFileKind(st.st_mode))
         return fail(shown, std::string("is a ") + kind + "; not removed");
     // A symbolic link: the name goes, nothing is written through it.
     return unlinkEntry(dirFd, name, shown, 0);
@@ -191,7 +179,7 @@ bool Remover::removeFile(int dirFd, const std::string& name, const std::string& 
         return isMissing(error) || failErrno(shown, error);
     if (!overwriteEntry(dirFd, hidden, shown, st)) {
         if (hidden != name)
-            ::renameat2(dirFd, hidden.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE);
+            renameNoReplaceDirect(dirFd, hidden, dirFd, name);
         return false;
     }
     return unlinkEntry(dirFd, hidden, shown, 0);
@@ -225,21 +213,17 @@ bool Remover::overwriteEntry(int dirFd, const std::string& name, const std::stri
     return true;
 }
 
-// Renames `name` to an unused random name, ".srm-" and ten letters or digits,
-// and returns the new name; returns `name` unchanged where the file system
-// cannot rename without replacing. Sets `error` when the rename is refused.
+// Renames `name` to an unused random name (SecureRemovalName.h) and returns
+// the new name; returns `name` unchanged where the file system cannot rename
+// without replacing. Sets `error` when the rename is refused.
 // The name is hidden, so a program walking the folder meanwhile never takes
 // the half-overwritten file for an item of its own, and it has a fixed form,
 // so that what an interrupted run left can be recognised and removed.
 std::string Remover::hideName(int dirFd, const std::string& name, int& error)
 {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string candidate = ".srm-";
-        for (int i = 0; i < 10; ++i)
-            candidate += kAlphabet[random_.next() % (sizeof kAlphabet - 1)];
-        if (::renameat2(dirFd, name.c_str(), dirFd, candidate.c_str(), RENAME_NOREPLACE) == 0)
+        const std::string candidate = secureRemovalName([this] { return random_.next(); });
+        if (renameNoReplaceDirect(dirFd, name, dirFd, candidate))
             return candidate;
         if (errno == EEXIST)
             continue;

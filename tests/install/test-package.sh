@@ -40,6 +40,14 @@ done
 desktop-file-validate "$source/data/brellow-settings.desktop"
 
 dpkg-deb -x "$deb" "$work/root"
+
+# One version: the package's is the one the settings window shows.
+if [ -x "$work/root/usr/bin/brellow-settings" ]; then
+  version=$(dpkg-deb -f "$deb" Version)
+  shown=$(DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=xcb "$work/root/usr/bin/brellow-settings" --version)
+  [ "$shown" = "brellow-settings $version" ] ||
+    fail "the package's version $version is not the window's: $shown"
+fi
 for entry in "$work"/root/usr/share/applications/*.desktop; do
   [ -e "$entry" ] && desktop-file-validate "$entry"
 done

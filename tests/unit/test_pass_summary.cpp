@@ -2,6 +2,7 @@
 // the text the window and the command line show.
 
 #include "PassSummary.h"
+#include "SmallFile.h"
 #include "UnitSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +70,8 @@ TEST(PassSummary, DamagedOrMissingFilesReadAsNothingAndOddFieldsAsZero)
     PassSummary expected;
     expected.failed = 4;
     EXPECT_EQ(readPassSummary(file), expected);
-    // Far too big to be a summary.
-    std::ofstream(file) << "{\"packed\": 1, \"x\": \"" << std::string(100'000, 'x') << "\"}";
+    // Far too big to be a summary: over the limit of every small file.
+    std::ofstream(file) << "{\"packed\": 1, \"x\": \"" << std::string(brellow::kSmallFileLimit, 'x') << "\"}";
     EXPECT_EQ(readPassSummary(file), std::nullopt);
 }
 

@@ -327,23 +327,18 @@ TEST(VolumeTrashFolder, OwnersAndModesDecide)
 
 // --- the home Trash ---
 
-TEST(HomeTrashFolder, XdgDataHomeThenHome)
+TEST(HomeTrashFolder, BelowTheDataFolder)
 {
+    // Which data folder counts (XDG_DATA_HOME or ~/.local/share) is the
+    // folder rule's, tested with it.
     TempDir temp;
     const fs::path data = temp.path() / "data";
-    const fs::path home = temp.path() / "home";
     fs::create_directories(data / "Trash/files");
-    fs::create_directories(home / ".local/share/Trash/files");
     const std::string dataTrash = (data / "Trash/files").string();
-    const std::string homeTrash = (home / ".local/share/Trash/files").string();
 
-    EXPECT_EQ(homeTrashFolder(data.c_str(), home.c_str()), dataTrash);
-    EXPECT_EQ(homeTrashFolder((data.string() + "/").c_str(), home.c_str()), dataTrash);
-    EXPECT_EQ(homeTrashFolder(nullptr, home.c_str()), homeTrash);
-    EXPECT_EQ(homeTrashFolder("", home.c_str()), homeTrash);
-    EXPECT_EQ(homeTrashFolder("relative/data", home.c_str()), homeTrash);
-    EXPECT_EQ(homeTrashFolder(nullptr, nullptr), std::nullopt);
-    EXPECT_EQ(homeTrashFolder(nullptr, ""), std::nullopt);
+    EXPECT_EQ(homeTrashFolder(data.string()), dataTrash);
+    EXPECT_EQ(homeTrashFolder(data.string() + "/"), dataTrash);
+    EXPECT_EQ(homeTrashFolder(""), std::nullopt);
 }
 
 TEST(HomeTrashFolder, MissingGivesNothingAndCreatesNothing)
@@ -355,11 +350,11 @@ TEST(HomeTrashFolder, MissingGivesNothingAndCreatesNothing)
     fs::create_directories(home / ".local/share/Trash/files");
     const std::set<std::string> before = snapshot(temp.path());
 
-    // A set XDG_DATA_HOME is used even when its Trash is missing.
-    EXPECT_EQ(homeTrashFolder(data.c_str(), home.c_str()), std::nullopt);
+    // A data folder without a Trash has none, even when another has one.
+    EXPECT_EQ(homeTrashFolder(data.string()), std::nullopt);
     fs::remove_all(home / ".local/share/Trash/files");
     const std::set<std::string> emptied = snapshot(temp.path());
-    EXPECT_EQ(homeTrashFolder(nullptr, home.c_str()), std::nullopt);
+    EXPECT_EQ(homeTrashFolder((home / ".local/share").string()), std::nullopt);
     EXPECT_EQ(snapshot(temp.path()), emptied);
     EXPECT_NE(before, emptied);
 }

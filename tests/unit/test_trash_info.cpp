@@ -1,4 +1,5 @@
 #include "ArchiveInfo.h"
+#include "SmallFile.h"
 #include "TrashInfo.h"
 #include "UnitSupport.h"
 
@@ -169,7 +170,7 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
         {"no date", "[Trash Info]\nPath=/x\n", std::nullopt},
         {"no path", "[Trash Info]\nDeletionDate=" + date + "\n", std::nullopt},
         {"empty", "", std::nullopt},
-        {"too big", "[Trash Info]\nPath=/x\nDeletionDate=" + date + "\n" + std::string(70000, '#'),
+        {"too big", "[Trash Info]\nPath=/x\nDeletionDate=" + date + "\n" + std::string(brellow::kSmallFileLimit, '#'),
          std::nullopt},
     };
     for (const Case& c : cases) {

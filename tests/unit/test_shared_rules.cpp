@@ -1,0 +1,203 @@
+// The rules every program shares: the user's folders, the archive names
+// beside an item, key files, UTF-8, srm's temporary names and the one limit
+// of small files (through the helper's state files).
+
+#include "ArchiveName.h"
+#include "KeyFile.h"
+#include "SecureRemovalName.h"
+#include "SmallFile.h"
+#include "StateFiles.h"
+#include "Utf8.h"
+#include "Xdg.h"
+
+#include "UnitSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace brellow;
+using brellow::test::ScopedEnv;
+using brellow::test::TempDir;
+
+// --- the user's folders ---
+
+TEST(XdgFolders, VariableThenHomeTable)
+{
+    struct Case {
+        const char* name;
+        const char* variable;
+        std::string home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"absolute variable", "/x/cache", "/home/me", "/x/cache"},
+        {"absolute variable without a home", "/x/cache", "", "/x/cache"},
+        {"unset", nullptr, "/home/me", "/home/me/.cache"},
+        {"empty", "", "/home/me", "/home/me/.cache"},
+        {"relative is ignored", "relative/cache", "/home/me", "/home/me/.cache"},
+        {"home ending in a slash", nullptr, "/", "/.cache"},
+        {"no home: nothing, never /.cache", nullptr, "", ""},
+        {"relative without a home", "cache", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xdg::folderFrom(c.variable, c.home, ".cache"), c.expected) << c.name;
+}
+
+// The password database's home of this user, or "" when it has none.
+std::string passwordHome()
+{
+    const struct passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
+}
+
+TEST(XdgFolders, HomeFromTheEnvironmentElseThePasswordDatabase)
+{
+    ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+    ScopedEnv data("XDG_DATA_HOME", "/absolute/data");
+    ScopedEnv runtime("XDG_RUNTIME_DIR", "relative/runtime");
+    const std::string fallback = passwordHome();
+    const auto below = [&](const std::string& home, const char* folder) {
+        return home.empty() ? std::string() : home + folder;
+    };
+    for (const std::optional<std::string>& home : {std::optional<std::string>(std::nullopt),
+                                                   std::optional<std::string>(""), std::optional<std::string>("rel")}) {
+        ScopedEnv unusable("HOME", home);
+        EXPECT_EQ(xdg::home(), fallback) << home.value_or("(unset)");
+        EXPECT_EQ(xdg::cacheHome(), below(fallback, "/.cache"));
+        EXPECT_EQ(xdg::configHome(), below(fallback, "/.config"));
+        EXPECT_NE(xdg::cacheHome(), "/.cache");
+    }
+    ScopedEnv set("HOME", "/home/someone");
+    EXPECT_EQ(xdg::home(), "/home/someone");
+    EXPECT_EQ(xdg::cacheHome(), "/home/someone/.cache");
+    EXPECT_EQ(xdg::configHome(), "/home/someone/.config");
+    EXPECT_EQ(xdg::stateHome(), "/home/someone/.local/state");
+    EXPECT_EQ(xdg::dataHome(), "/absolute/data");
+    EXPECT_EQ(xdg::runtimeDir(), "");
+}
+
+// --- the archive names beside an item ---
+
+TEST(ArchiveNames, BuiltTable)
+{
+    EXPECT_EQ(archiveNameFor("notes.txt", 0, "zip"), "notes.txt.zip");
+    EXPECT_EQ(archiveNameFor("notes.txt", 1, "zip"), "notes.txt 1.zip");
+    EXPECT_EQ(archiveNameFor("a b", 12, "7z"), "a b 12.7z");
+}
+
+TEST(ArchiveNames, RecognisedTable)
+{
+    const std::vector<std::pair<std::string, std::string>> theItems {
+        {"a.zip", "a"}, {"a 1.zip", "a"}, {"a 1024.7z", "a"}, {"a 1.zip", "a 1"},
+        {"notes.txt.zip", "notes.txt"}, {"notes.txt 3.zip", "notes.txt"},
+    };
+    for (const auto& [archive, item] : theItems)
+        EXPECT_TRUE(isArchiveNameFor(archive, item)) << archive << " of " << item;
+    const std::vector<std::pair<std::string, std::string>> others {
+        {"a.zip", "b"}, {"ab.zip", "a"}, {"a1.zip", "a"}, {"a .zip", "a"}, {"a x.zip", "a"}, {"a 1x.zip", "a"},
+        {"a", "a"}, {"a.", "a"}, {".zip", ""}, {"a 1.zip", "a 2"}, {"b a.zip", "a"},
+    };
+    for (const auto& [archive, item] : others)
+        EXPECT_FALSE(isArchiveNameFor(archive, item)) << archive << " of " << item;
+    // Every name built is recognised as its item's.
+    for (unsigned number : {0u, 1u, 9u, 10u, 1024u})
+        EXPECT_TRUE(isArchiveNameFor(archiveNameFor("x 1", number, "7z"), "x 1")) << number;
+}
+
+// --- key files ---
+
+std::vector<std::pair<std::string, std::string>> keysOf(std::string_view text, std::string_view group,
+                                                        bool* seen = nullptr)
+{
+    std::vector<std::pair<std::string, std::string>> keys;
+    const bool found = keyfile::forEachKey(text, group, [&](std::string_view key, std::string_view value) {
+        keys.emplace_back(key, value);
+    });
+    if (seen)
+        *seen = found;
+    return keys;
+}
+
+TEST(KeyFiles, OnlyTheNamedGroupInFileOrder)
+{
+    const std::string text = "# comment\n"
+                             "Outside=1\n"
+                             "[Other]\n"
+                             "Path=other\n"
+                             "  [Trash Info]  \r\n"
+                             "Path = /a%20b \r\n"
+                             "   # indented comment\n"
+                             "\n"
+                             "NoEquals\n"
+                             "Path=second\n"
+                             "Empty=\n"
+                             "[Trash Info Extra]\n"
+                             "Path=extra";
+    bool seen = false;
+    EXPECT_EQ(keysOf(text, "Trash Info", &seen),
+              (std::vector<std::pair<std::string, std::string>> {{"Path", "/a%20b"}, {"Path", "second"},
+                                                                  {"Empty", ""}}));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(keysOf("[Desktop Entry]\n", "Desktop Entry", &seen).empty());
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(keysOf("Path=/x\n[Trash]\nPath=/y\n", "Trash Info", &seen).empty());
+    EXPECT_FALSE(seen);
+}
+
+// --- UTF-8 ---
+
+TEST(Utf8, ValidityTable)
+{
+    for (const char* valid : {"", "plain", "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+                              "\xED\x9F\xBF"})
+        EXPECT_TRUE(isValidUtf8(valid)) << valid;
+    for (const char* invalid : {"\x80", "\xC3", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF",
+                                "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "ok\xC3(",
+                                "\xE2\x82"})
+        EXPECT_FALSE(isValidUtf8(invalid)) << invalid;
+    EXPECT_EQ(utf8SequenceLength("a\xC3\xA9", 1), 2u);
+    EXPECT_EQ(utf8SequenceLength("a\xC3\xA9", 2), 0u);
+}
+
+// --- srm's temporary names ---
+
+TEST(SecureRemovalNames, MadeAndRecognised)
+{
+    unsigned long next = 0;
+    const std::string made = secureRemovalName([&] { return next++ * 7; });
+    EXPECT_TRUE(made.starts_with(".srm-")) << made;
+    EXPECT_TRUE(isSecureRemovalName(made)) << made;
+    EXPECT_TRUE(isSecureRemovalName(".srm-AbCdEfGhI9"));
+    for (const char* other : {".srm-notmine", ".srm-AbCdEfGhI", ".srm-AbCdEfGhIjk", ".srm-AbCdEfGh-9",
+                              "x.srm-AbCdEfGhIj", ".srm_AbCdEfGhIj", ".srm-AbCdEfGh\xC3\xA9"})
+        EXPECT_FALSE(isSecureRemovalName(other)) << other;
+}
+
+// --- the one limit of small files ---
+
+TEST(SmallFiles, StateFilesKeepToTheLimitTheyAreReadWith)
+{
+    TempDir cache;
+    ScopedEnv folder("XDG_CACHE_HOME", cache.str());
+    const std::string atLimit(kSmallFileLimit, 'x');
+    ASSERT_TRUE(statefiles::write("limit-test", atLimit));
+    EXPECT_EQ(statefiles::read("limit-test"), atLimit);
+    // One byte more could not be read back: it is refused, and what was
+    // there stays.
+    EXPECT_FALSE(statefiles::write("limit-test", atLimit + "x"));
+    EXPECT_EQ(statefiles::read("limit-test"), atLimit);
+    statefiles::remove("limit-test");
+    EXPECT_EQ(statefiles::read("limit-test"), std::nullopt);
+}
+
+} // namespace
