@@ -8,27 +8,17 @@
 #include "MyExtensions.h"
 #include "PassLock.h"
 #include "Preferences.h"
-#include "ProcessInfo.h"
 #include "SettingsKeys.h"
 #include "SharedUtilities.h"
 
 #include <sys/stat.h>
 
 #include <ctime>
-#include <memory>
 #include <thread>
 
 namespace brellow {
 
 namespace {
-
-std::unique_ptr<Compressor> sSharedCompressor;
-RunLoop* sRunLoop = nullptr;
-NotificationPoster* sPoster = nullptr;
-
-// Flags shared by every pass.
-std::atomic<bool> sCompressInProgress {false};
-std::atomic<bool> sQuitWhenDone {false};
 
 bool fileExists(const std::string& path)
 {
@@ -37,24 +27,6 @@ bool fileExists(const std::string& path)
 }
 
 } // namespace
-
-void Compressor::setPlatform(RunLoop& runLoop, NotificationPoster& poster)
-{
-    sRunLoop = &runLoop;
-    sPoster = &poster;
-}
-
-Compressor& Compressor::sharedComprssor()
-{
-    if (!sSharedCompressor)
-        sSharedCompressor = std::make_unique<Compressor>(*sRunLoop, *sPoster, programFolder().string());
-    return *sSharedCompressor;
-}
-
-bool Compressor::compressInProgress() { return sCompressInProgress.load(); }
-void Compressor::setCompressInProgress(bool value) { sCompressInProgress = value; }
-bool Compressor::shouldQuitWhenDone() { return sQuitWhenDone.load(); }
-void Compressor::setShouldQuitWhenDone(bool value) { sQuitWhenDone = value; }
 
 Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::string& programFolder)
     : mNC(poster)
@@ -97,6 +69,11 @@ double Compressor::getTimerSeconds()
 void Compressor::startTimer()
 {
     std::lock_guard lock(mTimerLock);
+    armTimer();
+}
+
+void Compressor::armTimer()
+{
     if (mTimer) {
         mRunLoop.cancelTimer(*mTimer);
         mTimer.reset();
@@ -114,7 +91,7 @@ void Compressor::restartTimer()
     std::lock_guard lock(mTimerLock);
     const double seconds = getTimerSeconds();
     if (seconds != mCurrentTimerValue)
-        startTimer();
+        armTimer();
 }
 
 double Compressor::currentTimerValue()
@@ -186,7 +163,7 @@ void Compressor::HandleCompressThread(PassRequest request)
     {
         std::lock_guard lock(mQuitLock);
         bool idle = false;
-        working = !shouldQuitWhenDone() && sCompressInProgress.compare_exchange_strong(idle, true);
+        working = !shouldQuitWhenDone() && mCompressInProgress.compare_exchange_strong(idle, true);
     }
     mNC.post(notify::kDStatus, status::kCompacting);
     bool endProcess = false;

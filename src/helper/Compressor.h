@@ -44,22 +44,19 @@ class Compressor {
 public:
     using Clock = std::chrono::system_clock;
 
-    // Wires the singleton to the main loop and the notification centre; call
-    // once on the main thread before sharedComprssor().
-    static void setPlatform(RunLoop& runLoop, NotificationPoster& poster);
-    // The singleton, constructed on first use (main thread only).
-    static Compressor& sharedComprssor();
-
-    static bool compressInProgress();
-    static void setCompressInProgress(bool value);
-    static bool shouldQuitWhenDone();
-    static void setShouldQuitWhenDone(bool value);
-
-    // A scheduler of its own, for the tests: the archiver is looked up in
-    // programFolder, the settings domain chosen by the marker there.
+    // The helper makes one and keeps it for its whole life; each test makes
+    // its own. The archiver is looked up in programFolder, the settings domain
+    // chosen by the marker there.
     Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::string& programFolder);
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
+
+    // The pass guard: set while a pass works, so only one works at a time.
+    bool compressInProgress() const { return mCompressInProgress.load(); }
+    void setCompressInProgress(bool value) { mCompressInProgress = value; }
+    // A quit asked for while a pass works: the pass ends the process.
+    bool shouldQuitWhenDone() const { return mQuitWhenDone.load(); }
+    void setShouldQuitWhenDone(bool value) { mQuitWhenDone = value; }
 
     bool removeInProgress() const { return mRemovingItems.load(); }
 
@@ -105,6 +102,8 @@ public:
     bool timerArmed();
 
 private:
+    // Arms the timer from the settings; the caller holds mTimerLock.
+    void armTimer();
     void startPass(PassRequest request);
     void runPass(const std::vector<std::string>& trashPaths);
     bool cancelled() const { return mUserDidCancel.load(); }
@@ -144,6 +143,8 @@ private:
     // Set by a cancel, cleared when a pass starts; a cancel that comes after
     // a pass was requested but before it started still ends it.
     std::atomic<bool> mUserDidCancel{false};
+    std::atomic<bool> mCompressInProgress{false};
+    std::atomic<bool> mQuitWhenDone{false};
     std::atomic<std::uint64_t> mCancelRequests{0};
     std::atomic<bool> mRemovingItems{false};
     ChildProcess* mTask = nullptr;  // the running archiver; guarded by mTaskLock
@@ -161,8 +162,8 @@ private:
     // Packed entries of the working pass whose removal waits for their batch.
     PassBatch mBatch;
 
-    std::recursive_mutex mTimerLock;
-    std::recursive_mutex mTaskLock;
+    std::mutex mTimerLock;
+    std::mutex mTaskLock;
     // Makes a quit request and the start and end of a pass exclusive.
     std::mutex mQuitLock;
 };

@@ -59,8 +59,8 @@ int main(int argc, char** argv)
         logLine("The D-Bus session bus connection was lost; Brellow Helper ends");
         runLoop.exitProcess();
     });
-    Compressor::setPlatform(runLoop, center);
-    Observer observer(center, Compressor::sharedComprssor(), programFolder().string());
+    Compressor compressor(runLoop, center, programFolder().string());
+    Observer observer(center, compressor, programFolder().string());
     subscribe(center, observer);
     // The announcement below must find the subscriptions in effect, so that a
     // settings window that answers it is heard.

@@ -39,11 +39,6 @@ protected:
         mTrash = (mProgram / "files").string();
         std::filesystem::create_symlink(BRELLOW_RESOURCE_DIR "/srm", mProgram / "srm");
     }
-    void TearDown() override
-    {
-        Compressor::setCompressInProgress(false);
-        Compressor::setShouldQuitWhenDone(false);
-    }
 
     static Preferences& store() { return Preferences::forAppID("com.ostrella.brellow"); }
     static void set(const char* key, PrefValue value) { store().setAppValue(key, std::move(value)); }

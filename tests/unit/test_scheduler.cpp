@@ -94,12 +94,12 @@ TEST_F(Test, PassReportsAndRearmsAndSkipsWorkWhileAnotherRuns)
     writeFile(entry("keep.txt"), "x");
     auto& scheduler = compressor();
 
-    Compressor::setCompressInProgress(true);  // another pass is working
+    scheduler.setCompressInProgress(true);  // another pass is working
     scheduler.HandleCompressThread({{trash()}});
     EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"COMPACTING", "READY"}));
     EXPECT_EQ(names(), std::vector<std::string> {"keep.txt"}) << "a second pass must not work";
     EXPECT_EQ(mLoop.nextDue(), 3600);
-    EXPECT_TRUE(Compressor::compressInProgress()) << "the other pass still holds the guard";
+    EXPECT_TRUE(scheduler.compressInProgress()) << "the other pass still holds the guard";
 }
 
 TEST_F(Test, StaleTimerFiringIsIgnored)
@@ -118,11 +118,11 @@ TEST_F(Test, QuitEndsAtOnceWhenIdleAndOnlyThePassThatWorkedEndsIt)
     const auto started = mProgram / "started";
     writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\n"
                                   "touch '" + started.string() + "'\nsleep 0.3\n");
-    auto& scheduler = compressor();
-    scheduler.quitWhenDone();
+    Compressor idle(mLoop, mPoster, mProgram.str());
+    idle.quitWhenDone();
     EXPECT_EQ(mLoop.exits(), 1);
-    Compressor::setShouldQuitWhenDone(false);
 
+    auto& scheduler = compressor();
     writeFile(entry("item"), "data");
     std::thread pass([&] { scheduler.HandleCompressThread({{trash()}}); });
     while (!std::filesystem::exists(started))
