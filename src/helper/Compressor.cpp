@@ -26,6 +26,13 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// The archiver beside the helper, or zip without it.
+std::string archiverIn(const std::string& programFolder)
+{
+    const std::string archiver = programFolder + "/7za";
+    return fileExists(archiver) ? archiver : "/usr/bin/zip";
+}
+
 } // namespace
 
 Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::string& programFolder)
@@ -34,9 +41,9 @@ Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::
     , mAppID(appIDForFolder(programFolder))
     , mSharedUtilities(SharedUtilities::sharedUtilitiesForAppID(mAppID))
     , mProgress(runLoop, poster)
+    , mRemoval(poster, mSharedUtilities)
+    , mPacker(archiverIn(programFolder), mAppID, mUserDidCancel, mSummary, mProgress, mRemoval)
 {
-    const std::string archiver = programFolder + "/7za";
-    mPathTo7zip = fileExists(archiver) ? archiver : "/usr/bin/zip";
     // The secure-removal tool is Brellow's own, installed beside the helper.
     mSharedUtilities.setSecureRemoveTool(programFolder + "/srm");
 }
@@ -139,9 +146,7 @@ void Compressor::userDidCancel()
     // either sees the count or has its cleared flag set again.
     ++mCancelRequests;
     mUserDidCancel = true;
-    std::lock_guard lock(mTaskLock);
-    if (mTask)
-        mTask->terminate();
+    mPacker.terminateArchiver();
 }
 
 void Compressor::quitWhenDone()
@@ -202,7 +207,7 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
         return;
     mSummary = PassSummary {};
     mSummary.started = summaryTimestamp(std::time(nullptr));
-    loadRemainders();
+    mPacker.loadRemainders();
     finishInterruptedRemoval();
     beginProgress(trashPaths);
     for (const auto& trashPath : trashPaths) {
@@ -214,7 +219,7 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
     if (!cancelled())
         keepWithinLimit(trashPaths);
     mProgress.end();
-    saveRemainders();
+    mPacker.saveRemainders();
     writeSummary();
 }
 
@@ -232,22 +237,6 @@ void Compressor::beginProgress(const std::vector<std::string>& trashPaths)
     const PassWork work = countPassWork(trashPaths, getRemovalDate());
     mProgress.setTotal(progress::kPack, work.items);
     mProgress.setTotal(progress::kExpire, work.oldArchives);
-}
-
-std::optional<ExitStatus> Compressor::removeReportingProgress(const std::string& path)
-{
-    std::optional<ExitStatus> outcome;
-    reportingRemoval([&] { outcome = mSharedUtilities.removePath(path); });
-    return outcome;
-}
-
-void Compressor::reportingRemoval(const std::function<void()>& removals)
-{
-    mRemovingItems = true;
-    mNC.post(notify::kDInformation, status::kStartRemove);
-    removals();
-    mNC.post(notify::kDInformation, status::kEndRemove);
-    mRemovingItems = false;
 }
 
 } // namespace brellow

@@ -1,97 +1,26 @@
-// The work of one Trash folder: every entry is packed into an archive beside
-// it and removed once the archive is complete; existing archives go to expiry.
-//
-// The archiver writes into a hidden work folder of its own in the Trash
-// folder (a name beginning with "." is never an item), and the archive is
-// moved to its free name, without replacing anything, only once the archiver
-// has succeeded and the entry is known not to have changed meanwhile. So a
-// pass killed at any moment leaves no partial archive under a real name, and
-// a pass never removes a file that it did not create.
+// The work of one Trash folder, and the clean-up after an interrupted pass.
 
 #include "Compressor.h"
 
-#include "CompressedContent.h"
-#include "ControlNotifications.h"
-#include "EntrySnapshot.h"
 #include "Log.h"
 #include "MyExtensions.h"
-#include "Preferences.h"
 #include "RemovalJournal.h"
-#include "RenameNoReplace.h"
-#include "SettingsKeys.h"
 #include "SharedUtilities.h"
-#include "StateFiles.h"
 #include "TrashInfo.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
-#ifndef RENAME_NOREPLACE
-#define RENAME_NOREPLACE (1 << 0)
-#endif
 
 namespace brellow {
 
 namespace {
 
-constexpr const char* kZipTool = "/usr/bin/zip";
-constexpr int kMaxNameCounter = 1024;
-constexpr std::string_view kWorkPrefix = ".brellow-partial-";
-constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
 // What srm leaves of a file whose secure removal was interrupted: the file,
 // renamed to ".srm-" and ten letters or digits.
 constexpr std::string_view kSecureRemovalPrefix = ".srm-";
 constexpr std::size_t kSecureRemovalRandomLength = 10;
-// The remainders' records: fingerprint in decimal, a tab, the path, a NUL.
-constexpr const char* kRemaindersName = "remainders";
-// How often a finished archive is offered a new name when others take the
-// chosen one first.
-constexpr int kMoveAttempts = 16;
-
-bool existsNoFollow(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
-
-std::int64_t nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-// A work folder of this program: the pattern mkdtemp fills in, a folder of
-// this user, not a link.
-bool isWorkFolder(const std::string& folder, const std::string& name)
-{
-    if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
-        return false;
-    struct stat info {};
-    const std::string path = folder + "/" + name;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
-}
-
-// Removes a work folder: the archiver only ever writes plain files into it.
-// Anything else found there is left alone, and so is the folder then.
-bool removeWorkFolder(const std::string& workFolder)
-{
-    for (const std::string& name : folderEntryNames(workFolder).value_or(std::vector<std::string> {})) {
-        const std::string path = workFolder + "/" + name;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-            ::unlink(path.c_str());
-    }
-    return ::rmdir(workFolder.c_str()) == 0 || errno == ENOENT;
-}
-
 bool isSecureRemovalLeftover(const std::string& name)
 {
     if (!name.starts_with(kSecureRemovalPrefix) ||
@@ -102,25 +31,6 @@ bool isSecureRemovalLeftover(const std::string& name)
 }
 
 } // namespace
-
-std::vector<std::string> Compressor::archiverArguments(const std::string& format, const std::string& archivePath,
-                                                       const std::string& entryPath, bool storeOnly) const
-{
-    // zip follows links unless told -y: a trashed link to a folder would pull
-    // the whole target into the Trash.
-    if (mPathTo7zip == kZipTool && storeOnly)
-        return {"-0", "-r", "-y", archivePath, entryPath};
-    if (mPathTo7zip == kZipTool)
-        return {"-r", "-y", archivePath, entryPath};
-
-    // Level 0 stores (zip) or copies (7z) the files as they are.
-    std::vector<std::string> arguments {"a", "-t" + format, storeOnly ? "-mx=0" : "-mx=9"};
-    if (format == "7z" && !storeOnly)
-        arguments.insert(arguments.end(), {"-m0=lzma", "-mfb=64", "-md=32m"});
-    // -spd: names are names, never wildcards ("w*" must not take in its neighbours).
-    arguments.insert(arguments.end(), {"-spd", archivePath, entryPath});
-    return arguments;
-}
 
 void Compressor::finishInterruptedRemoval()
 {
@@ -133,7 +43,7 @@ void Compressor::finishInterruptedRemoval()
             continue;
         if (existsNoFollow(removal.entryPath)) {
             logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal.entryPath));
-            reportingRemoval([&] { removeEntryAfterPacking(removal.entryPath); });
+            mRemoval.during([&] { mPacker.removeEntryAfterPacking(removal.entryPath); });
         } else {
             // The removal itself had ended before the kill: only its trash
             // info, which follows the item, is left to take away.
@@ -144,45 +54,15 @@ void Compressor::finishInterruptedRemoval()
     removaljournal::end();
 }
 
-void Compressor::loadRemainders()
-{
-    mRemainders.clear();
-    const std::string text = statefiles::read(kRemaindersName).value_or("");
-    for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
-        const std::string record = text.substr(at, end - at);
-        const auto tab = record.find('\t');
-        if (tab == std::string::npos || tab == 0)
-            continue;
-        mRemainders[record.substr(tab + 1)] = std::strtoull(record.c_str(), nullptr, 10);
-    }
-}
-
-void Compressor::saveRemainders()
-{
-    std::string text;
-    for (auto remainder = mRemainders.begin(); remainder != mRemainders.end();) {
-        if (!existsNoFollow(remainder->first)) {
-            remainder = mRemainders.erase(remainder);
-            continue;
-        }
-        text += std::to_string(remainder->second) + '\t' + remainder->first + '\0';
-        ++remainder;
-    }
-    if (text.empty())
-        statefiles::remove(kRemaindersName);
-    else
-        statefiles::write(kRemaindersName, text);
-}
-
 void Compressor::clearLeftovers(const std::string& trashPath)
 {
     for (const std::string& name : folderEntryNames(trashPath).value_or(std::vector<std::string> {})) {
         const std::string path = trashPath + "/" + name;
-        if (isWorkFolder(trashPath, name) && removeWorkFolder(path))
+        if (ItemPacker::isWorkFolder(trashPath, name) && ItemPacker::removeWorkFolder(path))
             logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));
         // A file of an item that was packed and was being removed securely.
         if (isSecureRemovalLeftover(name))
-            removeReportingProgress(path);
+            mRemoval.removeReportingProgress(path);
     }
     const auto notAfter = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - kOrphanInfoAge);
     trashinfo::removeLeftovers(trashPath, notAfter, [](const std::string& infoPath) {
@@ -193,16 +73,7 @@ void Compressor::clearLeftovers(const std::string& trashPath)
 void Compressor::compressThisTrash(const std::string& trashPath)
 {
     const auto removalDate = getRemovalDate();
-
-    std::string format = "zip";
-    const auto stored = Preferences::forAppID(mAppID).copyAppValue(keys::kArchiveFormat);
-    // The format is also the archive's extension, and only zip and 7z
-    // archives are left alone by the next pass: any other would be packed
-    // again at every pass.
-    if (stored && stored->isString() && stored->string == "7z")
-        format = "7z";
-    else if (stored && stored->isString() && stored->string != "zip")
-        logLine("Unknown archive format " + escapedString(stored->string) + "; zip is used");
+    const std::string format = mPacker.archiveFormat();
 
     const auto names = folderEntryNames(trashPath);
     if (!names)
@@ -213,274 +84,14 @@ void Compressor::compressThisTrash(const std::string& trashPath)
         if (extension == "zip" || extension == "7z")
             removeArchive(trashPath + "/" + name, removalDate);
         else if (name[0] != '.')
-            packEntry(trashPath, name, format);
+            mPacker.packEntry(trashPath, name, format);
         // A cancel ends the batch early: what was packed is committed.
-        if (mBatch.full() || cancelled())
-            commitBatch();
+        if (mPacker.batchFull() || cancelled())
+            mPacker.commitBatch();
         if (cancelled())
             return;
     }
-    commitBatch();
-}
-
-void Compressor::packEntry(const std::string& folder, const std::string& entryName, const std::string& format)
-{
-    const std::string entryPath = folder + "/" + entryName;
-    const std::string shown = escapedString(entryPath);
-    const std::string extension = mPathTo7zip == kZipTool ? "zip" : format;
-    mProgress.step(progress::kPack, entryPath);
-
-    const EntrySnapshot before = snapshotEntry(entryPath);
-    if (!before.exists)
-        return;
-    if (const auto remainder = mRemainders.find(entryPath); remainder != mRemainders.end()) {
-        if (remainder->second == before.fingerprint)
-            return;  // what could not be removed last time, unchanged: its archive exists
-        mRemainders.erase(remainder);
-    }
-    if (before.specialFile) {
-        // A FIFO or device would block the archiver or feed it without end.
-        logLine("Trash item named: " + shown + " is or holds a special file (" + escapedString(*before.specialFile) +
-                "); it is left in place");
-        ++mSummary.special;
-        return;
-    }
-    // The archiver would read across the mount, and the removal stop at it:
-    // another volume's files are neither packed nor removed.
-    if (const auto mount = before.otherFileSystem ? before.otherFileSystem : mountPointWithin(entryPath)) {
-        logLine("Trash item named: " + shown + " is or holds a mount point (" + escapedString(*mount) +
-                "); it is left in place");
-        return;
-    }
-    if (before.newestModificationNs > nowNs() - std::chrono::nanoseconds(mSettleTime).count()) {
-        logLine("Trash item named: " + shown + " is still being written; it waits for the next pass");
-        ++mSummary.beingWritten;
-        return;
-    }
-    if (!uniqueFilename(entryName, folder, extension)) {
-        // Every name is taken: the entry waits for a later pass.
-        logLine("No free archive name for trash item named: " + shown);
-        ++mSummary.failed;
-        return;
-    }
-
-    std::string workFolder = folder + "/" + std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X');
-    if (!::mkdtemp(workFolder.data())) {
-        logLine("Could not compact trash item named: " + shown + " (no temporary archive: " + std::strerror(errno) +
-                ")");
-        ++mSummary.failed;
-        return;
-    }
-    const std::string workArchive = workFolder + "/archive." + extension;
-
-    const auto status = runArchiver(archiverArguments(format, workArchive, entryPath, storesAsIs(entryPath)));
-    if (!status) {
-        removeWorkFolder(workFolder);
-        ++mSummary.failed;
-        return;
-    }
-    if (!status->succeeded()) {
-        if (!cancelled()) {
-            logLine("Could not compact trash item named: " + shown + " (" + mPathTo7zip + ": " + status->describe() +
-                    ")");
-            ++mSummary.failed;
-        }
-        discardWork(workFolder);
-        return;
-    }
-    // The archive waits in its work folder for the batch's commit.
-    mBatch.add({entryPath, workFolder, workArchive, extension, before});
-}
-
-std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>& arguments)
-{
-    // Started under the child lock, so a cancel that comes meanwhile finds
-    // the child and ends it.
-    int error = 0;
-    std::unique_lock taskLock(mTaskLock);
-    if (cancelled())
-        return ExitStatus {};
-    auto child = ChildProcess::spawn(mPathTo7zip, arguments, ChildProcess::Output::Discard, error);
-    mTask = child ? &*child : nullptr;
-    taskLock.unlock();
-    if (!child) {
-        logLine("Could not start the archiver " + mPathTo7zip + ": " + std::strerror(error));
-        return std::nullopt;
-    }
-
-    // The child stays unreaped until mTask is cleared: its id cannot be
-    // reused while a cancel may still signal it.
-    child->waitUntilExitKeepingId();
-    taskLock.lock();
-    mTask = nullptr;
-    taskLock.unlock();
-    child->reap();
-    return child->exitStatus();
-}
-
-bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                                      const std::string& extension, std::uint64_t originalSize,
-                                      std::string& archivePath)
-{
-    const std::string folder = entryPath.substr(0, entryPath.rfind('/'));
-    const std::string entryName = lastPathComponent(entryPath);
-    for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
-        const auto candidate = uniqueFilename(entryName, folder, extension);
-        if (!candidate) {
-            logLine("No free archive name for trash item named: " + escapedString(entryPath));
-            return false;
-        }
-        // The info comes first: file managers read it when the entry appears.
-        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension, originalSize);
-        if (info == trashinfo::ArchiveInfo::NameTaken)
-            continue;
-        if (info == trashinfo::ArchiveInfo::Failed) {
-            logLine("Could not compact trash item named: " + escapedString(entryPath) +
-                    " (its archive's trash info could not be written)");
-            return false;
-        }
-        if (renameNoReplace(AT_FDCWD, workArchive, AT_FDCWD, *candidate)) {
-            archivePath = *candidate;
-            return true;
-        }
-        const int error = errno;
-        // Only the info written just now is taken back, never another's.
-        if (info == trashinfo::ArchiveInfo::Written)
-            trashinfo::removeArchiveInfo(*candidate);
-        if (error != EEXIST) {
-            logLine("Could not compact trash item named: " + escapedString(entryPath) + " (" +
-                    std::strerror(error) + ")");
-            return false;
-        }
-    }
-    logLine("No free archive name for trash item named: " + escapedString(entryPath));
-    return false;
-}
-
-std::optional<std::string> Compressor::placeArchive(const PassBatch::Packed& item)
-{
-    const std::string shown = escapedString(item.entryPath);
-    if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
-        logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
-        ++mSummary.changed;
-        discardWork(item.workFolder);
-        return std::nullopt;
-    }
-    std::string archivePath;
-    if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, item.before.apparentSize,
-                              archivePath)) {
-        ++mSummary.failed;
-        discardWork(item.workFolder);
-        return std::nullopt;
-    }
-    removeWorkFolder(item.workFolder);
-    logLine("Successfully compacted trash item named: " + shown);
-    return archivePath;
-}
-
-void Compressor::commitBatch()
-{
-    std::vector<removaljournal::Removal> removals;
-    std::vector<std::uint64_t> itemSizes;
-    for (const auto& item : mBatch.take()) {
-        if (auto archivePath = placeArchive(item)) {
-            removals.push_back({item.entryPath, std::move(*archivePath)});
-            itemSizes.push_back(item.before.apparentSize);
-        }
-    }
-    if (removals.empty())
-        return;
-    // One line for the batch when its items stay beside their archives.
-    const auto keepAll = [&](const std::string& reason) {
-        const std::size_t count = removals.size();
-        const std::string others = count == 1 ? "" : " and " + std::to_string(count - 1) + " more";
-        logLine("Trash item named: " + escapedString(removals.front().entryPath) + others +
-                (count == 1 ? " is kept beside its archive: " : " are kept beside their archives: ") + reason);
-        mSummary.failed += count;
-    };
-    // No original goes before its archive could survive a power cut.
-    std::vector<std::string> archivePaths;
-    archivePaths.reserve(removals.size());
-    for (const auto& removal : removals)
-        archivePaths.push_back(removal.archivePath);
-    if (const std::string failure = PassBatch::makeDurable(archivePaths); !failure.empty()) {
-        keepAll("the archives could not be synced (" + escapedString(failure) + ")");
-        return;
-    }
-    // Without the note, a kill during the removals would leave half-removed
-    // items that the next pass packs again: the items wait instead.
-    if (!removaljournal::begin(removals)) {
-        keepAll("the removal journal could not be written");
-        return;
-    }
-    reportingRemoval([&] {
-        for (std::size_t i = 0; i < removals.size(); ++i)
-            countPacked(removals[i], itemSizes[i], removeEntryAfterPacking(removals[i].entryPath));
-    });
-    removaljournal::end();
-}
-
-void Compressor::countPacked(const removaljournal::Removal& removal, std::uint64_t itemSize, bool removed)
-{
-    if (!removed) {
-        ++mSummary.failed;
-        return;
-    }
-    ++mSummary.packed;
-    mSummary.bytesItems += itemSize;
-    struct stat archive {};
-    if (::lstat(removal.archivePath.c_str(), &archive) == 0)
-        mSummary.bytesArchives += static_cast<std::uint64_t>(archive.st_size);
-}
-
-bool Compressor::removeEntryAfterPacking(const std::string& entryPath)
-{
-    mSharedUtilities.removePath(entryPath);
-    const EntrySnapshot left = snapshotEntry(entryPath);
-    if (!left.exists)
-        return true;
-    // The archive holds the whole entry, so it stays; what could not be
-    // removed is left alone by later passes while it stays unchanged.
-    mRemainders[entryPath] = left.fingerprint;
-    std::string what = std::to_string(left.nodes) + (left.nodes == 1 ? " entry" : " entries");
-    if (left.firstInside)
-        what += ", among them " + escapedString(*left.firstInside);
-    logLine("What remains of trash item named: " + escapedString(entryPath) + " is left alone: " + what);
-    return false;
-}
-
-bool Compressor::storesAsIs(const std::string& entryPath)
-{
-    const auto store = Preferences::forAppID(mAppID).copyAppValue(keys::kStoreCompressed);
-    return store && store->isBoolean() && store->boolean && holdsOnlyCompressedFiles(entryPath);
-}
-
-void Compressor::discardWork(const std::string& workFolder)
-{
-    reportingRemoval([&] { removeWorkFolder(workFolder); });
-}
-
-std::optional<std::string> Compressor::uniqueFilename(const std::string& entryName, const std::string& folderPath,
-                                                      const std::string& extension)
-{
-    // Only looks: a Trash folder whose volume went away must not be made
-    // again on the file system beneath its mount point.
-    const std::string base = folderPath + "/" + lastPathComponent(entryName);
-    // A name is free when neither an entry nor another entry's trash info
-    // (a file being trashed right now) holds it.
-    const auto isFree = [](const std::string& candidate) {
-        return !existsNoFollow(candidate) && !trashinfo::infoExists(candidate);
-    };
-
-    std::string candidate = base + "." + extension;
-    if (isFree(candidate))
-        return candidate;
-    for (int i = 1; i <= kMaxNameCounter; ++i) {
-        candidate = base + " " + std::to_string(i) + "." + extension;
-        if (isFree(candidate))
-            return candidate;
-    }
-    return std::nullopt;
+    mPacker.commitBatch();
 }
 
 } // namespace brellow

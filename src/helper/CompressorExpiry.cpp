@@ -115,7 +115,7 @@ void Compressor::removeArchive(const std::string& archivePath, std::optional<Clo
     if (!trashed || *trashed >= *forDate)
         return;
     mProgress.step(progress::kExpire, archivePath);
-    removeReportingProgress(archivePath);
+    mRemoval.removeReportingProgress(archivePath);
     struct stat info {};
     if (::lstat(archivePath.c_str(), &info) != 0)
         ++mSummary.expired;

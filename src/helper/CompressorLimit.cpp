@@ -36,7 +36,7 @@ void Compressor::keepWithinLimit(const std::vector<std::string>& trashPaths)
             if (cancelled())
                 return;
             mProgress.step(progress::kLimit, archive);
-            removeReportingProgress(archive);
+            mRemoval.removeReportingProgress(archive);
             struct stat info {};
             if (::lstat(archive.c_str(), &info) != 0 && errno == ENOENT) {
                 logLine("Removed archive named: " + escapedString(archive) + within);

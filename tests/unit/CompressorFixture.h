@@ -62,7 +62,7 @@ protected:
             mCompressor = std::make_unique<Compressor>(mLoop, mPoster, mProgram.str());
             // The fixtures are written just before the pass; the tests of
             // recently changed entries set their own time.
-            mCompressor->setSettleTime(std::chrono::seconds(0));
+            mCompressor->packer().setSettleTime(std::chrono::seconds(0));
         }
         return *mCompressor;
     }

@@ -119,7 +119,7 @@ TEST_F(Compaction, ZipToolStoresLinksAsLinksAndUsesTheZipExtension)
     fs::create_directory_symlink(outside.path(), entry("link"));
     set(keys::kArchiveFormat, PrefValue::fromString("7z"));  // zip makes zip archives whatever is stored
     auto& scheduler = compressor(Archiver::ZipOnly);
-    ASSERT_EQ(scheduler.pathTo7zip(), "/usr/bin/zip");
+    ASSERT_EQ(scheduler.packer().pathTo7zip(), "/usr/bin/zip");
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(names(), std::vector<std::string> {"link.zip"});
     EXPECT_LT(fs::file_size(entry("link.zip")), 1000u);
@@ -158,7 +158,7 @@ TEST_F(Compaction, ArchiverCommandLines)
     EXPECT_EQ(names(), std::vector<std::string> {"x"}) << "no archive, no work folder left";
 
     // The zip tool's own line; -y keeps links as links.
-    EXPECT_EQ(Compressor(mLoop, mPoster, "/nonexistent").archiverArguments("7z", F + "/x.zip", F + "/x"),
+    EXPECT_EQ(Compressor(mLoop, mPoster, "/nonexistent").packer().archiverArguments("7z", F + "/x.zip", F + "/x"),
               (std::vector<std::string> {"-r", "-y", F + "/x.zip", F + "/x"}));
 }
 
@@ -198,14 +198,14 @@ TEST_F(Compaction, EntryWaitsWhenEveryNameIsTaken)
     for (int i = 1; i <= 1024; ++i)
         writeFile(entry("r " + std::to_string(i) + ".zip"), "");
     auto& scheduler = compressor();
-    EXPECT_EQ(scheduler.uniqueFilename("r", trash(), "zip"), std::nullopt);
+    EXPECT_EQ(scheduler.packer().uniqueFilename("r", trash(), "zip"), std::nullopt);
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(readFile(entry("r")), "item");
     EXPECT_EQ(fs::file_size(entry("r 1024.zip")), 0u);
     EXPECT_TRUE(mPoster.objects(notify::kDInformation).empty());
 
     fs::remove(entry("r 1024.zip"));
-    EXPECT_EQ(scheduler.uniqueFilename("r", trash(), "zip"), trash() + "/r 1024.zip");
+    EXPECT_EQ(scheduler.packer().uniqueFilename("r", trash(), "zip"), trash() + "/r 1024.zip");
 }
 
 TEST_F(Compaction, CancelEndsTheArchiverAndKeepsTheEntry)
@@ -303,7 +303,7 @@ TEST_F(Compaction, RemainderThatCannotBeRemovedIsPackedOnceAndLeftAloneWhileUnch
     scheduler.HandleCompressThread({{trash()}});
     // A helper started afresh knows the remainder too.
     Compressor restarted(mLoop, mPoster, mProgram.str());
-    restarted.setSettleTime(std::chrono::seconds(0));
+    restarted.packer().setSettleTime(std::chrono::seconds(0));
     restarted.HandleCompressThread({{trash()}});
     const std::string logged = log.text();
     EXPECT_EQ(names(), (std::vector<std::string> {"proj", "proj.zip"}));
@@ -356,7 +356,7 @@ TEST_F(Compaction, EntryChangedInTheLastSecondsWaits)
     setMtime(entry("folder"), std::time(nullptr) - 60);
     setMtime(entry("folder/sub"), std::time(nullptr) - 60);
     auto& scheduler = compressor();
-    scheduler.setSettleTime(std::chrono::seconds(30));
+    scheduler.packer().setSettleTime(std::chrono::seconds(30));
     StderrCapture log;
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(names(), (std::vector<std::string> {"folder", "settled.zip"}));
@@ -624,7 +624,7 @@ TEST_F(Compaction, FutureModificationTimeIsNotBeingWritten)
         setMtime(entry(c.name), monthAhead);
     }
     auto& scheduler = compressor();
-    scheduler.setSettleTime(std::chrono::seconds(30));
+    scheduler.packer().setSettleTime(std::chrono::seconds(30));
     scheduler.compressThisTrash(trash());
     for (const auto& c : cases) {
         EXPECT_EQ(fs::exists(entry(std::string(c.name) + ".zip")), c.packed) << c.name;
@@ -654,7 +654,7 @@ TEST_F(Compaction, VanishedTrashFolderIsNeverMadeAgain)
     fs::create_directory(mountPoint);
     const std::string gone = (mountPoint / ".Trash-0/files").string();
     auto& scheduler = compressor();
-    EXPECT_EQ(scheduler.uniqueFilename("a", gone, "zip"), gone + "/a.zip");
+    EXPECT_EQ(scheduler.packer().uniqueFilename("a", gone, "zip"), gone + "/a.zip");
     scheduler.HandleCompressThread({{gone}});
     EXPECT_TRUE(fs::is_empty(mountPoint));
 }
