@@ -43,6 +43,7 @@ Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::
     , mProgress(runLoop, poster)
     , mRemoval(poster, mSharedUtilities)
     , mPacker(archiverIn(programFolder), mAppID, mUserDidCancel, mSummary, mProgress, mRemoval)
+    , mExpiry(mAppID, mSummary, mProgress, mRemoval)
 {
     // The secure-removal tool is Brellow's own, installed beside the helper.
     mSharedUtilities.setSecureRemoveTool(programFolder + "/srm");
@@ -234,7 +235,7 @@ void Compressor::writeSummary()
 void Compressor::beginProgress(const std::vector<std::string>& trashPaths)
 {
     mProgress.begin();
-    const PassWork work = countPassWork(trashPaths, getRemovalDate());
+    const PassWork work = countPassWork(trashPaths, mExpiry.getRemovalDate());
     mProgress.setTotal(progress::kPack, work.items);
     mProgress.setTotal(progress::kExpire, work.oldArchives);
 }

@@ -4,6 +4,7 @@
 // requests. A pass packs every entry of each Trash folder into an archive and
 // expires old archives.
 
+#include "ArchiveExpiry.h"
 #include "ItemPacker.h"
 #include "PassProgress.h"
 #include "PassSummary.h"
@@ -41,7 +42,7 @@ struct PassRequest {
 
 class Compressor {
 public:
-    using Clock = std::chrono::system_clock;
+    using Clock = ArchiveExpiry::Clock;
 
     // The helper makes one and keeps it for its whole life; each test makes
     // its own. The archiver is looked up in programFolder, the settings domain
@@ -70,10 +71,6 @@ public:
 
     // The work of one Trash folder.
     void compressThisTrash(const std::string& trashPath);
-    std::optional<Clock::time_point> getRemovalDate();
-    // The same, counted back from a given moment.
-    std::optional<Clock::time_point> getRemovalDate(Clock::time_point now);
-    void removeArchive(const std::string& archivePath, std::optional<Clock::time_point> forDate);
 
     // Clears what an interrupted pass left in a Trash folder: its temporary
     // archives, and trash info whose item is gone (unless written recently).
@@ -86,6 +83,8 @@ public:
     PassProgress& progress() { return mProgress; }
     // The packer of the passes' items.
     ItemPacker& packer() { return mPacker; }
+    // The expiry of old archives.
+    ArchiveExpiry& expiry() { return mExpiry; }
     const std::string& appID() const { return mAppID; }
     double currentTimerValue();
     bool timerArmed();
@@ -119,6 +118,7 @@ private:
     PassSummary mSummary;
     ReportedRemoval mRemoval;
     ItemPacker mPacker;
+    ArchiveExpiry mExpiry;
 
     std::mutex mTimerLock;
     // Makes a quit request and the start and end of a pass exclusive.

@@ -72,7 +72,7 @@ void Compressor::clearLeftovers(const std::string& trashPath)
 
 void Compressor::compressThisTrash(const std::string& trashPath)
 {
-    const auto removalDate = getRemovalDate();
+    const auto removalDate = mExpiry.getRemovalDate();
     const std::string format = mPacker.archiveFormat();
 
     const auto names = folderEntryNames(trashPath);
@@ -82,7 +82,7 @@ void Compressor::compressThisTrash(const std::string& trashPath)
     for (const auto& name : *names) {
         const std::string extension = pathExtension(name);
         if (extension == "zip" || extension == "7z")
-            removeArchive(trashPath + "/" + name, removalDate);
+            mExpiry.removeArchive(trashPath + "/" + name, removalDate);
         else if (name[0] != '.')
             mPacker.packEntry(trashPath, name, format);
         // A cancel ends the batch early: what was packed is committed.

@@ -471,7 +471,7 @@ TEST_F(Compaction, RemovalDateForEachUnit)
     const auto now = localTime(2026, 3, 31, 12, 30);
     for (const auto& c : cases) {
         store({{keys::kAutoDelete, c.autoDelete}, {keys::kNumberOf, c.count}, {keys::kPeriod, c.period}});
-        const auto date = scheduler.getRemovalDate(now);
+        const auto date = scheduler.expiry().getRemovalDate(now);
         ASSERT_EQ(date.has_value(), c.expected.has_value()) << c.name;
         if (date) {
             EXPECT_EQ(localText(*date), *c.expected) << c.name;
@@ -499,11 +499,11 @@ TEST_F(Compaction, ArchivesOlderThanTheRemovalDateGo)
 
     auto& scheduler = compressor();
     for (const auto& name : names())
-        scheduler.removeArchive(trash() + "/" + name, date);
+        scheduler.expiry().removeArchive(trash() + "/" + name, date);
     EXPECT_EQ(names(), (std::vector<std::string> {"equal.zip", "new-link.zip"}));
     EXPECT_TRUE(fs::exists(outside / "new-target"));
 
-    scheduler.removeArchive(trash() + "/equal.zip", std::nullopt);
+    scheduler.expiry().removeArchive(trash() + "/equal.zip", std::nullopt);
     EXPECT_TRUE(fs::exists(entry("equal.zip")));
 }
 
@@ -550,7 +550,7 @@ TEST_F(Compaction, ExpiryCountsFromTheDeletionDate)
 
     auto& scheduler = compressor();
     for (const Case& c : cases)
-        scheduler.removeArchive(entry(c.name).string(), date);
+        scheduler.expiry().removeArchive(entry(c.name).string(), date);
 
     for (const Case& c : cases) {
         EXPECT_EQ(fs::exists(fs::symlink_status(entry(c.name))), c.kept) << c.name;
@@ -740,7 +740,7 @@ TEST_F(Compaction, AgesBeyondTheClocksRangeExpireNothing)
         store({{keys::kAutoDelete, on}, {keys::kNumberOf, PrefValue::fromInt(c.count)},
                {keys::kPeriod, PrefValue::fromString(c.unit)}});
         const auto now = Compressor::Clock::now();
-        const auto date = scheduler.getRemovalDate(now);
+        const auto date = scheduler.expiry().getRemovalDate(now);
         EXPECT_TRUE(!date || *date < now) << name;
         scheduler.compressThisTrash(trash());
         EXPECT_TRUE(fs::exists(entry("yesterday.zip"))) << name;
@@ -748,7 +748,7 @@ TEST_F(Compaction, AgesBeyondTheClocksRangeExpireNothing)
     // Just inside the clock's range, a date is still given.
     store({{keys::kNumberOf, PrefValue::fromInt(200)}, {keys::kPeriod, PrefValue::fromString("Year(s)")}});
     const auto now = Compressor::Clock::now();
-    const auto date = scheduler.getRemovalDate(now);
+    const auto date = scheduler.expiry().getRemovalDate(now);
     ASSERT_TRUE(date.has_value());
     EXPECT_LT(*date, now - std::chrono::hours(24 * 365 * 199));
 }
