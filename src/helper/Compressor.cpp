@@ -44,6 +44,7 @@ Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::
     , mRemoval(poster, mSharedUtilities)
     , mPacker(archiverIn(programFolder), mAppID, mUserDidCancel, mSummary, mProgress, mRemoval)
     , mExpiry(mAppID, mSummary, mProgress, mRemoval)
+    , mRecovery(mPacker, mRemoval)
 {
     // The secure-removal tool is Brellow's own, installed beside the helper.
     mSharedUtilities.setSecureRemoveTool(programFolder + "/srm");
@@ -209,10 +210,10 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
     mSummary = PassSummary {};
     mSummary.started = summaryTimestamp(std::time(nullptr));
     mPacker.loadRemainders();
-    finishInterruptedRemoval();
+    mRecovery.finishInterruptedRemoval();
     beginProgress(trashPaths);
     for (const auto& trashPath : trashPaths) {
-        clearLeftovers(trashPath);
+        mRecovery.clearLeftovers(trashPath);
         compressThisTrash(trashPath);
         if (cancelled())
             break;
@@ -222,6 +223,30 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
     mProgress.end();
     mPacker.saveRemainders();
     writeSummary();
+}
+
+void Compressor::compressThisTrash(const std::string& trashPath)
+{
+    const auto removalDate = mExpiry.getRemovalDate();
+    const std::string format = mPacker.archiveFormat();
+
+    const auto names = folderEntryNames(trashPath);
+    if (!names)
+        return;
+
+    for (const auto& name : *names) {
+        const std::string extension = pathExtension(name);
+        if (extension == "zip" || extension == "7z")
+            mExpiry.removeArchive(trashPath + "/" + name, removalDate);
+        else if (name[0] != '.')
+            mPacker.packEntry(trashPath, name, format);
+        // A cancel ends the batch early: what was packed is committed.
+        if (mPacker.batchFull() || cancelled())
+            mPacker.commitBatch();
+        if (cancelled())
+            return;
+    }
+    mPacker.commitBatch();
 }
 
 void Compressor::writeSummary()

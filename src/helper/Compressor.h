@@ -7,6 +7,7 @@
 #include "ArchiveExpiry.h"
 #include "ItemPacker.h"
 #include "PassProgress.h"
+#include "PassRecovery.h"
 #include "PassSummary.h"
 #include "ReportedRemoval.h"
 #include "RunLoop.h"
@@ -72,12 +73,6 @@ public:
     // The work of one Trash folder.
     void compressThisTrash(const std::string& trashPath);
 
-    // Clears what an interrupted pass left in a Trash folder: its temporary
-    // archives, and trash info whose item is gone (unless written recently).
-    void clearLeftovers(const std::string& trashPath);
-
-    static constexpr std::chrono::minutes kOrphanInfoAge {5};
-
     // What the last pass did (read it once the pass has ended).
     const PassSummary& lastPassSummary() const { return mSummary; }
     PassProgress& progress() { return mProgress; }
@@ -85,6 +80,8 @@ public:
     ItemPacker& packer() { return mPacker; }
     // The expiry of old archives.
     ArchiveExpiry& expiry() { return mExpiry; }
+    // The recovery from interrupted passes.
+    PassRecovery& recovery() { return mRecovery; }
     const std::string& appID() const { return mAppID; }
     double currentTimerValue();
     bool timerArmed();
@@ -95,7 +92,6 @@ private:
     void startPass(PassRequest request);
     void runPass(const std::vector<std::string>& trashPaths);
     bool cancelled() const { return mUserDidCancel.load(); }
-    void finishInterruptedRemoval();
     void writeSummary();
     void beginProgress(const std::vector<std::string>& trashPaths);
     void keepWithinLimit(const std::vector<std::string>& trashPaths);
@@ -119,6 +115,7 @@ private:
     ReportedRemoval mRemoval;
     ItemPacker mPacker;
     ArchiveExpiry mExpiry;
+    PassRecovery mRecovery;
 
     std::mutex mTimerLock;
     // Makes a quit request and the start and end of a pass exclusive.

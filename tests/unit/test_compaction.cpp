@@ -385,7 +385,7 @@ TEST_F(Compaction, LeftoversOfAnInterruptedPassAreCleared)
     writeFile(entry("kept"), "k");  // being trashed right now: its info came first
 
     StderrCapture log;
-    compressor().clearLeftovers(trash());
+    compressor().recovery().clearLeftovers(trash());
     EXPECT_EQ(names(), (std::vector<std::string> {".brellow-partial-mine", ".srm-notmine", "kept"}));
     std::vector<std::string> infos;
     for (const auto& item : fs::directory_iterator(top / "info"))

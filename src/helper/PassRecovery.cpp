@@ -1,10 +1,10 @@
-// The work of one Trash folder, and the clean-up after an interrupted pass.
+#include "PassRecovery.h"
 
-#include "Compressor.h"
-
+#include "ItemPacker.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "RemovalJournal.h"
+#include "ReportedRemoval.h"
 #include "SharedUtilities.h"
 #include "TrashInfo.h"
 
@@ -32,7 +32,13 @@ bool isSecureRemovalLeftover(const std::string& name)
 
 } // namespace
 
-void Compressor::finishInterruptedRemoval()
+PassRecovery::PassRecovery(ItemPacker& packer, ReportedRemoval& removal)
+    : mPacker(packer)
+    , mRemoval(removal)
+{
+}
+
+void PassRecovery::finishInterruptedRemoval()
 {
     const auto removals = removaljournal::pending();
     for (const auto& removal : removals) {
@@ -54,7 +60,7 @@ void Compressor::finishInterruptedRemoval()
     removaljournal::end();
 }
 
-void Compressor::clearLeftovers(const std::string& trashPath)
+void PassRecovery::clearLeftovers(const std::string& trashPath)
 {
     for (const std::string& name : folderEntryNames(trashPath).value_or(std::vector<std::string> {})) {
         const std::string path = trashPath + "/" + name;
@@ -68,30 +74,6 @@ void Compressor::clearLeftovers(const std::string& trashPath)
     trashinfo::removeLeftovers(trashPath, notAfter, [](const std::string& infoPath) {
         logLine("Removed trash info without its item: " + escapedString(infoPath));
     });
-}
-
-void Compressor::compressThisTrash(const std::string& trashPath)
-{
-    const auto removalDate = mExpiry.getRemovalDate();
-    const std::string format = mPacker.archiveFormat();
-
-    const auto names = folderEntryNames(trashPath);
-    if (!names)
-        return;
-
-    for (const auto& name : *names) {
-        const std::string extension = pathExtension(name);
-        if (extension == "zip" || extension == "7z")
-            mExpiry.removeArchive(trashPath + "/" + name, removalDate);
-        else if (name[0] != '.')
-            mPacker.packEntry(trashPath, name, format);
-        // A cancel ends the batch early: what was packed is committed.
-        if (mPacker.batchFull() || cancelled())
-            mPacker.commitBatch();
-        if (cancelled())
-            return;
-    }
-    mPacker.commitBatch();
 }
 
 } // namespace brellow
