@@ -45,6 +45,7 @@ Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::
     , mPacker(archiverIn(programFolder), mAppID, mUserDidCancel, mSummary, mProgress, mRemoval)
     , mExpiry(mAppID, mSummary, mProgress, mRemoval)
     , mRecovery(mPacker, mRemoval)
+    , mLimit(mAppID, mUserDidCancel, mSummary, mProgress, mRemoval)
 {
     // The secure-removal tool is Brellow's own, installed beside the helper.
     mSharedUtilities.setSecureRemoveTool(programFolder + "/srm");
@@ -219,7 +220,7 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
             break;
     }
     if (!cancelled())
-        keepWithinLimit(trashPaths);
+        mLimit.keepWithinLimit(trashPaths);
     mProgress.end();
     mPacker.saveRemainders();
     writeSummary();

@@ -6,6 +6,7 @@
 
 #include "ArchiveExpiry.h"
 #include "ItemPacker.h"
+#include "LimitKeeper.h"
 #include "PassProgress.h"
 #include "PassRecovery.h"
 #include "PassSummary.h"
@@ -94,7 +95,6 @@ private:
     bool cancelled() const { return mUserDidCancel.load(); }
     void writeSummary();
     void beginProgress(const std::vector<std::string>& trashPaths);
-    void keepWithinLimit(const std::vector<std::string>& trashPaths);
 
     NotificationPoster& mNC;
     RunLoop& mRunLoop;
@@ -116,6 +116,7 @@ private:
     ItemPacker mPacker;
     ArchiveExpiry mExpiry;
     PassRecovery mRecovery;
+    LimitKeeper mLimit;
 
     std::mutex mTimerLock;
     // Makes a quit request and the start and end of a pass exclusive.
