@@ -1,8 +1,9 @@
 #pragma once
 // The helper's scheduler: a one-shot timer armed from the settings, compaction
 // passes on detached worker threads (one working at a time), cancel and quit
-// requests. A pass packs every entry of each Trash folder into an archive and
-// expires old archives.
+// requests. A pass recovers what an interrupted one left, hands every entry of
+// each Trash folder to the packer and every archive to expiry, then keeps the
+// size limit; the scheduler owns those parts and the pass's summary and progress.
 
 #include "ArchiveExpiry.h"
 #include "ItemPacker.h"
@@ -16,8 +17,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,7 +25,6 @@
 namespace brellow {
 
 class NotificationPoster;
-class RunLoop;
 class SharedUtilities;
 
 // What a worker thread is handed: the Trash folders to work on (found by the
@@ -71,7 +69,8 @@ public:
     void quitWhenDone();
     void HandleCompressThread(PassRequest request);
 
-    // The work of one Trash folder.
+    // The work of one Trash folder: archives go to expiry, other entries
+    // (but hidden ones) to the packer, committed in batches.
     void compressThisTrash(const std::string& trashPath);
 
     // What the last pass did (read it once the pass has ended).
