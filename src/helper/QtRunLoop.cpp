@@ -1,5 +1,6 @@
 #include "QtRunLoop.h"
 
+#include "Log.h"
 #include "NotificationCenter.h"
 
 #include <QTimer>
@@ -37,8 +38,10 @@ void QtRunLoop::runOnMain(std::function<void()> call)
 
 void QtRunLoop::exitProcess()
 {
-    // What this process posted must reach the bus before it goes.
+    // What this process posted must reach the bus before it goes; the
+    // shutdown line follows it, as the helper's last.
     mCenter.flush();
+    logLine("Brellow Helper Shutdown");
     std::fflush(nullptr);
     ::_exit(0);
 }

@@ -75,6 +75,6 @@ int main(int argc, char** argv)
         logLine(exception.what());
     }
 
-    logLine("Brellow Helper Shutdown");
-    return 0;
+    // Ends with status 0 and the shutdown line, as a quit does.
+    runLoop.exitProcess();
 }

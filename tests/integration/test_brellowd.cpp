@@ -47,7 +47,7 @@ TEST_F(Helper, QuitWhileIdleEndsAtOnce)
     send(notify::kQuit);
     ASSERT_TRUE(mHelper->waitForExit());
     EXPECT_EQ(mHelper->exitCode(), 0);
-    EXPECT_EQ(mHelper->standardError().find("Brellow Helper Shutdown"), std::string::npos);
+    EXPECT_TRUE(mHelper->standardError().ends_with("Brellow Helper Shutdown\n")) << mHelper->standardError();
     EXPECT_TRUE(reports().empty());
 }
 
@@ -129,6 +129,7 @@ TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
     // The idle second worker's READY, then the pass's own.
     ASSERT_TRUE(waitForReport(kReady, 2));
     EXPECT_EQ(reports().back(), kReady);
+    EXPECT_TRUE(mHelper->standardError().ends_with("Brellow Helper Shutdown\n")) << mHelper->standardError();
 }
 
 TEST_F(Helper, CancelEndsTheRunningArchiver)
