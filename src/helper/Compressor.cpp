@@ -4,31 +4,22 @@
 
 #include "ControlNotifications.h"
 #include "Edition.h"
+#include "FolderListing.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassLock.h"
 #include "Preferences.h"
-#include "ProcessInfo.h"
 #include "SettingsKeys.h"
 #include "TrashDiscovery.h"
 
 #include <sys/stat.h>
 
 #include <ctime>
-#include <memory>
 #include <thread>
 
 namespace brellow {
 
 namespace {
-
-std::unique_ptr<Compressor> sSharedCompressor;
-RunLoop* sRunLoop = nullptr;
-NotificationPoster* sPoster = nullptr;
-
-// Flags shared by every pass.
-std::atomic<bool> sCompressInProgress {false};
-std::atomic<bool> sQuitWhenDone {false};
 
 bool fileExists(const std::string& path)
 {
@@ -36,25 +27,14 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// The archiver beside the helper, or zip without it.
+std::string archiverIn(const std::string& programFolder)
+{
+    const std::string archiver = programFolder + "/7za";
+    return fileExists(archiver) ? archiver : "/usr/bin/zip";
+}
+
 } // namespace
-
-void Compressor::setPlatform(RunLoop& runLoop, NotificationPoster& poster)
-{
-    sRunLoop = &runLoop;
-    sPoster = &poster;
-}
-
-Compressor& Compressor::sharedComprssor()
-{
-    if (!sSharedCompressor)
-        sSharedCompressor = std::make_unique<Compressor>(*sRunLoop, *sPoster, programFolder().string());
-    return *sSharedCompressor;
-}
-
-bool Compressor::compressInProgress() { return sCompressInProgress.load(); }
-void Compressor::setCompressInProgress(bool value) { sCompressInProgress = value; }
-bool Compressor::shouldQuitWhenDone() { return sQuitWhenDone.load(); }
-void Compressor::setShouldQuitWhenDone(bool value) { sQuitWhenDone = value; }
 
 Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::string& programFolder)
     : mNC(poster)
@@ -63,9 +43,12 @@ Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::
     // The secure-removal tool is Brellow's own, installed beside the helper.
     , mRemoval(mAppID, programFolder + "/srm")
     , mProgress(runLoop, poster)
+    , mReportedRemoval(poster, mRemoval)
+    , mPacker(archiverIn(programFolder), mAppID, mUserDidCancel, mSummary, mProgress, mReportedRemoval)
+    , mExpiry(mAppID, mSummary, mProgress, mReportedRemoval)
+    , mRecovery(mPacker, mReportedRemoval)
+    , mLimit(mAppID, mUserDidCancel, mSummary, mProgress, mReportedRemoval)
 {
-    const std::string archiver = programFolder + "/7za";
-    mPathTo7zip = fileExists(archiver) ? archiver : "/usr/bin/zip";
 }
 
 void Compressor::setRemovalRunner(Removal::ToolRunner runner)
@@ -101,6 +84,11 @@ double Compressor::getTimerSeconds()
 void Compressor::startTimer()
 {
     std::lock_guard lock(mTimerLock);
+    armTimer();
+}
+
+void Compressor::armTimer()
+{
     if (mTimer) {
         mRunLoop.cancelTimer(*mTimer);
         mTimer.reset();
@@ -118,7 +106,7 @@ void Compressor::restartTimer()
     std::lock_guard lock(mTimerLock);
     const double seconds = getTimerSeconds();
     if (seconds != mCurrentTimerValue)
-        startTimer();
+        armTimer();
 }
 
 double Compressor::currentTimerValue()
@@ -166,9 +154,7 @@ void Compressor::userDidCancel()
     // either sees the count or has its cleared flag set again.
     ++mCancelRequests;
     mUserDidCancel = true;
-    std::lock_guard lock(mTaskLock);
-    if (mTask)
-        mTask->terminate();
+    mPacker.terminateArchiver();
 }
 
 void Compressor::quitWhenDone()
@@ -190,7 +176,7 @@ void Compressor::HandleCompressThread(PassRequest request)
     {
         std::lock_guard lock(mQuitLock);
         bool idle = false;
-        working = !shouldQuitWhenDone() && sCompressInProgress.compare_exchange_strong(idle, true);
+        working = !shouldQuitWhenDone() && mCompressInProgress.compare_exchange_strong(idle, true);
     }
     mNC.post(notify::kDStatus, status::kCompacting);
     bool endProcess = false;
@@ -229,20 +215,44 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
         return;
     mSummary = PassSummary {};
     mSummary.started = summaryTimestamp(std::time(nullptr));
-    loadRemainders();
-    finishInterruptedRemoval();
+    mPacker.loadRemainders();
+    mRecovery.finishInterruptedRemoval();
     beginProgress(trashPaths);
     for (const auto& trashPath : trashPaths) {
-        clearLeftovers(trashPath);
+        mRecovery.clearLeftovers(trashPath);
         compressThisTrash(trashPath);
         if (cancelled())
             break;
     }
     if (!cancelled())
-        keepWithinLimit(trashPaths);
+        mLimit.keepWithinLimit(trashPaths);
     mProgress.end();
-    saveRemainders();
+    mPacker.saveRemainders();
     writeSummary();
+}
+
+void Compressor::compressThisTrash(const std::string& trashPath)
+{
+    const auto removalDate = mExpiry.getRemovalDate();
+    const std::string format = mPacker.archiveFormat();
+
+    const auto names = folderEntryNames(trashPath);
+    if (!names)
+        return;
+
+    for (const auto& name : *names) {
+        const std::string extension = pathExtension(name);
+        if (extension == "zip" || extension == "7z")
+            mExpiry.removeArchive(trashPath + "/" + name, removalDate);
+        else if (name[0] != '.')
+            mPacker.packEntry(trashPath, name, format);
+        // A cancel ends the batch early: what was packed is committed.
+        if (mPacker.batchFull() || cancelled())
+            mPacker.commitBatch();
+        if (cancelled())
+            return;
+    }
+    mPacker.commitBatch();
 }
 
 void Compressor::writeSummary()
@@ -256,25 +266,9 @@ void Compressor::writeSummary()
 void Compressor::beginProgress(const std::vector<std::string>& trashPaths)
 {
     mProgress.begin();
-    const PassWork work = countPassWork(trashPaths, getRemovalDate());
+    const PassWork work = countPassWork(trashPaths, mExpiry.getRemovalDate());
     mProgress.setTotal(progress::kPack, work.items);
     mProgress.setTotal(progress::kExpire, work.oldArchives);
-}
-
-std::optional<ExitStatus> Compressor::removeReportingProgress(const std::string& path)
-{
-    std::optional<ExitStatus> outcome;
-    reportingRemoval([&] { outcome = mRemoval.removePath(path); });
-    return outcome;
-}
-
-void Compressor::reportingRemoval(const std::function<void()>& removals)
-{
-    mRemovingItems = true;
-    mNC.post(notify::kDInformation, status::kStartRemove);
-    removals();
-    mNC.post(notify::kDInformation, status::kEndRemove);
-    mRemovingItems = false;
 }
 
 } // namespace brellow

@@ -37,12 +37,10 @@ void Observer::prefsChangedNotification(const Notification* notification)
 void Observer::panelSelectedNotification(const Notification* notification)
 {
     // Read without a lock: a stale value only changes which word is announced.
-    const bool compressing = Compressor::compressInProgress();
+    const bool compressing = mCompressor.compressInProgress();
     const bool removing = mCompressor.removeInProgress();
     {
-        // Keeps the two answers of one request together.
-        static std::recursive_mutex answerLock;
-        std::lock_guard lock(answerLock);
+        std::lock_guard lock(mAnswerLock);
         mNC.post(notify::kDStatus, compressing ? status::kCompacting : status::kReady);
         mNC.post(notify::kDInformation, removing ? status::kStartRemove : status::kEndRemove);
     }

@@ -2,6 +2,7 @@
 // Receives the five commands of the settings window on the main thread and
 // hands each to the scheduler.
 
+#include <mutex>
 #include <string>
 
 namespace brellow {
@@ -31,6 +32,8 @@ private:
     NotificationPoster& mNC;
     Compressor& mCompressor;
     std::string mAppID;
+    // Keeps the two answers of one did-select request together.
+    std::mutex mAnswerLock;
 };
 
 } // namespace brellow

@@ -19,6 +19,9 @@ using namespace brellow;
 
 namespace {
 
+// The last line of a helper that ends other than by a quit.
+constexpr const char* kShutdownLine = "Brellow Helper Shutdown";
+
 void subscribe(NotificationCenter& center, Observer& observer)
 {
     using Handler = void (Observer::*)(const Notification*);
@@ -57,10 +60,11 @@ int main(int argc, char** argv)
     // Without its bus the helper hears no command again: its session is gone.
     center.onDisconnect([&runLoop] {
         logLine("The D-Bus session bus connection was lost; Brellow Helper ends");
+        logLine(kShutdownLine);
         runLoop.exitProcess();
     });
-    Compressor::setPlatform(runLoop, center);
-    Observer observer(center, Compressor::sharedComprssor(), programFolder().string());
+    Compressor compressor(runLoop, center, programFolder().string());
+    Observer observer(center, compressor, programFolder().string());
     subscribe(center, observer);
     // The announcement below must find the subscriptions in effect, so that a
     // settings window that answers it is heard.
@@ -75,6 +79,8 @@ int main(int argc, char** argv)
         logLine(exception.what());
     }
 
-    logLine("Brellow Helper Shutdown");
-    return 0;
+    // The loop ended or an exception escaped it: the shutdown line, then
+    // status 0. A quit ends the process from the scheduler without it.
+    logLine(kShutdownLine);
+    runLoop.exitProcess();
 }

@@ -273,19 +273,28 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
 TEST_F(BrellowCli, WaitFollowsAPassThatWasAlreadyRunning)
 {
     REQUIRE_PRIVATE_TRASH();
-    // A slow archiver that writes the archive it is given.
-    const auto helper = programCopy("sleep 1\nfor a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n");
+    // An archiver that waits at its gate, then writes the archive it is given.
+    const fs::path started = mHome.home() / "archiver-started";
+    const fs::path gate = mHome.home() / "gate";
+    const auto helper = programCopy("touch '" + started.string() + "'\nwhile [ ! -e '" + gate.string() +
+                                    "' ]; do sleep 0.05; done\n"
+                                    "for a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n");
     trashItem("one", "1", false);
     trashItem("two", "2", false);
     startHelper(helper);
     send(notify::kCompactNow);
     ASSERT_TRUE(waitForReport(kCompacting, 2));
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }));
 
     // The second request's own pass finds the first at work and reports
     // "READY" at once; the command goes on waiting for the first.
-    const Result result = run({"compact", "--wait"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(result.out.ends_with("2 items packed, 0 old archives removed\n")) << result.out;
+    auto waiting = runInBackground({"compact", "--wait"});
+    ASSERT_TRUE(waitForReport(kReady));
+    writeFile(gate, "");
+    ASSERT_TRUE(waiting->waitForExit());
+    EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
+    EXPECT_TRUE(waiting->standardOutput().ends_with("2 items packed, 0 old archives removed\n"))
+        << waiting->standardOutput();
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
 }
 

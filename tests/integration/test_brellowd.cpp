@@ -46,6 +46,7 @@ TEST_F(Helper, QuitWhileIdleEndsAtOnce)
     send(notify::kQuit);
     ASSERT_TRUE(mHelper->waitForExit());
     EXPECT_EQ(mHelper->exitCode(), 0);
+    // A quit ends the helper without the shutdown line.
     EXPECT_EQ(mHelper->standardError().find("Brellow Helper Shutdown"), std::string::npos);
     EXPECT_TRUE(reports().empty());
 }
@@ -99,18 +100,28 @@ TEST_F(Helper, SecondEditionUsesItsOwnSettings)
 TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
 {
     REQUIRE_PRIVATE_TRASH();
-    // A slow archiver: the pass is still working when the quit comes.
-    const auto program = programCopy("sleep 1\nfor a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n");
+    // An archiver that waits at its gate: the pass is still working when the
+    // quit comes.
+    const fs::path started = mHome.home() / "archiver-started";
+    const fs::path gate = mHome.home() / "gate";
+    const auto program = programCopy("touch '" + started.string() + "'\nwhile [ ! -e '" + gate.string() +
+                                     "' ]; do sleep 0.05; done\n"
+                                     "for a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n");
     writeFile(mHome.trashFiles() / "one", "1");
     writeFile(mHome.trashFiles() / "two", "2");
     startHelper(program);
 
     send(notify::kCompactNow);
     ASSERT_TRUE(waitForReport(kCompacting, 2));
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); })) << mHelper->standardError();
     send(notify::kQuit);
     // A second pass asked for now finds the first working and does nothing;
-    // it must not end the process under the first one.
+    // it must not end the process under the first one. Its READY comes once
+    // the quit, handled before it, is pending.
     send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_TRUE(mHelper->isRunning());
+    writeFile(gate, "");
     ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
     EXPECT_EQ(mHelper->exitCode(), 0);
     // The pass finished its work and its READY reached the bus first.
@@ -118,6 +129,7 @@ TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
     // The idle second worker's READY, then the pass's own.
     ASSERT_TRUE(waitForReport(kReady, 2));
     EXPECT_EQ(reports().back(), kReady);
+    EXPECT_EQ(mHelper->standardError().find("Brellow Helper Shutdown"), std::string::npos);
 }
 
 TEST_F(Helper, CancelEndsTheRunningArchiver)
@@ -242,8 +254,8 @@ TEST_F(Helper, EndsWhenItsBusConnectionBreaks)
     startHelper();
     mBus.kill();
     ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
-    EXPECT_NE(mHelper->standardError().find("The D-Bus session bus connection was lost; Brellow Helper ends\n"),
-              std::string::npos)
+    EXPECT_TRUE(mHelper->standardError().ends_with("The D-Bus session bus connection was lost; Brellow Helper ends\n"
+                                                   "Brellow Helper Shutdown\n"))
         << mHelper->standardError();
 }
 

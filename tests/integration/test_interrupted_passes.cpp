@@ -235,22 +235,46 @@ TEST_F(Interrupted, TwoHelpersPackEachItemOnce)
     }
 }
 
+namespace {
+
+// Counts the archiver's runs; at the run numbered GATE_AT it says so and waits
+// for the gate file, then runs the real 7za.
+std::string gatedArchiver(const fs::path& folder, int gateAt)
+{
+    const std::string count = (folder / "runs").string();
+    return "echo x >> '" + count + "'\n"
+           "if [ \"$(wc -l < '" + count + "')\" -eq " + std::to_string(gateAt) + " ]; then\n"
+           "  touch '" + (folder / "reached").string() + "'\n"
+           "  while [ ! -e '" + (folder / "gate").string() + "' ]; do sleep 0.05; done\n"
+           "fi\n"
+           "exec /usr/bin/7za \"$@\"\n";
+}
+
+} // namespace
+
 TEST_F(Interrupted, ItemWrittenDuringThePassIsKept)
 {
     REQUIRE_PRIVATE_TRASH();
     const fs::path item = mHome.trashFiles() / "copying.bin";
     writeRandomFile(item, 4);
     writeInfo("copying.bin");
-    startHelper();
+    const fs::path gates = mHome.home() / "gates";
+    fs::create_directories(gates);
+    startHelper(programCopy(gatedArchiver(gates, 1)));
 
     send(notify::kCompactNow);
-    ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".brellow-partial-"); }));
-    // A file manager goes on copying into the item while the archiver reads it.
+    // The item's snapshot is taken once the archiver has started.
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(gates / "reached"); }, kLongWait)) << mHelper->standardError();
+    // A file manager goes on copying into the item while the archiver reads
+    // it: a first piece before the archiver goes on, more while it works.
+    std::ofstream out(item, std::ios::binary | std::ios::app);
+    const auto append = [&] { out << std::string(4096, 'x') << std::flush; };
+    append();
+    writeFile(gates / "gate", "");
     std::atomic<bool> stop {false};
     std::thread writer([&] {
-        std::ofstream out(item, std::ios::binary | std::ios::app);
         while (!stop) {
-            out << std::string(4096, 'x') << std::flush;
+            append();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
@@ -309,7 +333,14 @@ TEST_F(Interrupted, NamedPipeIsNeverReadAndCancelAndQuitStillWork)
     setAge(mHome.trashFiles() / "pipes", std::chrono::hours(1));
     mItems.erase("pipes");
     trash("other", "o");
-    startHelper();
+    // The real 7za, held at a gate while the file `hold` exists.
+    const fs::path gates = mHome.home() / "gates";
+    fs::create_directories(gates);
+    startHelper(programCopy("if [ -e '" + (gates / "hold").string() + "' ]; then\n"
+                            "  touch '" + (gates / "reached").string() + "'\n"
+                            "  while [ ! -e '" + (gates / "gate").string() + "' ]; do sleep 0.05; done\n"
+                            "fi\n"
+                            "exec /usr/bin/7za \"$@\"\n"));
 
     compactAndWait();
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"other.zip", "pipes"}));
@@ -321,17 +352,25 @@ TEST_F(Interrupted, NamedPipeIsNeverReadAndCancelAndQuitStillWork)
 
     // With the pipe still there, a cancel ends the archiver of a large item ...
     trashLarge("large", 16);
+    writeFile(gates / "hold", "");
     send(notify::kCompactNow);
-    ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".brellow-partial-"); }));
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(gates / "reached"); }, kLongWait)) << mHelper->standardError();
     mRecorder.clear();
     send(notify::kCancel);
     ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"large", "other.zip", "pipes"}));
 
     // ... and a quit during the next pass ends the helper once the pass is done.
+    fs::remove(gates / "reached");
     send(notify::kCompactNow);
-    ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".brellow-partial-"); }));
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(gates / "reached"); }, kLongWait)) << mHelper->standardError();
     send(notify::kQuit);
+    // The quit is logged as it is handled, with the archiver still at its gate.
+    ASSERT_TRUE(spinUntil([&] {
+        return mHelper->standardError().find("Notification Received name: ComOstrellaBrellowQuitNotification") !=
+               std::string::npos;
+    })) << mHelper->standardError();
+    writeFile(gates / "gate", "");
     ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
     EXPECT_EQ(mHelper->exitCode(), 0);
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"large.zip", "other.zip", "pipes"}))
@@ -398,19 +437,6 @@ protected:
 
     fs::path mTrace;
 };
-
-// Counts the archiver's runs; at the run numbered GATE_AT it says so and waits
-// for the gate file, then runs the real 7za.
-std::string gatedArchiver(const fs::path& folder, int gateAt)
-{
-    const std::string count = (folder / "runs").string();
-    return "echo x >> '" + count + "'\n"
-           "if [ \"$(wc -l < '" + count + "')\" -eq " + std::to_string(gateAt) + " ]; then\n"
-           "  touch '" + (folder / "reached").string() + "'\n"
-           "  while [ ! -e '" + (folder / "gate").string() + "' ]; do sleep 0.05; done\n"
-           "fi\n"
-           "exec /usr/bin/7za \"$@\"\n";
-}
 
 } // namespace
 

@@ -39,11 +39,6 @@ protected:
         mTrash = (mProgram / "files").string();
         std::filesystem::create_symlink(BRELLOW_RESOURCE_DIR "/srm", mProgram / "srm");
     }
-    void TearDown() override
-    {
-        Compressor::setCompressInProgress(false);
-        Compressor::setShouldQuitWhenDone(false);
-    }
 
     static Preferences& store() { return Preferences::forAppID("com.ostrella.brellow"); }
     static void set(const char* key, PrefValue value) { store().setAppValue(key, std::move(value)); }
@@ -67,7 +62,7 @@ protected:
             mCompressor = std::make_unique<Compressor>(mLoop, mPoster, mProgram.str());
             // The fixtures are written just before the pass; the tests of
             // recently changed entries set their own time.
-            mCompressor->setSettleTime(std::chrono::seconds(0));
+            mCompressor->packer().setSettleTime(std::chrono::seconds(0));
         }
         return *mCompressor;
     }

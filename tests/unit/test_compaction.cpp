@@ -119,7 +119,7 @@ TEST_F(Compaction, ZipToolStoresLinksAsLinksAndUsesTheZipExtension)
     fs::create_directory_symlink(outside.path(), entry("link"));
     set(keys::kArchiveFormat, PrefValue::fromString("7z"));  // zip makes zip archives whatever is stored
     auto& scheduler = compressor(Archiver::ZipOnly);
-    ASSERT_EQ(scheduler.pathTo7zip(), "/usr/bin/zip");
+    ASSERT_EQ(scheduler.packer().pathTo7zip(), "/usr/bin/zip");
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(names(), std::vector<std::string> {"link.zip"});
     EXPECT_LT(fs::file_size(entry("link.zip")), 1000u);
@@ -158,7 +158,7 @@ TEST_F(Compaction, ArchiverCommandLines)
     EXPECT_EQ(names(), std::vector<std::string> {"x"}) << "no archive, no work folder left";
 
     // The zip tool's own line; -y keeps links as links.
-    EXPECT_EQ(Compressor(mLoop, mPoster, "/nonexistent").archiverArguments("7z", F + "/x.zip", F + "/x"),
+    EXPECT_EQ(Compressor(mLoop, mPoster, "/nonexistent").packer().archiverArguments("7z", F + "/x.zip", F + "/x"),
               (std::vector<std::string> {"-r", "-y", F + "/x.zip", F + "/x"}));
 }
 
@@ -198,14 +198,14 @@ TEST_F(Compaction, EntryWaitsWhenEveryNameIsTaken)
     for (int i = 1; i <= 1024; ++i)
         writeFile(entry("r " + std::to_string(i) + ".zip"), "");
     auto& scheduler = compressor();
-    EXPECT_EQ(scheduler.uniqueFilename("r", trash(), "zip"), std::nullopt);
+    EXPECT_EQ(scheduler.packer().uniqueFilename("r", trash(), "zip"), std::nullopt);
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(readFile(entry("r")), "item");
     EXPECT_EQ(fs::file_size(entry("r 1024.zip")), 0u);
     EXPECT_TRUE(mPoster.objects(notify::kDInformation).empty());
 
     fs::remove(entry("r 1024.zip"));
-    EXPECT_EQ(scheduler.uniqueFilename("r", trash(), "zip"), trash() + "/r 1024.zip");
+    EXPECT_EQ(scheduler.packer().uniqueFilename("r", trash(), "zip"), trash() + "/r 1024.zip");
 }
 
 TEST_F(Compaction, CancelEndsTheArchiverAndKeepsTheEntry)
@@ -303,7 +303,7 @@ TEST_F(Compaction, RemainderThatCannotBeRemovedIsPackedOnceAndLeftAloneWhileUnch
     scheduler.HandleCompressThread({{trash()}});
     // A helper started afresh knows the remainder too.
     Compressor restarted(mLoop, mPoster, mProgram.str());
-    restarted.setSettleTime(std::chrono::seconds(0));
+    restarted.packer().setSettleTime(std::chrono::seconds(0));
     restarted.HandleCompressThread({{trash()}});
     const std::string logged = log.text();
     EXPECT_EQ(names(), (std::vector<std::string> {"proj", "proj.zip"}));
@@ -356,7 +356,7 @@ TEST_F(Compaction, EntryChangedInTheLastSecondsWaits)
     setMtime(entry("folder"), std::time(nullptr) - 60);
     setMtime(entry("folder/sub"), std::time(nullptr) - 60);
     auto& scheduler = compressor();
-    scheduler.setSettleTime(std::chrono::seconds(30));
+    scheduler.packer().setSettleTime(std::chrono::seconds(30));
     StderrCapture log;
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(names(), (std::vector<std::string> {"folder", "settled.zip"}));
@@ -385,7 +385,7 @@ TEST_F(Compaction, LeftoversOfAnInterruptedPassAreCleared)
     writeFile(entry("kept"), "k");  // being trashed right now: its info came first
 
     StderrCapture log;
-    compressor().clearLeftovers(trash());
+    compressor().recovery().clearLeftovers(trash());
     EXPECT_EQ(names(), (std::vector<std::string> {".brellow-partial-mine", ".srm-notmine", "kept"}));
     std::vector<std::string> infos;
     for (const auto& item : fs::directory_iterator(top / "info"))
@@ -471,7 +471,7 @@ TEST_F(Compaction, RemovalDateForEachUnit)
     const auto now = localTime(2026, 3, 31, 12, 30);
     for (const auto& c : cases) {
         store({{keys::kAutoDelete, c.autoDelete}, {keys::kNumberOf, c.count}, {keys::kPeriod, c.period}});
-        const auto date = scheduler.getRemovalDate(now);
+        const auto date = scheduler.expiry().getRemovalDate(now);
         ASSERT_EQ(date.has_value(), c.expected.has_value()) << c.name;
         if (date) {
             EXPECT_EQ(localText(*date), *c.expected) << c.name;
@@ -499,11 +499,11 @@ TEST_F(Compaction, ArchivesOlderThanTheRemovalDateGo)
 
     auto& scheduler = compressor();
     for (const auto& name : names())
-        scheduler.removeArchive(trash() + "/" + name, date);
+        scheduler.expiry().removeArchive(trash() + "/" + name, date);
     EXPECT_EQ(names(), (std::vector<std::string> {"equal.zip", "new-link.zip"}));
     EXPECT_TRUE(fs::exists(outside / "new-target"));
 
-    scheduler.removeArchive(trash() + "/equal.zip", std::nullopt);
+    scheduler.expiry().removeArchive(trash() + "/equal.zip", std::nullopt);
     EXPECT_TRUE(fs::exists(entry("equal.zip")));
 }
 
@@ -550,7 +550,7 @@ TEST_F(Compaction, ExpiryCountsFromTheDeletionDate)
 
     auto& scheduler = compressor();
     for (const Case& c : cases)
-        scheduler.removeArchive(entry(c.name).string(), date);
+        scheduler.expiry().removeArchive(entry(c.name).string(), date);
 
     for (const Case& c : cases) {
         EXPECT_EQ(fs::exists(fs::symlink_status(entry(c.name))), c.kept) << c.name;
@@ -624,7 +624,7 @@ TEST_F(Compaction, FutureModificationTimeIsNotBeingWritten)
         setMtime(entry(c.name), monthAhead);
     }
     auto& scheduler = compressor();
-    scheduler.setSettleTime(std::chrono::seconds(30));
+    scheduler.packer().setSettleTime(std::chrono::seconds(30));
     scheduler.compressThisTrash(trash());
     for (const auto& c : cases) {
         EXPECT_EQ(fs::exists(entry(std::string(c.name) + ".zip")), c.packed) << c.name;
@@ -654,7 +654,7 @@ TEST_F(Compaction, VanishedTrashFolderIsNeverMadeAgain)
     fs::create_directory(mountPoint);
     const std::string gone = (mountPoint / ".Trash-0/files").string();
     auto& scheduler = compressor();
-    EXPECT_EQ(scheduler.uniqueFilename("a", gone, "zip"), gone + "/a.zip");
+    EXPECT_EQ(scheduler.packer().uniqueFilename("a", gone, "zip"), gone + "/a.zip");
     scheduler.HandleCompressThread({{gone}});
     EXPECT_TRUE(fs::is_empty(mountPoint));
 }
@@ -740,7 +740,7 @@ TEST_F(Compaction, AgesBeyondTheClocksRangeExpireNothing)
         store({{keys::kAutoDelete, on}, {keys::kNumberOf, PrefValue::fromInt(c.count)},
                {keys::kPeriod, PrefValue::fromString(c.unit)}});
         const auto now = Compressor::Clock::now();
-        const auto date = scheduler.getRemovalDate(now);
+        const auto date = scheduler.expiry().getRemovalDate(now);
         EXPECT_TRUE(!date || *date < now) << name;
         scheduler.compressThisTrash(trash());
         EXPECT_TRUE(fs::exists(entry("yesterday.zip"))) << name;
@@ -748,7 +748,7 @@ TEST_F(Compaction, AgesBeyondTheClocksRangeExpireNothing)
     // Just inside the clock's range, a date is still given.
     store({{keys::kNumberOf, PrefValue::fromInt(200)}, {keys::kPeriod, PrefValue::fromString("Year(s)")}});
     const auto now = Compressor::Clock::now();
-    const auto date = scheduler.getRemovalDate(now);
+    const auto date = scheduler.expiry().getRemovalDate(now);
     ASSERT_TRUE(date.has_value());
     EXPECT_LT(*date, now - std::chrono::hours(24 * 365 * 199));
 }

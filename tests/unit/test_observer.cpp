@@ -26,10 +26,10 @@ TEST_F(ObserverTest, DidSelectTellsWhatThePassIsDoing)
     EXPECT_EQ(mPoster.posts(), (Posts {kReady, kEndRemove}));
 
     mPoster.clear();
-    Compressor::setCompressInProgress(true);
+    compressor().setCompressInProgress(true);
     observer.panelSelectedNotification(nullptr);
     EXPECT_EQ(mPoster.posts(), (Posts {kCompacting, kEndRemove}));
-    Compressor::setCompressInProgress(false);
+    compressor().setCompressInProgress(false);
 
     // Asked while a pass removes an item: the removal tool runs then.
     writeFile(entry("item"), "x");

@@ -231,6 +231,7 @@ TEST_F(PassExtras, CompressedItemsAreStoredOnlyWhenTheSettingIsOn)
         EXPECT_EQ(readFile(record), c.expected) << c.item << " " << c.format;
     }
     // The zip tool stores with -0.
-    EXPECT_EQ(Compressor(mLoop, mPoster, "/nonexistent").archiverArguments("zip", F + "/x.zip", F + "/x", true),
+    Compressor zipOnly(mLoop, mPoster, "/nonexistent");
+    EXPECT_EQ(zipOnly.packer().archiverArguments("zip", F + "/x.zip", F + "/x", true),
               (std::vector<std::string> {"-0", "-r", "-y", F + "/x.zip", F + "/x"}));
 }

@@ -12,6 +12,20 @@ namespace {
 
 using Test = CompressorTest;
 
+// A stand-in archiver that writes the archive it is given, tells that it has
+// started by creating `started`, and then waits until the test creates `gate`.
+std::string gatedArchiver(const std::filesystem::path& started, const std::filesystem::path& gate)
+{
+    return "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\ntouch '" + started.string() +
+           "'\nwhile [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done\n";
+}
+
+void waitUntilExists(const std::filesystem::path& path)
+{
+    while (!std::filesystem::exists(path))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 struct TimerCase {
     const char* name;
     std::optional<PrefValue> autoRun, every, period;
@@ -94,12 +108,12 @@ TEST_F(Test, PassReportsAndRearmsAndSkipsWorkWhileAnotherRuns)
     writeFile(entry("keep.txt"), "x");
     auto& scheduler = compressor();
 
-    Compressor::setCompressInProgress(true);  // another pass is working
+    scheduler.setCompressInProgress(true);  // another pass is working
     scheduler.HandleCompressThread({{trash()}});
     EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"COMPACTING", "READY"}));
     EXPECT_EQ(names(), std::vector<std::string> {"keep.txt"}) << "a second pass must not work";
     EXPECT_EQ(mLoop.nextDue(), 3600);
-    EXPECT_TRUE(Compressor::compressInProgress()) << "the other pass still holds the guard";
+    EXPECT_TRUE(scheduler.compressInProgress()) << "the other pass still holds the guard";
 }
 
 TEST_F(Test, StaleTimerFiringIsIgnored)
@@ -114,19 +128,18 @@ TEST_F(Test, StaleTimerFiringIsIgnored)
 
 TEST_F(Test, QuitEndsAtOnceWhenIdleAndOnlyThePassThatWorkedEndsIt)
 {
-    // A pass whose stand-in archiver takes its time is working when the quit comes.
+    // A pass whose stand-in archiver waits at its gate is working when the quit comes.
     const auto started = mProgram / "started";
-    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\n"
-                                  "touch '" + started.string() + "'\nsleep 0.3\n");
-    auto& scheduler = compressor();
-    scheduler.quitWhenDone();
+    const auto gate = mProgram / "gate";
+    writeScript(mProgram / "7za", gatedArchiver(started, gate));
+    Compressor idle(mLoop, mPoster, mProgram.str());
+    idle.quitWhenDone();
     EXPECT_EQ(mLoop.exits(), 1);
-    Compressor::setShouldQuitWhenDone(false);
 
+    auto& scheduler = compressor();
     writeFile(entry("item"), "data");
     std::thread pass([&] { scheduler.HandleCompressThread({{trash()}}); });
-    while (!std::filesystem::exists(started))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    waitUntilExists(started);
     scheduler.quitWhenDone();
     EXPECT_EQ(mLoop.exits(), 1) << "a working pass is waited for";
 
@@ -136,6 +149,7 @@ TEST_F(Test, QuitEndsAtOnceWhenIdleAndOnlyThePassThatWorkedEndsIt)
     EXPECT_EQ(mLoop.exits(), 1);
 
     // The worker that did the work ends the process, after its READY.
+    writeFile(gate, "");
     pass.join();
     EXPECT_EQ(mLoop.exits(), 2);
     EXPECT_EQ(mPoster.objects(notify::kDStatus).back(), "READY");
@@ -150,10 +164,11 @@ TEST_F(Test, QuitEndsAtOnceWhenIdleAndOnlyThePassThatWorkedEndsIt)
 
 TEST_F(Test, CancelEndsThePassItWasMeantForAndNoOther)
 {
-    // The stand-in archiver takes its time, so a cancel finds it running.
+    // The stand-in archiver waits at its gate, so a cancel finds it running.
     const auto started = mProgram / "started";
-    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\n"
-                                  "touch '" + started.string() + "'\nsleep 0.3\n");
+    const auto gate = mProgram / "gate";
+    writeScript(mProgram / "7za", gatedArchiver(started, gate));
+    writeFile(gate, "");
     auto packed = [&] {
         int archives = 0;
         for (const auto& name : names())
@@ -173,15 +188,16 @@ TEST_F(Test, CancelEndsThePassItWasMeantForAndNoOther)
     for (const char* name : {"d", "e", "f"})
         writeFile(entry(name), "data");
     std::filesystem::remove(started);
+    std::filesystem::remove(gate);
     std::thread pass([&] { scheduler.HandleCompressThread({{trash()}}); });
-    while (!std::filesystem::exists(started))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    waitUntilExists(started);
     scheduler.userDidCancel();
     pass.join();
     EXPECT_EQ(packed(), 3) << "the running archiver was ended and no other entry packed";
     EXPECT_EQ(names().size(), 6u);
 
     // ... and the next pass packs everything again.
+    writeFile(gate, "");
     scheduler.HandleCompressThread({{trash()}});
     EXPECT_EQ(packed(), 6);
 }

@@ -1,14 +1,18 @@
 // Expiry: archives older than the configured age are removed during passes.
 
-#include "Compressor.h"
+#include "ArchiveExpiry.h"
 
 #include "ExpiryAge.h"
+#include "PassProgress.h"
+#include "PassSummary.h"
 #include "Preferences.h"
 #include "ProgressReport.h"
+#include "ReportedRemoval.h"
 #include "TrashLimit.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace brellow {
@@ -60,14 +64,14 @@ std::optional<std::time_t> calendarBack(std::time_t now, Unit unit, long long co
 // would wrap around into the future and expire everything.
 std::time_t earliestSecond()
 {
-    using Clock = Compressor::Clock;
+    using Clock = ArchiveExpiry::Clock;
     return static_cast<std::time_t>(
         std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::min()).count() + 1);
 }
 
 // now moved back by a span of seconds, or nothing when that falls before the
 // clock's range: no archive is that old.
-std::optional<Compressor::Clock::time_point> secondsBack(Compressor::Clock::time_point now, long long span)
+std::optional<ArchiveExpiry::Clock::time_point> secondsBack(ArchiveExpiry::Clock::time_point now, long long span)
 {
     const long long nowSeconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
     if (nowSeconds - earliestSecond() <= span)
@@ -77,12 +81,21 @@ std::optional<Compressor::Clock::time_point> secondsBack(Compressor::Clock::time
 
 } // namespace
 
-std::optional<Compressor::Clock::time_point> Compressor::getRemovalDate()
+ArchiveExpiry::ArchiveExpiry(std::string appID, PassSummary& summary, PassProgress& progress,
+                             ReportedRemoval& removal)
+    : mAppID(std::move(appID))
+    , mSummary(summary)
+    , mProgress(progress)
+    , mRemoval(removal)
+{
+}
+
+std::optional<ArchiveExpiry::Clock::time_point> ArchiveExpiry::getRemovalDate()
 {
     return getRemovalDate(Clock::now());
 }
 
-std::optional<Compressor::Clock::time_point> Compressor::getRemovalDate(Clock::time_point now)
+std::optional<ArchiveExpiry::Clock::time_point> ArchiveExpiry::getRemovalDate(Clock::time_point now)
 {
     // The settings' rules (switch, count, unit) are the window's too.
     const std::optional<ExpiryAge> age = expiryAgeFromSettings(Preferences::forAppID(mAppID));
@@ -106,7 +119,7 @@ std::optional<Compressor::Clock::time_point> Compressor::getRemovalDate(Clock::t
     return Clock::from_time_t(*moved) + fraction;
 }
 
-void Compressor::removeArchive(const std::string& archivePath, std::optional<Clock::time_point> forDate)
+void ArchiveExpiry::removeArchive(const std::string& archivePath, std::optional<Clock::time_point> forDate)
 {
     if (!forDate)
         return;
@@ -115,7 +128,7 @@ void Compressor::removeArchive(const std::string& archivePath, std::optional<Clo
     if (!trashed || *trashed >= *forDate)
         return;
     mProgress.step(progress::kExpire, archivePath);
-    removeReportingProgress(archivePath);
+    mRemoval.removeReportingProgress(archivePath);
     struct stat info {};
     if (::lstat(archivePath.c_str(), &info) != 0)
         ++mSummary.expired;

@@ -1,5 +1,5 @@
-// The work of one Trash folder: every entry is packed into an archive beside
-// it and removed once the archive is complete; existing archives go to expiry.
+// Every entry is packed into an archive beside it and removed once the
+// archive is complete.
 //
 // The archiver writes into a hidden work folder of its own in the Trash
 // folder (a name beginning with "." is never an item), and the archive is
@@ -8,18 +8,20 @@
 // pass killed at any moment leaves no partial archive under a real name, and
 // a pass never removes a file that it did not create.
 
-#include "Compressor.h"
+#include "ItemPacker.h"
 
 #include "ArchiveInfo.h"
 #include "ArchiveName.h"
 #include "CompressedContent.h"
-#include "ControlNotifications.h"
 #include "EntrySnapshot.h"
 #include "FolderListing.h"
 #include "Log.h"
 #include "MyExtensions.h"
+#include "PassProgress.h"
+#include "PassSummary.h"
 #include "Preferences.h"
 #include "RemovalJournal.h"
+#include "ReportedRemoval.h"
 #include "RenameNoReplace.h"
 #include "SecureRemovalName.h"
 #include "SettingsKeys.h"
@@ -31,8 +33,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +51,6 @@ constexpr const char* kRemaindersName = "remainders";
 // chosen one first.
 constexpr int kMoveAttempts = 16;
 
-bool existsNoFollow(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
-
 std::int64_t nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -64,9 +58,28 @@ std::int64_t nowNs()
         .count();
 }
 
+} // namespace
+
+bool existsNoFollow(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+ItemPacker::ItemPacker(std::string pathTo7zip, std::string appID, const std::atomic<bool>& cancelled,
+                       PassSummary& summary, PassProgress& progress, ReportedRemoval& removal)
+    : mPathTo7zip(std::move(pathTo7zip))
+    , mAppID(std::move(appID))
+    , mCancelled(cancelled)
+    , mSummary(summary)
+    , mProgress(progress)
+    , mRemoval(removal)
+{
+}
+
 // A work folder of this program: the pattern mkdtemp fills in, a folder of
 // this user, not a link.
-bool isWorkFolder(const std::string& folder, const std::string& name)
+bool ItemPacker::isWorkFolder(const std::string& folder, const std::string& name)
 {
     if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
         return false;
@@ -77,7 +90,7 @@ bool isWorkFolder(const std::string& folder, const std::string& name)
 
 // Removes a work folder: the archiver only ever writes plain files into it.
 // Anything else found there is left alone, and so is the folder then.
-bool removeWorkFolder(const std::string& workFolder)
+bool ItemPacker::removeWorkFolder(const std::string& workFolder)
 {
     for (const std::string& name : folderEntryNames(workFolder).value_or(std::vector<std::string> {})) {
         const std::string path = workFolder + "/" + name;
@@ -88,9 +101,7 @@ bool removeWorkFolder(const std::string& workFolder)
     return ::rmdir(workFolder.c_str()) == 0 || errno == ENOENT;
 }
 
-} // namespace
-
-std::vector<std::string> Compressor::archiverArguments(const std::string& format, const std::string& archivePath,
+std::vector<std::string> ItemPacker::archiverArguments(const std::string& format, const std::string& archivePath,
                                                        const std::string& entryPath, bool storeOnly) const
 {
     // zip follows links unless told -y: a trashed link to a folder would pull
@@ -109,29 +120,7 @@ std::vector<std::string> Compressor::archiverArguments(const std::string& format
     return arguments;
 }
 
-void Compressor::finishInterruptedRemoval()
-{
-    const auto removals = removaljournal::pending();
-    for (const auto& removal : removals) {
-        // The archive was in place and durable before the removals began: it
-        // holds the item.
-        struct stat info {};
-        if (::lstat(removal.archivePath.c_str(), &info) != 0)
-            continue;
-        if (existsNoFollow(removal.entryPath)) {
-            logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal.entryPath));
-            reportingRemoval([&] { removeEntryAfterPacking(removal.entryPath); });
-        } else {
-            // The removal itself had ended before the kill: only its trash
-            // info, which follows the item, is left to take away.
-            trashinfo::forgetRemovedItem(removal.entryPath);
-        }
-    }
-    // Dropped only once every noted removal has ended.
-    removaljournal::end();
-}
-
-void Compressor::loadRemainders()
+void ItemPacker::loadRemainders()
 {
     mRemainders.clear();
     const std::string text = statefiles::read(kRemaindersName).value_or("");
@@ -144,7 +133,7 @@ void Compressor::loadRemainders()
     }
 }
 
-void Compressor::saveRemainders()
+void ItemPacker::saveRemainders()
 {
     std::string text;
     for (auto remainder = mRemainders.begin(); remainder != mRemainders.end();) {
@@ -161,26 +150,8 @@ void Compressor::saveRemainders()
         statefiles::write(kRemaindersName, text);
 }
 
-void Compressor::clearLeftovers(const std::string& trashPath)
+std::string ItemPacker::archiveFormat()
 {
-    for (const std::string& name : folderEntryNames(trashPath).value_or(std::vector<std::string> {})) {
-        const std::string path = trashPath + "/" + name;
-        if (isWorkFolder(trashPath, name) && removeWorkFolder(path))
-            logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));
-        // A file of an item that was packed and was being removed securely.
-        if (isSecureRemovalName(name))
-            removeReportingProgress(path);
-    }
-    const auto notAfter = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - kOrphanInfoAge);
-    trashinfo::removeLeftovers(trashPath, notAfter, [](const std::string& infoPath) {
-        logLine("Removed trash info without its item: " + escapedString(infoPath));
-    });
-}
-
-void Compressor::compressThisTrash(const std::string& trashPath)
-{
-    const auto removalDate = getRemovalDate();
-
     std::string format = "zip";
     const auto stored = Preferences::forAppID(mAppID).copyAppValue(keys::kArchiveFormat);
     // The format is also the archive's extension, and only zip and 7z
@@ -190,27 +161,10 @@ void Compressor::compressThisTrash(const std::string& trashPath)
         format = "7z";
     else if (stored && stored->isString() && stored->string != "zip")
         logLine("Unknown archive format " + escapedString(stored->string) + "; zip is used");
-
-    const auto names = folderEntryNames(trashPath);
-    if (!names)
-        return;
-
-    for (const auto& name : *names) {
-        const std::string extension = pathExtension(name);
-        if (extension == "zip" || extension == "7z")
-            removeArchive(trashPath + "/" + name, removalDate);
-        else if (name[0] != '.')
-            packEntry(trashPath, name, format);
-        // A cancel ends the batch early: what was packed is committed.
-        if (mBatch.full() || cancelled())
-            commitBatch();
-        if (cancelled())
-            return;
-    }
-    commitBatch();
+    return format;
 }
 
-void Compressor::packEntry(const std::string& folder, const std::string& entryName, const std::string& format)
+void ItemPacker::packEntry(const std::string& folder, const std::string& entryName, const std::string& format)
 {
     const std::string entryPath = folder + "/" + entryName;
     const std::string shown = escapedString(entryPath);
@@ -279,7 +233,7 @@ void Compressor::packEntry(const std::string& folder, const std::string& entryNa
     mBatch.add({entryPath, workFolder, workArchive, extension, before});
 }
 
-std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>& arguments)
+std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>& arguments)
 {
     // Started under the child lock, so a cancel that comes meanwhile finds
     // the child and ends it.
@@ -305,7 +259,7 @@ std::optional<ExitStatus> Compressor::runArchiver(const std::vector<std::string>
     return child->exitStatus();
 }
 
-bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
+bool ItemPacker::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
                                       const std::string& extension, std::uint64_t originalSize,
                                       std::string& archivePath)
 {
@@ -344,7 +298,7 @@ bool Compressor::moveArchiveIntoPlace(const std::string& workArchive, const std:
     return false;
 }
 
-std::optional<std::string> Compressor::placeArchive(const PassBatch::Packed& item)
+std::optional<std::string> ItemPacker::placeArchive(const PassBatch::Packed& item)
 {
     const std::string shown = escapedString(item.entryPath);
     if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
@@ -365,7 +319,7 @@ std::optional<std::string> Compressor::placeArchive(const PassBatch::Packed& ite
     return archivePath;
 }
 
-void Compressor::commitBatch()
+void ItemPacker::commitBatch()
 {
     std::vector<removaljournal::Removal> removals;
     std::vector<std::uint64_t> itemSizes;
@@ -400,14 +354,14 @@ void Compressor::commitBatch()
         keepAll("the removal journal could not be written");
         return;
     }
-    reportingRemoval([&] {
+    mRemoval.during([&] {
         for (std::size_t i = 0; i < removals.size(); ++i)
             countPacked(removals[i], itemSizes[i], removeEntryAfterPacking(removals[i].entryPath));
     });
     removaljournal::end();
 }
 
-void Compressor::countPacked(const removaljournal::Removal& removal, std::uint64_t itemSize, bool removed)
+void ItemPacker::countPacked(const removaljournal::Removal& removal, std::uint64_t itemSize, bool removed)
 {
     if (!removed) {
         ++mSummary.failed;
@@ -420,7 +374,7 @@ void Compressor::countPacked(const removaljournal::Removal& removal, std::uint64
         mSummary.bytesArchives += static_cast<std::uint64_t>(archive.st_size);
 }
 
-bool Compressor::removeEntryAfterPacking(const std::string& entryPath)
+bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath)
 {
     mRemoval.removePath(entryPath);
     const EntrySnapshot left = snapshotEntry(entryPath);
@@ -436,18 +390,25 @@ bool Compressor::removeEntryAfterPacking(const std::string& entryPath)
     return false;
 }
 
-bool Compressor::storesAsIs(const std::string& entryPath)
+void ItemPacker::terminateArchiver()
+{
+    std::lock_guard lock(mTaskLock);
+    if (mTask)
+        mTask->terminate();
+}
+
+bool ItemPacker::storesAsIs(const std::string& entryPath)
 {
     const auto store = Preferences::forAppID(mAppID).copyAppValue(keys::kStoreCompressed);
     return store && store->isBoolean() && store->boolean && holdsOnlyCompressedFiles(entryPath);
 }
 
-void Compressor::discardWork(const std::string& workFolder)
+void ItemPacker::discardWork(const std::string& workFolder)
 {
-    reportingRemoval([&] { removeWorkFolder(workFolder); });
+    mRemoval.during([&] { removeWorkFolder(workFolder); });
 }
 
-std::optional<std::string> Compressor::uniqueFilename(const std::string& entryName, const std::string& folderPath,
+std::optional<std::string> ItemPacker::uniqueFilename(const std::string& entryName, const std::string& folderPath,
                                                       const std::string& extension)
 {
     // Only looks: a Trash folder whose volume went away must not be made

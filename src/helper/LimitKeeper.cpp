@@ -1,12 +1,12 @@
-// The size limit, after packing and expiry: archives go, oldest first, until
-// each Trash folder fits within its share of its disk.
-
-#include "Compressor.h"
+#include "LimitKeeper.h"
 
 #include "Log.h"
 #include "MyExtensions.h"
+#include "PassProgress.h"
+#include "PassSummary.h"
 #include "Preferences.h"
 #include "ProgressReport.h"
+#include "ReportedRemoval.h"
 #include "TrashLimit.h"
 
 #include <sys/stat.h>
@@ -16,7 +16,17 @@
 
 namespace brellow {
 
-void Compressor::keepWithinLimit(const std::vector<std::string>& trashPaths)
+LimitKeeper::LimitKeeper(std::string appID, const std::atomic<bool>& cancelled, PassSummary& summary,
+                         PassProgress& progress, ReportedRemoval& removal)
+    : mAppID(std::move(appID))
+    , mCancelled(cancelled)
+    , mSummary(summary)
+    , mProgress(progress)
+    , mRemoval(removal)
+{
+}
+
+void LimitKeeper::keepWithinLimit(const std::vector<std::string>& trashPaths)
 {
     const auto percent = trashlimit::limitPercent(Preferences::forAppID(mAppID));
     if (!percent)
@@ -36,7 +46,7 @@ void Compressor::keepWithinLimit(const std::vector<std::string>& trashPaths)
             if (cancelled())
                 return;
             mProgress.step(progress::kLimit, archive);
-            removeReportingProgress(archive);
+            mRemoval.removeReportingProgress(archive);
             struct stat info {};
             if (::lstat(archive.c_str(), &info) != 0 && errno == ENOENT) {
                 logLine("Removed archive named: " + escapedString(archive) + within);

@@ -1,0 +1,109 @@
+#pragma once
+// The packer of a pass: packs one Trash item at a time into an archive in a
+// hidden work folder beside it, and at each batch's commit moves the archives
+// to their free names and removes the items. It owns the running archiver (so
+// that a cancel can end it) and the remainders of items that could not be
+// removed completely.
+
+#include "ChildProcess.h"
+#include "PassBatch.h"
+#include "RemovalJournal.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+class PassProgress;
+class ReportedRemoval;
+struct PassSummary;
+
+// Whether anything is at path (a link counts as itself, a path that cannot be
+// looked at counts as taken).
+bool existsNoFollow(const std::string& path);
+
+class ItemPacker {
+public:
+    // pathTo7zip is the archiver (7za, or zip when it is /usr/bin/zip); the
+    // settings are read from appID's domain; cancelled is the pass's cancel flag.
+    ItemPacker(std::string pathTo7zip, std::string appID, const std::atomic<bool>& cancelled, PassSummary& summary,
+               PassProgress& progress, ReportedRemoval& removal);
+    ItemPacker(const ItemPacker&) = delete;
+    ItemPacker& operator=(const ItemPacker&) = delete;
+
+    const std::string& pathTo7zip() const { return mPathTo7zip; }
+
+    // The archive format of the settings: "zip" or "7z".
+    std::string archiveFormat();
+    // Packs one entry of a Trash folder into its work folder and adds it to
+    // the batch; an entry that cannot be packed now is counted and left.
+    void packEntry(const std::string& folder, const std::string& entryName, const std::string& format);
+    bool batchFull() const { return mBatch.full(); }
+    // Makes the batch's archives durable, notes its removals, removes its
+    // entries and drops the note; or keeps every entry when one step fails.
+    void commitBatch();
+    // False when something of the entry is left after its removal.
+    bool removeEntryAfterPacking(const std::string& entryPath);
+    // Ends the running archiver, if any (from any thread).
+    void terminateArchiver();
+
+    std::optional<std::string> uniqueFilename(const std::string& entryName, const std::string& folderPath,
+                                              const std::string& extension);
+    // The archiver command line for an entry and its archive.
+    // With storeOnly the files are stored as they are, not compressed.
+    std::vector<std::string> archiverArguments(const std::string& format, const std::string& archivePath,
+                                               const std::string& entryPath, bool storeOnly = false) const;
+
+    // An entry whose tree changed less than this long ago is left for a later
+    // pass: something may still be writing it.
+    void setSettleTime(std::chrono::seconds settle) { mSettleTime = settle; }
+
+    // The remainders are kept in the user's cache folder between passes.
+    void loadRemainders();
+    void saveRemainders();
+
+    // The work folders the archiver writes into: a name beginning with "." is
+    // never an item. Whether name in folder is one of this user's, and its
+    // removal (false when something other than the archiver's files is in it).
+    static bool isWorkFolder(const std::string& folder, const std::string& name);
+    static bool removeWorkFolder(const std::string& workFolder);
+
+private:
+    bool cancelled() const { return mCancelled.load(); }
+    std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
+    bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
+                              const std::string& extension, std::uint64_t originalSize, std::string& archivePath);
+    // Moves a batch item's archive to its free name once the entry is found
+    // unchanged; its path, or nothing when the item waits for a later pass.
+    std::optional<std::string> placeArchive(const PassBatch::Packed& item);
+    // Adds a committed item to the pass's summary.
+    void countPacked(const removaljournal::Removal& removal, std::uint64_t itemSize, bool removed);
+    void discardWork(const std::string& workFolder);
+    bool storesAsIs(const std::string& entryPath);
+
+    std::string mPathTo7zip;
+    std::string mAppID;
+    const std::atomic<bool>& mCancelled;
+    PassSummary& mSummary;
+    PassProgress& mProgress;
+    ReportedRemoval& mRemoval;
+    std::chrono::seconds mSettleTime {2};
+    // What remained of entries that were packed but could not be removed
+    // completely, by path: left alone while their snapshot stays the same.
+    // Only the working pass touches it; each pass loads it from and saves it
+    // to the user's cache folder under the pass lock, so that it holds across
+    // restarts and helpers.
+    std::map<std::string, std::uint64_t> mRemainders;
+    // Packed entries of the working pass whose removal waits for their batch.
+    PassBatch mBatch;
+    ChildProcess* mTask = nullptr;  // the running archiver; guarded by mTaskLock
+    std::mutex mTaskLock;
+};
+
+} // namespace brellow
