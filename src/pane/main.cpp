@@ -116,6 +116,8 @@ int main(int argc, char** argv)
 
     BrellowPref pane(center);
     pane.initWithBundle(Bundle::besideProgram(programFolder()));
+    // The process table is read while the window is built.
+    pane.lookForHelper();
     SettingsWindow window(pane);
     pane.mainViewDidLoad();
     instance.setActivationHandler([&window] { window.bringToFront(); });
