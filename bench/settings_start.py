@@ -92,7 +92,8 @@ def with_helper_running(helper, command, text, home):
 
 
 def run_once(command, text, home, env=None):
-    if env is None:
+    own_home = env is None
+    if own_home:
         env = fresh_home(home)
     start = time.monotonic()
     process = subprocess.Popen([command], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -105,7 +106,7 @@ def run_once(command, text, home, env=None):
     memory = memory_kib(process.pid)
     process.send_signal(signal.SIGTERM)
     process.wait(timeout=30)
-    if env is not None:
+    if not own_home:
         return elapsed, memory  # the caller's helper, stopped by the caller
     # The settings window tells its helper to quit as it closes; wait for it,
     # so that the next run starts a helper again.

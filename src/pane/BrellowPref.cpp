@@ -171,13 +171,16 @@ void BrellowPref::observeHelper()
     mCenter.addObserver(notify::kDInformation,
                         [this](const Notification& notification) { helperInformation(notification); });
     mCenter.addObserver(notify::kDProgress, [this](const Notification& notification) { helperProgress(notification); });
-    // A helper started next announces its state at once: the subscriptions
-    // must be in effect on the bus before it can.
-    mCenter.waitForSubscriptions();
+    // A found helper is asked next, on this connection: the bus daemon puts the
+    // subscriptions in effect before it passes the question on, so nothing is
+    // waited for here. A started one is waited for in startHelper.
 }
 
 void BrellowPref::startHelper()
 {
+    // The helper announces its state at once when it starts, without being
+    // asked: the subscriptions must be in effect on the bus before it can.
+    mCenter.waitForSubscriptions();
     int error = 0;
     mHelperTask = DetachedProcess::spawn(*mPathToHelper, {}, error);
     if (!mHelperTask) {
@@ -194,8 +197,15 @@ void BrellowPref::notifyHelperOfSelect(const void*)
         mAnswerTimer->start();
 }
 
+void BrellowPref::lookForHelper()
+{
+    mHelperLookup = std::async(std::launch::async, [] { return findRunningHelper(); });
+}
+
 std::int32_t BrellowPref::getHelperPID()
 {
+    if (mHelperLookup.valid())
+        return mHelperLookup.get();
     return findRunningHelper();
 }
 

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,11 @@ public:
     void didUnselect();
 
     // --- Helper supervision --------------------------------------------------
+    // Starts looking for the user's helper in the process table on a worker
+    // thread; the next look (getHelperPID, so the first didSelect) takes its
+    // answer instead of reading the table on the main thread. The host calls
+    // it before it builds the window, so that both go on at once.
+    void lookForHelper();
     std::int32_t getHelperPID();
     void notifyHelperOfSelect(const void* ignored);
     void helperStatus(const Notification& notification);
@@ -255,6 +261,8 @@ public:
     std::optional<std::string> mPathToZULI;
     std::optional<std::string> mPathToSecureRemove;
     std::int32_t mHelperPid = -1;
+    // The look started by lookForHelper, until the next look takes it.
+    std::future<std::int32_t> mHelperLookup;
     std::optional<DetachedProcess> mHelperTask;
     // A helper was found but did not answer in time.
     bool mHelperNotResponding = false;

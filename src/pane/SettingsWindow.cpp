@@ -13,6 +13,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <future>
+
 namespace brellow {
 
 namespace {
@@ -45,10 +47,12 @@ SettingsWindow::SettingsWindow(BrellowPref& pane, QWidget* parent) : QWidget(par
 {
     setObjectName(QStringLiteral("BrellowSettingsWindow"));
     setWindowTitle(tr("Brellow"));
-    setWindowIcon(brellowIcon());
+    // The icon is drawn on a second thread while the pane is built.
+    auto iconImages = std::async(std::launch::async, brellowIconImages);
     setMinimumSize(kMinimumSize);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pane.loadMainView(this));
+    setWindowIcon(brellowIcon(iconImages.get()));
     addCloseShortcuts();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <utility>
+
 namespace brellow {
 
 namespace {
@@ -47,17 +49,26 @@ void paintCan(QPainter& painter)
 
 } // namespace
 
-QIcon brellowIcon()
+std::vector<QImage> brellowIconImages()
 {
-    QIcon icon;
+    std::vector<QImage> images;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
         painter.scale(size / 128.0, size / 128.0);
         paintCan(painter);
-        icon.addPixmap(pixmap);
+        painter.end();
+        images.push_back(std::move(image));
     }
+    return images;
+}
+
+QIcon brellowIcon(const std::vector<QImage>& images)
+{
+    QIcon icon;
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 

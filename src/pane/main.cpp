@@ -13,8 +13,11 @@
 #include <QCommandLineParser>
 #include <QSocketNotifier>
 
+#include <fontconfig/fontconfig.h>
+
 #include <csignal>
 #include <string_view>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -91,6 +94,10 @@ int main(int argc, char** argv)
         parseCommandLine(app);  // prints and exits
         return 0;
     }
+    // Fontconfig reads its configuration and font cache, a good part of the
+    // start-up, when the first widget measures text: it reads them on a
+    // second thread while the application reaches the display and the bus.
+    std::jthread fonts([] { FcInit(); });
     QApplication app(argc, argv);
     nameApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Brellow"));
@@ -114,8 +121,11 @@ int main(int argc, char** argv)
         break;
     }
 
+    fonts.join();
     BrellowPref pane(center);
     pane.initWithBundle(Bundle::besideProgram(programFolder()));
+    // The process table is read while the window is built.
+    pane.lookForHelper();
     SettingsWindow window(pane);
     pane.mainViewDidLoad();
     instance.setActivationHandler([&window] { window.bringToFront(); });

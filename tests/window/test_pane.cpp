@@ -284,6 +284,24 @@ private slots:
         QCOMPARE(mRecorder->objectsOf(notify::kDidSelect), (std::vector<std::string>{kStandardAppID, kStandardAppID}));
     }
 
+    // The host looks for the helper while it builds the window: the first
+    // showing uses that look, finding no helper and starting one, or finding
+    // the running one and starting none.
+    void aLookMadeBeforeShowingFindsOrStartsTheHelper()
+    {
+        auto first = makePane(mResources);
+        first->pane.lookForHelper();
+        const pid_t pid = selectAndWaitUntilReady(*first);
+        QVERIFY(pid > 0);
+        QVERIFY(first->pane.startedHelper());
+
+        auto second = makePane(mResources);
+        second->pane.lookForHelper();
+        QCOMPARE(selectAndWaitUntilReady(*second), pid);
+        QVERIFY(!second->pane.startedHelper());
+        QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
+    }
+
     void statusAndCompactButtonFollowTheHelper()
     {
         // Enough random data that packing it takes a while.
