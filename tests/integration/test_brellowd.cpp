@@ -254,9 +254,10 @@ TEST_F(Helper, EndsWhenItsBusConnectionBreaks)
     startHelper();
     mBus.kill();
     ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
-    EXPECT_TRUE(mHelper->standardError().ends_with("The D-Bus session bus connection was lost; Brellow Helper ends\n"
-                                                   "Brellow Helper Shutdown\n"))
-        << mHelper->standardError();
+    const std::string logged = mHelper->standardError();
+    EXPECT_NE(logged.find("The D-Bus session bus connection was lost; Brellow Helper ends\n"), std::string::npos)
+        << logged;
+    EXPECT_TRUE(logged.ends_with("] Brellow Helper Shutdown\n")) << logged;
 }
 
 int main(int argc, char** argv)
