@@ -40,8 +40,9 @@ start_monitor() {
   sleep 0.3
 }
 
+# start_helper [WRAPPER...]: the helper, run under WRAPPER when given (strace).
 start_helper() {
-  "$HELPER" 2>"$WORK/helper.log" &
+  "$@" "$HELPER" 2>"$WORK/helper.log" &
   HELPER_PID=$!
   for _ in $(seq 100); do
     grep -q "Brellow Helper Startup" "$WORK/helper.log" 2>/dev/null && return 0

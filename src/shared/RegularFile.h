@@ -6,9 +6,14 @@
 
 #include "UniqueFd.h"
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace brellow {
+
+// A FIFO, socket or device: reading one may block or never end.
+bool isSpecialFile(mode_t mode);
 
 // The open regular file at path (read-only, close-on-exec), or an invalid
 // descriptor with why set to a short reason ("it is a symbolic link", "it is
