@@ -51,7 +51,8 @@ printf 'signals on the bus during the pass: %d, %.3f per item\n' "$signals" "$(c
 awk -v items="$ITEMS" -v top="$TOP" '
   { pid = $1; call = $2; sub(/\(.*/, "", call) }
   call ~ /^[a-z_0-9]+$/ && !(pid in started) { count[call]++; total++ }
-  call == "execve" && $0 ~ / = 0$/ { started[pid] = 1 }
+  /execve[( ]/ && $0 ~ / = 0$/ { started[pid] = 1 }
+  /<\.\.\. execve resumed>/ && $0 ~ / = 0$/ { started[pid] = 1 }
   END {
     printf "helper system calls: %d, %.1f per item\n", total, total / items
     n = 0
@@ -60,3 +61,4 @@ awk -v items="$ITEMS" -v top="$TOP" '
       if (count[order[j]] > count[order[i]]) { t = order[i]; order[i] = order[j]; order[j] = t }
     for (i = 1; i <= n && i <= top; i++) printf "  %-18s %8d  %6.2f per item\n", order[i], count[order[i]], count[order[i]] / items
   }' "$WORK/trace"
+if [ -n "${KEEP_TRACE:-}" ]; then cp "$WORK/trace" "$KEEP_TRACE"; fi

@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "FolderListing.h"
+#include "MountTable.h"
 #include "MyExtensions.h"
 #include "ProcessInfo.h"
 #include "TrashPlatform.h"
@@ -64,7 +65,7 @@ std::optional<std::vector<std::string>> folderEntryNames(const std::string& fold
 
 std::optional<std::string> mountPointWithin(const std::string& path)
 {
-    return trash::mountPointAtOrUnder(trash::parseMountInfo(readWholeFile(kMountInfoPath)), path);
+    return currentMountPointAtOrUnder(path);
 }
 
 SharedUtilities& SharedUtilities::sharedUtilitiesForAppID(const std::string& appID)

@@ -3,6 +3,8 @@
 // name buffer could get wrong.
 
 #include "EntrySnapshot.h"
+#include "MountTable.h"
+#include "PrivateMount.h"
 #include "TreeSize.h"
 #include "TreeWalk.h"
 #include "UnitSupport.h"
@@ -180,6 +182,24 @@ TEST(TreeWalkVanishing, WhatVanishesMidWalkIsReportedAndTheWalkGoesOn)
     fs::remove_all(entry);
     EXPECT_FALSE(snapshotEntry(entry.string()).exists);
     EXPECT_EQ(measureTree(entry.string()).apparent, 0u);
+}
+
+// The mount table is read again only when the kernel says it changed, or
+// when the process entered another mount namespace.
+TEST(MountTable, MountsAndUnmountsAfterTheFirstQuestionAreSeen)
+{
+    TempDir top;
+    const std::string folder = (top / "mnt").string();
+    fs::create_directory(folder);
+    EXPECT_EQ(currentMountPointAtOrUnder(top.str()), std::nullopt);
+    if (const auto why = mountPrivately("tmpfs", "tmpfs", folder))
+        GTEST_SKIP() << "no private mount namespace: " << *why;
+    EXPECT_EQ(currentMountPointAtOrUnder(top.str()), folder);
+    unmountPrivately(folder);
+    EXPECT_EQ(currentMountPointAtOrUnder(top.str()), std::nullopt);
+    ASSERT_EQ(mountPrivately("bind", (top / "mnt").string(), folder), std::nullopt);
+    EXPECT_EQ(currentMountPointAtOrUnder(top.str()), folder) << "a bind mount of the same file system";
+    unmountPrivately(folder);
 }
 
 } // namespace
