@@ -19,6 +19,9 @@ bench_setup() {
   mkdir -p "$TRASH" "$XDG_DATA_HOME/Trash/info" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   mkdir -m700 "$XDG_RUNTIME_DIR"
   trap bench_cleanup EXIT
+  # Killed or interrupted, the script exits, so that the clean-up runs too.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
   DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$WORK/bus.pid")
   DBUS_SESSION_BUS_PID=$(cat "$WORK/bus.pid")
   export DBUS_SESSION_BUS_ADDRESS
