@@ -19,6 +19,9 @@ bench_setup() {
   mkdir -p "$TRASH" "$XDG_DATA_HOME/Trash/info" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   mkdir -m700 "$XDG_RUNTIME_DIR"
   trap bench_cleanup EXIT
+  # Killed or interrupted, the script exits, so that the clean-up runs too.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
   DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$WORK/bus.pid")
   DBUS_SESSION_BUS_PID=$(cat "$WORK/bus.pid")
   export DBUS_SESSION_BUS_ADDRESS
@@ -40,8 +43,9 @@ start_monitor() {
   sleep 0.3
 }
 
+# start_helper [WRAPPER...]: the helper, run under WRAPPER when given (strace).
 start_helper() {
-  "$HELPER" 2>"$WORK/helper.log" &
+  "$@" "$HELPER" 2>"$WORK/helper.log" &
   HELPER_PID=$!
   for _ in $(seq 100); do
     grep -q "Brellow Helper Startup" "$WORK/helper.log" 2>/dev/null && return 0

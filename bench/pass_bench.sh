@@ -105,7 +105,10 @@ helper_pass() {
   ticks=$(helper_ticks)
   start=$(now)
   send ComOstrellaBrellowCompactNowNotification
-  until [ "$(ready_count)" -gt "$before" ]; do sleep 0.05; done
+  until [ "$(ready_count)" -gt "$before" ]; do
+    kill -0 "$HELPER_PID" 2>/dev/null || { echo "the helper ended during a pass" >&2; exit 1; }
+    sleep 0.05
+  done
   HELPER_CPU_MS=$(( ($(helper_ticks) - ticks) * 1000 / HZ ))
   PASS_SECONDS=$(calc "$(ready_time $((before + 1))) - $start")
 }
@@ -163,7 +166,10 @@ run_scaling() {
     "$(calc "${per_item[1]} / ${per_item[0]}")"
 }
 
-echo "file system: $(df --output=fstype "$WORK" | tail -1), $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
+# The pass always syncs each batch before removing its originals: on tmpfs
+# that costs nothing, so the figures count only on a disk file system.
+echo "file system: $(df --output=fstype "$WORK" | tail -1) (durability on: the pass syncs every batch)," \
+  "$(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 start_monitor
 start_helper
 for set in $SETS; do run_set "$set"; done

@@ -1,7 +1,7 @@
 #include "CompressedContent.h"
 
 #include "MyExtensions.h"
-#include "TreeSize.h"
+#include "TreeWalk.h"
 
 #include "UniqueFd.h"
 
@@ -70,11 +70,11 @@ bool holdsOnlyCompressedFiles(const std::string& entryPath)
 {
     bool anyFile = false;
     bool allCompressed = true;
-    walkTree(entryPath, [&](const std::string& path, const struct stat& info) {
-        if (!S_ISREG(info.st_mode) || !allCompressed)
+    walkTree(entryPath, [&](const TreeNode& node) {
+        if (!S_ISREG(node.info.st_mode) || !allCompressed)
             return;
         anyFile = true;
-        allCompressed = hasCompressedExtension(lastPathComponent(path)) || looksCompressed(path);
+        allCompressed = hasCompressedExtension(std::string(node.name)) || looksCompressed(node.path());
     });
     return anyFile && allCompressed;
 }

@@ -1,16 +1,12 @@
 #include "EntrySnapshot.h"
 
-#include "FolderListing.h"
 #include "SpecialFile.h"
-#include "UniqueFd.h"
+#include "TreeWalk.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
-#include <vector>
 
 namespace brellow {
 
@@ -34,46 +30,59 @@ void mixValue(std::uint64_t& hash, T value)
     mix(hash, &value, sizeof value);
 }
 
-class Walker {
+// The node's path, piece by piece, as if it were one string: the fingerprint
+// stays what it was when paths were built, so the fingerprints of remainders
+// saved earlier still match.
+void mixPath(std::uint64_t& hash, const TreeNode& node)
+{
+    node.forEachPathPiece([&](std::string_view piece) { mix(hash, piece.data(), piece.size()); });
+}
+
+class Snapshotter : public TreeVisitor {
 public:
-    Walker(EntrySnapshot& snapshot, std::int64_t nowNs, dev_t device)
+    Snapshotter(EntrySnapshot& snapshot, std::int64_t nowNs, dev_t device)
         : mSnapshot(snapshot), mNowNs(nowNs), mDevice(device)
     {
     }
 
-    void visit(int folder, const std::string& name, const std::string& path, bool top)
+    bool visit(const TreeNode& node) override
     {
-        struct stat info {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            // Vanished or unreadable: that too is part of the picture.
-            mixValue(mSnapshot.fingerprint, errno);
-            mix(mSnapshot.fingerprint, path.data(), path.size());
-            return;
+        if (node.depth == 0) {
+            mSnapshot.exists = true;
+            mSnapshot.fingerprint = kFnvOffset;
         }
-        record(info, path, top);
-        if (!S_ISDIR(info.st_mode))
+        record(node);
+        return true;
+    }
+
+    // Vanished or unreadable: that too is part of the picture.
+    void unreadable(const TreeNode& node, Failure failure, int error) override
+    {
+        // An entry that cannot be seen does not exist.
+        if (node.depth == 0 && failure == Failure::Stat)
             return;
-        UniqueFd inner(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!inner) {
-            mixValue(mSnapshot.fingerprint, errno);
-            return;
+        auto& hash = mSnapshot.fingerprint;
+        switch (failure) {
+        case Failure::Stat:
+            mixValue(hash, error);
+            mixPath(hash, node);
+            break;
+        case Failure::Open:
+            mixValue(hash, error);
+            break;
+        case Failure::List:
+            mixValue(hash, -1);
+            break;
         }
-        std::vector<std::string> names;
-        if (!listFolderNames(inner.get(), names)) {
-            mixValue(mSnapshot.fingerprint, -1);
-            return;
-        }
-        // Listing order can change without any change of content.
-        std::sort(names.begin(), names.end());
-        for (const std::string& child : names)
-            visit(inner.get(), child, path + "/" + child, false);
     }
 
 private:
-    void record(const struct stat& info, const std::string& path, bool top)
+    void record(const TreeNode& node)
     {
+        const struct stat& info = node.info;
         auto& hash = mSnapshot.fingerprint;
-        mix(hash, path.data(), path.size() + 1);
+        mixPath(hash, node);
+        mixValue(hash, '\0');
         mixValue(hash, info.st_mode);
         mixValue(hash, info.st_size);
         mixValue(hash, info.st_ino);
@@ -90,12 +99,13 @@ private:
         // nothing about writing going on now.
         if (modified <= mNowNs)
             mSnapshot.newestModificationNs = std::max(mSnapshot.newestModificationNs, modified);
+        // The paths of what is found are built only then: once a walk at most.
         if (isSpecialFile(info.st_mode) && !mSnapshot.specialFile)
-            mSnapshot.specialFile = path;
+            mSnapshot.specialFile = node.path();
         if (info.st_dev != mDevice && !mSnapshot.otherFileSystem)
-            mSnapshot.otherFileSystem = path;
-        if (!top && !mSnapshot.firstInside)
-            mSnapshot.firstInside = path;
+            mSnapshot.otherFileSystem = node.path();
+        if (node.depth > 0 && !mSnapshot.firstInside)
+            mSnapshot.firstInside = node.path();
     }
 
     EntrySnapshot& mSnapshot;
@@ -108,21 +118,14 @@ private:
 EntrySnapshot snapshotEntry(const std::string& path)
 {
     EntrySnapshot snapshot;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
-        return snapshot;
-    snapshot.exists = true;
-    snapshot.fingerprint = kFnvOffset;
-    const auto slash = path.rfind('/');
-    const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    UniqueFd folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat folderInfo {};
-    if (!folder || ::fstat(folder.get(), &folderInfo) != 0)
+    const UniqueFd holder = openFolderHolding(path);
+    struct stat holderInfo {};
+    if (!holder || ::fstat(holder.get(), &holderInfo) != 0)
         return snapshot;
     const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::system_clock::now().time_since_epoch());
-    Walker(snapshot, now.count(), folderInfo.st_dev).visit(folder.get(), name, path, true);
+    Snapshotter snapshotter(snapshot, now.count(), holderInfo.st_dev);
+    walkTreeAt(holder.get(), path, snapshotter);
     return snapshot;
 }
 

@@ -92,6 +92,9 @@ bool ItemPacker::isWorkFolder(const std::string& folder, const std::string& name
 // Anything else found there is left alone, and so is the folder then.
 bool ItemPacker::removeWorkFolder(const std::string& workFolder)
 {
+    // Once its archive has moved into place the folder is empty: no listing then.
+    if (::rmdir(workFolder.c_str()) == 0 || errno == ENOENT)
+        return true;
     for (const std::string& name : folderEntryNames(workFolder).value_or(std::vector<std::string> {})) {
         const std::string path = workFolder + "/" + name;
         struct stat info {};

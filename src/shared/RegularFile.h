@@ -6,6 +6,8 @@
 
 #include "UniqueFd.h"
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace brellow {

@@ -1,6 +1,7 @@
 #include "TrashDiscovery.h"
 
 #include "FolderListing.h"
+#include "MountTable.h"
 #include "MyExtensions.h"
 #include "TrashPlatform.h"
 #include "Xdg.h"
@@ -53,7 +54,7 @@ std::vector<std::string> findAllCompactedTrash()
 
 std::optional<std::string> mountPointWithin(const std::string& path)
 {
-    return trash::mountPointAtOrUnder(trash::parseMountInfo(readWholeFile(kMountInfoPath)), path);
+    return currentMountPointAtOrUnder(path);
 }
 
 } // namespace brellow
