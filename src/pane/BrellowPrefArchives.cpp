@@ -14,6 +14,7 @@
 #include "MyExtensions.h"
 #include "PaneControls.h"
 #include "Removal.h"
+#include "TrashInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,19 +96,13 @@ QString shownName(const std::string& path)
     return shownPath(lastPathComponent(path));
 }
 
-bool nothingAt(const std::string& path)
-{
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
-}
-
 // One plain or secure removal, with a reason when the archive is still there.
 ArchiveOutcome removeArchive(const Removal& removal, bool secure, bool asSettings, const std::string& archive)
 {
     const std::optional<ExitStatus> status = asSettings ? removal.removePath(archive)
                                              : secure   ? removal.secureRemovePath(archive)
                                                         : removal.insecureRemovePath(archive);
-    if (nothingAt(archive))
+    if (trashinfo::nothingAt(archive))
         return {true, {}, {}};
     if (!status)
         return {false, {}, "the removal tool could not be started"};
@@ -329,7 +324,7 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
         mArchivesPlaced.insert(mArchivesPlaced.end(), result.placed.begin(), result.placed.end());
         // An archive that is gone leaves the table at once, even when what
         // followed its removal went wrong.
-        if (nothingAt(result.archive))
+        if (trashinfo::nothingAt(result.archive))
             mArchiveTableModel->removeArchives({result.archive});
         if (result.ok) {
             ++mArchivesDone;
