@@ -14,20 +14,54 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
-from atspi_tree import Atspi, GLib, application, walk  # noqa: E402
+from atspi_tree import Atspi, GLib, application  # noqa: E402
 
 
-def shown(pid, text):
-    app = application(pid)
-    if app is None:
-        return False
-    for node in walk(app):
+# Lists and combo boxes hold no status text: their items (41 in the settings
+# window) are not walked, so a look costs little beside the bare window's.
+SKIPPED_ROLES = {"combo box", "list", "menu", "page tab list"}
+
+
+def labels_of(app):
+    """The labels under app, without the subtrees that cannot hold one."""
+    found, pending = [], [app]
+    while pending:
+        node = pending.pop()
         try:
-            if node.get_role_name() == "label" and node.get_name() == text:
-                return True
+            role = node.get_role_name()
+            if role == "label":
+                found.append(node)
+            if role in SKIPPED_ROLES:
+                continue
+            pending.extend(node.get_child_at_index(i) for i in range(node.get_child_count()))
         except GLib.Error:
             pass
-    return False
+    return [node for node in found if node is not None]
+
+
+class TextWatch:
+    """Whether a label of a process shows text. The labels are found by one
+    walk of the tree, then only their names are read at each look, so the
+    cost of looking hardly depends on the size of the window; the tree is
+    walked again every few looks, for labels made later."""
+
+    REWALK = 10
+
+    def __init__(self, pid, text):
+        self.pid, self.text, self.labels, self.looks = pid, text, [], 0
+
+    def shown(self):
+        if not self.labels or self.looks % self.REWALK == 0:
+            app = application(self.pid)
+            self.labels = labels_of(app) if app is not None else []
+        self.looks += 1
+        for node in self.labels:
+            try:
+                if node.get_name() == self.text:
+                    return True
+            except GLib.Error:
+                pass
+        return False
 
 
 def memory_kib(pid):
@@ -98,7 +132,8 @@ def run_once(command, text, home, env=None):
     start = time.monotonic()
     process = subprocess.Popen([command], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = start + 60
-    while not shown(process.pid, text):
+    watch = TextWatch(process.pid, text)
+    while not watch.shown():
         if time.monotonic() > deadline or process.poll() is not None:
             sys.exit(f"{command} never showed {text!r}")
         time.sleep(0.005)
