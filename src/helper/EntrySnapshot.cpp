@@ -1,6 +1,6 @@
 #include "EntrySnapshot.h"
 
-#include "SpecialFile.h"
+#include "FileKind.h"
 #include "TreeWalk.h"
 
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 #include "Remover.h"
 
+#include "FileKind.h"
 #include "FolderListing.h"
 #include "Overwrite.h"
 #include "RenameNoReplace.h"
 #include "SecureRemovalName.h"
-#include "SpecialFile.h"
 #include "UniqueFd.h"
 
 #include <fcntl.h>
