@@ -16,6 +16,7 @@
 #include "EntrySnapshot.h"
 #include "FolderListing.h"
 #include "Log.h"
+#include "MountTable.h"
 #include "MyExtensions.h"
 #include "PassProgress.h"
 #include "PassSummary.h"
@@ -23,10 +24,8 @@
 #include "RemovalJournal.h"
 #include "ReportedRemoval.h"
 #include "RenameNoReplace.h"
-#include "SecureRemovalName.h"
 #include "SettingsKeys.h"
 #include "StateFiles.h"
-#include "TrashDiscovery.h"
 #include "TrashInfo.h"
 
 #include <fcntl.h>

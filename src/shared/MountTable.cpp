@@ -28,6 +28,14 @@ public:
         return trash::mountPointAtOrUnder(mMounts, path);
     }
 
+    std::string text()
+    {
+        std::lock_guard lock(mLock);
+        if (changed())
+            reread();
+        return mText;
+    }
+
 private:
     // True before the first read, when the table changed since the last
     // read (poll acknowledges the change), when the process entered another
@@ -60,20 +68,32 @@ private:
         if (got < 0)
             mFile.reset();
         mMounts = trash::parseMountInfo(text);
+        mText = std::move(text);
     }
 
     std::mutex mLock;
     UniqueFd mFile;
     ino_t mNamespace = 0;
+    std::string mText;
     std::vector<trash::MountEntry> mMounts;
 };
 
-} // namespace
-
-std::optional<std::string> currentMountPointAtOrUnder(const std::string& path)
+MountTable& table()
 {
     static MountTable table;
-    return table.mountPointAtOrUnder(path);
+    return table;
+}
+
+} // namespace
+
+std::string mountInfoText()
+{
+    return table().text();
+}
+
+std::optional<std::string> mountPointWithin(const std::string& path)
+{
+    return table().mountPointAtOrUnder(path);
 }
 
 } // namespace brellow

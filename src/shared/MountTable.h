@@ -11,7 +11,11 @@
 
 namespace brellow {
 
-// The first mount point that is path or lies below it, if any.
-std::optional<std::string> currentMountPointAtOrUnder(const std::string& path);
+// The process's mount table as the kernel gives it (/proc/self/mountinfo).
+std::string mountInfoText();
+
+// The first mount point (from this process's mount table) that is path or
+// lies below it: removing or packing path would reach into another volume.
+std::optional<std::string> mountPointWithin(const std::string& path);
 
 } // namespace brellow

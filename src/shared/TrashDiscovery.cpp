@@ -6,22 +6,11 @@
 #include "TrashPlatform.h"
 #include "Xdg.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace brellow {
 
 namespace {
-
-constexpr const char* kMountInfoPath = "/proc/self/mountinfo";
-
-std::string readWholeFile(const char* path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // The archives directly in folder, in listing order; nothing when it cannot be
 // read. Plain names, no path object per entry: the settings window rebuilds
@@ -40,7 +29,7 @@ std::vector<std::string> findTrashFolders()
 {
     const std::optional<std::string> homeTrash = trash::homeTrashFolder(xdg::dataHome());
     const uid_t uid = getuid();
-    return trash::orderedTrashFolders(homeTrash, trash::localVolumes(readWholeFile(kMountInfoPath)),
+    return trash::orderedTrashFolders(homeTrash, trash::localVolumes(mountInfoText()),
                                       [uid](const std::string& top) { return trash::volumeTrashFolder(top, uid); });
 }
 
@@ -50,11 +39,6 @@ std::vector<std::string> findAllCompactedTrash()
     for (const std::string& folder : findTrashFolders())
         appendArchivesIn(folder, archives);
     return archives;
-}
-
-std::optional<std::string> mountPointWithin(const std::string& path)
-{
-    return currentMountPointAtOrUnder(path);
 }
 
 } // namespace brellow

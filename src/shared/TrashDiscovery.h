@@ -15,8 +15,4 @@ std::vector<std::string> findTrashFolders();
 // The archives lying directly in those folders, folder by folder in listing order.
 std::vector<std::string> findAllCompactedTrash();
 
-// The first mount point (from this process's mount table) that is path or
-// lies below it: removing or packing path would reach into another volume.
-std::optional<std::string> mountPointWithin(const std::string& path);
-
 } // namespace brellow

@@ -1,5 +1,7 @@
 #include "TreeWalk.h"
 
+#include "MyExtensions.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 
@@ -129,9 +131,8 @@ private:
 
 UniqueFd openFolderHolding(const std::string& path)
 {
-    const auto slash = path.rfind('/');
-    const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    return UniqueFd(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const std::string parent = parentPath(path);
+    return UniqueFd(::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 void walkTreeAt(int holder, const std::string& path, TreeVisitor& visitor)

@@ -191,14 +191,14 @@ TEST(MountTable, MountsAndUnmountsAfterTheFirstQuestionAreSeen)
     TempDir top;
     const std::string folder = (top / "mnt").string();
     fs::create_directory(folder);
-    EXPECT_EQ(currentMountPointAtOrUnder(top.str()), std::nullopt);
+    EXPECT_EQ(mountPointWithin(top.str()), std::nullopt);
     if (const auto why = mountPrivately("tmpfs", "tmpfs", folder))
         GTEST_SKIP() << "no private mount namespace: " << *why;
-    EXPECT_EQ(currentMountPointAtOrUnder(top.str()), folder);
+    EXPECT_EQ(mountPointWithin(top.str()), folder);
     unmountPrivately(folder);
-    EXPECT_EQ(currentMountPointAtOrUnder(top.str()), std::nullopt);
+    EXPECT_EQ(mountPointWithin(top.str()), std::nullopt);
     ASSERT_EQ(mountPrivately("bind", (top / "mnt").string(), folder), std::nullopt);
-    EXPECT_EQ(currentMountPointAtOrUnder(top.str()), folder) << "a bind mount of the same file system";
+    EXPECT_EQ(mountPointWithin(top.str()), folder) << "a bind mount of the same file system";
     unmountPrivately(folder);
 }
 
