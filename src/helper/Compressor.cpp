@@ -241,8 +241,7 @@ void Compressor::compressThisTrash(const std::string& trashPath)
         return;
 
     for (const auto& name : *names) {
-        const std::string extension = pathExtension(name);
-        if (extension == "zip" || extension == "7z")
+        if (isArchiveName(name))
             mExpiry.removeArchive(trashPath + "/" + name, removalDate);
         else if (name[0] != '.')
             mPacker.packEntry(trashPath, name, format);
