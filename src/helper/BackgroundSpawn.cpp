@@ -1,7 +1,5 @@
 #include "BackgroundSpawn.h"
 
-#include "UniqueFd.h"
-
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -11,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <vector>
+#include <memory>
 
 namespace brellow {
 
@@ -23,17 +21,6 @@ constexpr int kIoprioClassIdle = 3;
 constexpr int kIoprioClassShift = 13;
 constexpr int kLowestNice = 19;
 
-// A descriptor at 3 or above, so that setting up the child's standard
-// streams cannot overwrite it.
-int aboveStandardStreams(int fd)
-{
-    if (fd > STDERR_FILENO)
-        return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(fd);
-    return moved;
-}
-
 // The lowest CPU priority and the idle I/O class for the calling thread, in
 // the child the whole new process. Best effort: a kernel without I/O
 // priorities still runs the child.
@@ -43,79 +30,85 @@ void lowerToBackgroundPriority()
     ::syscall(SYS_ioprio_set, kIoprioWhoProcess, 0, kIoprioClassIdle << kIoprioClassShift);
 }
 
-[[noreturn]] void failInChild(int reportFd, int error)
+// What the child is handed; it lives in the parent, which waits meanwhile.
+// The child shares the parent's memory until its exec, so it reports a
+// failure by writing error before it exits: the parent reads it once clone
+// has returned, which is after the child's exec or exit.
+struct ChildStart {
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    const ChildStreams* streams;
+    volatile int error;
+};
+
+[[noreturn]] void failInChild(ChildStart& start, int error)
 {
-    while (::write(reportFd, &error, sizeof error) < 0 && errno == EINTR) {
-    }
+    start.error = error;
     ::_exit(127);
 }
 
 // Puts what fd names at target (async-signal-safe).
-void moveTo(int reportFd, int fd, int target)
+void moveTo(ChildStart& start, int fd, int target)
 {
     if (fd != target && ::dup2(fd, target) < 0)
-        failInChild(reportFd, errno);
+        failInChild(start, errno);
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-void setUpStreams(int reportFd, const ChildStreams& streams)
+void setUpStreams(ChildStart& start)
 {
+    const ChildStreams& streams = *start.streams;
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0)
-        failInChild(reportFd, errno);
-    moveTo(reportFd, input, STDIN_FILENO);
+        failInChild(start, errno);
+    moveTo(start, input, STDIN_FILENO);
     if (input != STDIN_FILENO)
         ::close(input);
     int output = streams.output;
     if (streams.discardOutput) {
         output = ::open("/dev/null", O_WRONLY);
         if (output < 0)
-            failInChild(reportFd, errno);
+            failInChild(start, errno);
     }
     if (output >= 0) {
-        moveTo(reportFd, output, STDOUT_FILENO);
-        moveTo(reportFd, STDOUT_FILENO, STDERR_FILENO);
+        moveTo(start, output, STDOUT_FILENO);
+        moveTo(start, STDOUT_FILENO, STDERR_FILENO);
         if (streams.discardOutput && output > STDERR_FILENO)
             ::close(output);
     }
     if (streams.passOn >= 0 && ::fcntl(streams.passOn, F_SETFD, 0) < 0)
-        failInChild(reportFd, errno);
+        failInChild(start, errno);
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void execInChild(int reportFd, const char* program, char* const argv[], char* const envp[],
-                              const ChildStreams& streams)
+int childMain(void* argument)
 {
+    auto& start = *static_cast<ChildStart*>(argument);
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     for (int signal : kSignalsResetInChild)
         ::sigaction(signal, &defaultAction, nullptr);
     lowerToBackgroundPriority();
-    setUpStreams(reportFd, streams);
+    setUpStreams(start);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execve(program, argv, envp);
-    failInChild(reportFd, errno);
+    ::execve(start.program, start.argv, start.envp);
+    failInChild(start, errno);
 }
 
-// What the child is handed; it lives in the parent, which waits meanwhile.
-struct ChildStart {
-    int reportFd;
-    const char* program;
-    char* const* argv;
-    char* const* envp;
-    const ChildStreams* streams;
-};
-
-int childMain(void* argument)
-{
-    const auto* start = static_cast<const ChildStart*>(argument);
-    execInChild(start->reportFd, start->program, start->argv, start->envp, *start->streams);
-}
-
-// Stack of the child until its exec: execInChild needs little.
+// Stack of the child until its exec: childMain needs little.
 constexpr std::size_t kChildStackSize = 64 * 1024;
+
+// One stack per spawning thread, kept: the thread waits while its child
+// uses it, and a fresh one per child would be allocated and faulted in again
+// each time.
+char* childStack()
+{
+    thread_local const auto stack = std::make_unique_for_overwrite<char[]>(kChildStackSize);
+    return stack.get();
+}
 
 } // namespace
 
@@ -127,16 +120,6 @@ void setBackgroundPriority(bool on)
 int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[], char* const envp[],
                               const ChildStreams& streams)
 {
-    // The child reports a failed exec through this pipe; a successful exec
-    // closes it (close-on-exec), which the parent reads as success.
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        return errno;
-    UniqueFd readEnd(aboveStandardStreams(ends[0]));
-    UniqueFd writeEnd(aboveStandardStreams(ends[1]));
-    if (!readEnd || !writeEnd)
-        return errno;
-
     // No handler of this process may run in the child before exec.
     sigset_t all, previous;
     sigfillset(&all);
@@ -144,25 +127,17 @@ int spawnAtBackgroundPriority(pid_t& pid, const char* program, char* const argv[
     // The child shares this process's memory until its exec, and this thread
     // waits until then (as posix_spawn does): no copy of the helper's page
     // tables for every child. It only makes system calls on its own stack.
-    std::vector<char> stack(kChildStackSize);
-    ChildStart start {writeEnd.get(), program, argv, envp, &streams};
-    const pid_t child = ::clone(childMain, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    ChildStart start {program, argv, envp, &streams, 0};
+    const pid_t child = ::clone(childMain, childStack() + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (child < 0)
         return forkError;
-
-    writeEnd.reset();
-    int childError = 0;
-    ssize_t count;
-    do {
-        count = ::read(readEnd.get(), &childError, sizeof childError);
-    } while (count < 0 && errno == EINTR);
-    if (count == static_cast<ssize_t>(sizeof childError)) {
+    if (start.error != 0) {
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        return childError;
+        return start.error;
     }
     pid = child;
     return 0;

@@ -1,7 +1,7 @@
 // Every entry is packed into an archive beside it and removed once the
 // archive is complete.
 //
-// The archiver writes into a hidden work folder of its own in the Trash
+// The archiver writes into a hidden work folder of the batch in the Trash
 // folder (a name beginning with "." is never an item), and the archive is
 // moved to its free name, without replacing anything, only once the archiver
 // has succeeded and the entry is known not to have changed meanwhile. So a
@@ -207,18 +207,17 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
         return;
     }
 
-    std::string workFolder = folder + "/" + std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X');
-    if (!::mkdtemp(workFolder.data())) {
+    const auto workArchive = newWorkArchive(folder, extension);
+    if (!workArchive) {
         logLine("Could not compact trash item named: " + shown + " (no temporary archive: " + std::strerror(errno) +
                 ")");
         ++mSummary.failed;
         return;
     }
-    const std::string workArchive = workFolder + "/archive." + extension;
 
-    const auto status = runArchiver(archiverArguments(format, workArchive, entryPath, storesAsIs(entryPath)));
+    const auto status = runArchiver(archiverArguments(format, *workArchive, entryPath, storesAsIs(entryPath)));
     if (!status) {
-        removeWorkFolder(workFolder);
+        ::unlink(workArchive->c_str());
         ++mSummary.failed;
         return;
     }
@@ -228,11 +227,11 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
                     ")");
             ++mSummary.failed;
         }
-        discardWork(workFolder);
+        discardWorkArchive(*workArchive);
         return;
     }
     // The archive waits in its work folder for the batch's commit.
-    mBatch.add({entryPath, workFolder, workArchive, extension, before});
+    mBatch.add({entryPath, *workArchive, extension, before});
 }
 
 std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>& arguments)
@@ -306,17 +305,16 @@ std::optional<std::string> ItemPacker::placeArchive(const PassBatch::Packed& ite
     if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
         logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
         ++mSummary.changed;
-        discardWork(item.workFolder);
+        discardWorkArchive(item.workArchive);
         return std::nullopt;
     }
     std::string archivePath;
     if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, item.before.apparentSize,
                               archivePath)) {
         ++mSummary.failed;
-        discardWork(item.workFolder);
+        discardWorkArchive(item.workArchive);
         return std::nullopt;
     }
-    removeWorkFolder(item.workFolder);
     logLine("Successfully compacted trash item named: " + shown);
     return archivePath;
 }
@@ -331,6 +329,7 @@ void ItemPacker::commitBatch()
             itemSizes.push_back(item.before.apparentSize);
         }
     }
+    closeWorkFolder();
     if (removals.empty())
         return;
     // One line for the batch when its items stay beside their archives.
@@ -405,9 +404,34 @@ bool ItemPacker::storesAsIs(const std::string& entryPath)
     return store && store->isBoolean() && store->boolean && holdsOnlyCompressedFiles(entryPath);
 }
 
-void ItemPacker::discardWork(const std::string& workFolder)
+std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder, const std::string& extension)
 {
-    mRemoval.during([&] { removeWorkFolder(workFolder); });
+    // One work folder per batch: a folder made and removed for every item
+    // costs a directory block allocated and freed (and discarded) each time.
+    if (!mWorkFolder.empty() && parentPath(mWorkFolder) != folder)
+        closeWorkFolder();
+    if (mWorkFolder.empty()) {
+        std::string workFolder = folder + "/" + std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X');
+        if (!::mkdtemp(workFolder.data()))
+            return std::nullopt;
+        mWorkFolder = std::move(workFolder);
+        mWorkArchives = 0;
+    }
+    return mWorkFolder + "/archive-" + std::to_string(++mWorkArchives) + "." + extension;
+}
+
+void ItemPacker::discardWorkArchive(const std::string& workArchive)
+{
+    mRemoval.during([&] { ::unlink(workArchive.c_str()); });
+}
+
+void ItemPacker::closeWorkFolder()
+{
+    if (mWorkFolder.empty())
+        return;
+    // What a failed archiver left there goes with it.
+    removeWorkFolder(mWorkFolder);
+    mWorkFolder.clear();
 }
 
 std::optional<std::string> ItemPacker::uniqueFilename(const std::string& entryName, const std::string& folderPath,

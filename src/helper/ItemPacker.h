@@ -84,7 +84,12 @@ private:
     std::optional<std::string> placeArchive(const PassBatch::Packed& item);
     // Adds a committed item to the pass's summary.
     void countPacked(const removaljournal::Removal& removal, std::uint64_t itemSize, bool removed);
-    void discardWork(const std::string& workFolder);
+    // The path for the next archive in the batch's work folder in folder
+    // (made on first use); nothing, with errno set, when it cannot be made.
+    std::optional<std::string> newWorkArchive(const std::string& folder, const std::string& extension);
+    void discardWorkArchive(const std::string& workArchive);
+    // Removes the batch's work folder once its archives are placed or discarded.
+    void closeWorkFolder();
     bool storesAsIs(const std::string& entryPath);
 
     std::string mPathTo7zip;
@@ -102,6 +107,10 @@ private:
     std::map<std::string, std::uint64_t> mRemainders;
     // Packed entries of the working pass whose removal waits for their batch.
     PassBatch mBatch;
+    // The batch's work folder ("" until its first item) and how many archives
+    // were written into it.
+    std::string mWorkFolder;
+    unsigned mWorkArchives = 0;
     ChildProcess* mTask = nullptr;  // the running archiver; guarded by mTaskLock
     std::mutex mTaskLock;
 };

@@ -1,11 +1,11 @@
 #pragma once
-// The entries a pass has packed whose archives wait in their work folders.
+// The entries a pass has packed whose archives wait in the batch's work folder.
 // At the batch's commit the archives are moved into place, and they, their
 // folder entries and their trash info are put on stable storage in one step
 // for the whole batch before any original goes: a power cut must never leave
 // an original removed and its archive empty. One sync per batch instead of
 // several per item keeps the cost of that low; a pass killed before the
-// commit leaves only work folders, which the next pass clears.
+// commit leaves only a work folder, which the next pass clears.
 
 #include "EntrySnapshot.h"
 
@@ -20,7 +20,6 @@ class PassBatch {
 public:
     struct Packed {
         std::string entryPath;
-        std::string workFolder;
         std::string workArchive;
         std::string extension;
         EntrySnapshot before;  // the entry as it was when the archiver started

@@ -11,6 +11,7 @@
 #include <sys/time.h>
 
 #include <functional>
+#include <sstream>
 #include <thread>
 
 using namespace brellow;
@@ -136,7 +137,7 @@ TEST_F(Compaction, ArchiverCommandLines)
                                   "sed 's/brellow-partial-....../brellow-partial-XXXXXX/' > '" +
                                       record.string() + "'\n");
     const std::string F = trash();
-    const std::string work = F + "/.brellow-partial-XXXXXX/archive";
+    const std::string work = F + "/.brellow-partial-XXXXXX/archive-1";
     const struct {
         const char* format;
         std::string expected;
@@ -188,6 +189,32 @@ TEST_F(Compaction, FailedOrMissingArchiverKeepsTheEntryAndRemovesOnlyItsOwnFiles
     scheduler.compressThisTrash(trash());
     EXPECT_NE(log.text().find("Could not start the archiver " + (mProgram / "7za").string()), std::string::npos);
     EXPECT_EQ(names(), std::vector<std::string> {"item"});
+}
+
+TEST_F(Compaction, BatchSharesOneWorkFolderAndAFailedArchiveTakesOnlyItsOwnFiles)
+{
+    // The stand-in records where it writes; for b it leaves a partial archive
+    // and a temporary file of its own, and fails.
+    const auto record = mProgram / "archives";
+    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf '%s\\n' \"$archive\" >> '" +
+                                      record.string() + "'\ncase \"$p\" in */b) printf partial > \"$archive\"; "
+                                      "printf tmp > \"$(dirname \"$archive\")/zi123\"; exit 2;; esac\n"
+                                      "printf zip > \"$archive\"\n");
+    for (const char* name : {"a", "b", "c"})
+        writeFile(entry(name), name);
+    compressor().compressThisTrash(trash());
+
+    EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b", "c.zip"})) << "no work folder left";
+    EXPECT_EQ(readFile(entry("b")), "b");
+    std::vector<std::string> archives;
+    std::istringstream lines(readFile(record));
+    for (std::string line; std::getline(lines, line);)
+        archives.push_back(line);
+    ASSERT_EQ(archives.size(), 3u);
+    const std::string folder = archives[0].substr(0, archives[0].rfind('/'));
+    EXPECT_TRUE(folder.starts_with(trash() + "/.brellow-partial-")) << folder;
+    EXPECT_EQ(archives, (std::vector<std::string> {folder + "/archive-1.zip", folder + "/archive-2.zip",
+                                                   folder + "/archive-3.zip"}));
 }
 
 TEST_F(Compaction, EntryWaitsWhenEveryNameIsTaken)

@@ -201,7 +201,7 @@ TEST_F(PassExtras, CompressedItemsAreStoredOnlyWhenTheSettingIsOn)
     writeScript(mProgram / "7za", "printf '%s ' \"$@\" | sed 's/brellow-partial-....../W/g' > '" +
                                       record.string() + "'\n");
     const std::string F = trash();
-    const std::string work = F + "/.W/archive";
+    const std::string work = F + "/.W/archive-1";
     writeFile(entry("photo.jpg"), "x");
     writeFile(entry("notes.txt"), "x");
     struct Case {
