@@ -43,7 +43,7 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
     if (!infoFolder.valid())
         return ArchiveInfo::NotNeeded;
 
-    const std::optional<ItemInfo> fields = readItemInfo(itemPath);
+    const std::optional<ItemInfo> fields = readItemInfoAt(infoFolder.get(), item->name);
     if (!fields)
         return ArchiveInfo::NotNeeded;
 

@@ -59,18 +59,6 @@ std::optional<InfoFields> parseInfo(std::string_view text)
     return fields;
 }
 
-// The text of files/NAME's info file, or nothing.
-std::optional<std::string> readInfoOfItem(const std::string& itemPath)
-{
-    std::optional<ItemLocation> item = locateItem(itemPath);
-    if (!item)
-        return std::nullopt;
-    UniqueFd infoFolder = openInfoFolder(*item);
-    if (!infoFolder.valid())
-        return std::nullopt;
-    return readInfoFile(infoFolder.get(), item->name + std::string(kInfoSuffix));
-}
-
 } // namespace
 
 std::optional<ItemLocation> locateItem(const std::string& itemPath)
@@ -114,7 +102,18 @@ std::optional<std::string> infoPathForItem(const std::string& itemPath)
 
 std::optional<ItemInfo> readItemInfo(const std::string& itemPath)
 {
-    std::optional<std::string> text = readInfoOfItem(itemPath);
+    std::optional<ItemLocation> item = locateItem(itemPath);
+    if (!item)
+        return std::nullopt;
+    UniqueFd infoFolder = openInfoFolder(*item);
+    if (!infoFolder.valid())
+        return std::nullopt;
+    return readItemInfoAt(infoFolder.get(), item->name);
+}
+
+std::optional<ItemInfo> readItemInfoAt(int infoFolder, const std::string& itemName)
+{
+    std::optional<std::string> text = readInfoFile(infoFolder, itemName + std::string(kInfoSuffix));
     if (!text)
         return std::nullopt;
     std::optional<InfoFields> fields = parseInfo(*text);

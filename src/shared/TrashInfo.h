@@ -47,6 +47,8 @@ struct ItemInfo {
 
 // The trash info of files/NAME, or nothing when it has none or it cannot be read.
 std::optional<ItemInfo> readItemInfo(const std::string& itemPath);
+// The same through an open info folder and the item's name.
+std::optional<ItemInfo> readItemInfoAt(int infoFolder, const std::string& itemName);
 
 // A Path value with its %XX escapes turned back into bytes. A "%" that does
 // not begin an escape is kept as it is.
