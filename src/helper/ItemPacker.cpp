@@ -231,6 +231,7 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
         return;
     }
     // The archive waits in its work folder for the batch's commit.
+    PassBatch::startWriteOut(*workArchive);
     mBatch.add({entryPath, *workArchive, extension, before});
 }
 

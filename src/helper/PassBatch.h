@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace brellow {
@@ -40,6 +41,12 @@ public:
     // stable storage: one syncfs per file system that holds a Trash folder or
     // an info folder of the archives. Empty when done, else the reason.
     static std::string makeDurable(const std::vector<std::string>& archivePaths);
+    // Starts writing a large finished archive out to the disk without waiting,
+    // so that the disk works while the next item is packed and the batch's
+    // sync finds little left to write. Small archives are left to that sync,
+    // which writes them together.
+    static void startWriteOut(const std::string& archivePath);
+    static constexpr off_t kWriteOutFrom = 1024 * 1024;
 
 private:
     std::vector<Packed> mPacked;
