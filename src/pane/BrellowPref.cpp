@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace brellow {
 
@@ -106,7 +107,10 @@ void BrellowPref::didSelect()
     if (titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z") && !mPathTo7Zip)
         showError(text(kArchiverMissingText));
 
-    observeHelper();
+    // An early question's subscriptions stay: dropped and added again, they
+    // could miss its answer.
+    if (!mAskedEarly)
+        observeHelper();
     mTabView->setCurrentWidget(mTabView->findChild<QWidget*>(QStringLiteral("settings")));
     setTitle(mStartStopButton, kStartTitle);
 
@@ -121,6 +125,7 @@ void BrellowPref::superviseHelper(bool ownOnly)
     mHelperNotResponding = false;
     setTag(mStartStopButton, 0);
     mHelperPid = ownOnly ? -1 : getHelperPID();
+    const bool askedEarly = std::exchange(mAskedEarly, false) && mHelperPid != -1;
     if (mHelperPid == -1)
         startHelper();
     if (mHelperPid == -1) {
@@ -129,6 +134,12 @@ void BrellowPref::superviseHelper(bool ownOnly)
     }
     mHelperWatch->watch(mHelperPid);
     setTitle(mStartStopButton, kStopTitle);
+    if (askedEarly) {
+        // The found helper has the question already; its answer may be in.
+        if (!mAnswered)
+            mAnswerTimer->start();
+        return;
+    }
     QMetaObject::invokeMethod(this, [this] { notifyHelperOfSelect(nullptr); }, Qt::QueuedConnection);
 }
 
@@ -192,9 +203,27 @@ void BrellowPref::startHelper()
 
 void BrellowPref::notifyHelperOfSelect(const void*)
 {
+    mAnswered = false;
     postCommand(notify::kDidSelect);
     if (mHelperPid != -1)
         mAnswerTimer->start();
+}
+
+void BrellowPref::askHelperEarly()
+{
+    if (!mPathToHelper)
+        return;
+    // The bus daemon puts the subscriptions in effect before it passes the
+    // question on, so the answer cannot come before them.
+    observeHelper();
+    mAnswered = false;
+    postCommand(notify::kDidSelect);
+    mAskedEarly = true;
+}
+
+bool BrellowPref::awaitingAnswer() const
+{
+    return mAnswerTimer->isActive();
 }
 
 void BrellowPref::lookForHelper()
@@ -229,6 +258,7 @@ void BrellowPref::helperStatus(const Notification& notification)
 {
     // A helper answers: it is not the silent one.
     mAnswerTimer->stop();
+    mAnswered = true;
     mHelperNotResponding = false;
     if (notification.object == status::kReady) {
         mStatusString->setText(text(kHelperReadyText));

@@ -75,6 +75,12 @@ public:
     // answer instead of reading the table on the main thread. The host calls
     // it before it builds the window, so that both go on at once.
     void lookForHelper();
+    // Asks a running helper for its state before the window is built, so
+    // that the answer travels while the window is built and is shown before
+    // its first paint. The first didSelect then takes this question instead of
+    // asking again (or, finding no helper, starts one as usual). The host
+    // calls it after initWithBundle (the question names the settings domain).
+    void askHelperEarly();
     std::int32_t getHelperPID();
     void notifyHelperOfSelect(const void* ignored);
     void helperStatus(const Notification& notification);
@@ -194,6 +200,8 @@ public:
     // --- State, readable by the host and the tests ---------------------------
     std::int32_t helperPid() const { return mHelperPid; }
     bool startedHelper() const { return mHelperTask.has_value(); }
+    // A question to the helper is waiting for its answer (or its time-out).
+    bool awaitingAnswer() const;
     // Whether Brellow's secure-removal tool is among the resources.
     bool secureRemoveToolExists() const;
 
@@ -266,6 +274,10 @@ public:
     std::optional<DetachedProcess> mHelperTask;
     // A helper was found but did not answer in time.
     bool mHelperNotResponding = false;
+    // askHelperEarly's question, until the first selection takes it.
+    bool mAskedEarly = false;
+    // A status report has come since the last question.
+    bool mAnswered = false;
     std::vector<std::string> mCompactedTrash;
     // Shared with the archive browser's workers, which may outlive the pane.
     std::shared_ptr<const Removal> mRemoval;

@@ -104,7 +104,12 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("brellow-settings"));
     parseCommandLine(app);
 
-    auto& center = NotificationCenter::defaultCenter();
+    // The notifications have a bus connection of their own: Qt holds back
+    // what arrives on the default session connection until the event loop
+    // has run, so the helper's answer to the early question would wait for
+    // the window's first paint.
+    NotificationCenter center(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("brellow-settings")));
     if (!center.isConnected()) {
         logLine("Cannot reach the D-Bus session bus: " + center.lastError());
         return 1;
@@ -124,8 +129,10 @@ int main(int argc, char** argv)
     fonts.join();
     BrellowPref pane(center);
     pane.initWithBundle(Bundle::besideProgram(programFolder()));
-    // The process table is read while the window is built.
+    // The process table is read, and a running helper answers, while the
+    // window is built.
     pane.lookForHelper();
+    pane.askHelperEarly();
     SettingsWindow window(pane);
     pane.mainViewDidLoad();
     instance.setActivationHandler([&window] { window.bringToFront(); });
