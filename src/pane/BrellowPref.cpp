@@ -109,7 +109,7 @@ void BrellowPref::didSelect()
 
     // An early question's subscriptions stay: dropped and added again, they
     // could miss its answer.
-    if (!mAskedEarly)
+    if (!mEarlyHelper)
         observeHelper();
     mTabView->setCurrentWidget(mTabView->findChild<QWidget*>(QStringLiteral("settings")));
     setTitle(mStartStopButton, kStartTitle);
@@ -124,17 +124,21 @@ void BrellowPref::superviseHelper(bool ownOnly)
 {
     mHelperNotResponding = false;
     setTag(mStartStopButton, 0);
-    mHelperPid = ownOnly ? -1 : getHelperPID();
-    const bool askedEarly = std::exchange(mAskedEarly, false) && mHelperPid != -1;
-    if (mHelperPid == -1)
-        startHelper();
+    const std::optional<std::int32_t> early = std::exchange(mEarlyHelper, std::nullopt);
+    if (early) {
+        mHelperPid = *early;
+    } else {
+        mHelperPid = ownOnly ? -1 : getHelperPID();
+        if (mHelperPid == -1)
+            startHelper();
+    }
     if (mHelperPid == -1) {
         mStatusString->setText(text(kHelperNotRunningText));
         return;
     }
     mHelperWatch->watch(mHelperPid);
     setTitle(mStartStopButton, kStopTitle);
-    if (askedEarly) {
+    if (early && !startedHelper()) {
         // The found helper has the question already; its answer may be in.
         if (!mAnswered)
             mAnswerTimer->start();
@@ -213,12 +217,17 @@ void BrellowPref::askHelperEarly()
 {
     if (!mPathToHelper)
         return;
-    // The bus daemon puts the subscriptions in effect before it passes the
-    // question on, so the answer cannot come before them.
     observeHelper();
     mAnswered = false;
-    postCommand(notify::kDidSelect);
-    mAskedEarly = true;
+    mHelperPid = getHelperPID();
+    if (mHelperPid == -1) {
+        startHelper();
+    } else {
+        // The bus daemon puts the subscriptions in effect before it passes
+        // the question on, so the answer cannot come before them.
+        postCommand(notify::kDidSelect);
+    }
+    mEarlyHelper = mHelperPid;
 }
 
 bool BrellowPref::awaitingAnswer() const
@@ -229,6 +238,11 @@ bool BrellowPref::awaitingAnswer() const
 void BrellowPref::lookForHelper()
 {
     mHelperLookup = std::async(std::launch::async, [] { return findRunningHelper(); });
+}
+
+void BrellowPref::lookForHelper(std::future<std::int32_t> look)
+{
+    mHelperLookup = std::move(look);
 }
 
 std::int32_t BrellowPref::getHelperPID()

@@ -75,11 +75,14 @@ public:
     // answer instead of reading the table on the main thread. The host calls
     // it before it builds the window, so that both go on at once.
     void lookForHelper();
-    // Asks a running helper for its state before the window is built, so
-    // that the answer travels while the window is built and is shown before
-    // its first paint. The first didSelect then takes this question instead of
-    // asking again (or, finding no helper, starts one as usual). The host
-    // calls it after initWithBundle (the question names the settings domain).
+    // Takes a look the host started before the pane existed.
+    void lookForHelper(std::future<std::int32_t> look);
+    // Finds the helper and asks it for its state, or starts one (which tells
+    // its state unasked), before the window is built: the answer travels,
+    // and a started helper starts, while the window is built, and is shown
+    // before its first paint. The first didSelect then watches that helper
+    // instead of looking and asking again. The host calls it after
+    // initWithBundle (the question names the settings domain).
     void askHelperEarly();
     std::int32_t getHelperPID();
     void notifyHelperOfSelect(const void* ignored);
@@ -274,8 +277,9 @@ public:
     std::optional<DetachedProcess> mHelperTask;
     // A helper was found but did not answer in time.
     bool mHelperNotResponding = false;
-    // askHelperEarly's question, until the first selection takes it.
-    bool mAskedEarly = false;
+    // The helper askHelperEarly found or started (-1: it could start none),
+    // until the first selection takes it.
+    std::optional<std::int32_t> mEarlyHelper;
     // A status report has come since the last question.
     bool mAnswered = false;
     std::vector<std::string> mCompactedTrash;

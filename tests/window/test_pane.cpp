@@ -302,14 +302,16 @@ private slots:
         QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
     }
 
-    // The host asks before it builds the window. Without a helper the first
-    // showing starts one; with one, the showing asks nothing more and shows
-    // the answer, whether it came before the showing or after it.
+    // The host asks before it builds the window. Without a helper it starts
+    // one then, and the first showing watches it; with one, the showing asks
+    // nothing more and shows the answer, whether it came before the showing
+    // or after it.
     void anEarlyQuestionIsTheFirstShowingsQuestion()
     {
         auto first = makePane(mResources);
         first->pane.lookForHelper();
         first->pane.askHelperEarly();
+        QVERIFY(first->pane.startedHelper());
         const pid_t pid = selectAndWaitUntilReady(*first);
         QVERIFY(pid > 0);
         QVERIFY(first->pane.startedHelper());
