@@ -83,10 +83,19 @@ class BusWatch:
             return None
         return reply.unpack()[0]
 
+    def caught_up(self):
+        """Returns once every message the bus daemon sent this connection so
+        far has been stamped: it answers a call after them, in order."""
+        self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", None,
+                           GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None)
+
     def shown_at(self, text, seen):
         """When the text showed, given that a walk found it at seen: the last
-        renaming before seen of a label that reads it, or the program's
-        joining the bus; seen when the bus told neither. Also which it was."""
+        renaming of a label that reads it, or the program's joining the bus;
+        seen when the bus told neither. Also which it was."""
+        # The program announced the renaming before it answered the walk,
+        # but on another connection: it may be stamped after seen.
+        self.caught_up()
         with self.lock:
             joined, renamed = list(self.joined), list(self.renamed)
         if not joined:
@@ -94,7 +103,7 @@ class BusWatch:
         joined_at, program = joined[0]
         last_renamed = {}
         for at, sender, path in renamed:
-            if sender == program and at <= seen:
+            if sender == program:
                 last_renamed[path] = at
         times = [at for path, at in last_renamed.items() if self.name_of(program, path) == text]
         if times:
