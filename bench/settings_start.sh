@@ -7,6 +7,8 @@
 # finding one already running; the helper's start-up alone is timed too. The
 # runs alternate. Prints the ratios and their goals.
 # Usage: bench/settings_start.sh [RUNS]
+# BASELINE: another build's brellow-settings (its helper in ../libexec/brellow),
+# timed in the same runs, for a before-and-after comparison.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 RUNS=${1:-7}
@@ -14,6 +16,11 @@ RUNS=${1:-7}
 SETTINGS=${SETTINGS:-$ROOT/build/bin/brellow-settings}
 HELPER=$(dirname "$SETTINGS")/../libexec/brellow/brellowd
 [ -x "$SETTINGS" ] || { echo "build Brellow first (scripts/build.sh)" >&2; exit 1; }
+BASELINE_ARGS=()
+if [ -n "${BASELINE:-}" ]; then
+  [ -x "$BASELINE" ] || { echo "no program at BASELINE=$BASELINE" >&2; exit 1; }
+  BASELINE_ARGS=("$(realpath "$BASELINE")" "$(realpath "$(dirname "$BASELINE")/../libexec/brellow/brellowd")")
+fi
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -29,5 +36,5 @@ unset DBUS_SESSION_BUS_ADDRESS
 "$ROOT/tests/support/own-pid-namespace.sh" \
   xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
   dbus-run-session -- /usr/bin/python3 "$ROOT/bench/settings_start.py" "$RUNS" "$SETTINGS" "$WORK/bare-window" \
-  "$HELPER" \
+  "$HELPER" "${BASELINE_ARGS[@]}" \
   2> >(grep -v '^dbus-daemon\[' >&2)

@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace brellow {
 
@@ -106,7 +107,10 @@ void BrellowPref::didSelect()
     if (titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z") && !mPathTo7Zip)
         showError(text(kArchiverMissingText));
 
-    observeHelper();
+    // An early question's subscriptions stay: dropped and added again, they
+    // could miss its answer.
+    if (!mEarlyHelper)
+        observeHelper();
     mTabView->setCurrentWidget(mTabView->findChild<QWidget*>(QStringLiteral("settings")));
     setTitle(mStartStopButton, kStartTitle);
 
@@ -120,15 +124,26 @@ void BrellowPref::superviseHelper(bool ownOnly)
 {
     mHelperNotResponding = false;
     setTag(mStartStopButton, 0);
-    mHelperPid = ownOnly ? -1 : getHelperPID();
-    if (mHelperPid == -1)
-        startHelper();
+    const std::optional<std::int32_t> early = std::exchange(mEarlyHelper, std::nullopt);
+    if (early) {
+        mHelperPid = *early;
+    } else {
+        mHelperPid = ownOnly ? -1 : getHelperPID();
+        if (mHelperPid == -1)
+            startHelper();
+    }
     if (mHelperPid == -1) {
         mStatusString->setText(text(kHelperNotRunningText));
         return;
     }
     mHelperWatch->watch(mHelperPid);
     setTitle(mStartStopButton, kStopTitle);
+    if (early && !startedHelper()) {
+        // The found helper has the question already; its answer may be in.
+        if (!mAnswered)
+            mAnswerTimer->start();
+        return;
+    }
     QMetaObject::invokeMethod(this, [this] { notifyHelperOfSelect(nullptr); }, Qt::QueuedConnection);
 }
 
@@ -192,14 +207,42 @@ void BrellowPref::startHelper()
 
 void BrellowPref::notifyHelperOfSelect(const void*)
 {
+    mAnswered = false;
     postCommand(notify::kDidSelect);
     if (mHelperPid != -1)
         mAnswerTimer->start();
 }
 
+void BrellowPref::askHelperEarly()
+{
+    if (!mPathToHelper)
+        return;
+    observeHelper();
+    mAnswered = false;
+    mHelperPid = getHelperPID();
+    if (mHelperPid == -1) {
+        startHelper();
+    } else {
+        // The bus daemon puts the subscriptions in effect before it passes
+        // the question on, so the answer cannot come before them.
+        postCommand(notify::kDidSelect);
+    }
+    mEarlyHelper = mHelperPid;
+}
+
+bool BrellowPref::awaitingAnswer() const
+{
+    return mAnswerTimer->isActive();
+}
+
 void BrellowPref::lookForHelper()
 {
     mHelperLookup = std::async(std::launch::async, [] { return findRunningHelper(); });
+}
+
+void BrellowPref::lookForHelper(std::future<std::int32_t> look)
+{
+    mHelperLookup = std::move(look);
 }
 
 std::int32_t BrellowPref::getHelperPID()
@@ -229,6 +272,7 @@ void BrellowPref::helperStatus(const Notification& notification)
 {
     // A helper answers: it is not the silent one.
     mAnswerTimer->stop();
+    mAnswered = true;
     mHelperNotResponding = false;
     if (notification.object == status::kReady) {
         mStatusString->setText(text(kHelperReadyText));

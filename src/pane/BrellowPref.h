@@ -75,6 +75,15 @@ public:
     // answer instead of reading the table on the main thread. The host calls
     // it before it builds the window, so that both go on at once.
     void lookForHelper();
+    // Takes a look the host started before the pane existed.
+    void lookForHelper(std::future<std::int32_t> look);
+    // Finds the helper and asks it for its state, or starts one (which tells
+    // its state unasked), before the window is built: the answer travels,
+    // and a started helper starts, while the window is built, and is shown
+    // before its first paint. The first didSelect then watches that helper
+    // instead of looking and asking again. The host calls it after
+    // initWithBundle (the question names the settings domain).
+    void askHelperEarly();
     std::int32_t getHelperPID();
     void notifyHelperOfSelect(const void* ignored);
     void helperStatus(const Notification& notification);
@@ -194,6 +203,8 @@ public:
     // --- State, readable by the host and the tests ---------------------------
     std::int32_t helperPid() const { return mHelperPid; }
     bool startedHelper() const { return mHelperTask.has_value(); }
+    // A question to the helper is waiting for its answer (or its time-out).
+    bool awaitingAnswer() const;
     // Whether Brellow's secure-removal tool is among the resources.
     bool secureRemoveToolExists() const;
 
@@ -266,6 +277,11 @@ public:
     std::optional<DetachedProcess> mHelperTask;
     // A helper was found but did not answer in time.
     bool mHelperNotResponding = false;
+    // The helper askHelperEarly found or started (-1: it could start none),
+    // until the first selection takes it.
+    std::optional<std::int32_t> mEarlyHelper;
+    // A status report has come since the last question.
+    bool mAnswered = false;
     std::vector<std::string> mCompactedTrash;
     // Shared with the archive browser's workers, which may outlive the pane.
     std::shared_ptr<const Removal> mRemoval;

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "ProcessInfo.h"
+#include "ProcessList.h"
 #include "SettingsWindow.h"
 #include "SingleInstance.h"
 
@@ -16,6 +17,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <csignal>
+#include <future>
 #include <string_view>
 #include <thread>
 #include <sys/socket.h>
@@ -98,13 +100,21 @@ int main(int argc, char** argv)
     // start-up, when the first widget measures text: it reads them on a
     // second thread while the application reaches the display and the bus.
     std::jthread fonts([] { FcInit(); });
+    // The process table is read meanwhile too: a helper to start is started
+    // before the window is built.
+    auto helperLookup = std::async(std::launch::async, findRunningHelper);
     QApplication app(argc, argv);
     nameApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Brellow"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brellow-settings"));
     parseCommandLine(app);
 
-    auto& center = NotificationCenter::defaultCenter();
+    // The notifications have a bus connection of their own: Qt holds back
+    // what arrives on the default session connection until the event loop
+    // has run, so the helper's answer to the early question would wait for
+    // the window's first paint.
+    NotificationCenter center(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("brellow-settings")));
     if (!center.isConnected()) {
         logLine("Cannot reach the D-Bus session bus: " + center.lastError());
         return 1;
@@ -124,8 +134,10 @@ int main(int argc, char** argv)
     fonts.join();
     BrellowPref pane(center);
     pane.initWithBundle(Bundle::besideProgram(programFolder()));
-    // The process table is read while the window is built.
-    pane.lookForHelper();
+    // A running helper answers, or a started one starts, while the window
+    // is built.
+    pane.lookForHelper(std::move(helperLookup));
+    pane.askHelperEarly();
     SettingsWindow window(pane);
     pane.mainViewDidLoad();
     instance.setActivationHandler([&window] { window.bringToFront(); });

@@ -302,6 +302,38 @@ private slots:
         QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
     }
 
+    // The host asks before it builds the window. Without a helper it starts
+    // one then, and the first showing watches it; with one, the showing asks
+    // nothing more and shows the answer, whether it came before the showing
+    // or after it.
+    void anEarlyQuestionIsTheFirstShowingsQuestion()
+    {
+        auto first = makePane(mResources);
+        first->pane.lookForHelper();
+        first->pane.askHelperEarly();
+        QVERIFY(first->pane.startedHelper());
+        const pid_t pid = selectAndWaitUntilReady(*first);
+        QVERIFY(pid > 0);
+        QVERIFY(first->pane.startedHelper());
+        QVERIFY(drained(*first));
+        std::size_t asked = mRecorder->objectsOf(notify::kDidSelect).size();
+
+        for (const bool answerFirst : {true, false}) {
+            auto p = makePane(mResources);
+            p->pane.lookForHelper();
+            p->pane.askHelperEarly();
+            if (answerFirst)
+                QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
+            QCOMPARE(selectAndWaitUntilReady(*p), pid);
+            QVERIFY(!p->pane.startedHelper());
+            QVERIFY(!p->pane.awaitingAnswer());
+            QVERIFY(drained(*p));
+            QCOMPARE(mRecorder->objectsOf(notify::kDidSelect).size(), ++asked);
+            QCOMPARE(titleOf(p->pane.mStartStopButton), QString("Stop"));
+            QVERIFY(p->pane.mCompactNowButton->isEnabled());
+        }
+    }
+
     void statusAndCompactButtonFollowTheHelper()
     {
         // Enough random data that packing it takes a while.
