@@ -5,7 +5,7 @@
 # wrapper's), CLIENT.
 
 cmake --build "$ROOT/build" --target roundtrip_reference roundtrip_client >/dev/null
-REFERENCE=$ROOT/build/bench/roundtrip_reference
+REFERENCE=${REFERENCE:-$ROOT/build/bench/roundtrip_reference}
 CLIENT=$ROOT/build/bench/roundtrip_client
 STARTUP_SECONDS=${STARTUP_SECONDS:-5}
 

@@ -5,9 +5,11 @@
 #   MODE=syscalls (default): each daemon's system calls per trip, by thread
 #     (main, the bus connection's thread) and name, recorded with strace
 #     attached for the counted trips only; the two bus daemons' too.
+#   MODE=cpu: each daemon's and each bus daemon's CPU time per trip (the
+#     kernel's run time of all its threads; the machine's load slows it too).
 #   MODE=instructions: each daemon's instructions per trip (callgrind, which
 #     a shared machine's load does not change) and the functions that take
-#     most of them (TOP, 25); KEEP_DIR keeps the two profiles.
+#     most of them, with all they call (TOP, 25); KEEP_DIR keeps the profiles.
 # Usage: bench/roundtrip_profile.sh   (MODE, TRIPS, TOP may be set)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -65,7 +67,30 @@ if [ "$MODE" = syscalls ]; then
   exit 0
 fi
 
-[ "$MODE" = instructions ] || { echo "MODE is syscalls or instructions" >&2; exit 2; }
+# The nanoseconds that all threads of PID have run.
+run_ns() {
+  cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'
+}
+
+if [ "$MODE" = cpu ]; then
+  roundtrip_setup
+  "$CLIENT" "$TRIPS" "$HELPER_BUS" "$REFERENCE_BUS" >/dev/null
+  HELPER_BUS_PID=$DBUS_SESSION_BUS_PID
+  declare -A before
+  for who in HELPER REFERENCE HELPER_BUS REFERENCE_BUS; do
+    pid_var=${who}_PID
+    before[$who]=$(run_ns "${!pid_var}")
+  done
+  "$CLIENT" "$TRIPS" "$HELPER_BUS" "$REFERENCE_BUS" >/dev/null
+  echo "CPU time per trip, $TRIPS trips to each"
+  for who in HELPER REFERENCE HELPER_BUS REFERENCE_BUS; do
+    pid_var=${who}_PID
+    printf '  %-14s %6.1f us\n' "$who" "$(calc "($(run_ns "${!pid_var}") - ${before[$who]}) / $TRIPS / 1000")"
+  done
+  exit 0
+fi
+
+[ "$MODE" = instructions ] || { echo "MODE is syscalls, cpu or instructions" >&2; exit 2; }
 STARTUP_SECONDS=60
 roundtrip_setup valgrind --tool=callgrind --quiet --callgrind-out-file="$WORK/callgrind.%p"
 "$CLIENT" "$TRIPS" "$HELPER_BUS" "$REFERENCE_BUS" >/dev/null
@@ -81,11 +106,11 @@ for who in HELPER REFERENCE; do
   if [ -n "${KEEP_DIR:-}" ]; then cp "$dump" "$KEEP_DIR/callgrind.${who,,}"; fi
   total=$(awk '/^summary:|^totals:/ {print $2; exit}' "$dump")
   printf '== %s: %.0f instructions per trip\n' "$who" "$(calc "$total / $TRIPS")"
-  callgrind_annotate --inclusive=no "$dump" 2>/dev/null | awk -v trips="$TRIPS" -v top="$TOP" '
-    /^-+$/ { rule++; next }
-    rule >= 3 && $1 ~ /^[0-9,]+$/ && shown < top {
-      n = $1; gsub(",", "", n); $1 = ""; sub(/^ +/, "")
-      sub(/\(.*\)|\s+\[.*\]$/, "")
+  # Inclusive counts: a function with all that it calls.
+  callgrind_annotate --inclusive=yes --auto=no "$dump" 2>/dev/null | awk -v trips="$TRIPS" -v top="$TOP" '
+    /file:function/ { listing = 1; next }
+    listing && $1 ~ /^[0-9,]+$/ && shown < top {
+      n = $1; gsub(",", "", n); $1 = ""; $2 = ""; sub(/^ +/, "")
       printf "  %8.0f  %s\n", n / trips, substr($0, 1, 110); shown++
     }'
 done
