@@ -10,37 +10,9 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 RUNS=${RUNS:-7}
 TRIPS=${TRIPS:-3000}
-cmake --build "$ROOT/build" --target roundtrip_reference roundtrip_client >/dev/null
-REFERENCE=$ROOT/build/bench/roundtrip_reference
-CLIENT=$ROOT/build/bench/roundtrip_client
+source "$(dirname "$0")/roundtrip_common.sh"
 bench_setup
-
-REFERENCE_PID='' REFERENCE_BUS_PID=''
-stop_reference() {
-  local pid
-  for pid in "$REFERENCE_PID" "$REFERENCE_BUS_PID"; do
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  done
-  bench_cleanup
-}
-trap stop_reference EXIT
-
-# No timed pass may answer in the middle of the trips.
-mkdir -m700 "$XDG_CONFIG_HOME/brellow"
-printf '{"mAutoRunCheckbox": false}\n' >"$XDG_CONFIG_HOME/brellow/com.ostrella.brellow.json"
-chmod 600 "$XDG_CONFIG_HOME/brellow/com.ostrella.brellow.json"
-start_helper
-HELPER_BUS=$DBUS_SESSION_BUS_ADDRESS
-
-REFERENCE_BUS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$WORK/reference-bus.pid")
-REFERENCE_BUS_PID=$(cat "$WORK/reference-bus.pid")
-DBUS_SESSION_BUS_ADDRESS=$REFERENCE_BUS "$REFERENCE" 2>"$WORK/reference.log" &
-REFERENCE_PID=$!
-for _ in $(seq 100); do
-  grep -q ready "$WORK/reference.log" 2>/dev/null && break
-  sleep 0.05
-done
-grep -q ready "$WORK/reference.log" || { echo "the bare daemon did not start" >&2; exit 1; }
+roundtrip_setup
 
 # One round first, not counted: caches and the daemons' first answers.
 "$CLIENT" "$TRIPS" "$HELPER_BUS" "$REFERENCE_BUS" >/dev/null

@@ -23,8 +23,12 @@ void Observer::logReceived(const Notification* notification)
 {
     if (!notification)
         return;
-    logLine("Notification Received name: " + escapedString(notification->name) +
-            ", object: " + escapedString(notification->object) + ", userinfo: (null)");
+    std::string line = "Notification Received name: ";
+    line += escapedString(notification->name);
+    line += ", object: ";
+    line += escapedString(notification->object);
+    line += ", userinfo: (null)";
+    logLine(line);
 }
 
 void Observer::prefsChangedNotification(const Notification* notification)

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <exception>
 
 using namespace brellow;
@@ -45,6 +46,13 @@ int main(int argc, char** argv)
 {
     setProgramArguments(argc, argv);
     openLog("brellowd");
+    // Qt's own event loop rather than the GLib one, in the main thread and in
+    // the bus connection's thread (each reads this when its loop is made): the
+    // helper uses nothing of GLib, and Qt's loop writes one wake-up for posts
+    // that come before the woken thread runs, where GLib writes one for each,
+    // so an answer of two reports wakes the connection's thread once. Set
+    // before any thread starts; the programs the helper runs are no Qt programs.
+    ::setenv("QT_NO_GLIB", "1", 1);
     QCoreApplication app(argc, argv);
     // The archiver, rm and srm run at background priority; the helper's own
     // threads keep the user's, so that it answers commands at once.

@@ -2,6 +2,7 @@
 
 #include "MyExtensions.h"
 
+#include <pthread.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -16,7 +17,28 @@ namespace brellow {
 namespace {
 std::atomic<bool> sToStandardError = true;
 std::atomic<bool> sToSystemLog = true;
+
+// Lines on standard error start with the time and the process id; that text
+// is made again only when the second changes, or in a forked child, whose id
+// differs. Guarded by sLineLock, which also keeps each line one write.
+std::mutex sLineLock;
+std::time_t sPrefixSecond = -1;
+std::string sPrefix;
+[[maybe_unused]] const int sForkReset = ::pthread_atfork(nullptr, nullptr, [] { sPrefixSecond = -1; });
+
+const std::string& linePrefix(std::time_t second)
+{
+    if (second == sPrefixSecond)
+        return sPrefix;
+    std::tm local {};
+    ::localtime_r(&second, &local);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    sPrefix = std::string(stamp) + " [" + std::to_string(::getpid()) + "] ";
+    sPrefixSecond = second;
+    return sPrefix;
 }
+} // namespace
 
 void openLog(const char* ident, bool alsoToStandardError)
 {
@@ -38,17 +60,13 @@ void logLine(const std::string& rawText)
     if (!sToStandardError)
         return;
 
-    // Standard error gets the time and process id first, and the whole line in
-    // one write so lines from several threads never mix.
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local {};
-    ::localtime_r(&seconds, &local);
-    char stamp[64];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string line = std::string(stamp) + " [" + std::to_string(::getpid()) + "] " + text + "\n";
-    static std::mutex lock;
-    std::lock_guard guard(lock);
+    // The whole line in one write, so lines from several threads never mix.
+    const std::time_t second = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::lock_guard guard(sLineLock);
+    const std::string& prefix = linePrefix(second);
+    std::string line;
+    line.reserve(prefix.size() + text.size() + 1);
+    line.append(prefix).append(text).push_back('\n');
     [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 

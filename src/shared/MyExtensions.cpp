@@ -1,5 +1,6 @@
 #include "MyExtensions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -10,17 +11,38 @@ namespace brellow {
 
 namespace {
 
-void replaceAll(std::string& text, char character, const char* replacement)
+// The entity escapedString writes for one of its six characters, else null.
+const char* entityFor(char c)
 {
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text) {
-        if (c == character)
-            result += replacement;
-        else
-            result += c;
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '%':
+        return "&pct;";
+    case '@':
+        return "&at;";
+    case '"':
+        return "&quot;";
+    default:
+        return nullptr;
     }
-    text.swap(result);
+}
+
+bool isControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+void appendControl(std::string& out, char c)
+{
+    out += "&#";
+    out += std::to_string(static_cast<unsigned char>(c));
+    out += ';';
 }
 
 int hexValue(char digit)
@@ -57,29 +79,36 @@ std::string percentDecoded(std::string_view text)
 
 std::string escapedControls(std::string_view text)
 {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            escaped += "&#" + std::to_string(byte) + ";";
+    // A log line seldom holds a control character: then it is one copy.
+    const auto first = std::find_if(text.begin(), text.end(), isControl);
+    std::string escaped(text.begin(), first);
+    if (first == text.end())
+        return escaped;
+    escaped.reserve(text.size() + 8);
+    for (auto c = first; c != text.end(); ++c) {
+        if (isControl(*c))
+            appendControl(escaped, *c);
         else
-            escaped += c;
+            escaped += *c;
     }
     return escaped;
 }
 
 std::string escapedString(const std::string& text)
 {
-    // Ampersands go first, so the entities added later are never escaped again.
-    std::string escaped = text.size() > kEscapedStringLimit ? text.substr(0, kEscapedStringLimit) : text;
-    replaceAll(escaped, '&', "&amp;");
-    replaceAll(escaped, '<', "&lt;");
-    replaceAll(escaped, '>', "&gt;");
-    replaceAll(escaped, '%', "&pct;");
-    replaceAll(escaped, '@', "&at;");
-    replaceAll(escaped, '"', "&quot;");
-    escaped = escapedControls(escaped);
+    // One pass: each byte is replaced on its own, so an entity written here is
+    // never escaped again.
+    const std::string_view kept = std::string_view(text).substr(0, kEscapedStringLimit);
+    std::string escaped;
+    escaped.reserve(kept.size() + 16);
+    for (const char c : kept) {
+        if (const char* entity = entityFor(c))
+            escaped += entity;
+        else if (isControl(c))
+            appendControl(escaped, c);
+        else
+            escaped += c;
+    }
     if (text.size() > kEscapedStringLimit)
         escaped += "[cut]";
     return escaped;

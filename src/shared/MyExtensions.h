@@ -10,8 +10,8 @@
 namespace brellow {
 
 // The text with & < > % @ and the double quote replaced by entities, so that a
-// path can be embedded in a log line: "&" first, so only original ampersands
-// are escaped. Control characters and DEL become "&#N;" (N in decimal), so a
+// path can be embedded in a log line: each character on its own, so only
+// original ampersands are escaped. Control characters and DEL become "&#N;" (N in decimal), so a
 // name cannot start a line or colour a terminal, and only the first
 // kEscapedStringLimit bytes are kept, followed by "[cut]".
 inline constexpr std::size_t kEscapedStringLimit = 1024;

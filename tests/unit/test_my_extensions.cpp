@@ -3,6 +3,8 @@
 #include "UnitSupport.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -68,6 +70,8 @@ TEST(EscapedString, WritesControlCharactersAsNumbersAndCutsLongText)
     for (const auto& c : cases)
         EXPECT_EQ(escapedString(c.in), c.out) << c.in.substr(0, 40);
     EXPECT_EQ(escapedControls("a\nb<\x1b"), "a&#10;b<&#27;");
+    EXPECT_EQ(escapedControls("\tplain <text>"), "&#9;plain <text>");
+    EXPECT_EQ(escapedControls("plain <text>"), "plain <text>");
 }
 
 TEST(LogLine, NoTextMakesASecondLineOrAControlSequence)
@@ -78,6 +82,25 @@ TEST(LogLine, NoTextMakesASecondLineOrAControlSequence)
     EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
     EXPECT_NE(text.find("x&#10;FORGED line&#27;[2J, userinfo: (null)\n"), std::string::npos) << text;
+}
+
+// The start of a line is made once a second: a child forked in that second
+// still names itself, not its parent.
+TEST(LogLine, NamesTheProcessThatWroteIt)
+{
+    brellow::test::StderrCapture log;
+    brellow::logLine("from the parent");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        brellow::logLine("from the child");
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("[" + std::to_string(::getpid()) + "] from the parent\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[" + std::to_string(child) + "] from the child\n"), std::string::npos) << text;
 }
 
 // The extension, and whether the name is an archive's: exactly "zip" or

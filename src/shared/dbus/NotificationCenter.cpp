@@ -17,6 +17,19 @@ namespace {
 
 QString toQString(const std::string& text) { return QString::fromStdString(text); }
 
+// Made once: every post and subscription names the same path and interface.
+const QString& notificationPath()
+{
+    static const QString path = QString::fromLatin1(kNotificationPath);
+    return path;
+}
+
+const QString& notificationInterface()
+{
+    static const QString interface = QString::fromLatin1(kNotificationInterface);
+    return interface;
+}
+
 // A notification's object is a bundle identifier; a longer argument is no
 // notification of this program, only a load on every receiver.
 constexpr qsizetype kMaxArgumentBytes = 4096;
@@ -79,8 +92,7 @@ std::string NotificationCenter::lastError() const
 
 void NotificationCenter::post(const std::string& name, const std::string& object)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(
-        QString::fromLatin1(kNotificationPath), QString::fromLatin1(kNotificationInterface), toQString(name));
+    QDBusMessage signal = QDBusMessage::createSignal(notificationPath(), notificationInterface(), toQString(name));
     signal << toQString(object);
     // QtDBus hands the message to the connection's own thread, which alone
     // touches the socket and its watches, in this thread's order; a lost
@@ -114,8 +126,7 @@ void NotificationCenter::addObserver(const std::string& name, Handler handler)
     }
     if (!firstForName)
         return;
-    mConnection.connect(QString(), QString::fromLatin1(kNotificationPath),
-                        QString::fromLatin1(kNotificationInterface), toQString(name), this,
+    mConnection.connect(QString(), notificationPath(), notificationInterface(), toQString(name), this,
                         SLOT(handleSignal(QDBusMessage)));
 }
 
@@ -127,8 +138,7 @@ void NotificationCenter::removeObserver()
         dropped.swap(mHandlers);
     }
     for (const auto& entry : dropped) {
-        mConnection.disconnect(QString(), QString::fromLatin1(kNotificationPath),
-                               QString::fromLatin1(kNotificationInterface), toQString(entry.first), this,
+        mConnection.disconnect(QString(), notificationPath(), notificationInterface(), toQString(entry.first), this,
                                SLOT(handleSignal(QDBusMessage)));
     }
 }
