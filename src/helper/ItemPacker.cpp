@@ -356,14 +356,9 @@ void ItemPacker::commitBatch()
         keepAll("the removal journal could not be written");
         return;
     }
-    std::vector<std::string> entryPaths;
-    entryPaths.reserve(removals.size());
-    for (const auto& removal : removals)
-        entryPaths.push_back(removal.entryPath);
     mRemoval.during([&] {
-        mRemoval.removePaths(entryPaths, [&](std::size_t i, const std::optional<ExitStatus>&) {
-            countPacked(removals[i], itemSizes[i], checkRemoved(removals[i].entryPath));
-        });
+        for (std::size_t i = 0; i < removals.size(); ++i)
+            countPacked(removals[i], itemSizes[i], removeEntryAfterPacking(removals[i].entryPath));
     });
     removaljournal::end();
 }
@@ -384,11 +379,6 @@ void ItemPacker::countPacked(const removaljournal::Removal& removal, std::uint64
 bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath)
 {
     mRemoval.removePath(entryPath);
-    return checkRemoved(entryPath);
-}
-
-bool ItemPacker::checkRemoved(const std::string& entryPath)
-{
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
         return true;

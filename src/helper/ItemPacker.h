@@ -50,9 +50,6 @@ public:
     void commitBatch();
     // False when something of the entry is left after its removal.
     bool removeEntryAfterPacking(const std::string& entryPath);
-    // After an entry's removal: false, with a log line, when something of it
-    // is left; the remainder is then left alone while it stays unchanged.
-    bool checkRemoved(const std::string& entryPath);
     // Ends the running archiver, if any (from any thread).
     void terminateArchiver();
 

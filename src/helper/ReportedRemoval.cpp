@@ -23,12 +23,6 @@ std::optional<ExitStatus> ReportedRemoval::removePath(const std::string& path)
     return mRemoval.removePath(path);
 }
 
-void ReportedRemoval::removePaths(const std::vector<std::string>& paths,
-                                  const std::function<void(std::size_t, const std::optional<ExitStatus>&)>& removed)
-{
-    mRemoval.removePaths(paths, removed);
-}
-
 void ReportedRemoval::during(const std::function<void()>& removals)
 {
     mRemovingItems = true;

@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace brellow {
 
@@ -27,9 +26,6 @@ public:
     std::optional<ExitStatus> removeReportingProgress(const std::string& path);
     // Removes a path without reports of its own: for use inside during().
     std::optional<ExitStatus> removePath(const std::string& path);
-    // Removes paths in turn without reports of their own (see Removal::removePaths).
-    void removePaths(const std::vector<std::string>& paths,
-                     const std::function<void(std::size_t, const std::optional<ExitStatus>&)>& removed);
 
 private:
     NotificationPoster& mNC;

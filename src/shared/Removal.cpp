@@ -6,7 +6,6 @@
 #include "SettingsKeys.h"
 #include "TrashInfo.h"
 
-#include <cstring>
 #include <utility>
 
 namespace brellow {
@@ -45,109 +44,48 @@ bool Removal::getSecureDeleteFlags(std::optional<std::string>& levelOption) cons
     return secure;
 }
 
-Removal::Command Removal::commandFor(const std::string& path) const
+std::optional<ExitStatus> Removal::removePath(const std::string& path) const
 {
     std::optional<std::string> level;
     if (!getSecureDeleteFlags(level))
-        return plainCommand(path);
-    return secureCommand(path, level);
-}
-
-Removal::Command Removal::plainCommand(const std::string& path)
-{
-    std::vector<std::string> arguments = kPlainRemovalOptions;
-    arguments.push_back(path);
-    return {kRemoveTool, std::move(arguments)};
-}
-
-Removal::Command Removal::secureCommand(const std::string& path, const std::optional<std::string>& level) const
-{
-    std::vector<std::string> arguments {"-r", "-f"};
-    if (level)
-        arguments.push_back(*level);
-    arguments.push_back(path);
-    return {mSecureRemoveTool, std::move(arguments)};
-}
-
-std::optional<ExitStatus> Removal::removePath(const std::string& path) const
-{
-    return run(commandFor(path), path);
+        return insecureRemovePath(path);
+    return runSecureRemoval(path, level);
 }
 
 std::optional<ExitStatus> Removal::secureRemovePath(const std::string& path) const
 {
     std::optional<std::string> level;
     getSecureDeleteFlags(level);
-    return run(secureCommand(path, level), path);
+    return runSecureRemoval(path, level);
 }
 
 std::optional<ExitStatus> Removal::insecureRemovePath(const std::string& path) const
 {
-    return run(plainCommand(path), path);
+    return runRemoval(kRemoveTool, kPlainRemovalOptions, path);
 }
 
-std::optional<ExitStatus> Removal::run(const Command& command, const std::string& path) const
+std::optional<ExitStatus> Removal::runSecureRemoval(const std::string& path,
+                                                    const std::optional<std::string>& level) const
 {
-    Started started = start(command, path);
-    const std::optional<ExitStatus> status = ended(started);
-    finish(command.program, path, status);
-    return status;
+    std::vector<std::string> arguments {"-r", "-f"};
+    if (level)
+        arguments.push_back(*level);
+    return runRemoval(mSecureRemoveTool, std::move(arguments), path);
 }
 
-std::optional<ExitStatus> Removal::ended(Started& started)
+std::optional<ExitStatus> Removal::runRemoval(const std::string& program, std::vector<std::string> arguments,
+                                              const std::string& path) const
 {
-    if (!started.child)
-        return started.finished;
-    started.child->reap();
-    return started.child->exitStatus();
-}
-
-Removal::Started Removal::start(const Command& command, const std::string& path) const
-{
-    const bool secure = command.program != kRemoveTool;
+    const bool secure = program != kRemoveTool;
     logLine((secure ? "Secure delete old item named: " : "Delete old item named: ") + escapedString(path));
-    // The tests' runner records the command and ends at once.
-    if (mToolRunner)
-        return {std::nullopt, mToolRunner(command.program, command.arguments)};
-    int error = 0;
-    auto child = ChildProcess::spawn(command.program, command.arguments, ChildProcess::Output::Inherit, error);
-    if (!child)
-        logLine("Could not start " + command.program + ": " + std::strerror(error));
-    return {std::move(child), std::nullopt};
-}
-
-void Removal::finish(const std::string& program, const std::string& path, const std::optional<ExitStatus>& status)
-{
+    arguments.push_back(path);
+    const auto status = mToolRunner ? mToolRunner(program, arguments) : runToCompletion(program, arguments);
     if (status && !status->succeeded())
-        logLine("Could not remove item named: " + escapedString(path) + " (" + program + ": " +
-                status->describe() + ")");
+        logLine("Could not remove item named: " + escapedString(path) + " (" + program + ": " + status->describe() +
+                ")");
     // Trash info follows the item, so file managers show no orphan entry.
     trashinfo::forgetRemovedItem(path);
-}
-
-void Removal::removePaths(const std::vector<std::string>& paths, const Removed& removed) const
-{
-    // The path before: its tool has ended; its info and the caller's checks
-    // wait until the next path's tool has started.
-    std::optional<std::size_t> previous;
-    std::string previousProgram;
-    std::optional<ExitStatus> previousStatus;
-    const auto finishPrevious = [&] {
-        if (!previous)
-            return;
-        finish(previousProgram, paths[*previous], previousStatus);
-        removed(*previous, previousStatus);
-        previous.reset();
-    };
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const Command command = commandFor(paths[i]);
-        Started started = start(command, paths[i]);
-        finishPrevious();
-        previous = i;
-        previousProgram = command.program;
-        previousStatus = ended(started);
-    }
-    finishPrevious();
+    return status;
 }
 
 } // namespace brellow

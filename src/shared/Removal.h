@@ -36,40 +36,15 @@ public:
     std::optional<ExitStatus> secureRemovePath(const std::string& path) const;
     std::optional<ExitStatus> insecureRemovePath(const std::string& path) const;
 
-    // Removes each path in turn as removePath does, and calls removed with
-    // the path's index and how its tool ended once the path's trash info is
-    // gone too. That work for one path is done while the next path's tool
-    // runs: a pass that removes many items mostly waits for the tool.
-    using Removed = std::function<void(std::size_t index, const std::optional<ExitStatus>& status)>;
-    void removePaths(const std::vector<std::string>& paths, const Removed& removed) const;
-
     const std::string& appID() const { return mAppID; }
     const std::string& secureRemoveTool() const { return mSecureRemoveTool; }
 
     static constexpr const char* kRemoveTool = "/bin/rm";
 
 private:
-    struct Command {
-        std::string program;
-        std::vector<std::string> arguments;
-    };
-    // A removal begun: its running tool, or how the tool ended when the
-    // runner ran it at once, or neither when it could not start.
-    struct Started {
-        std::optional<ChildProcess> child;
-        std::optional<ExitStatus> finished;
-    };
-
-    Command commandFor(const std::string& path) const;
-    static Command plainCommand(const std::string& path);
-    Command secureCommand(const std::string& path, const std::optional<std::string>& level) const;
-    std::optional<ExitStatus> run(const Command& command, const std::string& path) const;
-    // Logs the removal and starts its tool.
-    Started start(const Command& command, const std::string& path) const;
-    // Waits for the tool: how it ended, or nothing when it could not start.
-    static std::optional<ExitStatus> ended(Started& started);
-    // Logs a failed tool and takes away the path's trash info.
-    static void finish(const std::string& program, const std::string& path, const std::optional<ExitStatus>& status);
+    std::optional<ExitStatus> runSecureRemoval(const std::string& path, const std::optional<std::string>& level) const;
+    std::optional<ExitStatus> runRemoval(const std::string& program, std::vector<std::string> arguments,
+                                         const std::string& path) const;
 
     std::string mAppID;
     std::string mSecureRemoveTool;

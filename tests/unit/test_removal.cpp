@@ -145,48 +145,6 @@ TEST_F(RemovalTest, RealToolsRemoveItemsAndTheirTrashInfo)
     EXPECT_TRUE(fs::is_empty(top / "info"));
 }
 
-TEST_F(RemovalTest, SeveralPathsAreEachReportedOnceTheyAndTheirInfoAreGone)
-{
-    TempDir top;
-    fs::create_directories(top / "files/b/sub");
-    fs::create_directories(top / "info");
-    std::vector<std::string> paths;
-    for (const char* name : {"a", "b", "c"}) {
-        if (std::string(name) != "b")
-            writeFile(top / "files" / name, name);
-        writeFile(top / "info" / (std::string(name) + ".trashinfo"), "[Trash Info]\n");
-        paths.push_back((top / "files" / name).string());
-    }
-    writeFile(top / "files/b/sub/f", "f");
-
-    // The real tool: each path is told of in order, when it and its info are gone.
-    std::vector<std::size_t> told;
-    realTools("/nonexistent/srm").removePaths(paths, [&](std::size_t i, const std::optional<ExitStatus>& status) {
-        told.push_back(i);
-        EXPECT_TRUE(status && status->succeeded()) << paths[i];
-        EXPECT_FALSE(fs::exists(paths[i])) << paths[i];
-        EXPECT_FALSE(fs::exists(fs::path(paths[i]).parent_path().parent_path() / "info" /
-                                (fs::path(paths[i]).filename().string() + ".trashinfo")))
-            << paths[i];
-    });
-    EXPECT_EQ(told, (std::vector<std::size_t> {0, 1, 2}));
-
-    // A tool that fails for one path: that path's status and a log line.
-    const auto failsForB = [](const std::string&, const std::vector<std::string>& arguments) {
-        return std::optional<ExitStatus>(arguments.back().ends_with("/b") ? 1 : 0);
-    };
-    const Removal failing(mAppID, "/opt/brellow/srm", failsForB);
-    std::vector<bool> succeeded;
-    StderrCapture log;
-    failing.removePaths(paths, [&](std::size_t, const std::optional<ExitStatus>& status) {
-        succeeded.push_back(status && status->succeeded());
-    });
-    EXPECT_EQ(succeeded, (std::vector<bool> {true, false, true}));
-    EXPECT_NE(log.text().find("Could not remove item named: " + paths[1] + " (/bin/rm: exit status 1)"),
-              std::string::npos)
-        << log.text();
-}
-
 TEST_F(RemovalTest, ItemThatStaysKeepsItsTrashInfoAndAMissingToolIsLogged)
 {
     const Removal removal = realTools("/nonexistent/srm");
