@@ -217,7 +217,7 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
 
     const auto status = runArchiver(archiverArguments(format, *workArchive, entryPath, storesAsIs(entryPath)));
     if (!status) {
-        ::unlink(workArchive->c_str());
+        // The archiver never started: nothing was written.
         ++mSummary.failed;
         return;
     }
