@@ -237,7 +237,7 @@ bool BrellowPref::awaitingAnswer() const
 
 void BrellowPref::lookForHelper()
 {
-    mHelperLookup = std::async(std::launch::async, [] { return findRunningHelper(); });
+    lookForHelper(std::async(std::launch::async, findRunningHelper));
 }
 
 void BrellowPref::lookForHelper(std::future<std::int32_t> look)

@@ -72,10 +72,10 @@ public:
     // --- Helper supervision --------------------------------------------------
     // Starts looking for the user's helper in the process table on a worker
     // thread; the next look (getHelperPID, so the first didSelect) takes its
-    // answer instead of reading the table on the main thread. The host calls
-    // it before it builds the window, so that both go on at once.
+    // answer instead of reading the table on the main thread.
     void lookForHelper();
-    // Takes a look the host started before the pane existed.
+    // Takes a look the host started before the pane existed: the host starts
+    // it at the top of main, so that it goes on while the application starts.
     void lookForHelper(std::future<std::int32_t> look);
     // Finds the helper and asks it for its state, or starts one (which tells
     // its state unasked), before the window is built: the answer travels,
