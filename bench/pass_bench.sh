@@ -96,19 +96,26 @@ ready_time() {
 }
 helper_ticks() { awk '{print $14 + $15}' "/proc/$HELPER_PID/stat"; }
 
-# The helper's pass, from the request to its READY on the bus; polled gently,
-# as a busy poll would take CPU from the archiver it measures. Sets
-# PASS_SECONDS, and HELPER_CPU_MS to the helper's own CPU time over the pass.
+# The helper's pass, from the request to its READY on the bus. The wait
+# blocks on the monitor's output (tail -f wakes on each new line) instead of
+# polling: a poll loop's forks would take CPU from the archiver it measures,
+# which the spawn program's timed run does not pay. Sets PASS_SECONDS, and
+# HELPER_CPU_MS to the helper's own CPU time over the pass.
 helper_pass() {
-  local before ticks start
+  local before ticks start line ready=0
   before=$(ready_count)
   ticks=$(helper_ticks)
+  # From the monitor's next line on, so that nothing can slip past between
+  # the count and the wait; it ends with the helper.
+  coproc WATCH { exec tail -n "+$(( $(wc -l < "$WORK/signals") + 1 ))" -f --pid="$HELPER_PID" "$WORK/signals"; }
   start=$(now)
   send ComOstrellaBrellowCompactNowNotification
-  until [ "$(ready_count)" -gt "$before" ]; do
-    kill -0 "$HELPER_PID" 2>/dev/null || { echo "the helper ended during a pass" >&2; exit 1; }
-    sleep 0.05
+  while IFS= read -r line <&"${WATCH[0]}"; do
+    if [ "$line" = '   string "READY"' ]; then ready=1; break; fi
   done
+  kill "$WATCH_PID" 2>/dev/null || true
+  wait "$WATCH_PID" 2>/dev/null || true
+  [ "$ready" = 1 ] || { echo "the helper ended during a pass" >&2; exit 1; }
   HELPER_CPU_MS=$(( ($(helper_ticks) - ticks) * 1000 / HZ ))
   PASS_SECONDS=$(calc "$(ready_time $((before + 1))) - $start")
 }
