@@ -9,7 +9,8 @@
 # and, unless SCALING=0, one pass over SCALE_ITEMS (5 000) small files beside
 # one over a tenth of them, for the cost per item as the Trash grows.
 # Prints the medians, the median of the pairwise ratios and the goals.
-# ROUNDS (5), SETS ("small large"), BENCH_DIR (the file system to measure on).
+# ROUNDS (5), SETS ("small large"), BENCH_DIR (the file system to measure on),
+# BENCH_CPU (the processor every measured program runs on; "all" for any).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 ROUNDS=${ROUNDS:-5}
@@ -18,6 +19,11 @@ LARGE_FILES=${LARGE_FILES:-20}
 LARGE_MIB=${LARGE_MIB:-5}
 SCALING=${SCALING:-1}
 SCALE_ITEMS=${SCALE_ITEMS:-5000}
+# One processor for both sides: a child stays on the processor its parent runs
+# on, and processors of a virtual machine need not be alike (on one machine
+# here a 5 MiB archive took 1.7 s on one and 2.2 s on the other), so where
+# each side happened to run would decide the ratio.
+BENCH_CPU=${BENCH_CPU:-$(( $(nproc) - 1 ))}
 SPAWN_TOOL=$ROOT/build/bench/spawn_reference
 cmake --build "$ROOT/build" --target spawn_reference >/dev/null
 bench_setup
@@ -70,6 +76,9 @@ now() { date +%s.%N; }
 # At the helper's children's priority (nice 19, idle I/O class), so that
 # both sides yield alike to whatever else the machine runs.
 background() { nice -n 19 ionice -c 3 "$@"; }
+# The command prefix that runs a program on BENCH_CPU.
+PINNED=()
+[ "$BENCH_CPU" = all ] || PINNED=(taskset -c "$BENCH_CPU")
 
 shell_loop() {
   for item in "$TRASH"/*; do
@@ -79,6 +88,14 @@ shell_loop() {
       background /bin/rm -r -f "$item.zip"
     fi
   done
+}
+
+# The shell loop in a subshell moved to BENCH_CPU, so that its children start there.
+pinned_loop() {
+  (
+    if [ "$BENCH_CPU" != all ]; then taskset -p -c "$BENCH_CPU" "$BASHPID" >/dev/null; fi
+    shell_loop
+  )
 }
 
 timed() {
@@ -95,16 +112,34 @@ ready_time() {
                  /^   string "READY"/ { if (++seen == n) { print stamp; exit } }' "$WORK/signals"
 }
 helper_ticks() { awk '{print $14 + $15}' "/proc/$HELPER_PID/stat"; }
+# The CPU time of the helper's reaped children (the archivers and removals).
+helper_children_ticks() { awk '{print $16 + $17}' "/proc/$HELPER_PID/stat"; }
+
+# The spawn program's run: prints its wall time and the CPU time of the
+# processes it ran, itself and its children (bash's "times" of this subshell,
+# which must run in it: a pipe or $(...) would start a new one).
+spawn_run() {
+  local start end
+  start=$(now)
+  background "${PINNED[@]}" "$SPAWN_TOOL" "$SEVENZA" "$TRASH"
+  end=$(now)
+  calc "$end - $start"
+  times
+}
+# Seconds of a "times" figure such as 1m2.500s.
+seconds() { awk -v t="$1" 'BEGIN { split(t, p, /[ms]/); print p[1] * 60 + p[2] }'; }
 
 # The helper's pass, from the request to its READY on the bus. The wait
 # blocks on the monitor's output (tail -f wakes on each new line) instead of
 # polling: a poll loop's forks would take CPU from the archiver it measures,
-# which the spawn program's timed run does not pay. Sets PASS_SECONDS, and
-# HELPER_CPU_MS to the helper's own CPU time over the pass.
+# which the spawn program's timed run does not pay. Sets PASS_SECONDS,
+# HELPER_CPU_MS to the helper's own CPU time over the pass and
+# CHILDREN_SECONDS to its children's.
 helper_pass() {
-  local before ticks start line ready=0
+  local before ticks children start line ready=0
   before=$(ready_count)
   ticks=$(helper_ticks)
+  children=$(helper_children_ticks)
   # From the monitor's next line on, so that nothing can slip past between
   # the count and the wait; it ends with the helper.
   coproc WATCH { exec tail -n "+$(( $(wc -l < "$WORK/signals") + 1 ))" -f --pid="$HELPER_PID" "$WORK/signals"; }
@@ -117,6 +152,7 @@ helper_pass() {
   wait "$WATCH_PID" 2>/dev/null || true
   [ "$ready" = 1 ] || { echo "the helper ended during a pass" >&2; exit 1; }
   HELPER_CPU_MS=$(( ($(helper_ticks) - ticks) * 1000 / HZ ))
+  CHILDREN_SECONDS=$(calc "($(helper_children_ticks) - $children) / $HZ")
   PASS_SECONDS=$(calc "$(ready_time $((before + 1))) - $start")
 }
 
@@ -129,7 +165,7 @@ run_set() {
   local set=$1 round turn program
   make_template "$set"
   local count; count=$(items)
-  helper_times=() spawn_times=() loop_times=() cpu_per_item=()
+  helper_times=() spawn_times=() loop_times=() cpu_per_item=() helper_work=() spawn_work=()
   for round in $(seq "$ROUNDS"); do
     for turn in 0 1 2; do
       program=$(( (round + turn) % 3 ))
@@ -137,11 +173,14 @@ run_set() {
       case $program in
       0) helper_pass
          helper_times+=("$PASS_SECONDS")
+         helper_work+=("$CHILDREN_SECONDS")
          cpu_per_item+=("$(calc "$HELPER_CPU_MS / $count")")
          check_packed "pass" ;;
-      1) spawn_times+=("$(timed background "$SPAWN_TOOL" "$SEVENZA" "$TRASH")")
+      1) { read -r wall; read -r _; read -r user system; } < <(spawn_run)
+         spawn_times+=("$wall")
+         spawn_work+=("$(calc "$(seconds "$user") + $(seconds "$system")")")
          check_packed "spawn program" ;;
-      2) loop_times+=("$(timed shell_loop)") ;;
+      2) loop_times+=("$(timed pinned_loop)") ;;
       esac
     done
   done
@@ -149,6 +188,14 @@ run_set() {
   [ "$set" = large ] && goal=1.02
   echo "== $set set: $count items, $ROUNDS rounds"
   report_ratio "helper pass" "spawn program" pass/spawn "${helper_times[*]}" "${spawn_times[*]}" "$goal"
+  # The same programs' CPU time grows and shrinks with the machine's speed
+  # (by a fifth from run to run on a shared virtual machine), and the wall
+  # time with it: wall time per second of the archivers' and removals' CPU
+  # takes that drift out of each pair.
+  printf 'ratio pass/spawn of the wall time per second of CPU of the programs run: %.3f pair by pair (runs: %s)\n' \
+    "$(paste -d' ' <(printf '%s\n' "${helper_times[@]}") <(printf '%s\n' "${helper_work[@]}") \
+         <(printf '%s\n' "${spawn_times[@]}") <(printf '%s\n' "${spawn_work[@]}") |
+       awk '{print ($1 / $2) / ($3 / $4)}' | median)" "${helper_work[*]} / ${spawn_work[*]}"
   report_ratio "helper pass" "shell loop" pass/loop "${helper_times[*]}" "${loop_times[*]}" none
   printf 'helper CPU per item: %.3f ms median (runs: %s) (goal: at most 0.6 ms)\n' \
     "$(printf '%s\n' "${cpu_per_item[@]}" | median)" "${cpu_per_item[*]}"
@@ -176,9 +223,9 @@ run_scaling() {
 # The pass always syncs each batch before removing its originals: on tmpfs
 # that costs nothing, so the figures count only on a disk file system.
 echo "file system: $(df --output=fstype "$WORK" | tail -1) (durability on: the pass syncs every batch)," \
-  "$(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
+  "$(nproc) processors (measured on: $BENCH_CPU), load $(cut -d' ' -f1-3 /proc/loadavg)"
 start_monitor
-start_helper
+start_helper "${PINNED[@]}"
 for set in $SETS; do run_set "$set"; done
 if [ "$SCALING" != 0 ]; then run_scaling; fi
 send ComOstrellaBrellowQuitNotification
