@@ -231,8 +231,8 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
         return;
     }
     // The archive waits in its work folder for the batch's commit.
-    PassBatch::startWriteOut(*workArchive);
-    mBatch.add({entryPath, *workArchive, extension, before});
+    const std::uint64_t archiveSize = PassBatch::startWriteOut(*workArchive);
+    mBatch.add({entryPath, *workArchive, extension, before, archiveSize});
 }
 
 std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>& arguments)
@@ -323,11 +323,11 @@ std::optional<std::string> ItemPacker::placeArchive(const PassBatch::Packed& ite
 void ItemPacker::commitBatch()
 {
     std::vector<removaljournal::Removal> removals;
-    std::vector<std::uint64_t> itemSizes;
+    std::vector<PackedSizes> sizes;
     for (const auto& item : mBatch.take()) {
         if (auto archivePath = placeArchive(item)) {
             removals.push_back({item.entryPath, std::move(*archivePath)});
-            itemSizes.push_back(item.before.apparentSize);
+            sizes.push_back({item.before.apparentSize, item.archiveSize});
         }
     }
     closeWorkFolder();
@@ -358,27 +358,28 @@ void ItemPacker::commitBatch()
     }
     mRemoval.during([&] {
         for (std::size_t i = 0; i < removals.size(); ++i)
-            countPacked(removals[i], itemSizes[i], removeEntryAfterPacking(removals[i].entryPath));
+            countPacked(sizes[i], removeEntryAfterPacking(removals[i].entryPath));
     });
     removaljournal::end();
 }
 
-void ItemPacker::countPacked(const removaljournal::Removal& removal, std::uint64_t itemSize, bool removed)
+void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
 {
     if (!removed) {
         ++mSummary.failed;
         return;
     }
     ++mSummary.packed;
-    mSummary.bytesItems += itemSize;
-    struct stat archive {};
-    if (::lstat(removal.archivePath.c_str(), &archive) == 0)
-        mSummary.bytesArchives += static_cast<std::uint64_t>(archive.st_size);
+    mSummary.bytesItems += sizes.item;
+    mSummary.bytesArchives += sizes.archive;
 }
 
 bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath)
 {
     mRemoval.removePath(entryPath);
+    // Nearly always gone: one look says so without a walk.
+    if (!existsNoFollow(entryPath))
+        return true;
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
         return true;

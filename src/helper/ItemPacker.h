@@ -82,8 +82,13 @@ private:
     // Moves a batch item's archive to its free name once the entry is found
     // unchanged; its path, or nothing when the item waits for a later pass.
     std::optional<std::string> placeArchive(const PassBatch::Packed& item);
+    // An item's size and its archive's, as found when it was packed.
+    struct PackedSizes {
+        std::uint64_t item = 0;
+        std::uint64_t archive = 0;
+    };
     // Adds a committed item to the pass's summary.
-    void countPacked(const removaljournal::Removal& removal, std::uint64_t itemSize, bool removed);
+    void countPacked(const PackedSizes& sizes, bool removed);
     // The path for the next archive in the batch's work folder in folder
     // (made on first use); nothing, with errno set, when it cannot be made.
     std::optional<std::string> newWorkArchive(const std::string& folder, const std::string& extension);

@@ -75,14 +75,19 @@ std::string PassBatch::makeDurable(const std::vector<std::string>& archivePaths)
     return {};
 }
 
-void PassBatch::startWriteOut(const std::string& archivePath)
+std::uint64_t PassBatch::startWriteOut(const std::string& archivePath)
 {
-    UniqueFd fd(::open(archivePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kWriteOutFrom)
-        return;
+    if (::lstat(archivePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (info.st_size < kWriteOutFrom)
+        return size;
     // Best effort: the sync at the commit is what guarantees the data.
-    ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    UniqueFd fd(::open(archivePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd)
+        ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return size;
 }
 
 } // namespace brellow

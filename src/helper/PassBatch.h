@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,6 +25,7 @@ public:
         std::string workArchive;
         std::string extension;
         EntrySnapshot before;  // the entry as it was when the archiver started
+        std::uint64_t archiveSize = 0;
     };
 
     // A batch is committed once it holds this many items, or once its first
@@ -44,8 +46,9 @@ public:
     // Starts writing a large finished archive out to the disk without waiting,
     // so that the disk works while the next item is packed and the batch's
     // sync finds little left to write. Small archives are left to that sync,
-    // which writes them together.
-    static void startWriteOut(const std::string& archivePath);
+    // which writes them together. Gives the archive's size (0 when it is not
+    // a plain file).
+    static std::uint64_t startWriteOut(const std::string& archivePath);
     static constexpr off_t kWriteOutFrom = 1024 * 1024;
 
 private:
