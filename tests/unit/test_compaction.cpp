@@ -426,6 +426,20 @@ TEST_F(Compaction, LeftoversOfAnInterruptedPassAreCleared)
               std::string::npos);
 }
 
+TEST_F(Compaction, AnArchiveNameHeldOnlyByTrashInfoIsTaken)
+{
+    const fs::path top = makeTrashDirectory(mProgram, mTrash);
+    // An item being trashed right now: its info comes before the item.
+    writeFile(top / "info/r.zip.trashinfo", infoText("/x"));
+    auto& packer = compressor().packer();
+    EXPECT_EQ(packer.uniqueFilename("r", trash(), "zip"), trash() + "/r 1.zip");
+    // Without an info folder, or with a file in its place, no info holds a name.
+    fs::remove_all(top / "info");
+    EXPECT_EQ(packer.uniqueFilename("r", trash(), "zip"), trash() + "/r.zip");
+    writeFile(top / "info", "not a folder");
+    EXPECT_EQ(packer.uniqueFilename("r", trash(), "zip"), trash() + "/r.zip");
+}
+
 TEST_F(Compaction, RemovalInterruptedByAKillIsFinishedNotPackedAgain)
 {
     fs::create_directories(entry("notes"));
