@@ -192,10 +192,10 @@ run_set() {
   # (by a fifth from run to run on a shared virtual machine), and the wall
   # time with it: wall time per second of the archivers' and removals' CPU
   # takes that drift out of each pair.
-  printf 'ratio pass/spawn of the wall time per second of CPU of the programs run: %.3f pair by pair (runs: %s)\n' \
+  printf 'ratio pass/spawn of the wall time per second of CPU of the programs run: %.3f pair by pair (goal: at most %s; CPU seconds: %s)\n' \
     "$(paste -d' ' <(printf '%s\n' "${helper_times[@]}") <(printf '%s\n' "${helper_work[@]}") \
          <(printf '%s\n' "${spawn_times[@]}") <(printf '%s\n' "${spawn_work[@]}") |
-       awk '{print ($1 / $2) / ($3 / $4)}' | median)" "${helper_work[*]} / ${spawn_work[*]}"
+       awk '{print ($1 / $2) / ($3 / $4)}' | median)" "$goal" "${helper_work[*]} / ${spawn_work[*]}"
   report_ratio "helper pass" "shell loop" pass/loop "${helper_times[*]}" "${loop_times[*]}" none
   printf 'helper CPU per item: %.3f ms median (runs: %s) (goal: at most 0.6 ms)\n' \
     "$(printf '%s\n' "${cpu_per_item[@]}" | median)" "${cpu_per_item[*]}"
