@@ -31,9 +31,8 @@ bool infoExists(const std::string& itemPath)
         return false;
     // One look, asked for every name a pass tries: a missing info folder, or
     // something other than a folder in its place, holds no info either.
-    const std::string infoPath = item->trashDirectory + "/info/" + item->name + std::string(kInfoSuffix);
     struct stat status {};
-    return ::lstat(infoPath.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    return ::lstat(infoPathOf(*item).c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,

@@ -88,16 +88,21 @@ bool nothingAt(const std::string& path)
     return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
 }
 
+std::string infoPathOf(const ItemLocation& location)
+{
+    return location.trashDirectory + "/info/" + location.name + std::string(kInfoSuffix);
+}
+
 std::optional<std::string> infoPathForItem(const std::string& itemPath)
 {
     std::optional<ItemLocation> location = locateItem(itemPath);
     if (!location)
         return std::nullopt;
-    std::string infoFolder = location->trashDirectory + "/info";
+    const std::string infoFolder = location->trashDirectory + "/info";
     struct stat status {};
     if (::lstat(infoFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
-    return infoFolder + "/" + location->name + std::string(kInfoSuffix);
+    return infoPathOf(*location);
 }
 
 std::optional<ItemInfo> readItemInfo(const std::string& itemPath)

@@ -30,6 +30,9 @@ UniqueFd openInfoFolder(const ItemLocation& location);
 // True when nothing at all is at path, not even a dangling link.
 bool nothingAt(const std::string& path);
 
+// info/NAME.trashinfo of a located files/NAME, whether or not either exists.
+std::string infoPathOf(const ItemLocation& location);
+
 // info/NAME.trashinfo for files/NAME, when itemPath lies directly in a files/
 // folder of a trash directory that has an info/ folder.
 std::optional<std::string> infoPathForItem(const std::string& itemPath);
