@@ -150,8 +150,10 @@ void printLastPass(const std::optional<PassSummary>& summary)
 {
     if (!summary)
         return;
+    // The summary file is anyone's to write: its text reaches the terminal
+    // with its control characters escaped, as log lines have them.
     for (const std::string& line : describePassSummary(*summary))
-        std::cout << line << '\n';
+        std::cout << escapedControls(line) << '\n';
     std::cout.flush();
 }
 

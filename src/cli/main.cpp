@@ -7,6 +7,7 @@
 #include "Edition.h"
 #include "HelperClient.h"
 #include "Log.h"
+#include "MyExtensions.h"
 #include "NotificationCenter.h"
 #include "ProcessInfo.h"
 
@@ -20,7 +21,9 @@ using namespace brellow::cli;
 
 void brellow::cli::printError(const std::string& message)
 {
-    std::cerr << "brellow: " << message << std::endl;
+    // A message may quote what a bus peer or a file said: no control
+    // character of it reaches the terminal.
+    std::cerr << "brellow: " << escapedControls(message) << std::endl;
 }
 
 namespace {

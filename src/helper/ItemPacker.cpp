@@ -190,7 +190,7 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
     }
     // The archiver would read across the mount, and the removal stop at it:
     // another volume's files are neither packed nor removed.
-    if (const auto mount = before.otherFileSystem ? before.otherFileSystem : mountPointWithin(entryPath)) {
+    if (const auto mount = mountReachedBy(entryPath, before.otherFileSystem)) {
         logLine("Trash item named: " + shown + " is or holds a mount point (" + escapedString(*mount) +
                 "); it is left in place");
         return;

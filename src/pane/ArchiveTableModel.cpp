@@ -1,6 +1,7 @@
 #include "ArchiveTableModel.h"
 
 #include "MyExtensions.h"
+#include "PlainText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -257,7 +258,7 @@ QVariant ArchiveTableModel::data(const QModelIndex& index, int role) const
         return texts[index.column()];
     }
     case Qt::ToolTipRole:
-        return shown(row.path);
+        return plainToolTip(shown(row.path));
     case SortRole:
         return sortValue(row, index.column());
     case Qt::TextAlignmentRole:

@@ -12,6 +12,7 @@
 #include "ExpiryAge.h"
 #include "Log.h"
 #include "MyExtensions.h"
+#include "PlainText.h"
 #include "PaneControls.h"
 #include "Removal.h"
 #include "TrashInfo.h"
@@ -104,6 +105,8 @@ ArchiveOutcome removeArchive(const Removal& removal, bool secure, bool asSetting
                                                         : removal.insecureRemovePath(archive);
     if (trashinfo::nothingAt(archive))
         return {true, {}, {}};
+    if (const auto why = status ? std::nullopt : Removal::keptBecause(archive))
+        return {false, {}, *why};
     if (!status)
         return {false, {}, "the removal tool could not be started"};
     return {false, {}, "the removal tool ended with " + status->describe()};
@@ -121,6 +124,7 @@ void BrellowPref::buildArchivesPage(QWidget* page)
     layout->addWidget(mTrashTableView, 1);
 
     mArchiveStatusString = makeNamed<QLabel>("mArchiveStatusString", page);
+    makePlain(mArchiveStatusString);
     mArchiveStatusString->setAccessibleDescription(tr("Archives in your Trash"));
     mArchiveStatusString->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The operation's progress stands beside the status line, not beside the
@@ -386,6 +390,7 @@ void BrellowPref::deleteButton(QObject* sender)
                                             : tr("Delete %1 for good?").arg(count),
                                      QMessageBox::NoButton, mTrashTableView->window());
     question->setObjectName(QStringLiteral("mDeleteQuestion"));
+    makePlain(question);
     question->setInformativeText(secure ? tr("Each archive is overwritten before it is removed. This cannot be undone.")
                                         : tr("This cannot be undone."));
     QPushButton* confirm = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);

@@ -7,6 +7,7 @@
 
 #include "PaneControls.h"
 #include "PaneInput.h"
+#include "PlainText.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -113,6 +114,8 @@ void addCountRow(QFormLayout* form, const QString& label, QComboBox* count, QCom
 QLabel* makeTextField(const char* objectName, const QString& description, QWidget* parent)
 {
     auto* label = make<QLabel>(objectName, parent);
+    // Names, paths, the helper's reports and the pass summary come from outside.
+    makePlain(label);
     label->setAccessibleDescription(description);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long message wraps instead of widening the window.

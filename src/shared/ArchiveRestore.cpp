@@ -77,7 +77,8 @@ ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>&
                         const std::string& archivePath)
 {
     if (!removal || !removal->succeeded() || exists(archivePath)) {
-        outcome.reason = "the archive could not be removed afterwards";
+        const auto why = removal ? std::nullopt : Removal::keptBecause(archivePath);
+        outcome.reason = "the archive could not be removed afterwards" + (why ? ": " + *why : std::string());
         return outcome;
     }
     outcome.ok = true;

@@ -1,5 +1,7 @@
 #include "MountTable.h"
 
+#include "MyExtensions.h"
+#include "TreeWalk.h"
 #include "UniqueFd.h"
 
 #include <fcntl.h>
@@ -7,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <mutex>
 
 namespace brellow {
@@ -84,6 +88,50 @@ MountTable& table()
     return table;
 }
 
+// The first node of path's tree on another device than the folder holding
+// path; what lies below that node is not walked.
+std::optional<std::string> firstNodeOnOtherDevice(const std::string& path)
+{
+    class OtherDevice : public TreeVisitor {
+    public:
+        explicit OtherDevice(dev_t device) : mDevice(device) {}
+
+        bool visit(const TreeNode& node) override
+        {
+            if (mFound)
+                return false;
+            if (node.info.st_dev != mDevice && node.info.st_mode != 0)
+                mFound = node.path();
+            return !mFound;
+        }
+
+        std::optional<std::string> mFound;
+
+    private:
+        dev_t mDevice;
+    };
+
+    const UniqueFd holder = openFolderHolding(path);
+    struct stat holderInfo {};
+    if (!holder || ::fstat(holder.get(), &holderInfo) != 0)
+        return std::nullopt;
+    OtherDevice finder(holderInfo.st_dev);
+    walkTreeAt(holder.get(), path, finder);
+    return finder.mFound;
+}
+
+// The mount table holds resolved paths: a Trash reached through a link
+// (a home folder that is a link) is compared by the path the kernel shows.
+std::string resolvedParent(const std::string& path)
+{
+    const std::string parent = parentPath(path);
+    char resolved[PATH_MAX];
+    if (parent.empty() || !::realpath(parent.c_str(), resolved))
+        return path;
+    const std::string folder(resolved);
+    return (folder == "/" ? "" : folder) + "/" + lastPathComponent(path);
+}
+
 } // namespace
 
 std::string mountInfoText()
@@ -94,6 +142,21 @@ std::string mountInfoText()
 std::optional<std::string> mountPointWithin(const std::string& path)
 {
     return table().mountPointAtOrUnder(path);
+}
+
+std::optional<std::string> mountReachedBy(const std::string& path)
+{
+    return mountReachedBy(path, firstNodeOnOtherDevice(path));
+}
+
+std::optional<std::string> mountReachedBy(const std::string& path, const std::optional<std::string>& otherDeviceNode)
+{
+    if (otherDeviceNode)
+        return otherDeviceNode;
+    if (const auto mount = mountPointWithin(path))
+        return mount;
+    const std::string resolved = resolvedParent(path);
+    return resolved == path ? std::nullopt : mountPointWithin(resolved);
 }
 
 } // namespace brellow

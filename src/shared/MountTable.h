@@ -18,4 +18,13 @@ std::string mountInfoText();
 // lies below it: removing or packing path would reach into another volume.
 std::optional<std::string> mountPointWithin(const std::string& path);
 
+// The one rule of packing and of every removal: path is, or holds, a mount
+// point of this process's mount table (a bind mount of the same file system
+// included), or a node on another device than the folder holding path. Gives
+// that mount point or node, or nothing when path may be packed or removed.
+// A caller whose own walk of path already looked for a node on another
+// device passes what it found, and path is not walked again.
+std::optional<std::string> mountReachedBy(const std::string& path);
+std::optional<std::string> mountReachedBy(const std::string& path, const std::optional<std::string>& otherDeviceNode);
+
 } // namespace brellow

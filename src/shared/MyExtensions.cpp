@@ -1,8 +1,12 @@
 #include "MyExtensions.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -38,11 +42,53 @@ bool isControl(char c)
     return byte < 0x20 || byte == 0x7f;
 }
 
-void appendControl(std::string& out, char c)
+void appendControl(std::string& out, unsigned code)
 {
     out += "&#";
-    out += std::to_string(static_cast<unsigned char>(c));
+    out += std::to_string(code);
     out += ';';
+}
+
+// A byte that is not part of valid UTF-8: "&x" and two lower-case hex digits.
+void appendStrayByte(std::string& out, unsigned char byte)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += "&x";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0x0F];
+    out += ';';
+}
+
+// Whether the byte may need escaping: a C0 control, DEL, or the start of
+// anything but ASCII (a C1 control or invalid UTF-8 among them).
+bool mayNeedEscape(char c)
+{
+    return isControl(c) || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Appends what begins at text[at], escaped when it is a control character
+// (C0, DEL, C1: "&#N;") or a byte outside valid UTF-8 ("&xHH;"), and gives
+// how many bytes it took.
+std::size_t appendEscapedControl(std::string& out, std::string_view text, std::size_t at)
+{
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const std::size_t length = utf8SequenceLength(text, at);
+    if (length == 0) {
+        appendStrayByte(out, byte);
+        return 1;
+    }
+    if (length == 1 && isControl(text[at])) {
+        appendControl(out, byte);
+        return 1;
+    }
+    // U+0080 to U+009F are the two bytes C2 80 to C2 9F.
+    const auto second = length == 2 ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if (byte == 0xC2 && second < 0xA0 && length == 2) {
+        appendControl(out, second);
+        return 2;
+    }
+    out.append(text.substr(at, length));
+    return length;
 }
 
 int hexValue(char digit)
@@ -79,35 +125,31 @@ std::string percentDecoded(std::string_view text)
 
 std::string escapedControls(std::string_view text)
 {
-    // A log line seldom holds a control character: then it is one copy.
-    const auto first = std::find_if(text.begin(), text.end(), isControl);
+    // A log line seldom holds anything but ASCII text: then it is one copy.
+    const auto first = std::find_if(text.begin(), text.end(), mayNeedEscape);
     std::string escaped(text.begin(), first);
     if (first == text.end())
         return escaped;
     escaped.reserve(text.size() + 8);
-    for (auto c = first; c != text.end(); ++c) {
-        if (isControl(*c))
-            appendControl(escaped, *c);
-        else
-            escaped += *c;
-    }
+    for (auto at = static_cast<std::size_t>(first - text.begin()); at < text.size();)
+        at += appendEscapedControl(escaped, text, at);
     return escaped;
 }
 
 std::string escapedString(const std::string& text)
 {
-    // One pass: each byte is replaced on its own, so an entity written here is
-    // never escaped again.
+    // One pass: each character is replaced on its own, so an entity written
+    // here is never escaped again.
     const std::string_view kept = std::string_view(text).substr(0, kEscapedStringLimit);
     std::string escaped;
     escaped.reserve(kept.size() + 16);
-    for (const char c : kept) {
-        if (const char* entity = entityFor(c))
+    for (std::size_t at = 0; at < kept.size();) {
+        if (const char* entity = entityFor(kept[at])) {
             escaped += entity;
-        else if (isControl(c))
-            appendControl(escaped, c);
-        else
-            escaped += c;
+            ++at;
+        } else {
+            at += appendEscapedControl(escaped, kept, at);
+        }
     }
     if (text.size() > kEscapedStringLimit)
         escaped += "[cut]";
@@ -196,6 +238,36 @@ bool createDirectoriesAtPath(const std::string& path, mode_t mode, std::string* 
 
 namespace brellow {
 
+namespace {
+
+// The bytes "&#N;" (N a control character's code, 0 to 159) or "&xHH;" at
+// text[at] stand for, with their length; nothing for any other text.
+std::optional<std::pair<std::string, std::size_t>> escapedByteAt(std::string_view text, std::size_t at)
+{
+    if (text.substr(at, 2) == "&x" && at + 4 < text.size() && text[at + 4] == ';') {
+        const int high = hexValue(text[at + 2]);
+        const int low = hexValue(text[at + 3]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        return std::pair {std::string(1, static_cast<char>(high * 16 + low)), std::size_t {5}};
+    }
+    if (text.substr(at, 2) != "&#")
+        return std::nullopt;
+    unsigned code = 0;
+    std::size_t end = at + 2;
+    for (; end < text.size() && end < at + 5 && text[end] >= '0' && text[end] <= '9'; ++end)
+        code = code * 10 + static_cast<unsigned>(text[end] - '0');
+    if (end == at + 2 || end >= text.size() || text[end] != ';' || code >= 0xA0)
+        return std::nullopt;
+    std::string bytes;
+    if (code >= 0x80)
+        bytes += static_cast<char>(0xC2);
+    bytes += static_cast<char>(code);
+    return std::pair {std::move(bytes), end + 1 - at};
+}
+
+} // namespace
+
 std::string unescapedString(const std::string& escaped)
 {
     static const std::pair<std::string_view, char> entities[] = {
@@ -213,8 +285,14 @@ std::string unescapedString(const std::string& escaped)
                 break;
             }
         }
-        if (!replaced)
-            text += escaped[i++];
+        if (replaced)
+            continue;
+        if (const auto bytes = escaped[i] == '&' ? escapedByteAt(escaped, i) : std::nullopt) {
+            text += bytes->first;
+            i += bytes->second;
+            continue;
+        }
+        text += escaped[i++];
     }
     return text;
 }

@@ -11,13 +11,18 @@ namespace brellow {
 
 // The text with & < > % @ and the double quote replaced by entities, so that a
 // path can be embedded in a log line: each character on its own, so only
-// original ampersands are escaped. Control characters and DEL become "&#N;" (N in decimal), so a
-// name cannot start a line or colour a terminal, and only the first
-// kEscapedStringLimit bytes are kept, followed by "[cut]".
+// original ampersands are escaped. Control characters (C0, DEL and the C1
+// controls U+0080 to U+009F) become "&#N;" (N the character's code in
+// decimal) and each byte that is not part of valid UTF-8 "&xHH;" (two
+// lower-case hex digits), so a name cannot start a line or drive a terminal
+// and the text is valid UTF-8; only the first kEscapedStringLimit bytes are
+// kept, followed by "[cut]".
 inline constexpr std::size_t kEscapedStringLimit = 1024;
 std::string escapedString(const std::string& text);
 
-// The text with only its control characters and DEL written "&#N;".
+// The text with only its control characters written "&#N;" and its bytes
+// outside valid UTF-8 "&xHH;", as escapedString writes them: for whole log
+// lines and whatever the command line prints.
 std::string escapedControls(std::string_view text);
 
 // The part of a file name after its last ".", or "" when there is none; a
@@ -54,8 +59,8 @@ bool createDirectoriesAtPath(const std::string& path, mode_t mode = 0700, std::s
 
 namespace brellow {
 
-// The reverse of escapedString: the entities it writes turned back into their
-// characters; any other "&" is kept as it is.
+// The reverse of escapedString: the entities, "&#N;" and "&xHH;" it writes
+// turned back into their characters and bytes; any other "&" is kept as it is.
 std::string unescapedString(const std::string& escaped);
 
 } // namespace brellow

@@ -1,6 +1,7 @@
 #include "Removal.h"
 
 #include "Log.h"
+#include "MountTable.h"
 #include "MyExtensions.h"
 #include "Preferences.h"
 #include "SettingsKeys.h"
@@ -73,9 +74,23 @@ std::optional<ExitStatus> Removal::runSecureRemoval(const std::string& path,
     return runRemoval(mSecureRemoveTool, std::move(arguments), path);
 }
 
+std::optional<std::string> Removal::keptBecause(const std::string& path)
+{
+    if (const auto mount = mountReachedBy(path))
+        return "it is or holds a mount point (" + *mount + ")";
+    return std::nullopt;
+}
+
 std::optional<ExitStatus> Removal::runRemoval(const std::string& program, std::vector<std::string> arguments,
                                               const std::string& path) const
 {
+    // Neither rm --one-file-system nor srm sees a bind mount of the same file
+    // system: removing through one would empty the folder it shows.
+    if (const auto mount = mountReachedBy(path)) {
+        logLine("Trash item named: " + escapedString(path) + " is or holds a mount point (" + escapedString(*mount) +
+                "); it is left in place");
+        return std::nullopt;
+    }
     const bool secure = program != kRemoveTool;
     logLine((secure ? "Secure delete old item named: " : "Delete old item named: ") + escapedString(path));
     arguments.push_back(path);

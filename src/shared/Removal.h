@@ -30,11 +30,17 @@ public:
 
     // Each runs the tool to completion on the caller's thread and gives how it
     // ended, or nothing when it could not be started; a tool that fails is
-    // logged with the item, the tool and its exit status. removePath follows
+    // logged with the item, the tool and its exit status. A path that is or
+    // holds a mount point, or a node on another device (mountReachedBy), is
+    // never removed: that is logged once and nothing is started. removePath follows
     // the settings, secureRemovePath always overwrites, insecureRemovePath never.
     std::optional<ExitStatus> removePath(const std::string& path) const;
     std::optional<ExitStatus> secureRemovePath(const std::string& path) const;
     std::optional<ExitStatus> insecureRemovePath(const std::string& path) const;
+
+    // Why path is never removed, for the user ("it is or holds a mount point
+    // (/home/me/precious)"); nothing when it may be removed.
+    static std::optional<std::string> keptBecause(const std::string& path);
 
     const std::string& appID() const { return mAppID; }
     const std::string& secureRemoveTool() const { return mSecureRemoveTool; }

@@ -23,7 +23,7 @@ TEST(EscapedString, ReplacesTheSixCharactersAmpersandFirst)
         {"100% @home", "100&pct; &at;home"},
         {"say \"hi\" it's", "say &quot;hi&quot; it's"},
         {"%s%n%@", "&pct;s&pct;n&pct;&at;"},
-        {"caf\xc3\xa9 \xff", "caf\xc3\xa9 \xff"},
+        {"caf\xc3\xa9 \xff", "caf\xc3\xa9 &xff;"},
         {"", ""},
     };
     for (const auto& c : cases)
@@ -74,6 +74,36 @@ TEST(EscapedString, WritesControlCharactersAsNumbersAndCutsLongText)
     EXPECT_EQ(escapedControls("plain <text>"), "plain <text>");
 }
 
+// C1 controls (U+0080 to U+009F: U+009B is a CSI to many terminals) are
+// control characters too, and bytes outside valid UTF-8 are written so that
+// the line stays valid UTF-8; unescapedString gives the bytes back.
+TEST(EscapedString, WritesC1ControlsAndInvalidUtf8AndGivesThemBack)
+{
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"csi \xc2\x9b" "2J", "csi &#155;2J"},
+        {"\xc2\x80 \xc2\x85 \xc2\x9f", "&#128; &#133; &#159;"},
+        {"nbsp \xc2\xa0 stays, \xc3\xa9 too", "nbsp \xc2\xa0 stays, \xc3\xa9 too"},
+        {"lone \x9b", "lone &x9b;"},
+        {"latin-1 caf\xe9", "latin-1 caf&xe9;"},
+        {"cut \xe2\x82", "cut &xe2;&x82;"},
+        {"overlong \xc0\xaf", "overlong &xc0;&xaf;"},
+        {"surrogate \xed\xa0\x80", "surrogate &xed;&xa0;&x80;"},
+        {"euro \xe2\x82\xac, emoji \xf0\x9f\x98\x80", "euro \xe2\x82\xac, emoji \xf0\x9f\x98\x80"},
+        {"looks escaped &#155; &x9b;", "looks escaped &amp;#155; &amp;x9b;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escapedString(c.in), c.out) << c.in;
+        EXPECT_EQ(unescapedString(escapedString(c.in)), c.in) << c.in;
+    }
+    EXPECT_EQ(escapedControls("a\xc2\x9b[2J\xff <b>"), "a&#155;[2J&xff; <b>");
+    // A C1 control cut in half by the length limit is a stray byte.
+    const std::string longName = std::string(1023, 'x') + "\xc2\x9b";
+    EXPECT_EQ(escapedString(longName), std::string(1023, 'x') + "&xc2;[cut]");
+}
+
 TEST(LogLine, NoTextMakesASecondLineOrAControlSequence)
 {
     brellow::test::StderrCapture log;
@@ -82,6 +112,10 @@ TEST(LogLine, NoTextMakesASecondLineOrAControlSequence)
     EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
     EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
     EXPECT_NE(text.find("x&#10;FORGED line&#27;[2J, userinfo: (null)\n"), std::string::npos) << text;
+
+    brellow::test::StderrCapture c1;
+    brellow::logLine("csi \xc2\x9b" "2J, bad \xff\xfe end");
+    EXPECT_NE(c1.text().find("csi &#155;2J, bad &xff;&xfe; end\n"), std::string::npos) << c1.text();
 }
 
 // The start of a line is made once a second: a child forked in that second
