@@ -11,6 +11,47 @@ if(TARGET brellow-settings)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 
+# What a Debian desktop expects beside the programs: their manual pages and the
+# package's changelog (both compressed as Debian's policy asks, without a time
+# stamp so that a build gives the same bytes each time), its copyright, the
+# completion of brellow for bash, and the metadata of software centres.
+find_program(BRELLOW_GZIP gzip REQUIRED)
+function(brellow_compressed source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${BRELLOW_GZIP} -9 -n -c ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+
+set(brellow_man_pages brellow)
+if(TARGET brellow-settings)
+  list(APPEND brellow_man_pages brellow-settings)
+endif()
+set(brellow_compressed_files)
+foreach(page IN LISTS brellow_man_pages)
+  brellow_compressed(${PROJECT_SOURCE_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  list(APPEND brellow_compressed_files ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/doc)
+brellow_compressed(${PROJECT_SOURCE_DIR}/data/debian/changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+list(APPEND brellow_compressed_files ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_target(brellow_compressed_docs ALL DEPENDS ${brellow_compressed_files})
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz ${PROJECT_SOURCE_DIR}/data/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brellow)
+
+# bash-completion loads a command's completion from the file named after it in
+# DATADIR/bash-completion/completions of its own prefix (its pkg-config
+# completionsdir) and of every folder of XDG_DATA_DIRS.
+set(BRELLOW_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    CACHE STRING "Where brellow's bash completion is installed, relative to the prefix")
+install(FILES ${PROJECT_SOURCE_DIR}/completion/brellow.bash
+        DESTINATION ${BRELLOW_BASH_COMPLETION_DIR} RENAME brellow)
+
+if(TARGET brellow-settings)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/com.ostrella.brellow.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brellow)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

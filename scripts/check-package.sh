@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package in build/, installs it on this machine with apt,
-# and runs the installed programs once: `brellow status` without a helper
+# Builds the Debian package in build/, checks it with lintian, appstreamcli,
+# desktop-file-validate and man (tests/install/lint-package.sh: any error or
+# warning fails), installs it on this machine with apt, and runs the installed
+# programs once: `brellow status` without a helper
 # (expects "not running", exit status 3), then a pass of the installed
 # brellowd on a session bus of its own (tests/install/run-installed.sh).
 # A package that was not installed before is removed again afterwards.
@@ -15,6 +17,7 @@ fi
 rm -f build/brellow_*.deb
 (cd build && cpack -G DEB)
 debs=(build/brellow_*.deb)
+bash tests/install/lint-package.sh "${debs[0]}"
 
 wasInstalled=false
 if dpkg-query -W -f='${Status}' brellow 2>/dev/null | grep -q "install ok installed"; then
@@ -39,5 +42,10 @@ if [ "$status" -ne 3 ] || [ "${answer%%$'\n'*}" != "not running" ]; then
   exit 1
 fi
 echo "OK: the installed brellow status says \"not running\" (exit status 3)"
+
+# The manual page answers, and bash finds the completion where
+# bash-completion looks for it.
+man -w brellow >/dev/null || { echo "FAIL: man brellow finds no manual page" >&2; exit 1; }
+bash tests/install/test-completion.sh --installed
 
 bash tests/install/run-installed.sh /usr

@@ -13,6 +13,8 @@ PACKAGES=(
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   util-linux xdotool imagemagick
   trash-cli libglib2.0-bin gvfs
+  qt6-l10n-tools
+  lintian appstream man-db bash-completion
 )
 
 SUDO=()

@@ -243,7 +243,11 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
     std::unique_lock taskLock(mTaskLock);
     if (cancelled())
         return ExitStatus {};
-    auto child = ChildProcess::spawn(mPathTo7zip, arguments, ChildProcess::Output::Discard, error);
+    // Confined, the archiver reads the item but writes only its work folder.
+    ChildStreams streams;
+    streams.discardOutput = true;
+    streams.writeOnlyBeneath = mWorkFolder;
+    auto child = ChildProcess::spawn(mPathTo7zip, arguments, streams, error);
     mTask = child ? &*child : nullptr;
     taskLock.unlock();
     if (!child) {

@@ -4,6 +4,7 @@
 
 #include "BackgroundSpawn.h"
 #include "Compressor.h"
+#include "Landlock.h"
 #include "ControlNotifications.h"
 #include "Log.h"
 #include "NotificationCenter.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
     // The archiver, rm and srm run at background priority; the helper's own
     // threads keep the user's, so that it answers commands at once.
     setBackgroundPriority(true);
+    // Once, at start-up: the archiver cannot be confined here.
+    noteMissingConfinement();
 
     auto& center = NotificationCenter::defaultCenter();
     if (!center.isConnected()) {

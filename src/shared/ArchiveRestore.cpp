@@ -9,6 +9,7 @@
 #include "Removal.h"
 #include "TrashInfo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -85,13 +86,17 @@ ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>&
     return outcome;
 }
 
-// The item is in place at placed: the archive goes, plainly (the item holds
-// the same data), with its trash info.
+// The item is in place at placed: once it is on disk, the archive goes,
+// plainly (the item holds the same data), with its trash info.
 ArchiveOutcome placedThenConsumed(const Removal& removal, const std::string& archivePath,
                                   const std::string& placed)
 {
     ArchiveOutcome outcome;
     outcome.placed.push_back(placed);
+    if (auto reason = syncPlaced(parentPath(placed))) {
+        outcome.reason = std::move(*reason);
+        return outcome;
+    }
     return consumed(std::move(outcome), removal.insecureRemovePath(archivePath), archivePath);
 }
 
@@ -129,21 +134,16 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
         return failure("cannot move it to " + escapedString(folder) + ": " + std::strerror(errno));
 
     // Another file system: a copy goes in first, the archive goes after.
-    std::string work = folder + "/.brellow-unpack-XXXXXX";
-    if (!::mkdtemp(work.data()))
+    auto work = WorkFolder::create(folder);
+    if (!work)
         return failure("cannot create a work folder in " + escapedString(folder) + ": " + std::strerror(errno));
     const std::string name = lastPathComponent(target);
-    if (!copyInto(archiveFd, work, name)) {
-        const std::string reason = "cannot copy it to " + escapedString(folder) + ": " + std::strerror(errno);
-        removeWorkTree(work);
-        return failure(reason);
-    }
-    const UniqueFd workFd(::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!copyInto(archiveFd, work->items(), name))
+        return failure("cannot copy it to " + escapedString(folder) + ": " + std::strerror(errno));
+    const UniqueFd workFd(::open(work->items().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     placed = workFd.valid() ? moveToFreeName(workFd.get(), name, folder, name, "restored") : std::nullopt;
-    const int error = errno;
-    removeWorkTree(work);
     if (!placed)
-        return failure("cannot move it into " + escapedString(folder) + ": " + std::strerror(error));
+        return failure("cannot move it into " + escapedString(folder) + ": " + std::strerror(errno));
     created.keep();
     return placedThenConsumed(removal, archivePath, *placed);
 }
@@ -182,11 +182,33 @@ bool isLegacyBrellowArchive(const ArchiveListing& listing, const std::string& ar
     return isArchiveNameFor(archiveName, entry) && original.ends_with("/" + entry + extension);
 }
 
+// Whether a relative path climbs above the folder it is relative to ("a/../..").
+bool climbsOut(const std::string& path)
+{
+    int depth = 0;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part(path.data() + start, end - start);
+        start = end + 1;
+        if (part == "..")
+            --depth;
+        else if (!part.empty() && part != ".")
+            ++depth;
+        if (depth < 0)
+            return true;
+    }
+    return false;
+}
+
 ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
 {
     const auto info = trashinfo::readItemInfo(archivePath);
     if (!info)
         return failure("it has no trash info, so where it came from is unknown; use Extract instead");
+    // A volume's Trash holds only paths below the volume's top folder.
+    const std::string stored = trashinfo::unescapedPath(info->path);
+    if (!stored.starts_with('/') && climbsOut(stored))
+        return failure("its trash info names a place outside its volume (" + escapedString(stored) + ")");
     const std::string original = trashinfo::originalLocation(archivePath, info->path);
     if (original.size() < 2 || original.front() != '/' || original.back() == '/')
         return failure("its trash info names no place to restore it to");
@@ -252,7 +274,11 @@ ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sev
         }
         outcome.placed.push_back(*placed);
     }
-    // Every entry arrived: only now does the archive go.
+    // Every entry arrived: once it is on disk, the archive goes.
+    if (auto reason = syncPlaced(destination)) {
+        outcome.reason = std::move(*reason);
+        return logged(std::move(outcome));
+    }
     return consumed(std::move(outcome), removal.removePath(archivePath), archivePath);
 }
 

@@ -4,6 +4,8 @@
 #include "ChildProcess.h"
 #include "FolderListing.h"
 #include "FolderRoom.h"
+#include "Landlock.h"
+#include "Log.h"
 #include "MyExtensions.h"
 #include "RegularFile.h"
 #include "RenameNoReplace.h"
@@ -14,8 +16,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <climits>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace brellow {
 
@@ -23,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kWorkFolderPattern = "/.brellow-unpack-XXXXXX";
+constexpr std::size_t kWorkRandomLength = 6;
 // Free names tried before giving up.
 constexpr int kFreeNameAttempts = 1000;
 
@@ -72,7 +78,153 @@ bool isFolderAt(int folder, const std::string& name)
     return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool ownedByMe(const struct stat& status)
+{
+    return status.st_uid == ::geteuid();
+}
+
+// Whether name in the open folder is a work folder that Brellow left: see
+// removeLeftoverWorkFolders. Its marker stays open and locked in lock.
+bool isLeftover(int folder, const std::string& name, time_t now, UniqueFd& lock)
+{
+    if (!name.starts_with(WorkFolder::kPrefix) ||
+        name.size() != std::string_view(WorkFolder::kPrefix).size() + kWorkRandomLength)
+        return false;
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode) ||
+        !ownedByMe(status) || status.st_mtime > now - WorkFolder::kLeftoverAgeSeconds)
+        return false;
+    const UniqueFd work(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!work.valid())
+        return false;
+    lock = UniqueFd(::openat(work.get(), WorkFolder::kMarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // A marker locked by a running restore or extract: still in use.
+    return lock.valid() && ::fstat(lock.get(), &status) == 0 && S_ISREG(status.st_mode) && ownedByMe(status) &&
+           ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
 } // namespace
+
+void removeLeftoverWorkFolders(const std::string& folder)
+{
+    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> names;
+    if (!folderFd.valid() || !listFolderNames(folderFd.get(), names))
+        return;
+    const time_t now = ::time(nullptr);
+    for (const auto& name : names) {
+        UniqueFd lock;
+        if (!isLeftover(folderFd.get(), name, now, lock))
+            continue;
+        const std::string path = folder + "/" + name;
+        removeWorkTree(path);
+        logLine("Removed the work folder " + escapedString(path) + " that an earlier restore or extract left behind");
+    }
+}
+
+std::optional<WorkFolder> WorkFolder::create(const std::string& parentFolder)
+{
+    removeLeftoverWorkFolders(parentFolder);
+    std::string path = parentFolder + "/" + kPrefix + std::string(kWorkRandomLength, 'X');
+    if (!::mkdtemp(path.data()))
+        return std::nullopt;
+    const UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd marker(folder.valid() ? ::openat(folder.get(), kMarkerName,
+                                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                                   : -1);
+    if (!marker.valid() || ::mkdirat(folder.get(), kItemsName, 0700) != 0) {
+        const int error = errno;
+        removeWorkTree(path);
+        errno = error;
+        return std::nullopt;
+    }
+    // Held while the folder is in use; where locks are not supported the
+    // folder is never taken for a leftover.
+    ::flock(marker.get(), LOCK_EX | LOCK_NB);
+    return WorkFolder(std::move(path), std::move(marker));
+}
+
+WorkFolder::WorkFolder(WorkFolder&& other) noexcept
+    : mPath(std::exchange(other.mPath, {})), mMarker(std::move(other.mMarker))
+{
+}
+
+WorkFolder::~WorkFolder()
+{
+    if (!mPath.empty())
+        removeWorkTree(mPath);
+}
+
+namespace {
+
+// The folder holding entry below work, opened without following any link,
+// and the entry's own name; nothing when entry is not a plain relative path
+// or its folders are not all real folders.
+std::optional<std::pair<UniqueFd, std::string>> entryParent(int work, const std::string& entry)
+{
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= entry.size();) {
+        const std::size_t end = std::min(entry.find('/', start), entry.size());
+        parts.push_back(entry.substr(start, end - start));
+        start = end + 1;
+    }
+    for (const auto& part : parts) {
+        if (part.empty() || part == "." || part == "..")
+            return std::nullopt;
+    }
+    UniqueFd folder(::fcntl(work, F_DUPFD_CLOEXEC, 0));
+    for (std::size_t i = 0; i + 1 < parts.size() && folder.valid(); ++i)
+        folder = UniqueFd(::openat(folder.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid())
+        return std::nullopt;
+    return std::make_pair(std::move(folder), parts.back());
+}
+
+} // namespace
+
+bool restoreAbsoluteLinks(const std::string& sevenZip, int archiveFd, const ArchiveListing& listing,
+                          const std::string& work)
+{
+    const UniqueFd workFd(::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!workFd.valid())
+        return false;
+    for (const auto& entry : listing.linkPaths) {
+        auto parent = entryParent(workFd.get(), entry);
+        if (!parent)
+            continue;
+        const auto& [folder, name] = *parent;
+        struct stat status {};
+        const bool present = ::fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (present && !S_ISLNK(status.st_mode))
+            continue;
+        if (present) {
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length = ::readlinkat(folder.get(), name.c_str(), target.data(), target.size());
+            if (length < 0)
+                return false;
+            target.resize(static_cast<std::size_t>(length));
+            if (target != work && !target.starts_with(work + "/"))
+                continue;
+        }
+        const auto stored = storedLinkTarget(sevenZip, archiveFd, entry);
+        if (!stored) {
+            errno = EIO;
+            return false;
+        }
+        if ((present && ::unlinkat(folder.get(), name.c_str(), 0) != 0) ||
+            ::symlinkat(stored->c_str(), folder.get(), name.c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::string> syncPlaced(const std::string& folder)
+{
+    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid() || ::syncfs(folderFd.get()) != 0)
+        return "cannot write " + escapedString(folder) + " to disk: " + std::strerror(errno);
+    return std::nullopt;
+}
 
 std::string freeNameCandidate(const std::string& name, const std::string& tag, int attempt, bool folder)
 {
@@ -140,52 +292,51 @@ std::variant<UnpackedArchive, std::string> UnpackedArchive::unpack(const std::st
     if (auto reason = refusal(archive.listing, parent.get(), parentFolder))
         return std::move(*reason);
 
-    std::string workFolder = parentFolder + kWorkFolderPattern;
-    if (!::mkdtemp(workFolder.data()))
+    if (!confinementAvailable()) {
+        // Nothing keeps the archiver from writing through a link it made:
+        // an entry inside a link of the same archive is refused.
+        noteMissingConfinement();
+        if (const auto through = entryThroughLink(archive.listing))
+            return "its entry " + escapedString(*through) +
+                   " lies inside a link that the archive holds too; it is not unpacked";
+    }
+    auto work = WorkFolder::create(parentFolder);
+    if (!work)
         return "cannot create a work folder in " + escapedString(parentFolder) + ": " + std::strerror(errno);
+    const std::string items = work->items();
     // -aou: an entry name the archive holds twice keeps both versions (the
-    // later one renamed), since the work folder starts empty.
+    // later one renamed), since the work folder starts empty. Confined, the
+    // archiver can write only there; links are kept as they are.
+    std::vector<std::string> arguments {"x", "-aou", "-o" + items, "-spd", kNoPasswordOption};
+    if (auto keepLinks = keepLinksOptionOf(sevenZip))
+        arguments.push_back(std::move(*keepLinks));
+    arguments.insert(arguments.end(), {"--", descriptorPath(archive.fd.get())});
     ChildStreams streams;
     streams.discardOutput = true;
     streams.passOn = archive.fd.get();
+    streams.writeOnlyBeneath = items;
     int error = 0;
-    auto child = ChildProcess::spawn(sevenZip,
-                                     {"x", "-aou", "-o" + workFolder, "-spd", kNoPasswordOption, "--",
-                                      descriptorPath(archive.fd.get())},
-                                     streams, error);
-    if (!child) {
-        removeWorkTree(workFolder);
+    auto child = ChildProcess::spawn(sevenZip, arguments, streams, error);
+    if (!child)
         return "the archiver " + escapedString(sevenZip) + " could not be started: " + std::strerror(error);
-    }
     child->reap();
-    if (!child->exitStatus().succeeded()) {
-        removeWorkTree(workFolder);
+    if (!child->exitStatus().succeeded())
         return "the archiver ended with " + child->exitStatus().describe();
-    }
-    UnpackedArchive unpacked(std::move(archive.fd), workFolder, {});
-    const UniqueFd work(::open(workFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!work.valid() || !listFolderNames(work.get(), unpacked.mEntries))
-        return "cannot read the work folder " + escapedString(workFolder) + ": " + std::strerror(errno);
+    if (!archive.listing.linkPaths.empty() &&
+        !restoreAbsoluteLinks(sevenZip, archive.fd.get(), archive.listing, items))
+        return "cannot give its links their targets back: " + std::string(std::strerror(errno));
+    UnpackedArchive unpacked(std::move(archive.fd), std::move(*work));
+    const UniqueFd itemsFd(::open(items.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!itemsFd.valid() || !listFolderNames(itemsFd.get(), unpacked.mEntries))
+        return "cannot read the work folder " + escapedString(items) + ": " + std::strerror(errno);
     std::sort(unpacked.mEntries.begin(), unpacked.mEntries.end());
     return unpacked;
-}
-
-UnpackedArchive::UnpackedArchive(UnpackedArchive&& other) noexcept
-    : mArchive(std::move(other.mArchive)), mWorkFolder(std::exchange(other.mWorkFolder, {})),
-      mEntries(std::move(other.mEntries))
-{
-}
-
-UnpackedArchive::~UnpackedArchive()
-{
-    if (!mWorkFolder.empty())
-        removeWorkTree(mWorkFolder);
 }
 
 std::optional<std::string> UnpackedArchive::moveOut(const std::string& entry, const std::string& folder,
                                                     const std::string& targetName, const std::string& tag)
 {
-    const UniqueFd work(::open(mWorkFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd work(::open(mWork.items().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!work.valid())
         return std::nullopt;
     return moveToFreeName(work.get(), entry, folder, targetName, tag);

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <variant>
 #include <vector>
 
@@ -27,6 +28,44 @@ struct InspectedArchive {
 std::variant<InspectedArchive, std::string> inspectArchive(const std::string& sevenZip,
                                                            const std::string& archivePath);
 
+// A hidden work folder ".brellow-unpack-XXXXXX" (mode 0700) in a destination
+// folder: Brellow's marker file, locked while the folder is in use, and the
+// folder "items" where things are put before they move into place. It is
+// removed with what it holds when the object goes away. Made after the
+// leftovers of killed or disturbed work in the same folder are cleaned.
+class WorkFolder {
+public:
+    // The work folder, or nothing with errno set.
+    static std::optional<WorkFolder> create(const std::string& parentFolder);
+
+    WorkFolder(WorkFolder&& other) noexcept;
+    WorkFolder& operator=(WorkFolder&&) = delete;
+    WorkFolder(const WorkFolder&) = delete;
+    ~WorkFolder();
+
+    const std::string& path() const { return mPath; }
+    // Where things are put: path()/items.
+    std::string items() const { return mPath + "/" + kItemsName; }
+
+    static constexpr const char* kPrefix = ".brellow-unpack-";
+    static constexpr const char* kMarkerName = "brellow-work-folder";
+    static constexpr const char* kItemsName = "items";
+    // Younger leftovers may be a work folder being made right now.
+    static constexpr int kLeftoverAgeSeconds = 60;
+
+private:
+    WorkFolder(std::string path, UniqueFd marker) : mPath(std::move(path)), mMarker(std::move(marker)) {}
+
+    std::string mPath;   // empty once moved from
+    UniqueFd mMarker;    // holds the lock
+};
+
+// Removes, in folder, every work folder that Brellow left behind: named so,
+// a real folder owned by this user, older than a minute, holding Brellow's
+// marker that no running unpack holds locked. One log line for each. (A
+// restore killed midway, or a destination renamed meanwhile, leaves one.)
+void removeLeftoverWorkFolders(const std::string& folder);
+
 class UnpackedArchive {
 public:
     // Unpacks the archive into a work folder made in parentFolder (which
@@ -36,15 +75,14 @@ public:
     static std::variant<UnpackedArchive, std::string> unpack(const std::string& sevenZip, InspectedArchive archive,
                                                              const std::string& parentFolder);
 
-    UnpackedArchive(UnpackedArchive&& other) noexcept;
+    UnpackedArchive(UnpackedArchive&& other) noexcept = default;
     UnpackedArchive& operator=(UnpackedArchive&&) = delete;
     UnpackedArchive(const UnpackedArchive&) = delete;
-    ~UnpackedArchive();
 
     // The top-level entries that were unpacked, in listing order.
     const std::vector<std::string>& entries() const { return mEntries; }
     // The path of an unpacked entry inside the work folder.
-    std::string entryPath(const std::string& entry) const { return mWorkFolder + "/" + entry; }
+    std::string entryPath(const std::string& entry) const { return mWork.items() + "/" + entry; }
 
     // Moves entry into folder under targetName, or when that is taken under
     // the first free "STEM (TAG).EXT", "STEM (TAG 2).EXT", ... Gives the new
@@ -53,13 +91,10 @@ public:
                                        const std::string& targetName, const std::string& tag);
 
 private:
-    UnpackedArchive(UniqueFd archive, std::string workFolder, std::vector<std::string> entries)
-        : mArchive(std::move(archive)), mWorkFolder(std::move(workFolder)), mEntries(std::move(entries))
-    {
-    }
+    UnpackedArchive(UniqueFd archive, WorkFolder work) : mArchive(std::move(archive)), mWork(std::move(work)) {}
 
     UniqueFd mArchive;
-    std::string mWorkFolder;   // empty once moved from
+    WorkFolder mWork;
     std::vector<std::string> mEntries;
 };
 
@@ -73,6 +108,18 @@ std::string freeNameCandidate(const std::string& name, const std::string& tag, i
 // anything. The new path, or nothing with errno set.
 std::optional<std::string> moveToFreeName(int fromFolder, const std::string& fromName, const std::string& folder,
                                           const std::string& targetName, const std::string& tag);
+
+// Gives each link entry of the archive unpacked into work the target the
+// archive stores where the archiver changed it: it puts absolute targets
+// below its output folder (normalised, "/" left out altogether). Links are
+// made in place, never followed; entries named with ".." are left alone.
+// False with errno set on a failure.
+bool restoreAbsoluteLinks(const std::string& sevenZip, int archiveFd, const ArchiveListing& listing,
+                          const std::string& work);
+
+// Makes what was moved into folder durable (one syncfs of its file system),
+// before the archive it came from may go. Nothing, or why not in words.
+std::optional<std::string> syncPlaced(const std::string& folder);
 
 // Removes a folder tree Brellow made (its own work folder), links not
 // followed; folders unpacked read-only are made writable first.

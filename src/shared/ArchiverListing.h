@@ -2,9 +2,10 @@
 // What an archive holds, from the archiver's technical listing (`7za l -slt`),
 // read before anything is unpacked: how many entries and how big, and whether
 // it is encrypted or holds "anti-items" (7z entries that mean "delete this
-// name" when the archive is unpacked).
+// name" when the archive is unpacked), and which entries are symbolic links.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,7 +20,16 @@ struct ArchiveListing {
     bool antiItems = false;
     bool encrypted = false;             // an entry, or the archive's headers
     std::set<std::string> topLevelNames;  // as the archiver prints them
+    std::vector<std::string> paths;       // every entry's path, in listing order
+    std::vector<std::string> linkPaths;   // the paths of entries that are symbolic links
 };
+
+// The first entry that lies inside a link entry of the same archive ("a/x"
+// where "a" is a link), which unpacking would write through the link to
+// wherever it points; nothing when there is none. Paths are compared as the
+// archiver resolves them: empty and "." parts left out, "\\" taken as a
+// separator too, and ".." both resolved and left out.
+std::optional<std::string> entryThroughLink(const ArchiveListing& listing);
 
 // Keeps the archiver from asking for a password: a password that opens nothing.
 inline constexpr const char* kNoPasswordOption = "-pbrellow-no-password";
@@ -33,6 +43,18 @@ std::variant<ArchiveListing, std::string> listArchive(const std::string& sevenZi
 // Adds what one line of the technical listing says to listing; inEntries
 // tells whether the per-entry part (after the "----------" line) has begun.
 void parseListingLine(std::string_view line, bool& inEntries, ArchiveListing& listing);
+
+// The switch that makes the archiver whose banner (its output when run
+// without arguments) this is keep links as they are, absolute or climbing
+// out ("-snld20" from 7-Zip 25.01 on, "-snld" from 20), or nothing for older
+// builds, which keep them anyway.
+std::optional<std::string> keepLinksOption(std::string_view banner);
+// The same for the archiver at sevenZip, asked once per process.
+std::optional<std::string> keepLinksOptionOf(const std::string& sevenZip);
+
+// The target the archive stores for its link entry, read from the archive
+// (sevenZip, the open archiveFd); nothing when it cannot be read.
+std::optional<std::string> storedLinkTarget(const std::string& sevenZip, int archiveFd, const std::string& entry);
 
 // The path under which a child that was passed fd opens the same file.
 std::string descriptorPath(int fd);

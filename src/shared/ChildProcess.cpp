@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "ChildProcessStart.h"
+#include "Landlock.h"
 #include "Log.h"
 #include "SpawnSetup.h"
 
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ namespace brellow {
 
 namespace {
 
-std::atomic<ChildProcess::Starter> sStarter = nullptr;
+std::atomic<ChildProcess::InChildStep> sInChildStep = nullptr;
 
 // Sends SIGKILL through pidfd unless the process ends within the grace time.
 // The descriptor names this one process for good, so the signal cannot reach
@@ -41,9 +42,9 @@ void killAfterGrace(int pidfd)
 
 } // namespace
 
-void ChildProcess::setStarter(Starter starter)
+void ChildProcess::setInChildStep(InChildStep step)
 {
-    sStarter = starter;
+    sInChildStep = step;
 }
 
 std::string ExitStatus::describe() const
@@ -66,28 +67,17 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
                                                 const std::vector<std::string>& arguments,
                                                 const ChildStreams& streams, int& error)
 {
+    UniqueFd ruleset;
+    if (streams.writeOnlyBeneath && confinementAvailable()) {
+        ruleset = writeOnlyBeneath(*streams.writeOnlyBeneath);
+        if (!ruleset.valid()) {
+            error = errno;
+            return std::nullopt;
+        }
+    }
     std::vector<char*> argv = spawnArgv(program, arguments);
     pid_t pid = -1;
-    if (const Starter starter = sStarter.load()) {
-        error = starter(pid, program.c_str(), argv.data(), environ, streams);
-        if (error != 0)
-            return std::nullopt;
-        return ChildProcess(pid);
-    }
-
-    SpawnSetup setup;
-    setup.resetSignals();
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (streams.discardOutput)
-        posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    else if (streams.output >= 0)
-        posix_spawn_file_actions_adddup2(&setup.actions, streams.output, STDOUT_FILENO);
-    if (streams.discardOutput || streams.output >= 0)
-        posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
-    // Duplicating a descriptor onto itself clears its close-on-exec flag.
-    if (streams.passOn >= 0)
-        posix_spawn_file_actions_adddup2(&setup.actions, streams.passOn, streams.passOn);
-    error = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+    error = startChild(pid, program.c_str(), argv.data(), environ, streams, ruleset.get(), sInChildStep.load());
     if (error != 0)
         return std::nullopt;
     return ChildProcess(pid);

@@ -1,6 +1,8 @@
 #pragma once
 // A child process started without a shell: the program's absolute path and the
-// argument vector exactly as given, the caller's environment. The object owns
+// argument vector exactly as given, the caller's environment. A child ends
+// with the program that started it (and with the thread, which waits for it
+// anyway: every ChildProcess is reaped by whoever holds it). The object owns
 // the child until it is reaped, so no child is ever left a zombie and no signal
 // can reach a process id that the kernel has handed to someone else.
 
@@ -19,11 +21,16 @@ inline constexpr int kSignalsResetInChild[] = {SIGPIPE, SIGTERM, SIGINT, SIGHUP,
 // A child's standard streams. Standard input is always /dev/null: a tool
 // that asks a question (a password, "overwrite?") must fail, not wait on the
 // user's terminal. Standard output and error are inherited, sent to
-// /dev/null, or both sent to output.
+// /dev/null, or both sent to output. Also where the child may write.
 struct ChildStreams {
     bool discardOutput = false;
     int output = -1;   // when >= 0 (and not discarding): receives output and errors
     int passOn = -1;   // when >= 0: a descriptor the child keeps open under its number
+    // When set: the child is confined (Landlock) so that it can change the
+    // file system only beneath this folder (nowhere when empty); it still
+    // reads everything. Where confinement is unavailable (see Landlock.h) the
+    // child runs unconfined, and the caller must make its input safe.
+    std::optional<std::string> writeOnlyBeneath;
 };
 
 // How a child ended: its exit code, or the signal that ended it.
@@ -75,13 +82,11 @@ public:
 
     pid_t pid() const { return mPid; }
 
-    // Another way of starting children, process-wide (posix_spawn when
-    // null, as at start): it gives 0 and the child's id, or the errno of the
-    // failed start, and leaves no child behind then. The helper starts its
-    // children at background priority through it.
-    using Starter = int (*)(pid_t& pid, const char* program, char* const argv[], char* const envp[],
-                            const ChildStreams& streams);
-    static void setStarter(Starter starter);
+    // A step every child runs between fork and exec, process-wide (none at
+    // start); async-signal-safe calls only. The helper lowers its children's
+    // priority with it.
+    using InChildStep = void (*)();
+    static void setInChildStep(InChildStep step);
 
 private:
     explicit ChildProcess(pid_t pid) : mPid(pid) {}

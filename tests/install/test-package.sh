@@ -22,14 +22,19 @@ deb=${debs[0]}
 contents=$(dpkg -c "$deb")
 holds() { grep -qE " \./$1( |\$)" <<<"$contents"; }
 for path in usr/bin/brellow usr/libexec/brellow/brellowd usr/libexec/brellow/srm \
-            usr/share/icons/hicolor/scalable/apps/brellow.svg; do
+            usr/share/icons/hicolor/scalable/apps/brellow.svg usr/share/man/man1/brellow.1.gz \
+            usr/share/bash-completion/completions/brellow \
+            usr/share/doc/brellow/copyright usr/share/doc/brellow/changelog.gz; do
   holds "$path" || fail "the package lacks /$path"
 done
-holds "usr/libexec/brellow/7za -> /usr/bin/7za" || fail "the package lacks the link 7za -> /usr/bin/7za"
-# The window, its launcher and its menu entry come together.
+# Both in /usr: a relative link, as Debian's policy asks.
+holds "usr/libexec/brellow/7za -> \.\./\.\./bin/7za" || fail "the package lacks the link 7za -> ../../bin/7za"
+# The window, its launcher, its menu entry, manual page and metadata come together.
 if holds usr/bin/brellow-settings; then
-  holds usr/libexec/brellow/BrellowLauncher.app || fail "the package has the settings window but not its launcher"
-  holds usr/share/applications/brellow-settings.desktop || fail "the package has the settings window but no menu entry"
+  for path in usr/libexec/brellow/BrellowLauncher.app usr/share/applications/brellow-settings.desktop \
+              usr/share/man/man1/brellow-settings.1.gz usr/share/metainfo/com.ostrella.brellow.metainfo.xml; do
+    holds "$path" || fail "the package has the settings window but not /$path"
+  done
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -40,6 +45,10 @@ done
 desktop-file-validate "$source/data/brellow-settings.desktop"
 
 dpkg-deb -x "$deb" "$work/root"
+# The package's link 7za -> ../../bin/7za reaches the archiver that its
+# dependency p7zip-full installs beside /usr/bin/brellow; the unpacked tree
+# gets the same from this machine's.
+ln -s /usr/bin/7za "$work/root/usr/bin/7za"
 
 # One version: the package's is the one the settings window shows.
 if [ -x "$work/root/usr/bin/brellow-settings" ]; then

@@ -26,6 +26,18 @@ protected:
         return archive;
     }
     fs::path root() const { return mScratch.path(); }
+    // The archive of "pic.jpg" in the volume Trash folder trash (made), without info.
+    std::string packOnVolume(const fs::path& trash)
+    {
+        fs::create_directories(trash / "files");
+        fs::create_directories(trash / "info");
+        writeFile(trash / "files/pic.jpg", "pixels");
+        const std::string archiveName = "pic.jpg" + suffix();
+        run(kSevenZip, {"a", "-t" + format(), "-spd", (trash / "files" / archiveName).string(),
+                        (trash / "files/pic.jpg").string()});
+        fs::remove(trash / "files/pic.jpg");
+        return archiveName;
+    }
 
     ArchiveOutcome restore(const fs::path& archive)
     {
@@ -99,14 +111,8 @@ TEST_P(Restore, AVolumeTrashItemGoesBackBelowTheVolumesTop)
 {
     const fs::path volume = root() / "stick";
     const fs::path trash = volume / ".Trash-1000";
-    fs::create_directories(trash / "files");
-    fs::create_directories(trash / "info");
     fs::create_directories(volume / "photos");
-    writeFile(trash / "files/pic.jpg", "pixels");
-    const std::string archiveName = "pic.jpg" + suffix();
-    run(kSevenZip, {"a", "-t" + format(), "-spd", (trash / "files" / archiveName).string(),
-                    (trash / "files/pic.jpg").string()});
-    fs::remove(trash / "files/pic.jpg");
+    const std::string archiveName = packOnVolume(trash);
     writeFile(trash / "info" / (archiveName + ".trashinfo"),
               "[Trash Info]\nPath=photos/pic.jpg" + suffix() +
                   "\nDeletionDate=2024-01-01T00:00:00\nX-Brellow-OriginalSize=6\n");
@@ -116,6 +122,41 @@ TEST_P(Restore, AVolumeTrashItemGoesBackBelowTheVolumesTop)
     EXPECT_EQ(readFile(volume / "photos/pic.jpg"), "pixels");
     EXPECT_EQ(namesIn(trash / "files"), std::vector<std::string> {});
     EXPECT_EQ(namesIn(trash / "info"), std::vector<std::string> {});
+}
+
+TEST_P(Restore, AVolumePathClimbingAboveTheVolumesTopIsRefused)
+{
+    const fs::path volume = root() / "stick";
+    const fs::path trash = volume / ".Trash-1000";
+    const std::string archiveName = packOnVolume(trash);
+    const struct {
+        const char* path;
+        bool refused;
+    } cases[] = {
+        {"../pic.jpg", true},
+        {"photos/../../outside/pic.jpg", true},
+        {"%2E%2E/pic.jpg", true},
+        {"./../pic.jpg", true},
+        {"photos/../pic.jpg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        writeFile(trash / "info" / (archiveName + ".trashinfo"),
+                  std::string("[Trash Info]\nPath=") + c.path + suffix() +
+                      "\nDeletionDate=2024-01-01T00:00:00\nX-Brellow-OriginalSize=6\n");
+        const auto outcome = restore(trash / "files" / archiveName);
+        if (!c.refused) {
+            ASSERT_TRUE(outcome.ok) << outcome.reason;
+            EXPECT_EQ(readFile(volume / "pic.jpg"), "pixels");
+            continue;
+        }
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_NE(outcome.reason.find("its trash info names a place outside its volume"), std::string::npos)
+            << outcome.reason;
+        EXPECT_FALSE(fs::exists(root() / "pic.jpg"));
+        EXPECT_FALSE(fs::exists(root() / "outside"));
+        EXPECT_TRUE(fs::exists(trash / "files" / archiveName));
+    }
 }
 
 TEST_P(Restore, AnArchiveThatIsNotBrellowsComesBackAsItIs)

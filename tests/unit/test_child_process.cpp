@@ -4,18 +4,27 @@
 
 #include "BackgroundSpawn.h"
 #include "ChildProcess.h"
+#include "Landlock.h"
 #include "ProcessPriority.h"
 #include "UnitSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,4 +197,132 @@ TEST(ChildProcess, ChildThatIgnoresTerminationIsKilled)
     child->waitUntilExitKeepingId();
     child->reap();
     EXPECT_EQ(child->exitStatus().signal, SIGKILL);
+}
+
+TEST(ChildConfinement, AConfinedChildReadsEverythingButWritesOnlyBeneathItsFolder)
+{
+    if (!brellow::confinementAvailable())
+        GTEST_SKIP() << "this kernel has no Landlock";
+    TempDir dir;
+    const auto inside = dir / "inside";
+    const auto outside = dir / "outside";
+    std::filesystem::create_directories(inside);
+    std::filesystem::create_directories(outside / "folder");
+    writeFile(outside / "read.txt", "readable");
+    // Every way of changing the file system, outside and then inside.
+    const std::string attempts = "for d in \"$1\" \"$2\"; do cat \"$3\" > \"$d/copy\"; mkdir \"$d/made\"; "
+                                 "ln -s x \"$d/link\"; mkfifo \"$d/fifo\"; done; "
+                                 "rm \"$3\"; rmdir \"$1/folder\"; true > \"$3\"; mv \"$3\" \"$2/moved\"; exit 0";
+    struct Case {
+        std::optional<std::string> writable;
+        std::vector<std::string> insideAfter;
+    };
+    const Case cases[] = {
+        {inside.string(), {"copy", "fifo", "link", "made"}},
+        {std::string(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writable->empty() ? "nowhere" : "inside");
+        brellow::ChildStreams streams;
+        streams.discardOutput = true;
+        streams.writeOnlyBeneath = c.writable;
+        int error = 0;
+        auto child = ChildProcess::spawn(
+            "/bin/sh", {"-c", attempts, "sh", outside.string(), inside.string(), (outside / "read.txt").string()},
+            streams, error);
+        ASSERT_TRUE(child) << error;
+        EXPECT_EQ(child->reap(), 0);
+        std::vector<std::string> outsideNames, insideNames;
+        for (const auto& entry : std::filesystem::directory_iterator(outside))
+            outsideNames.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(inside))
+            insideNames.push_back(entry.path().filename().string());
+        std::sort(outsideNames.begin(), outsideNames.end());
+        std::sort(insideNames.begin(), insideNames.end());
+        EXPECT_EQ(outsideNames, (std::vector<std::string> {"folder", "read.txt"}));
+        EXPECT_EQ(brellow::test::readFile(outside / "read.txt"), "readable");
+        EXPECT_EQ(insideNames, c.insideAfter);
+        if (c.writable->empty())
+            continue;
+        EXPECT_EQ(brellow::test::readFile(inside / "copy"), "readable");
+        for (const auto& name : c.insideAfter)
+            std::filesystem::remove_all(inside / name);
+    }
+}
+
+TEST(ChildConfinement, TurnedOffTheChildWritesAnywhere)
+{
+    TempDir dir;
+    ::setenv(brellow::kConfinementVariable, "off", 1);
+    brellow::ChildStreams streams;
+    streams.writeOnlyBeneath = std::string();
+    int error = 0;
+    auto child = ChildProcess::spawn("/bin/sh", {"-c", "echo x > \"$1\"", "sh", (dir / "written").string()}, streams,
+                                     error);
+    ::unsetenv(brellow::kConfinementVariable);
+    ASSERT_TRUE(child) << error;
+    EXPECT_EQ(child->reap(), 0);
+    EXPECT_EQ(brellow::test::readFile(dir / "written"), "x\n");
+}
+
+TEST(ChildConfinement, RunningUnconfinedIsLoggedOnce)
+{
+    ::setenv(brellow::kConfinementVariable, "off", 1);
+    StderrCapture log;
+    brellow::noteMissingConfinement();
+    brellow::noteMissingConfinement();
+    ::unsetenv(brellow::kConfinementVariable);
+    const std::string text = log.text();
+    const std::string line = "The archiver runs unconfined (BRELLOW_CONFINEMENT=off): archives with entries inside "
+                             "their own links are refused\n";
+    ASSERT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.size() - line.size());
+}
+
+// Run by ChildEndsWithItsParent in a process of its own: starts a child as
+// the helper starts its archiver, tells its id, and waits to be killed.
+TEST(ChildEndsWithItsParent, HoldAChild)
+{
+    const char* report = std::getenv("BRELLOW_TEST_REPORT_FD");
+    if (!report)
+        GTEST_SKIP() << "runs only inside ChildEndsWithItsParent";
+    brellow::setBackgroundPriority(true);
+    int error = 0;
+    auto child = ChildProcess::spawn("/bin/sleep", {"120"}, ChildProcess::Output::Discard, error);
+    ASSERT_TRUE(child) << error;
+    const std::string pid = std::to_string(child->pid()) + "\n";
+    ASSERT_EQ(::write(std::atoi(report), pid.data(), pid.size()), static_cast<ssize_t>(pid.size()));
+    child->reap();
+}
+
+TEST(ChildEndsWithItsParent, AKilledParentsChildEndsAtOnce)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::setenv("BRELLOW_TEST_REPORT_FD", std::to_string(ends[1]).c_str(), 1);
+    brellow::ChildStreams streams;
+    streams.discardOutput = true;
+    streams.passOn = ends[1];
+    int error = 0;
+    auto parent = ChildProcess::spawn("/proc/self/exe", {"--gtest_filter=ChildEndsWithItsParent.HoldAChild"}, streams,
+                                      error);
+    ::unsetenv("BRELLOW_TEST_REPORT_FD");
+    ::close(ends[1]);
+    ASSERT_TRUE(parent) << error;
+    std::string line;
+    char c;
+    while (::read(ends[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    ::close(ends[0]);
+    ASSERT_FALSE(line.empty());
+    const pid_t grandchild = std::stoi(line);
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, grandchild, 0));
+    ASSERT_GE(pidfd, 0) << std::strerror(errno);
+
+    ::kill(parent->pid(), SIGKILL);
+    parent->reap();
+    // Without the death signal the child would sleep on for two minutes.
+    pollfd ended {pidfd, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 10000), 1);
+    ::close(pidfd);
 }
