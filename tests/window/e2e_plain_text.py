@@ -2,7 +2,7 @@
 """Drives the real brellow-settings with markup where names go: a pass summary
 and a progress signal from any peer on the bus name a FIFO in an <img> tag.
 The window shows the characters, never opens the FIFO (it would block on it
-for good), and answers the accessibility bus and Escape throughout. Run by
+for good), and answers the accessibility bus and SIGTERM throughout. Run by
 run_e2e.sh."""
 
 import errno
@@ -73,13 +73,11 @@ def main():
         wait_for("the relative name as text", lambda: information.get_name() == f"Packing {relative} (2 of 2)")
 
         expect("the FIFO opened by the window", opened_by_a_reader(fifo), False)
-        # Still answering: the window closes on Escape.
+        # Still answering: SIGTERM (which a window hung on a FIFO ignores) ends it.
         expect("window running", window.poll(), None)
-        extents = status.get_extents(Atspi.CoordType.SCREEN)
-        Atspi.generate_mouse_event(extents.x + extents.width // 2, extents.y + extents.height // 2, "abs")
-        Atspi.generate_keyboard_event(0xFF1B, None, Atspi.KeySynthType.SYM)
-        wait_for("the window to close", lambda: window.poll() is not None)
-        expect("exit status after Escape", window.returncode, 0)
+        window.terminate()
+        wait_for("the window to end on SIGTERM", lambda: window.poll() is not None)
+        expect("exit status after SIGTERM", window.returncode, 0)
         expect("the FIFO opened by the window", opened_by_a_reader(fifo), False)
     finally:
         if window.poll() is None:
