@@ -46,6 +46,9 @@ set(BRELLOW_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/complet
     CACHE STRING "Where brellow's bash completion is installed, relative to the prefix")
 install(FILES ${PROJECT_SOURCE_DIR}/completion/brellow.bash
         DESTINATION ${BRELLOW_BASH_COMPLETION_DIR} RENAME brellow)
+# fish's own folder for the completions of programs installed with it.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/brellow.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 if(TARGET brellow-settings)
   install(FILES ${PROJECT_SOURCE_DIR}/data/com.ostrella.brellow.metainfo.xml

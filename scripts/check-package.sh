@@ -45,7 +45,12 @@ echo "OK: the installed brellow status says \"not running\" (exit status 3)"
 
 # The manual page answers, and bash finds the completion where
 # bash-completion looks for it.
-man -w brellow >/dev/null || { echo "FAIL: man brellow finds no manual page" >&2; exit 1; }
+# (Minimal container images tell dpkg to leave manual pages out.)
+if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+  echo "SKIP: dpkg leaves manual pages out on this machine; man brellow not tried"
+else
+  man -w brellow >/dev/null || { echo "FAIL: man brellow finds no manual page" >&2; exit 1; }
+fi
 bash tests/install/test-completion.sh --installed
 
 bash tests/install/run-installed.sh /usr

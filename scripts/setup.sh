@@ -14,7 +14,7 @@ PACKAGES=(
   util-linux xdotool imagemagick
   trash-cli libglib2.0-bin gvfs
   qt6-l10n-tools
-  lintian appstream man-db bash-completion
+  lintian appstream man-db bash-completion fish
 )
 
 SUDO=()

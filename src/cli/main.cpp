@@ -12,6 +12,8 @@
 #include "ProcessInfo.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
 
 #include <iostream>
 #include <variant>
@@ -39,9 +41,21 @@ std::filesystem::path resourceFolder()
     return (folder / BRELLOW_RESOURCES_FROM_BIN).lexically_normal();
 }
 
-int runWithBus(int argc, char** argv, const Invocation& invocation, const Context& context)
+// The user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), when Brellow has
+// a translation into it; the translations lie at the same relative place in
+// the build tree and in an installed tree.
+void loadTranslation(QCoreApplication& app)
 {
-    QCoreApplication app(argc, argv);
+    auto* translator = new QTranslator(&app);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/" BRELLOW_TRANSLATIONS_FROM_BIN);
+    if (translator->load(QLocale::system(), QStringLiteral("brellow"), QStringLiteral("_"), folder))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+int runWithBus(const Invocation& invocation, const Context& context)
+{
     auto& center = NotificationCenter::defaultCenter();
     if (!center.isConnected()) {
         printError("cannot reach the D-Bus session bus: " + center.lastError());
@@ -56,6 +70,10 @@ int runWithBus(int argc, char** argv, const Invocation& invocation, const Contex
 int main(int argc, char** argv)
 {
     setProgramArguments(argc, argv);
+    // Every command's texts may be translated, so the application is there
+    // from the start.
+    QCoreApplication app(argc, argv);
+    loadTranslation(app);
     // Removal logs to the system log; standard error is for this program's
     // own messages.
     openLog("brellow", false);
@@ -82,6 +100,6 @@ int main(int argc, char** argv)
     case Command::Restore:
         return runRestore(invocation, context);
     default:
-        return runWithBus(argc, argv, invocation, context);
+        return runWithBus(invocation, context);
     }
 }

@@ -19,7 +19,9 @@ void makePlain(QMessageBox* box)
 
 QString plainToolTip(const QString& text)
 {
-    if (text.isEmpty())
+    // Qt shows a tooltip as rich text only when it looks like markup; any
+    // other text stays as it is, for screen readers too.
+    if (!Qt::mightBeRichText(text))
         return text;
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }

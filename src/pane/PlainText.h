@@ -17,7 +17,8 @@ void makePlain(QLabel* label);
 void makePlain(QMessageBox* box);
 
 // A tooltip that shows text as it is: tooltips have no format of their own,
-// so the text is escaped into rich text that renders it unchanged.
+// so text that looks like markup is escaped into rich text that renders it
+// unchanged; any other text is given back as it is.
 QString plainToolTip(const QString& text);
 
 } // namespace brellow

@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QSocketNotifier>
 
 #include <fontconfig/fontconfig.h>
@@ -61,6 +64,25 @@ void nameApplication()
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BrellowPref::kVersionText).mid(1));
 }
 
+// The user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG): Brellow's own
+// translation beside the program, and Qt's for its standard dialogs, when
+// they are installed.
+void loadTranslations(QCoreApplication& app)
+{
+    const QString own = QCoreApplication::applicationDirPath() + QStringLiteral("/" BRELLOW_TRANSLATIONS_FROM_BIN);
+    const std::pair<QString, QString> catalogues[] = {
+        {QStringLiteral("brellow"), own},
+        {QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
+    };
+    for (const auto& [name, folder] : catalogues) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QLocale::system(), name, QStringLiteral("_"), folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
 void parseCommandLine(QCoreApplication& app)
 {
     QCommandLineParser parser;
@@ -93,6 +115,7 @@ int main(int argc, char** argv)
     if (asksOnlyForInformation(argc, argv)) {
         QCoreApplication app(argc, argv);
         nameApplication();
+        loadTranslations(app);
         parseCommandLine(app);  // prints and exits
         return 0;
     }
@@ -105,6 +128,7 @@ int main(int argc, char** argv)
     auto helperLookup = std::async(std::launch::async, findRunningHelper);
     QApplication app(argc, argv);
     nameApplication();
+    loadTranslations(app);
     QApplication::setApplicationDisplayName(QStringLiteral("Brellow"));
     QGuiApplication::setDesktopFileName(QStringLiteral("brellow-settings"));
     parseCommandLine(app);

@@ -100,3 +100,25 @@ check brellow restore --original fi :: file
 exit $((failures > 0))
 EOF
 echo "OK: bash completes brellow's commands, options and the item names of the Trash ($completion)"
+
+# fish, with the completion beside the bash one (the source tree's, or the one
+# installed in fish's vendor folder).
+command -v fish >/dev/null || { echo "SKIP: fish is not installed"; exit 0; }
+if [ "$completion" = --installed ]; then
+  fishCompletion=$(pkg-config --variable=completionsdir fish 2>/dev/null || echo /usr/share/fish/vendor_completions.d)/brellow.fish
+else
+  fishCompletion=${completion%.bash}.fish
+fi
+[ -r "$fishCompletion" ] || { echo "FAIL: no fish completion at $fishCompletion" >&2; exit 1; }
+fishCompletes() { # LINE EXPECTED...
+  local got want
+  got=$(fish --no-config -c "source '$fishCompletion'; complete -C '$1'" | cut -f1 | LC_ALL=C sort)
+  shift
+  want=$(printf '%s\n' "$@" | LC_ALL=C sort)
+  [ "$got" = "$want" ] || { echo "FAIL: fish completes to [${got//$'\n'/|}], expected [${want//$'\n'/|}]" >&2; exit 1; }
+}
+fishCompletes "brellow " status start compact cancel quit list extract restore help
+fishCompletes "brellow restore rep" report.odt "report.odt 1.7z"
+fishCompletes "brellow extract 100" "100% done.txt" "100% done.txt.zip"
+fishCompletes "brellow restore ow" own.zip
+echo "OK: fish completes brellow's commands and the item names of the Trash ($fishCompletion)"

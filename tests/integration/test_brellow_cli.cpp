@@ -95,6 +95,34 @@ TEST_F(BrellowCli, BadUsageAndHelp)
     }
 }
 
+// The summary file is anyone's to write: what it holds reaches the terminal
+// with its control characters escaped, as log lines have them.
+TEST_F(BrellowCli, StatusEscapesControlCharactersOfTheSummary)
+{
+    const struct {
+        const char* name;
+        std::string finished;  // as JSON text
+        std::string shown;
+    } cases[] = {
+        {"title and bell", "\\u001b]0;pwned\\u0007", "&#27;]0;pwned&#7;"},
+        {"clear screen", "\\u001b[2J\\u001b[H", "&#27;[2J&#27;[H"},
+        {"forged line", "x\\nready\\rLast pass", "x&#10;ready&#13;Last pass"},
+        {"C1 CSI and NEL", "\\u009b2J\\u0085", "&#155;2J&#133;"},
+        {"DEL and tab", "a\\u007fb\\tc", "a&#127;b&#9;c"},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(mHome.stateHome() / "brellow");
+        writeFile(mHome.stateHome() / "brellow/last-pass.json",
+                  "{\"started\": \"\", \"finished\": \"" + c.finished + "\", \"packed\": 1}");
+        const Result status = run({"status"});
+        EXPECT_EQ(status.exitCode, 3) << c.name;
+        EXPECT_TRUE(status.out.starts_with("not running\nLast pass " + c.shown + ": 1 item packed, ")) << c.name
+                                                                                                     << status.out;
+        for (const char* raw : {"\x1b", "\x07", "\r", "\x7f", "\t", "\xc2\x9b", "\xc2\x85"})
+            EXPECT_EQ(status.out.find(raw), std::string::npos) << c.name << ": " << status.out;
+    }
+}
+
 TEST_F(BrellowCli, WithoutAHelperNothingAnswers)
 {
     const Result status = run({"status"});

@@ -97,7 +97,7 @@ TEST_F(Compaction, RestoresFoldersOddNamesAndLinksExactly)
 
     // Paths are logged escaped, never as format directives nor as two lines.
     EXPECT_NE(logged.find("Successfully compacted trash item named: " + trash() +
-                          "/50&pct; of &at;me &quot;it&quot; &amp; &lt;you&gt;&#10;line two &#27;[31m \xff\xfe\n"),
+                          "/50&pct; of &at;me &quot;it&quot; &amp; &lt;you&gt;&#10;line two &#27;[31m &xff;&xfe;\n"),
               std::string::npos)
         << logged;
 }

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -32,6 +33,7 @@
 #include <QTest>
 
 #include <dirent.h>
+#include <sys/mount.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -101,6 +103,7 @@ private slots:
     void readsTheFoldersOnlyAtReloadPoints();
     void deleteRemovesTheSelectionInRowOrder();
     void deleteAsksFirst();
+    void deleteKeepsAnArchiveThatHoldsAMountPointAndSaysWhy();
     void buttonsFollowTheSelection();
     void restoresEachToItsPlaceAndShowsFailures();
     void extractsIntoAFolderWithBlanksAndConsumesTheArchives();
@@ -459,6 +462,42 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         QCOMPARE(mPane->mSecureDeleteButton->isEnabled(), c.srmResource);
         QCOMPARE(mPane->mDeleteProgress->value(), mPane->mDeleteProgress->minimum());
         fs::remove(rows[1]);
+    }
+}
+
+// A folder named like an archive holding a bind mount of the user's folder
+// (the same file system): neither Delete nor Delete Securely empties it.
+void ArchiveBrowserTest::deleteKeepsAnArchiveThatHoldsAMountPointAndSaysWhy()
+{
+    if (!mHaveVolume)
+        QSKIP(qPrintable(mNoVolumeReason));
+    const fs::path precious = scratch() / "precious";
+    fs::create_directories(precious);
+    writeFile(precious / "thesis.txt", "years of work");
+    const fs::path archive = homeTrash() / "m.zip";
+    fs::create_directories(archive / "inside");
+    writeFile(homeInfo() / "m.zip.trashinfo", "[Trash Info]\nPath=/home/u/m.zip\nDeletionDate=2024-05-01T10:00:00\n");
+    QCOMPARE(::mount(precious.c_str(), (archive / "inside").c_str(), nullptr, MS_BIND, nullptr), 0);
+    const auto unmount = qScopeGuard([&] { ::umount2((archive / "inside").c_str(), MNT_DETACH); });
+    setSetting(keys::k7DoD, true);
+    for (QPushButton* button : {mPane->mDeleteButton, mPane->mSecureDeleteButton}) {
+        mRuns.clear();
+        showSettingsTab();
+        showArchivesTab();
+        QCOMPARE(rowTexts(), QStringList {"m.zip"});
+        QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+        selectRows({0});
+        button->click();
+        QVERIFY(!answerDeleteQuestion(true).isEmpty());
+        waitForOperation(ended);
+        QVERIFY2(mRuns.empty(), "no removal tool was started");
+        QCOMPARE(QString::fromStdString(readFile(precious / "thesis.txt")), QString("years of work"));
+        QVERIFY(fs::exists(homeInfo() / "m.zip.trashinfo"));
+        const QString message = mPane->mArchiveMessageField->text();
+        QVERIFY2(message.contains("m.zip") &&
+                     message.contains(QString::fromStdString("it is or holds a mount point (" +
+                                                             (archive / "inside").string() + ")")),
+                 qPrintable(message));
     }
 }
 

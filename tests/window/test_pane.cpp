@@ -11,6 +11,7 @@
 #include "PaneControls.h"
 #include "PrivateBus.h"
 #include "PassSummary.h"
+#include "PlainText.h"
 #include "ProcessList.h"
 #include "StorageNote.h"
 #include "TempHome.h"
@@ -29,15 +30,20 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -71,6 +77,51 @@ struct PaneUnderTest {
     QWidget window;  // destroyed after the pane, which only uses its controls
     NotificationCenter center;
     BrellowPref pane;
+};
+
+// A FIFO that tells whether anyone opened it for reading: a thread waits
+// in open(O_WRONLY), which returns only when a reader comes. The test opens
+// it itself at the end, so the thread always ends.
+class WatchedFifo {
+public:
+    explicit WatchedFifo(fs::path path) : mPath(std::move(path))
+    {
+        ::mkfifo(mPath.c_str(), 0600);
+        // Serves every opening, so a reader that opens it again and again
+        // (rich text laid out anew) fails the test instead of hanging it.
+        mWriter = std::thread([this] {
+            for (;;) {
+                const int fd = ::open(mPath.c_str(), O_WRONLY | O_CLOEXEC);
+                const bool releasing = mReleasing.load();
+                if (!releasing)
+                    mOpenedByOthers = true;
+                if (fd >= 0)
+                    ::close(fd);  // the reader sees the end at once
+                if (releasing || fd < 0)
+                    return;
+            }
+        });
+    }
+    ~WatchedFifo() { openedByOthers(); }
+    const fs::path& path() const { return mPath; }
+    // Releases the waiting thread and tells whether a reader came before.
+    bool openedByOthers()
+    {
+        if (mWriter.joinable()) {
+            mReleasing = true;
+            const int reader = ::open(mPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            mWriter.join();
+            if (reader >= 0)
+                ::close(reader);
+        }
+        return mOpenedByOthers.load();
+    }
+
+private:
+    fs::path mPath;
+    std::atomic<bool> mReleasing {false};
+    std::atomic<bool> mOpenedByOthers {false};
+    std::thread mWriter;
 };
 
 std::vector<pid_t> liveHelpers()
@@ -899,6 +950,63 @@ private slots:
         QVERIFY2(shown.startsWith("Last pass "), qPrintable(shown));
         QVERIFY2(shown.endsWith("\n2 items left in the Trash: 1 still being written, 1 special file"),
                  qPrintable(shown));
+    }
+
+    // A name, a progress signal from any peer, a pass summary or an error
+    // holding markup shows as its characters: the window opens nothing it names.
+    void untrustedTextIsShownAsPlainText()
+    {
+        WatchedFifo fifo(mFolder.path().toStdString() + "/fifo");
+        const std::string image = "<img src=\"" + fifo.path().string() + "\">";
+        const std::string escapedImage = "&lt;img src=&quot;" + fifo.path().string() + "&quot;&gt;";
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        p->window.show();
+        struct Case {
+            const char* name;
+            std::function<void()> show;
+            QLabel* label;
+            QString expected;
+        };
+        const QString shown = QString::fromStdString(image);
+        const Case cases[] = {
+            {"a progress signal's raw name",
+             [&] { pane.helperProgress({notify::kDProgress, "PACK 0 1 " + image}); }, pane.mInformationTextField,
+             "Packing " + shown + " (1 of 1)"},
+            {"a progress signal's escaped name",
+             [&] { pane.helperProgress({notify::kDProgress, "PACK 0 1 " + escapedImage}); },
+             pane.mInformationTextField, "Packing " + shown + " (1 of 1)"},
+            {"the pass summary",
+             [&] {
+                 PassSummary summary;
+                 summary.finished = image;
+                 QVERIFY(writePassSummary(summary));
+                 pane.showLastPass();
+             },
+             pane.mLastPassString, "Last pass " + shown + ": 0 items packed, 0 old archives removed"},
+            {"an error naming a path",
+             [&] { pane.showError("Cannot read " + shown); }, pane.mInformationTextField, "Cannot read " + shown},
+        };
+        pane.helperStatus({notify::kDStatus, "COMPACTING"});
+        for (const Case& c : cases) {
+            c.show();
+            QVERIFY2(c.label->text() == c.expected, qPrintable(QString(c.name) + ": " + c.label->text()));
+            // Painting lays the text out: rich text would load the image here.
+            c.label->grab();
+        }
+        // A tool tip (an archive's path) is laid out as QToolTip does it.
+        QTextDocument tip;
+        const QString path = "/home/u/.local/share/Trash/files/" + shown + ".zip";
+        tip.setHtml(plainToolTip(path));
+        tip.size();
+        QCOMPARE(tip.toPlainText(), path);
+        QCOMPARE(plainToolTip("/home/u/plain name.zip"), QString("/home/u/plain name.zip"));
+        QVERIFY2(!fifo.openedByOthers(), "the window opened the FIFO a name pointed at");
+        // Every label of the window that shows outside text.
+        for (QLabel* label : {pane.mStatusString, pane.mLastPassString, pane.mInformationTextField,
+                              pane.mSavedString, pane.mStorageNote, pane.mVersionString, pane.mArchiveStatusString,
+                              pane.mArchiveMessageField})
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
     }
 
     void theStorageNoteTellsWhereOverwritingCannotHelp()
