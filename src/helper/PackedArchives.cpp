@@ -84,7 +84,7 @@ void addPackedArchives(const std::string& trashFolder, PackedArchiveMap& archive
     }
 }
 
-bool savePackedArchives(const PackedArchiveMap& archives)
+bool savePackedArchives(const PackedArchiveMap& archives, bool synced)
 {
     const std::string folder = stateFolder();
     if (folder.empty() || !createDirectoriesAtPath(folder))
@@ -103,7 +103,7 @@ bool savePackedArchives(const PackedArchiveMap& archives)
         return false;
     const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::string temporary;
-    if (!directory.valid() || !writeTempFile(directory.get(), bytes, temporary))
+    if (!directory.valid() || !writeTempFile(directory.get(), bytes, temporary, synced))
         return false;
     if (::renameat(directory.get(), temporary.c_str(), directory.get(), kStateName) == 0)
         return true;

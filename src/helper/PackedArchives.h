@@ -36,7 +36,7 @@ void addPackedArchives(const std::string& trashFolder, PackedArchiveMap& archive
 
 // The state file: records separated by NUL bytes, fields too. False when it
 // could not be written (or would be too large to read back).
-bool savePackedArchives(const PackedArchiveMap& archives);
+bool savePackedArchives(const PackedArchiveMap& archives, bool synced = true);
 // Where the state file lies; empty when no home is known.
 std::string packedArchivesPath();
 PackedArchiveMap loadPackedArchives();

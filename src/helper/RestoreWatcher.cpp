@@ -88,7 +88,18 @@ void RestoreWatcher::run(std::stop_token stop)
             mQueue.pop_front();
         }
         work();
+        // Once a burst of notifications (a pass's commits or removals) is
+        // through, the records are written, not synced: a helper that quits
+        // right after a pass still leaves them for its next start.
+        if (mDirty && idle())
+            save(false);
     }
+}
+
+bool RestoreWatcher::idle()
+{
+    std::lock_guard lock(mLock);
+    return mQueue.empty();
 }
 
 void RestoreWatcher::changed(const std::string& folder, const std::string& name, bool arrived)
@@ -99,7 +110,7 @@ void RestoreWatcher::changed(const std::string& folder, const std::string& name,
         // An archive a pass has just moved in, its trash info written before.
         if (auto archive = describePackedArchive(folder + "/" + name)) {
             mArchives[archive->archivePath] = std::move(*archive);
-            save();
+            mDirty = true;
         }
     } else if (kind == "files") {
         left(folder + "/" + name);
@@ -119,7 +130,7 @@ void RestoreWatcher::left(const std::string& archivePath)
         return;
     if (settle(found->second))
         mArchives.erase(found);
-    save();
+    mDirty = true;
 }
 
 void RestoreWatcher::retryAwaited()
@@ -155,11 +166,13 @@ void RestoreWatcher::rescan()
     for (auto& [path, archive] : mArchives) {
         if (now.contains(path))
             continue;
-        if (archive.awaited || (trashinfo::nothingAt(path) && !trashinfo::infoExists(path) && !settle(archive)))
+        // Half gone (a restore under way) it is kept for the notification to come.
+        const bool gone = trashinfo::nothingAt(path) && !trashinfo::infoExists(path);
+        if (archive.awaited || !gone || !settle(archive))
             now.emplace(path, archive);
     }
     mArchives = std::move(now);
-    save();
+    save(true);
 }
 
 bool RestoreWatcher::settle(PackedArchive& archive)
@@ -227,9 +240,10 @@ bool RestoreWatcher::enabled()
     return !value || !value->isBoolean() || value->boolean;
 }
 
-void RestoreWatcher::save()
+void RestoreWatcher::save(bool synced)
 {
-    if (savePackedArchives(mArchives)) {
+    mDirty = false;
+    if (savePackedArchives(mArchives, synced)) {
         mSaveFailureLogged = false;
         return;
     }

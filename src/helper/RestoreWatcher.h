@@ -45,6 +45,7 @@ public:
 private:
     void enqueue(std::function<void()> work);
     void run(std::stop_token stop);
+    bool idle();
 
     // The watcher's thread only.
     void changed(const std::string& folder, const std::string& name, bool arrived);
@@ -56,7 +57,8 @@ private:
     void noteUnpacked(const PackedArchive& archive, const std::string& placed);
     void addToSummary(const std::vector<std::string>& names);
     bool enabled();
-    void save();
+    // Synced after a pass or the start; after a burst of notifications only written.
+    void save(bool synced);
 
     NotificationPoster& mPoster;
     std::string mAppID;
@@ -66,6 +68,7 @@ private:
     // Items unpacked since the last pass ended, for that pass's summary.
     std::vector<std::string> mUnpackedSincePass;
     bool mSaveFailureLogged = false;
+    bool mDirty = false;   // the records changed since the state file was written
 
     std::mutex mLock;
     std::condition_variable_any mWake;

@@ -56,9 +56,11 @@ RestoredOutcome unpackRestoredArchive(const std::string& sevenZip, const PackedA
     if (!sameFile(status, archive) || archiveName.size() <= extension.size() || !archiveName.ends_with(extension))
         return outcome(Kind::NotTheArchive);
 
+    // Name, size and time agree: what the archiver cannot list is a failure
+    // to say, not someone else's file.
     auto inspected = inspectArchive(sevenZip, archive.target);
-    if (std::holds_alternative<std::string>(inspected))
-        return outcome(Kind::NotTheArchive);
+    if (auto* reason = std::get_if<std::string>(&inspected))
+        return outcome(Kind::Failed, *reason);
     auto& opened = std::get<InspectedArchive>(inspected);
     // The file read is the one looked at: not swapped since.
     struct stat openedStatus {};
