@@ -285,6 +285,24 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
     EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"first.trashinfo"});
 }
 
+// On a terminal (a pseudo-terminal from script(1)) the progress bar is drawn
+// full when the pass has ended, whatever the last progress report said.
+TEST_F(BrellowCli, OnATerminalTheBarEndsFull)
+{
+    REQUIRE_PRIVATE_TRASH();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        trashItem(name, name, true);
+    startHelper();
+    ChildProgram terminal("/usr/bin/script", {"-qec", std::string(BRELLOW_CLI) + " compact --wait", "/dev/null"},
+                          mHome.environment(mBus.address()));
+    ASSERT_TRUE(terminal.start()) << terminal.error();
+    ASSERT_TRUE(terminal.waitForExit());
+    EXPECT_EQ(terminal.exitCode(), 0) << terminal.standardOutput();
+    const std::string out = terminal.standardOutput();
+    const auto full = out.find("[####################] Done\r\n3 items packed, 0 old archives removed");
+    EXPECT_NE(full, std::string::npos) << out;
+}
+
 TEST_F(BrellowCli, WaitFollowsAPassThatWasAlreadyRunning)
 {
     REQUIRE_PRIVATE_TRASH();
