@@ -3,6 +3,7 @@
 #include "DisplayText.h"
 #include "MyExtensions.h"
 #include "TrashInfo.h"
+#include "TrashItemName.h"
 #include "TreeSize.h"
 
 #include <nlohmann/json.hpp>
@@ -54,6 +55,16 @@ std::string absolutePath(const std::string& given)
     return error ? given : (current / given).lexically_normal().string();
 }
 
+// given names the archive at path: its path (as given, or made absolute
+// from the current folder) or its name, each also as shown escaped.
+bool namesArchive(const std::string& given, const std::string& path)
+{
+    const bool isPath = given.find('/') != std::string::npos;
+    const std::string wanted = isPath ? absolutePath(given) : given;
+    const std::string candidate = isPath ? fs::path(path).lexically_normal().string() : lastPathComponent(path);
+    return candidate == wanted || displayText(candidate) == wanted;
+}
+
 } // namespace
 
 std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archivePaths)
@@ -61,7 +72,7 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     std::vector<std::pair<std::optional<std::time_t>, ArchiveEntry>> dated;
     dated.reserve(archivePaths.size());
     for (const std::string& path : archivePaths) {
-        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}};
         std::optional<std::time_t> when;
         if (const auto info = trashinfo::readItemInfo(path)) {
             entry.deletionDate = info->deletionDate;
@@ -70,6 +81,7 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
             entry.itemPath = itemLocation(path, *entry.originalPath, info->originalSize.has_value());
             when = trashinfo::parseDeletionDate(info->deletionDate);
         }
+        entry.itemName = trashItemName(lastPathComponent(path), entry.originalPath, entry.originalSize.has_value());
         dated.emplace_back(when, std::move(entry));
     }
     std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
@@ -84,11 +96,11 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     return entries;
 }
 
-std::string formatText(const std::vector<ArchiveEntry>& entries)
+std::string formatText(const std::vector<ArchiveEntry>& entries, bool archiveNames)
 {
     std::string text;
     for (const auto& entry : entries) {
-        text += displayText(lastPathComponent(entry.path)) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate) +
+        text += displayText(archiveNames ? lastPathComponent(entry.path) : entry.itemName) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate) +
                 '\t' + orDash(entry.itemPath) + '\n';
     }
     return text;
@@ -100,6 +112,7 @@ std::string formatJson(const std::vector<ArchiveEntry>& entries)
     for (const auto& entry : entries) {
         list.push_back({
             {"name", displayText(lastPathComponent(entry.path))},
+            {"itemName", displayText(entry.itemName)},
             {"path", displayText(entry.path)},
             {"size", entry.size},
             {"originalSize", entry.originalSize ? nlohmann::ordered_json(*entry.originalSize)
@@ -115,12 +128,9 @@ std::string formatJson(const std::vector<ArchiveEntry>& entries)
 std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string& given,
                                                                 const std::vector<std::string>& archivePaths)
 {
-    const bool isPath = given.find('/') != std::string::npos;
-    const std::string wanted = isPath ? absolutePath(given) : given;
     std::vector<std::string> matches;
     for (const std::string& path : archivePaths) {
-        const std::string candidate = isPath ? fs::path(path).lexically_normal().string() : lastPathComponent(path);
-        if (candidate == wanted || displayText(candidate) == wanted)
+        if (namesArchive(given, path))
             matches.push_back(path);
     }
     if (matches.empty())
@@ -128,6 +138,18 @@ std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string&
     if (matches.size() > 1)
         return Ambiguous {std::move(matches)};
     return matches.front();
+}
+
+std::vector<ArchiveEntry> matchEntries(const std::string& given, const std::vector<ArchiveEntry>& entries)
+{
+    const bool isPath = given.find('/') != std::string::npos;
+    std::vector<ArchiveEntry> matches;
+    for (const auto& entry : entries) {
+        const bool item = !isPath && (entry.itemName == given || displayText(entry.itemName) == given);
+        if (item || namesArchive(given, entry.path))
+            matches.push_back(entry);
+    }
+    return matches;
 }
 
 } // namespace brellow::cli

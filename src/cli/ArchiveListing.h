@@ -19,19 +19,22 @@ struct ArchiveEntry {
     // archive Brellow marked with the item's size, else originalPath.
     std::optional<std::string> itemPath;
     std::optional<std::uint64_t> originalSize; // X-Brellow-OriginalSize
+    // The name the item goes by (see trashItemName): what a user looks for.
+    std::string itemName;
 };
 
 // Describes each archive path (as findAllCompactedTrash gives them), ordered
 // by deletion date, oldest first; archives without a readable date last.
 std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archivePaths);
 
-// One line per archive: name, size (human units; "PACKED of ORIGINAL" where
-// the item's size is known), deletion date, item path, separated by tabs,
-// "-" for what is unknown; names and paths shown escaped.
-std::string formatText(const std::vector<ArchiveEntry>& entries);
-// A JSON array of objects: name, path, size, originalSize, deletionDate,
-// originalPath, itemPath (null when unknown; sizes in bytes); names and paths
-// escaped as in the text form.
+// One line per archive: the item's name (the archive's with archiveNames),
+// size (human units; "PACKED of ORIGINAL" where the item's size is known),
+// deletion date, item path, separated by tabs, "-" for what is unknown; names
+// and paths shown escaped.
+std::string formatText(const std::vector<ArchiveEntry>& entries, bool archiveNames = false);
+// A JSON array of objects: name, itemName, path, size, originalSize,
+// deletionDate, originalPath, itemPath (null when unknown; sizes in bytes);
+// names and paths escaped as in the text form.
 std::string formatJson(const std::vector<ArchiveEntry>& entries);
 
 struct NotFound {};
@@ -43,5 +46,10 @@ struct Ambiguous {
 // them as `brellow list` shows them escaped. More than one match is ambiguous.
 std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string& given,
                                                                 const std::vector<std::string>& archivePaths);
+
+// The entries a user means by `given`, in the order of entries: as
+// resolveArchive matches paths and archive names, and also by the item's own
+// name (or its escaped form).
+std::vector<ArchiveEntry> matchEntries(const std::string& given, const std::vector<ArchiveEntry>& entries);
 
 } // namespace brellow::cli

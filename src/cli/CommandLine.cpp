@@ -35,49 +35,67 @@ constexpr std::array kCommands {
                  "Asks the helper to end, at once or when its running pass has ended.\n"
                  "Exit status 3 when no helper is running.\n"},
     CommandInfo {Command::List, "list",
-                 "Usage: brellow list [--json]\n"
-                 "Lists the archives in your Trash folders by deletion date, one a line: name, size (packed,\n"
-                 "and the item's own size where known), deletion date and the item's original path,\n"
-                 "separated by tabs (\"-\" when the archive has no trash info).\n"
+                 "Usage: brellow list [--json] [--archives] [NAME...]\n"
+                 "Lists the archives in your Trash folders by deletion date, one a line: the item's name,\n"
+                 "size (packed, and the item's own size where known), deletion date and the item's original\n"
+                 "path, separated by tabs (\"-\" when the archive has no trash info). With NAMEs, only the\n"
+                 "archives they name (an item's name, an archive's name or path).\n"
                  "Unusual bytes in names are shown escaped (\\xNN, \\t, \\n, \\\\).\n"
-                 "  --json  print a JSON array of objects with name, path, size, originalSize, deletionDate,\n"
-                 "          originalPath and itemPath (sizes in bytes)\n"},
+                 "  --archives  show the archives' own names instead of the items'\n"
+                 "  --json      print a JSON array of objects with name, itemName, path, size, originalSize,\n"
+                 "              deletionDate, originalPath and itemPath (sizes in bytes)\n"},
     CommandInfo {Command::Extract, "extract",
-                 "Usage: brellow extract ARCHIVE... [-o DIR]\n"
+                 "Usage: brellow extract NAME... [-o DIR [--parents]] [--all | --newest]\n"
                  "Extracts archives of your Trash folders into DIR (default: the current folder) and removes\n"
                  "each archive whose entries all arrived, plainly or securely as your settings say. Nothing in\n"
                  "DIR is replaced: an entry whose name is taken gets a free one (\"NAME (extracted).EXT\").\n"
-                 "ARCHIVE is a path or a name as `brellow list` shows it; only archives in your Trash folders\n"
-                 "are accepted. Exit status 1 when an archive could not be extracted or removed.\n"
-                 "  -o DIR  the folder to extract into\n"},
+                 "NAME is an item's name, or an archive's name or path, as `brellow list` shows them; only\n"
+                 "archives in your Trash folders are accepted, and nothing is extracted unless every NAME\n"
+                 "names one. Exit status 1 when an archive could not be found, extracted or removed.\n"
+                 "  -o DIR     the folder to extract into (it must exist)\n"
+                 "  --parents  make DIR and its missing parents\n"
+                 "  --all      take every archive a NAME names\n"
+                 "  --newest   of several archives a NAME names, take the newest\n"},
     CommandInfo {Command::Restore, "restore",
-                 "Usage: brellow restore ARCHIVE...\n"
+                 "Usage: brellow restore [--all | --newest] NAME...\n"
                  "       brellow restore --original [--all] PATH...\n"
                  "Puts the item each archive holds back where it was trashed from, and removes the archive.\n"
                  "Nothing there is replaced: a taken name gets a free one (\"NAME (restored).EXT\"). Prints\n"
-                 "where each item went. ARCHIVE is a path or a name as `brellow list` shows it.\n"
+                 "where each item went, or why not, one line each with full paths, and goes on past a failure.\n"
+                 "NAME is an item's name, or an archive's name or path, as `brellow list` shows them; a NAME\n"
+                 "of several items lists them and restores none of them unless --all or --newest is given.\n"
                  "  --original  name items by the path they were trashed from; of several archives of\n"
                  "              one path the newest is restored\n"
-                 "  --all       with --original: restore every archive of each path\n"
-                 "Exit status 1 when any could not be restored (one line each), 2 for bad usage.\n"},
+                 "  --all       restore every archive a NAME or PATH names\n"
+                 "  --newest    of several archives a NAME names, restore the newest\n"
+                 "Exit status 1 when any could not be found or restored, 2 for bad usage.\n"},
+    CommandInfo {Command::Start, "start",
+                 "Usage: brellow start\n"
+                 "Starts the helper from this installation, detached, unless one of yours runs already, as\n"
+                 "the login item does.\n"
+                 "Exit status 1 when it could not be started.\n"},
 };
 
 constexpr const char* kProgramHelp =
     "Usage: brellow COMMAND [OPTIONS]\n"
+    "       brellow --version\n"
     "Talks to the Brellow helper, which packs the items of your Trash into archives.\n"
     "\n"
     "Commands:\n"
     "  status                       print whether the helper is ready, compacting or not running\n"
+    "  start                        start the helper unless it runs\n"
     "  compact [--wait]             compact the Trash now\n"
     "  cancel                       stop the running pass\n"
     "  quit                         end the helper\n"
-    "  list [--json]                list the archives in your Trash folders\n"
-    "  extract ARCHIVE... [-o DIR]  extract archives and remove them from the Trash\n"
-    "  restore ARCHIVE...           put archived items back where they were trashed from\n"
+    "  list [--json] [NAME...]      list the items packed in your Trash folders\n"
+    "  extract NAME... [-o DIR]     extract archives and remove them from the Trash\n"
+    "  restore NAME...              put archived items back where they were trashed from\n"
     "  restore --original PATH...   the same, naming items by their original path\n"
+    "  help [COMMAND]               describe the program or a command\n"
     "\n"
-    "`brellow COMMAND --help` describes a command. Exit status: 0 success, 1 failure,\n"
-    "2 bad usage, 3 no helper running.\n";
+    "NAME is an item's own name (notes.txt), or its archive's name or path (notes.txt.zip).\n"
+    "`brellow help COMMAND` or `brellow COMMAND --help` describes a command. Exit status, for\n"
+    "every command: 0 success, 1 failure, 2 bad usage, 3 no helper running.\n";
 
 const CommandInfo* findCommand(const std::string& name)
 {
@@ -93,24 +111,49 @@ bool isHelp(const std::string& argument)
     return argument == "--help" || argument == "-h";
 }
 
-// Options of the commands that take none but --help, and of compact and list.
+struct Flag {
+    Command command;
+    const char* option;
+    bool Invocation::*field;
+};
+
+// The options that switch something on, by command.
+constexpr std::array kFlags {
+    Flag {Command::Compact, "--wait", &Invocation::wait},
+    Flag {Command::List, "--json", &Invocation::json},
+    Flag {Command::List, "--archives", &Invocation::archiveNames},
+    Flag {Command::Extract, "--parents", &Invocation::parents},
+    Flag {Command::Extract, "--all", &Invocation::all},
+    Flag {Command::Extract, "--newest", &Invocation::newest},
+    Flag {Command::Restore, "--original", &Invocation::originals},
+    Flag {Command::Restore, "--all", &Invocation::all},
+    Flag {Command::Restore, "--newest", &Invocation::newest},
+};
+
+bool setFlag(Invocation& invocation, Command command, const std::string& argument)
+{
+    for (const auto& flag : kFlags) {
+        if (flag.command == command && argument == flag.option) {
+            invocation.*flag.field = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Options of the commands that take no names.
 std::optional<UsageError> parseFlag(Invocation& invocation, const CommandInfo& info, const std::string& argument)
 {
-    if (info.command == Command::Compact && argument == "--wait") {
-        invocation.wait = true;
+    if (setFlag(invocation, info.command, argument))
         return std::nullopt;
-    }
-    if (info.command == Command::List && argument == "--json") {
-        invocation.json = true;
-        return std::nullopt;
-    }
     if (!argument.empty() && argument.front() == '-')
         return UsageError {std::string(info.name) + ": unknown option " + argument};
     return UsageError {std::string(info.name) + ": unexpected argument " + argument};
 }
 
-std::optional<UsageError> parseExtract(Invocation& invocation, const std::vector<std::string>& arguments,
-                                       std::size_t first)
+// The options and names of list, extract and restore.
+std::optional<UsageError> parseNames(Invocation& invocation, const CommandInfo& info,
+                                     const std::vector<std::string>& arguments, std::size_t first)
 {
     bool optionsEnded = false;
     for (std::size_t i = first; i < arguments.size(); ++i) {
@@ -119,7 +162,9 @@ std::optional<UsageError> parseExtract(Invocation& invocation, const std::vector
             invocation.archives.push_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == "-o" || argument.starts_with("-o")) {
+        } else if (setFlag(invocation, info.command, argument)) {
+            continue;
+        } else if (info.command == Command::Extract && argument.starts_with("-o")) {
             if (invocation.destination)
                 return UsageError {"extract: -o given twice"};
             if (argument.size() > 2) {
@@ -132,37 +177,34 @@ std::optional<UsageError> parseExtract(Invocation& invocation, const std::vector
             if (invocation.destination->empty())
                 return UsageError {"extract: -o needs a folder"};
         } else {
-            return UsageError {"extract: unknown option " + argument};
+            return UsageError {std::string(info.name) + ": unknown option " + argument};
         }
     }
-    if (invocation.archives.empty())
-        return UsageError {"extract: name at least one archive"};
+    const std::string name = info.name;
+    if (invocation.all && invocation.newest)
+        return UsageError {name + ": give --all or --newest, not both"};
+    if (invocation.parents && !invocation.destination)
+        return UsageError {"extract: --parents goes with -o DIR"};
+    if (invocation.archives.empty() && info.command != Command::List)
+        return UsageError {invocation.originals ? "restore: name at least one original path"
+                                                : name + ": name at least one item or archive"};
     return std::nullopt;
 }
 
-std::optional<UsageError> parseRestore(Invocation& invocation, const std::vector<std::string>& arguments,
-                                       std::size_t first)
+// `help [COMMAND]`.
+std::variant<Invocation, UsageError> parseHelp(const std::vector<std::string>& arguments)
 {
-    bool optionsEnded = false;
-    for (std::size_t i = first; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.empty() || argument.front() != '-' || argument == "-")
-            invocation.archives.push_back(argument);
-        else if (argument == "--")
-            optionsEnded = true;
-        else if (argument == "--original")
-            invocation.originals = true;
-        else if (argument == "--all")
-            invocation.all = true;
-        else
-            return UsageError {"restore: unknown option " + argument};
+    Invocation invocation;
+    invocation.help = true;
+    if (arguments.size() > 2)
+        return UsageError {"help: name at most one command"};
+    if (arguments.size() == 2) {
+        const CommandInfo* info = findCommand(arguments[1]);
+        if (!info)
+            return UsageError {"help: unknown command " + arguments[1] + " (see brellow help)"};
+        invocation.command = info->command;
     }
-    if (invocation.all && !invocation.originals)
-        return UsageError {"restore: --all goes with --original"};
-    if (invocation.archives.empty())
-        return UsageError {invocation.originals ? "restore: name at least one original path"
-                                                : "restore: name at least one archive"};
-    return std::nullopt;
+    return invocation;
 }
 
 } // namespace
@@ -176,6 +218,12 @@ std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::str
         invocation.help = true;
         return invocation;
     }
+    if (arguments.front() == "--version") {
+        invocation.version = true;
+        return invocation;
+    }
+    if (arguments.front() == "help")
+        return parseHelp(arguments);
     const CommandInfo* info = findCommand(arguments.front());
     if (!info)
         return UsageError {"unknown command " + arguments.front() + " (see brellow --help)"};
@@ -189,13 +237,8 @@ std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::str
         }
     }
 
-    if (info->command == Command::Extract) {
-        if (auto error = parseExtract(invocation, arguments, 1))
-            return *error;
-        return invocation;
-    }
-    if (info->command == Command::Restore) {
-        if (auto error = parseRestore(invocation, arguments, 1))
+    if (info->command == Command::List || info->command == Command::Extract || info->command == Command::Restore) {
+        if (auto error = parseNames(invocation, *info, arguments, 1))
             return *error;
         return invocation;
     }

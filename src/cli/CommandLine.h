@@ -9,7 +9,7 @@
 
 namespace brellow::cli {
 
-enum class Command { Status, Compact, Cancel, Quit, List, Extract, Restore };
+enum class Command { Status, Compact, Cancel, Quit, List, Extract, Restore, Start };
 
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;
@@ -18,15 +18,20 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoHelper = 3;
 
 struct Invocation {
-    // Nothing for `brellow --help`, which names no command.
+    // Nothing for `brellow --help` and `brellow --version`, which name no command.
     std::optional<Command> command;
-    bool help = false;
+    bool help = false;                        // --help, or `help [COMMAND]`
+    bool version = false;                     // --version
     bool wait = false;                        // compact --wait
     bool json = false;                        // list --json
-    std::vector<std::string> archives;        // extract/restore ARCHIVE..., restore --original PATH...
+    bool archiveNames = false;                // list --archives: archive names, not item names
+    // list/extract/restore NAME... (item or archive names or paths), restore --original PATH...
+    std::vector<std::string> archives;
     std::optional<std::string> destination;   // extract -o DIR
+    bool parents = false;                     // extract --parents: make DIR when missing
     bool originals = false;                   // restore --original: archives holds original paths
-    bool all = false;                         // restore --original --all
+    bool all = false;                         // every archive a name or path names
+    bool newest = false;                      // the newest of them
 };
 
 struct UsageError {

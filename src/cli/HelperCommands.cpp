@@ -73,6 +73,9 @@ public:
     void finish()
     {
         clearProgress();
+        // The bar ends full: the pass is over, whatever its last report said.
+        if (mTerminal && !mBar.empty())
+            std::cout << "[" << std::string(kBarWidth, '#') << "] Done\n";
         std::cout << counted(mPacked, "item", "items") << " packed, "
                   << counted(mExpired, "old archive", "old archives") << " removed";
         const std::size_t left = mTotal - mPacked - mGone;
@@ -161,7 +164,7 @@ int status(HelperClient& client)
 {
     const std::optional<std::string> word = client.askStatus(kAnswerTime);
     if (!word)
-        std::cout << "not running" << std::endl;
+        std::cout << "not running\nStart it with: brellow start" << std::endl;
     else if (*word == status::kReady)
         std::cout << "ready" << std::endl;
     else if (*word == status::kCompacting)
@@ -273,6 +276,7 @@ int runHelperCommand(const Invocation& invocation, HelperClient& client)
     case Command::List:
     case Command::Extract:
     case Command::Restore:
+    case Command::Start:
         break;
     }
     return kExitUsage;

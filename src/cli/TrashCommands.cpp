@@ -27,27 +27,50 @@ bool isExecutable(const std::filesystem::path& path)
     return ::access(path.c_str(), X_OK) == 0;
 }
 
-// Every named archive, checked before anything is extracted: only archives
-// of the Trash folders are taken, since a successful extraction removes them.
-std::optional<std::vector<std::string>> resolveAll(const std::vector<std::string>& given)
+// The folder an item was trashed from, for telling candidates apart.
+std::string originFolder(const ArchiveEntry& entry)
 {
-    const std::vector<std::string> archives = findAllCompactedTrash();
-    std::vector<std::string> resolved;
+    return entry.itemPath ? displayText(parentPath(*entry.itemPath)) : "an unknown folder";
+}
+
+// The archives a user means by each name (an item's name, an archive's name
+// or path), oldest first, each once. A name of nothing, or of several
+// archives without --all or --newest, is an error (the candidates listed)
+// and marks failed; the other names are still chosen.
+std::vector<ArchiveEntry> chooseArchives(const std::vector<std::string>& given, const Invocation& invocation,
+                                         bool& failed)
+{
+    const auto entries = describeArchives(findAllCompactedTrash());   // by deletion date
+    std::vector<ArchiveEntry> chosen;
+    const auto choose = [&chosen](const ArchiveEntry& entry) {
+        const bool taken = std::any_of(chosen.begin(), chosen.end(),
+                                       [&](const ArchiveEntry& other) { return other.path == entry.path; });
+        if (!taken)
+            chosen.push_back(entry);
+    };
     for (const std::string& name : given) {
-        const auto found = resolveArchive(name, archives);
-        if (const auto* path = std::get_if<std::string>(&found)) {
-            // An archive named twice is extracted once.
-            if (std::find(resolved.begin(), resolved.end(), *path) == resolved.end())
-                resolved.push_back(*path);
-        } else if (std::holds_alternative<NotFound>(found)) {
-            printError("not an archive in your Trash folders: " + displayText(name));
-            return std::nullopt;
+        auto matches = matchEntries(name, entries);
+        if (matches.empty()) {
+            printError("nothing in your Trash folders is named " + displayText(name));
+            failed = true;
+        } else if (matches.size() == 1 || invocation.all) {
+            std::for_each(matches.begin(), matches.end(), choose);
+        } else if (invocation.newest) {
+            // Dated ones sort first: the newest is the last one with a date.
+            const auto dated = std::find_if(matches.rbegin(), matches.rend(),
+                                            [](const ArchiveEntry& entry) { return entry.deletionDate.has_value(); });
+            choose(dated != matches.rend() ? *dated : matches.back());
         } else {
-            printError(displayText(name) + " names several archives; give its full path (see brellow list --json)");
-            return std::nullopt;
+            printError(displayText(name) + " names " + std::to_string(matches.size()) +
+                       " items in your Trash; none is taken (give --newest, --all or an archive's path):");
+            for (const auto& entry : matches)
+                std::cerr << "  " << displayText(entry.path) << "\tdeleted "
+                          << (entry.deletionDate ? displayText(*entry.deletionDate) : "at an unknown time")
+                          << "\tfrom " << originFolder(entry) << std::endl;
+            failed = true;
         }
     }
-    return resolved;
+    return chosen;
 }
 
 // A path a user typed, absolute and without ".", ".." or a trailing "/".
@@ -59,11 +82,6 @@ std::string absolutePath(const std::string& given)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
-}
-
-std::string nameOf(const std::string& path)
-{
-    return displayText(lastPathComponent(path));
 }
 
 // The 7za of this installation, or nothing after an error line.
@@ -84,10 +102,21 @@ Removal removalFor(const Context& context)
     return Removal(context.appID, (context.resourceFolder / "srm").string());
 }
 
-// The destination folder of extract, made when missing (as the archiver did),
-// with the modes the umask leaves. False after an error line.
-bool ensureFolder(const std::string& folder)
+// The destination folder of extract: an existing folder, or with --parents
+// made when missing, with the modes the umask leaves. False after an error line.
+bool ensureFolder(const std::string& folder, bool parents)
 {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return true;
+        printError(displayText(folder) + " is not a folder");
+        return false;
+    }
+    if (!parents) {
+        printError("there is no folder " + displayText(folder) + " (give --parents to make it)");
+        return false;
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     std::string failedAt;
@@ -97,38 +126,43 @@ bool ensureFolder(const std::string& folder)
     return false;
 }
 
-// Prints where an archive's entries went and, when something failed, one
-// error line. True when the archive was wholly consumed.
-bool report(const std::string& action, const std::string& done, const std::string& archive,
+// Prints where an archive's entries went, with full paths (and for a
+// restore whose place was taken, which path was), and when something failed
+// one error line. True when the archive was wholly consumed.
+bool report(const std::string& action, const std::string& done, const ArchiveEntry& archive,
             const ArchiveOutcome& outcome)
 {
-    for (const std::string& placed : outcome.placed)
-        std::cout << done << " " << nameOf(archive) << " -> " << displayText(placed) << std::endl;
+    const std::string shown = displayText(archive.path);
+    for (const std::string& placed : outcome.placed) {
+        std::cout << done << " " << shown << " -> " << displayText(placed);
+        if (action == "restore" && archive.itemPath && placed != *archive.itemPath)
+            std::cout << " (" << displayText(*archive.itemPath) << " was taken)";
+        std::cout << std::endl;
+    }
     if (outcome.ok)
         return true;
     if (outcome.placed.empty())
-        printError("could not " + action + " " + nameOf(archive) + ": " + displayText(outcome.reason) +
-                   "; the archive is kept");
+        printError("could not " + action + " " + shown + ": " + displayText(outcome.reason) + "; the archive is kept");
     else
-        printError(nameOf(archive) + ": " + displayText(outcome.reason));
+        printError(shown + ": " + displayText(outcome.reason));
     return false;
 }
 
 // The archives trashed from each original path given (the newest one, or
 // every one with all), oldest first. A path without an archive is one error
 // line and marks failed.
-std::vector<std::string> archivesOfOriginals(const std::vector<std::string>& originals, bool all, bool& failed)
+std::vector<ArchiveEntry> archivesOfOriginals(const std::vector<std::string>& originals, bool all, bool& failed)
 {
     const auto entries = describeArchives(findAllCompactedTrash());   // by deletion date
-    std::vector<std::string> chosen;
+    std::vector<ArchiveEntry> chosen;
     for (const std::string& given : originals) {
         const std::string wanted = absolutePath(given);
-        std::vector<std::string> matches;
+        std::vector<ArchiveEntry> matches;
         for (const auto& entry : entries) {
             const bool same = (entry.itemPath && *entry.itemPath == wanted) ||
                               (entry.originalPath && *entry.originalPath == wanted);
             if (same)
-                matches.push_back(entry.path);
+                matches.push_back(entry);
         }
         if (matches.empty()) {
             printError("no archive in your Trash folders was trashed from " + displayText(wanted));
@@ -137,9 +171,11 @@ std::vector<std::string> archivesOfOriginals(const std::vector<std::string>& ori
         }
         if (!all)
             matches.erase(matches.begin(), matches.end() - 1);
-        for (const std::string& path : matches) {
-            if (std::find(chosen.begin(), chosen.end(), path) == chosen.end())
-                chosen.push_back(path);
+        for (const ArchiveEntry& match : matches) {
+            const bool taken = std::any_of(chosen.begin(), chosen.end(),
+                                           [&](const ArchiveEntry& other) { return other.path == match.path; });
+            if (!taken)
+                chosen.push_back(match);
         }
     }
     return chosen;
@@ -149,9 +185,18 @@ std::vector<std::string> archivesOfOriginals(const std::vector<std::string>& ori
 
 int runList(const Invocation& invocation)
 {
-    const auto entries = describeArchives(findAllCompactedTrash());
-    std::cout << (invocation.json ? formatJson(entries) : formatText(entries)) << std::flush;
-    return kExitSuccess;
+    bool failed = false;
+    std::vector<ArchiveEntry> entries;
+    if (invocation.archives.empty()) {
+        entries = describeArchives(findAllCompactedTrash());
+    } else {
+        // Every archive each name names: listing chooses nothing.
+        Invocation every = invocation;
+        every.all = true;
+        entries = chooseArchives(invocation.archives, every, failed);
+    }
+    std::cout << (invocation.json ? formatJson(entries) : formatText(entries, invocation.archiveNames)) << std::flush;
+    return failed ? kExitFailure : kExitSuccess;
 }
 
 int runExtract(const Invocation& invocation, const Context& context)
@@ -160,16 +205,19 @@ int runExtract(const Invocation& invocation, const Context& context)
     if (!sevenZip)
         return kExitFailure;
     const Removal removal = removalFor(context);
-    const auto archives = resolveAll(invocation.archives);
-    if (!archives)
-        return kExitUsage;
+    // Every name is checked before anything is extracted, since a successful
+    // extraction removes the archive.
+    bool failed = false;
+    const auto archives = chooseArchives(invocation.archives, invocation, failed);
+    if (failed)
+        return kExitFailure;
 
     const std::string destination = absolutePath(invocation.destination.value_or("."));
-    if (!ensureFolder(destination))
+    if (!ensureFolder(destination, invocation.parents))
         return kExitFailure;
     int result = kExitSuccess;
-    for (const std::string& archive : *archives) {
-        if (!report("extract", "extracted", archive, extractArchiveInto(removal, *sevenZip, archive, destination)))
+    for (const ArchiveEntry& archive : archives) {
+        if (!report("extract", "extracted", archive, extractArchiveInto(removal, *sevenZip, archive.path, destination)))
             result = kExitFailure;
     }
     return result;
@@ -182,17 +230,13 @@ int runRestore(const Invocation& invocation, const Context& context)
         return kExitFailure;
     const Removal removal = removalFor(context);
     bool failed = false;
-    std::vector<std::string> archives;
-    if (invocation.originals) {
-        archives = archivesOfOriginals(invocation.archives, invocation.all, failed);
-    } else {
-        const auto resolved = resolveAll(invocation.archives);
-        if (!resolved)
-            return kExitFailure;
-        archives = *resolved;
-    }
-    for (const std::string& archive : archives) {
-        if (!report("restore", "restored", archive, restoreArchive(removal, *sevenZip, archive)))
+    // Each name on its own: one that names nothing, or too much, does not
+    // keep the others from being restored.
+    const std::vector<ArchiveEntry> archives = invocation.originals
+                                                   ? archivesOfOriginals(invocation.archives, invocation.all, failed)
+                                                   : chooseArchives(invocation.archives, invocation, failed);
+    for (const ArchiveEntry& archive : archives) {
+        if (!report("restore", "restored", archive, restoreArchive(removal, *sevenZip, archive.path)))
             failed = true;
     }
     return failed ? kExitFailure : kExitSuccess;

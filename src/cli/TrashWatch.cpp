@@ -10,9 +10,14 @@ namespace brellow::cli {
 
 namespace {
 
+std::vector<std::string> listing(const std::string& folder)
+{
+    return folderEntryNames(folder).value_or(std::vector<std::string> {});
+}
+
 std::set<std::string> entryNames(const std::string& folder)
 {
-    const auto names = folderEntryNames(folder).value_or(std::vector<std::string> {});
+    const auto names = listing(folder);
     return {names.begin(), names.end()};
 }
 
@@ -21,11 +26,15 @@ std::set<std::string> entryNames(const std::string& folder)
 TrashWatch::TrashWatch(std::vector<std::string> trashFolders)
 {
     for (auto& path : trashFolders) {
-        Folder folder {std::move(path), {}, {}, {}};
-        for (const auto& name : entryNames(folder.path)) {
+        Folder folder {std::move(path), {}, {}, {}, {}};
+        for (const auto& name : listing(folder.path)) {
             if (name.front() == '.')
                 continue;
-            (isArchiveName(name) ? folder.archives : folder.items).insert(name);
+            if (isArchiveName(name)) {
+                folder.archives.insert(name);
+            } else if (folder.items.insert(name).second) {
+                folder.listed.push_back(name);
+            }
         }
         mItemCount += folder.items.size();
         mFolders.push_back(std::move(folder));
@@ -45,7 +54,7 @@ std::vector<TrashChange> TrashWatch::update()
             changes.push_back({TrashChange::Kind::Expired, folder.path + "/" + *it, {}});
             it = folder.archives.erase(it);
         }
-        for (auto it = folder.items.begin(); it != folder.items.end();) {
+        for (auto it = folder.listed.begin(); it != folder.listed.end();) {
             if (now.contains(*it)) {
                 ++it;
                 continue;
@@ -66,7 +75,8 @@ std::vector<TrashChange> TrashWatch::update()
                 folder.claimed.insert(candidates.front());
             }
             changes.push_back(std::move(change));
-            it = folder.items.erase(it);
+            folder.items.erase(*it);
+            it = folder.listed.erase(it);
         }
     }
     return changes;

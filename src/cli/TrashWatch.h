@@ -28,13 +28,16 @@ public:
 
     // The items (not archives, not hidden) that were there at the start.
     std::size_t itemCount() const { return mItemCount; }
-    // The changes since the last call, folder by folder, in name order.
+    // The changes since the last call, folder by folder: archives in name
+    // order, then items in the order of the folder's listing, which is the
+    // order in which the helper packs them.
     std::vector<TrashChange> update();
 
 private:
     struct Folder {
         std::string path;
         std::set<std::string> items;      // still waiting
+        std::vector<std::string> listed;  // the items in listing order
         std::set<std::string> archives;   // there at the start, not yet gone
         std::set<std::string> claimed;    // new archives already matched to an item
     };

@@ -4,17 +4,21 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DetachedProcess.h"
 #include "Edition.h"
 #include "HelperClient.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NotificationCenter.h"
 #include "ProcessInfo.h"
+#include "ProcessList.h"
+#include "Version.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstring>
 #include <iostream>
 #include <variant>
 
@@ -65,6 +69,24 @@ int runWithBus(const Invocation& invocation, const Context& context)
     return runHelperCommand(invocation, client);
 }
 
+// Starts the helper of this installation as the login item's launcher does:
+// detached, unless one of the user's runs already.
+int start(const Context& context)
+{
+    if (findRunningHelper() != -1) {
+        std::cout << "the helper is running already" << std::endl;
+        return kExitSuccess;
+    }
+    const std::string helper = (context.resourceFolder / "brellowd").string();
+    int error = 0;
+    if (!DetachedProcess::spawn(helper, {}, error)) {
+        printError("cannot start the helper " + helper + ": " + std::strerror(error));
+        return kExitFailure;
+    }
+    std::cout << "started the helper" << std::endl;
+    return kExitSuccess;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,6 +111,10 @@ int main(int argc, char** argv)
         std::cout << helpText(invocation.command);
         return kExitSuccess;
     }
+    if (invocation.version) {
+        std::cout << "brellow " BRELLOW_VERSION << std::endl;
+        return kExitSuccess;
+    }
 
     const auto resources = resourceFolder();
     const Context context {resources, appIDForFolder(resources)};
@@ -99,6 +125,8 @@ int main(int argc, char** argv)
         return runExtract(invocation, context);
     case Command::Restore:
         return runRestore(invocation, context);
+    case Command::Start:
+        return start(context);
     default:
         return runWithBus(invocation, context);
     }

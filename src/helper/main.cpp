@@ -6,11 +6,14 @@
 #include "Compressor.h"
 #include "Landlock.h"
 #include "ControlNotifications.h"
+#include "Edition.h"
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "Observer.h"
 #include "ProcessInfo.h"
 #include "QtRunLoop.h"
+#include "RestoreWatcher.h"
+#include "TrashNotifier.h"
 
 #include <QCoreApplication>
 
@@ -74,7 +77,15 @@ int main(int argc, char** argv)
         logLine(kShutdownLine);
         runLoop.exitProcess();
     });
-    Compressor compressor(runLoop, center, programFolder().string());
+    // Archives restored from the Trash by other programs are unpacked where
+    // they land; the watcher hears of the folders' changes and of each pass's end.
+    const std::string folder = programFolder().string();
+    RestoreWatcher restoreWatcher(center, appIDForFolder(folder), folder + "/7za");
+    TrashNotifier trashNotifier([&restoreWatcher](const std::string& changed, const std::string& name, bool arrived) {
+        restoreWatcher.folderChanged(changed, name, arrived);
+    });
+    PassEndPoster compressorPoster(center, restoreWatcher);
+    Compressor compressor(runLoop, compressorPoster, programFolder().string());
     Observer observer(center, compressor, programFolder().string());
     subscribe(center, observer);
     // The announcement below must find the subscriptions in effect, so that a
@@ -83,6 +94,12 @@ int main(int argc, char** argv)
 
     logLine("Brellow Helper Startup");
     observer.panelSelectedNotification(nullptr);
+    restoreWatcher.start([&runLoop, &trashNotifier](std::vector<std::string> folders) {
+        runLoop.runOnMain([&trashNotifier, folders = std::move(folders)] {
+            for (const std::string& watched : folders)
+                trashNotifier.watch(watched);
+        });
+    });
 
     try {
         app.exec();

@@ -5,6 +5,7 @@
 
 #include "Edition.h"
 #include "Log.h"
+#include "MyExtensions.h"
 #include "NotificationCenter.h"
 #include "PaneControls.h"
 #include "PassSummary.h"
@@ -308,6 +309,9 @@ void BrellowPref::helperInformation(const Notification& notification)
         mInformationTextField->setText(tagOf(mCompactNowButton) == 1 ? text(kItemsDeletedText) : QString());
     } else if (notification.object == status::kEndRemove) {
         mInformationTextField->setText(mProgressText);
+    } else if (notification.object.starts_with(std::string(status::kUnpacked) + " ")) {
+        const std::string name = unescapedString(notification.object.substr(std::strlen(status::kUnpacked) + 1));
+        mInformationTextField->setText(QString::fromStdString(unpackedAfterRestoreText(name)));
     }
 }
 

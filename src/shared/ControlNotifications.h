@@ -24,6 +24,9 @@ inline constexpr const char* kReady = "READY";
 inline constexpr const char* kCompacting = "COMPACTING";
 inline constexpr const char* kStartRemove = "STARTREMOVE";
 inline constexpr const char* kEndRemove = "ENDREMOVE";
+// An information report "UNPACKED NAME": another program restored the archive
+// of the item NAME (escaped as log lines escape it) and the helper unpacked it.
+inline constexpr const char* kUnpacked = "UNPACKED";
 } // namespace status
 
 // A received notification. User information is never carried.

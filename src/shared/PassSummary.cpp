@@ -67,7 +67,7 @@ fs::path passSummaryPath()
 
 std::string passSummaryJson(const PassSummary& summary)
 {
-    const Json object {
+    Json object {
         {"started", summary.started},
         {"finished", summary.finished},
         {"cancelled", summary.cancelled},
@@ -82,7 +82,10 @@ std::string passSummaryJson(const PassSummary& summary)
         {"bytesItems", summary.bytesItems},
         {"bytesArchives", summary.bytesArchives},
     };
-    return object.dump() + "\n";
+    if (!summary.unpackedAfterRestore.empty())
+        object["unpackedAfterRestore"] = summary.unpackedAfterRestore;
+    // A name is any bytes: what is not UTF-8 is written as U+FFFD.
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::optional<PassSummary> parsePassSummary(const std::string& text)
@@ -106,6 +109,12 @@ std::optional<PassSummary> parsePassSummary(const std::string& text)
     }
     summary.bytesItems = countOf(object, "bytesItems");
     summary.bytesArchives = countOf(object, "bytesArchives");
+    if (const auto names = object.find("unpackedAfterRestore"); names != object.end() && names->is_array()) {
+        for (const auto& name : *names) {
+            if (name.is_string())
+                summary.unpackedAfterRestore.push_back(name.get<std::string>());
+        }
+    }
     return summary;
 }
 
@@ -135,6 +144,11 @@ std::optional<PassSummary> readPassSummary(const fs::path& path)
     return parsePassSummary(file.text);
 }
 
+std::string unpackedAfterRestoreText(const std::string& itemName)
+{
+    return itemName + " was restored from the Trash by another program and unpacked";
+}
+
 std::vector<std::string> describePassSummary(const PassSummary& summary)
 {
     std::string ran = "Last pass " + shownTime(summary.finished) + (summary.cancelled ? " (cancelled): " : ": ") +
@@ -143,6 +157,8 @@ std::vector<std::string> describePassSummary(const PassSummary& summary)
     if (summary.limitRemoved > 0)
         ran += ", " + counted(summary.limitRemoved, "archive", "archives") + " removed for the size limit";
     std::vector<std::string> lines {ran};
+    for (const std::string& name : summary.unpackedAfterRestore)
+        lines.push_back(unpackedAfterRestoreText(name));
     if (summary.leftTotal() == 0)
         return lines;
 

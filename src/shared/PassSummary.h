@@ -29,6 +29,9 @@ struct PassSummary {
     std::uint64_t failed = 0;        // the archiver, the move or the removal failed
     std::uint64_t bytesItems = 0;     // apparent sizes of the packed items' trees
     std::uint64_t bytesArchives = 0;  // sizes of their archives
+    // Items another program restored from the Trash as their archive and the
+    // helper unpacked where they landed, since the pass before ended.
+    std::vector<std::string> unpackedAfterRestore;
 
     std::uint64_t leftTotal() const { return beingWritten + special + changed + failed; }
     bool operator==(const PassSummary&) const = default;
@@ -53,5 +56,9 @@ std::optional<PassSummary> readPassSummary(const std::filesystem::path& path = p
 // pass ran and what it did, and one on what it left and why (when it left
 // anything).
 std::vector<std::string> describePassSummary(const PassSummary& summary);
+
+// "NAME was restored from the Trash by another program and unpacked": what the
+// summary, the window and the log say of such an item.
+std::string unpackedAfterRestoreText(const std::string& itemName);
 
 } // namespace brellow

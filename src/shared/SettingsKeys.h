@@ -26,5 +26,7 @@ inline constexpr const char* kLimit = "mLimitCheckbox";
 inline constexpr const char* kLimitPercent = "mLimitPercent";
 // Items whose every file is of a compressed type are stored, not compressed again.
 inline constexpr const char* kStoreCompressed = "mStoreCompressedCheckbox";
+// An archive another program restored from the Trash is unpacked where it landed (default on).
+inline constexpr const char* kUnpackRestored = "mUnpackRestoredCheckbox";
 
 } // namespace brellow::keys

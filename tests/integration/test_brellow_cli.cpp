@@ -1,6 +1,7 @@
 // The real `brellow` program: against the real brellowd on a private bus,
 // without a helper, without a bus, and over a temporary home's Trash.
 
+#include "FolderListing.h"
 #include "HelperFixture.h"
 #include "KeepWriting.h"
 
@@ -79,7 +80,9 @@ std::string withoutProgress(const std::string& out)
 TEST_F(BrellowCli, BadUsageAndHelp)
 {
     for (const auto& arguments : std::vector<std::vector<std::string>> {
-             {}, {"frobnicate"}, {"status", "now"}, {"compact", "--json"}, {"extract"}, {"extract", "a.zip", "-o"}}) {
+             {}, {"frobnicate"}, {"status", "now"}, {"compact", "--json"}, {"extract"}, {"extract", "a.zip", "-o"},
+             {"extract", "a.zip", "--parents"}, {"restore", "--all", "--newest", "a"}, {"list", "--wait"},
+             {"help", "frobnicate"}, {"help", "list", "restore"}, {"start", "now"}}) {
         const Result result = run(arguments);
         EXPECT_EQ(result.exitCode, 2) << testing::PrintToString(arguments);
         EXPECT_TRUE(oneErrorLine(result)) << testing::PrintToString(arguments);
@@ -87,12 +90,16 @@ TEST_F(BrellowCli, BadUsageAndHelp)
     }
     for (const auto& arguments : std::vector<std::vector<std::string>> {
              {"--help"}, {"status", "--help"}, {"compact", "--help"}, {"cancel", "--help"}, {"quit", "--help"},
-             {"list", "--help"}, {"extract", "--help"}}) {
+             {"list", "--help"}, {"extract", "--help"}, {"start", "--help"}, {"help"}, {"help", "restore"}}) {
         const Result result = run(arguments);
         EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(arguments);
         EXPECT_TRUE(result.out.starts_with("Usage: brellow")) << result.out;
         EXPECT_EQ(result.err, "");
     }
+    EXPECT_EQ(run({"help", "restore"}).out, run({"restore", "--help"}).out);
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "brellow 1.0.3\n");
 }
 
 // The summary file is anyone's to write: what it holds reaches the terminal
@@ -127,7 +134,7 @@ TEST_F(BrellowCli, WithoutAHelperNothingAnswers)
 {
     const Result status = run({"status"});
     EXPECT_EQ(status.exitCode, 3);
-    EXPECT_TRUE(status.out.starts_with("not running\nTrash ")) << status.out;
+    EXPECT_TRUE(status.out.starts_with("not running\nStart it with: brellow start\nTrash ")) << status.out;
     EXPECT_EQ(status.err, "");
     for (const auto& arguments : std::vector<std::vector<std::string>> {
              {"compact"}, {"compact", "--wait"}, {"cancel"}, {"quit"}}) {
@@ -159,17 +166,25 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
     Result result = run({"status"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.starts_with("ready\nTrash " + mHome.trashFiles().string() + ": ")) << result.out;
+    // A helper runs already: start says so and starts none.
+    result = run({"start"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "the helper is running already\n");
 
-    result = run({"compact", "--wait"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    // Items are told in the order the helper removes them, which is the
+    // Items are told in the order the helper packs them, which is the
     // folder's listing order; off a terminal each progress report is a line,
     // and the first one always comes, before any item is told.
-    const std::string packedAFirst = "packed a.txt -> a.txt.zip\npacked b -> b.zip\n";
-    const std::string packedBFirst = "packed b -> b.zip\npacked a.txt -> a.txt.zip\n";
+    std::string packedInOrder;
+    const auto listed = folderEntryNames(mHome.trashFiles().string());
+    ASSERT_TRUE(listed);
+    for (const std::string& name : *listed) {
+        if (name == "a.txt" || name == "b")
+            packedInOrder += "packed " + name + " -> " + name + ".zip\n";
+    }
+    result = run({"compact", "--wait"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::string summary = "2 items packed, 0 old archives removed\n";
-    const std::string told = withoutProgress(result.out);
-    EXPECT_TRUE(told == packedAFirst + summary || told == packedBFirst + summary) << result.out;
+    EXPECT_EQ(withoutProgress(result.out), packedInOrder + summary) << result.out;
     EXPECT_TRUE(result.out.starts_with("Packing a.txt (1 of 2)\n") || result.out.starts_with("Packing b (1 of 2)\n"))
         << result.out;
     EXPECT_EQ(result.err, "");
@@ -259,7 +274,7 @@ TEST_F(BrellowCli, StatusTellsTheLastPass)
     ASSERT_TRUE(mHelper->waitForExit());
     const Result alone = run({"status"});
     EXPECT_EQ(alone.exitCode, 3);
-    EXPECT_TRUE(alone.out.starts_with("not running\nLast pass ")) << alone.out;
+    EXPECT_TRUE(alone.out.starts_with("not running\nStart it with: brellow start\nLast pass ")) << alone.out;
 }
 
 TEST_F(BrellowCli, CancelAndQuitDuringAPass)
@@ -296,6 +311,24 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
         << waiting->standardOutput();
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"first", "second"}));
     EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"first.trashinfo"});
+}
+
+// On a terminal (a pseudo-terminal from script(1)) the progress bar is drawn
+// full when the pass has ended, whatever the last progress report said.
+TEST_F(BrellowCli, OnATerminalTheBarEndsFull)
+{
+    REQUIRE_PRIVATE_TRASH();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        trashItem(name, name, true);
+    startHelper();
+    ChildProgram terminal("/usr/bin/script", {"-qec", std::string(BRELLOW_CLI) + " compact --wait", "/dev/null"},
+                          mHome.environment(mBus.address()));
+    ASSERT_TRUE(terminal.start()) << terminal.error();
+    ASSERT_TRUE(terminal.waitForExit());
+    EXPECT_EQ(terminal.exitCode(), 0) << terminal.standardOutput();
+    const std::string out = terminal.standardOutput();
+    const auto full = out.find("[####################] Done\r\n3 items packed, 0 old archives removed");
+    EXPECT_NE(full, std::string::npos) << out;
 }
 
 TEST_F(BrellowCli, WaitFollowsAPassThatWasAlreadyRunning)
@@ -406,15 +439,21 @@ TEST_F(BrellowCli, ExtractsIntoAFolderWithBlanksAndConsumesTheArchive)
     const fs::path destination = mHome.home() / "out folder/with  blanks";
 
     // Only archives of the Trash are taken, since extraction removes them.
-    Result result = run({"extract", outside.string(), "-o", destination.string()});
-    EXPECT_EQ(result.exitCode, 2);
+    Result result = run({"extract", outside.string(), "-o", destination.string(), "--parents"});
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(oneErrorLine(result));
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_FALSE(fs::exists(destination));
 
+    // A missing folder is made only when asked for.
     result = run({"extract", "notes.txt.zip", "-o", destination.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "brellow: there is no folder " + destination.string() + " (give --parents to make it)\n");
+    EXPECT_FALSE(fs::exists(destination));
+    result = run({"extract", "notes.txt.zip", "-o", destination.string(), "--parents"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "extracted notes.txt.zip -> " + (destination / "notes.txt").string() + "\n");
+    EXPECT_EQ(result.out, "extracted " + (mHome.trashFiles() / "notes.txt.zip").string() + " -> " +
+                              (destination / "notes.txt").string() + "\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(readFile(destination / "notes.txt"), "the notes");
     EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {});
@@ -461,33 +500,38 @@ TEST_F(BrellowCli, RestoresByArchiveNameAndByOriginalPath)
     trashFile(mHome, "report.pdf", docs / "sub/report.pdf", "pdf", "2026-11-30T10:00:00");
     startHelper();
     ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    const std::string trash = mHome.trashFiles().string() + "/";
 
-    // Oldest first, each with the path its item came from.
+    // Oldest first, each by its item's name with the path it came from.
     Result result = run({"list"});
     const auto listed = lines(result.out);
     ASSERT_EQ(listed.size(), 3u) << result.out;
-    EXPECT_TRUE(listed[0].starts_with("report.pdf.zip\t")) << listed[0];
+    EXPECT_TRUE(listed[0].starts_with("report.pdf\t")) << listed[0];
     EXPECT_TRUE(listed[0].ends_with("\t2026-11-30T10:00:00\t" + (docs / "sub/report.pdf").string())) << listed[0];
-    EXPECT_TRUE(listed[1].starts_with("notes.txt.zip\t")) << listed[1];
-    EXPECT_TRUE(listed[2].starts_with("notes.2.txt.zip\t")) << listed[2];
+    EXPECT_TRUE(listed[1].starts_with("notes.txt\t")) << listed[1];
+    EXPECT_TRUE(listed[2].starts_with("notes.txt\t")) << listed[2];
     EXPECT_NE(listed[2].find(" of 9 bytes\t"), std::string::npos) << listed[2];
+    EXPECT_TRUE(lines(run({"list", "--archives"}).out)[2].starts_with("notes.2.txt.zip\t"));
     const auto json = nlohmann::json::parse(run({"list", "--json"}).out);
+    EXPECT_EQ(json[2]["name"], "notes.2.txt.zip");
+    EXPECT_EQ(json[2]["itemName"], "notes.txt");
     EXPECT_EQ(json[2]["itemPath"], (docs / "notes.txt").string());
     EXPECT_EQ(json[2]["originalPath"], (docs / "notes.txt.zip").string());
     EXPECT_EQ(json[2]["originalSize"], 9);
 
     result = run({"restore", "report.pdf.zip"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "restored report.pdf.zip -> " + (docs / "sub/report.pdf").string() + "\n");
+    EXPECT_EQ(result.out, "restored " + trash + "report.pdf.zip -> " + (docs / "sub/report.pdf").string() + "\n");
     EXPECT_EQ(readFile(docs / "sub/report.pdf"), "pdf");
 
     // The newest of the two, then (with --all) the rest; an unknown path fails alone.
     result = run({"restore", "--original", (docs / "notes.txt").string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "restored notes.2.txt.zip -> " + (docs / "notes.txt").string() + "\n");
+    EXPECT_EQ(result.out, "restored " + trash + "notes.2.txt.zip -> " + (docs / "notes.txt").string() + "\n");
     result = run({"restore", "--original", "--all", (docs / "notes.txt").string(), (docs / "never.txt").string()});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "restored notes.txt.zip -> " + (docs / "notes (restored).txt").string() + "\n");
+    EXPECT_EQ(result.out, "restored " + trash + "notes.txt.zip -> " + (docs / "notes (restored).txt").string() + " (" +
+                              (docs / "notes.txt").string() + " was taken)\n");
     EXPECT_TRUE(oneErrorLine(result));
     EXPECT_EQ(readFile(docs / "notes.txt"), "version 2");
     EXPECT_EQ(readFile(docs / "notes (restored).txt"), "version 1");
@@ -497,9 +541,95 @@ TEST_F(BrellowCli, RestoresByArchiveNameAndByOriginalPath)
     result = run({"restore", "gone.zip"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(oneErrorLine(result));
-    for (const auto& usage : std::vector<std::vector<std::string>> {{"restore"}, {"restore", "--all", "x.zip"},
-                                                                     {"restore", "--original"}}) {
+    for (const auto& usage : std::vector<std::vector<std::string>> {{"restore"}, {"restore", "--original"}})
         EXPECT_EQ(run(usage).exitCode, 2);
+}
+
+// Items are named by their own names as well as their archives': which
+// archives each kind of name takes, and what a name of several does.
+TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path home = mHome.home();
+    trashFile(mHome, "notes.txt", home / "docs/notes.txt", "docs notes", "2026-12-01T10:00:00");
+    trashFile(mHome, "notes.2.txt", home / "old/notes.txt", "old notes", "2026-12-02T10:00:00");
+    trashFile(mHome, "report.pdf", home / "docs/report.pdf", "pdf", "2026-11-30T10:00:00");
+    // A zip the user trashed: it is an item of its own.
+    trashFile(mHome, "photos.zip", home / "docs/photos.zip", "PK not Brellow's", "2026-11-29T10:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    fs::create_directories(home / "docs");
+    fs::create_directories(home / "old");
+    const std::string trash = mHome.trashFiles().string() + "/";
+
+    struct Case {
+        std::string name;
+        std::vector<std::string> archives;
+    };
+    for (const Case& named : std::vector<Case> {
+             {"report.pdf", {"report.pdf.zip"}},                          // an item's own name
+             {"report.pdf.zip", {"report.pdf.zip"}},                      // its archive's name
+             {trash + "notes.2.txt.zip", {"notes.2.txt.zip"}},            // its archive's path
+             {"notes.2.txt.zip", {"notes.2.txt.zip"}},
+             {"notes.txt", {"notes.txt.zip", "notes.2.txt.zip"}},         // two items of one name
+             {"photos.zip", {"photos.zip"}},                              // a user's own zip
+             {"report", {}},
+         }) {
+        const Result result = run({"list", "--json", named.name});
+        EXPECT_EQ(result.exitCode, named.archives.empty() ? 1 : 0) << named.name;
+        std::vector<std::string> found;
+        for (const auto& entry : nlohmann::json::parse(result.out))
+            found.push_back(entry["name"]);
+        EXPECT_EQ(found, named.archives) << named.name;
+    }
+
+    // Ambiguous: the candidates, with their dates and folders, and nothing restored.
+    Result result = run({"restore", "notes.txt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "brellow: notes.txt names 2 items in your Trash; none is taken (give --newest, --all or "
+                          "an archive's path):\n"
+                          "  " + trash + "notes.txt.zip\tdeleted 2026-12-01T10:00:00\tfrom " + (home / "docs").string() +
+                          "\n  " + trash + "notes.2.txt.zip\tdeleted 2026-12-02T10:00:00\tfrom " +
+                          (home / "old").string() + "\n");
+    EXPECT_EQ(names(mHome.trashFiles()).size(), 4u);
+
+    // Past a name of nothing, the others are restored, one line each.
+    result = run({"restore", "--newest", "nosuch", "notes.txt", "report.pdf"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "brellow: nothing in your Trash folders is named nosuch\n");
+    EXPECT_EQ(result.out, "restored " + trash + "notes.2.txt.zip -> " + (home / "old/notes.txt").string() + "\n" +
+                              "restored " + trash + "report.pdf.zip -> " + (home / "docs/report.pdf").string() + "\n");
+    EXPECT_EQ(readFile(home / "old/notes.txt"), "old notes");
+
+    result = run({"extract", "--all", "notes.txt", "photos.zip", "-o", (home / "out").string(), "--parents"});
+    EXPECT_EQ(result.exitCode, 1) << result.out;   // photos.zip is no archive the archiver reads
+    EXPECT_EQ(readFile(home / "out/notes.txt"), "docs notes");
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"photos.zip"});
+}
+
+// The exit status tells the same thing for every command: 2 bad usage, 1 a
+// failure (a name of nothing among them), 3 no helper.
+TEST_F(BrellowCli, ExitStatusesAreTheSameForEveryCommand)
+{
+    REQUIRE_PRIVATE_TRASH();
+    for (const auto& [arguments, status] : std::vector<std::pair<std::vector<std::string>, int>> {
+             {{"restore", "nosuch.zip"}, 1},
+             {{"extract", "nosuch"}, 1},
+             {{"list", "nosuch"}, 1},
+             {{"extract", "nosuch", "-o", "/nonexistent/folder"}, 1},
+             {{"restore", "--frobnicate", "a"}, 2},
+             {{"extract", "a", "-o"}, 2},
+             {{"list", "--original"}, 2},
+             {{"compact", "now"}, 2},
+             {{"status"}, 3},
+             {{"compact"}, 3},
+             {{"cancel"}, 3},
+             {{"quit"}, 3},
+             {{"list"}, 0},
+             {{"help", "start"}, 0},
+         }) {
+        EXPECT_EQ(run(arguments).exitCode, status) << testing::PrintToString(arguments);
     }
 }
 
@@ -516,8 +646,8 @@ TEST_F(BrellowCli, ExtractKeepsWhatTheFolderHoldsAndReportsAnArchiveThatStays)
 
     Result result = run({"extract", "notes.txt.zip", "-o", destination.string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "extracted notes.txt.zip -> " + (destination / "notes (extracted).txt").string() + "\n");
+    EXPECT_EQ(result.out, "extracted " + (mHome.trashFiles() / "notes.txt.zip").string() + " -> " +
+                              (destination / "notes (extracted).txt").string() + "\n");
     EXPECT_EQ(readFile(destination / "notes.txt"), "new notes");
     EXPECT_EQ(readFile(destination / "notes (extracted).txt"), "old notes");
 
@@ -533,8 +663,10 @@ TEST_F(BrellowCli, ExtractKeepsWhatTheFolderHoldsAndReportsAnArchiveThatStays)
     storeSettings(R"({"mSecureDeleteCheckbox": true})");
     result = run({"extract", "todo.txt.zip", "-o", destination.string()}, (root / "bin/brellow").string());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "extracted todo.txt.zip -> " + (destination / "todo.txt").string() + "\n");
-    EXPECT_EQ(result.err, "brellow: todo.txt.zip: the archive could not be removed afterwards\n");
+    EXPECT_EQ(result.out, "extracted " + (mHome.trashFiles() / "todo.txt.zip").string() + " -> " +
+                              (destination / "todo.txt").string() + "\n");
+    EXPECT_EQ(result.err, "brellow: " + (mHome.trashFiles() / "todo.txt.zip").string() +
+                              ": the archive could not be removed afterwards\n");
     EXPECT_TRUE(fs::exists(mHome.trashFiles() / "todo.txt.zip"));
 }
 
@@ -549,6 +681,8 @@ TEST_F(BrellowCli, TrashToolsReadAndRestoreAMarkedArchive)
     fs::create_directories(docs);
     trashFile(mHome, "a.txt", docs / "a.txt", "a", "2026-12-01T10:00:00");
     trashFile(mHome, "b.txt", docs / "b.txt", "b", "2026-12-01T11:00:00");
+    // What the tools themselves give back: the helper does not unpack it here.
+    storeSettings(R"({"mUnpackRestoredCheckbox": false})");
     startHelper();
     ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
     ASSERT_NE(readFile(mHome.trashInfo() / "a.txt.zip.trashinfo").find("\nX-Brellow-OriginalSize=1\n"),

@@ -62,6 +62,41 @@ TEST(LauncherTest, StartsOneDetachedHelperThatOutlivesIt)
     EXPECT_TRUE(spinUntil([&] { return !fs::exists("/proc/" + std::to_string(helper)); }));
 }
 
+// `brellow start` starts the helper of its installation as the launcher
+// does, and says so; with one running it starts none.
+TEST(LauncherTest, TheCommandLineStartsTheHelperLikeTheLauncher)
+{
+    TempHome home;
+    PrivateBus bus;
+    QTemporaryDir folder;
+    const fs::path root = folder.path().toStdString();
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "libexec/brellow");
+    fs::copy_file(BRELLOW_CLI, root / "bin/brellow");
+    for (const char* resource : {"brellowd", "srm"})
+        fs::create_symlink(fs::path(BRELLOW_RESOURCE_DIR) / resource, root / "libexec/brellow" / resource);
+    fs::create_symlink("/usr/bin/7za", root / "libexec/brellow/7za");
+    SignalRecorder reports(bus.newConnection(), {notify::kDStatus});
+    const auto brellow = [&](const std::string& command) {
+        ChildProgram cli((root / "bin/brellow").string(), {command}, home.environment(bus.address()));
+        EXPECT_TRUE(cli.start()) << cli.error();
+        EXPECT_TRUE(cli.waitForExit());
+        return std::make_pair(cli.exitCode(), cli.standardOutput());
+    };
+
+    ASSERT_EQ(findRunningHelper(), -1) << "another helper runs in this PID namespace";
+    EXPECT_EQ(brellow("start"), std::make_pair(0, std::string("started the helper\n")));
+    ASSERT_TRUE(spinUntil([] { return findRunningHelper() != -1; }));
+    const pid_t helper = findRunningHelper();
+    EXPECT_EQ(::getsid(helper), helper);
+    ASSERT_TRUE(reports.waitFor(1));
+    EXPECT_EQ(brellow("start"), std::make_pair(0, std::string("the helper is running already\n")));
+    EXPECT_EQ(findRunningHelper(), helper);
+
+    EXPECT_EQ(brellow("quit").first, 0);
+    EXPECT_TRUE(spinUntil([&] { return !fs::exists("/proc/" + std::to_string(helper)); }));
+}
+
 int main(int argc, char** argv)
 {
     isolateFromUserBus();

@@ -5,6 +5,7 @@
 #include "ArchiveListing.h"
 #include "CommandLine.h"
 #include "DisplayText.h"
+#include "TrashItemName.h"
 #include "TrashWatch.h"
 #include "UnitSupport.h"
 
@@ -78,7 +79,11 @@ TEST(CommandLine, RefusesBadUsageInOneLine)
         {"status", "--wait"},
         {"compact", "--json"},
         {"quit", "-f"},
-        {"list", "extra"},
+        {"list", "--wait"},
+        {"restore", "--all", "--newest", "a"},
+        {"extract", "a.zip", "--parents"},
+        {"help", "nosuch"},
+        {"start", "now"},
         {"extract"},
         {"extract", "-o", "/tmp"},
         {"extract", "a.zip", "-o"},
@@ -196,16 +201,18 @@ TEST_F(ArchiveListingTest, ShowsSizesDateAndItemPathByDeletionDate)
                                            (home() / "files/folder.zip").string(),
                                            (volume() / "files" / oddName).string()});
     const std::string stick = (mRoot / "stick").string();
-    // Oldest first, undated last; a marked archive shows its item's path and size.
+    // Oldest first, undated last; a marked archive shows its item's name, path and size.
     EXPECT_EQ(formatText(entries), "caf\\xe9\\tnew.zip\t1 byte\t2026-11-30T08:15:00\t" + stick +
                                        "/photos/caf\\xe9\\tnew.zip\n"
-                                       "My Report.pdf.zip\t1.0 kB of 4.1 kB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\n"
+                                       "My Report.pdf\t1.0 kB of 4.1 kB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\n"
                                        "no info.7z\t7 bytes\t-\t-\n"
                                        "folder.zip\t5 bytes\t-\t-\n");
+    EXPECT_TRUE(formatText(entries, true).find("\nMy Report.pdf.zip\t1.0 kB of 4.1 kB\t") != std::string::npos);
 
     const auto json = nlohmann::json::parse(formatJson(entries));
     ASSERT_EQ(json.size(), 4u);
     EXPECT_EQ(json[1]["name"], "My Report.pdf.zip");
+    EXPECT_EQ(json[1]["itemName"], "My Report.pdf");
     EXPECT_EQ(json[1]["path"], (home() / "files/My Report.pdf.zip").string());
     EXPECT_EQ(json[1]["size"], 1000);
     EXPECT_EQ(json[1]["originalSize"], 4096);
@@ -242,4 +249,25 @@ TEST_F(ArchiveListingTest, FindsTheArchiveAUserNames)
     EXPECT_EQ(resolved(displayText(odd)), odd);
     EXPECT_EQ(resolved("c.zip"), "not found");
     EXPECT_EQ(resolved((mRoot / "elsewhere/a.zip").string()), "not found");
+}
+
+TEST(TrashItemName, IsTheItemsOwnNameForAPackedArchiveOnly)
+{
+    struct Case {
+        std::string archive;
+        std::optional<std::string> path;
+        bool marked;
+        std::string item;
+    };
+    for (const Case& named : std::vector<Case> {
+             {"notes.txt.zip", "/home/me/notes.txt.zip", true, "notes.txt"},
+             {"notes.txt 2.zip", "/home/me/notes.txt.zip", true, "notes.txt"},   // packed under a numbered name
+             {"notes 2.txt.7z", "/home/me/notes 2.txt.7z", true, "notes 2.txt"},
+             {"photos 12.zip", std::nullopt, true, "photos"},                    // no Path: the number goes
+             {"photos 12.zip", "/home/me/elsewhere", true, "photos"},
+             {"mine.zip", "/home/me/mine.zip", false, "mine.zip"},               // a user's own zip
+             {"report.pdf", "/home/me/report.pdf", false, "report.pdf"},         // not packed
+         }) {
+        EXPECT_EQ(brellow::trashItemName(named.archive, named.path, named.marked), named.item) << named.archive;
+    }
 }

@@ -445,6 +445,9 @@ private slots:
             {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "Packing photos (3 of 12)", 1},
             {notify::kDStatus, "READY", ready, "Compact Now", "", 0},
             {notify::kDProgress, "PACK 3 12 late", ready, "Compact Now", "", 0},  // after the pass: stale
+            // Another program restored an archive, and the helper unpacked it.
+            {notify::kDInformation, "UNPACKED a&amp;b report.odt", ready, "Compact Now",
+             "a&b report.odt was restored from the Trash by another program and unpacked", 0},
         };
         for (const Step& step : steps) {
             pane.mStartStopButton->setText("Start");

@@ -1,0 +1,245 @@
+// Archives the real brellowd packed, restored from the Trash by other
+// programs (trash-cli's trash-restore, gio): the helper gives back the item
+// itself where the archive landed, and leaves anything else alone.
+
+#include "HelperFixture.h"
+#include "PassSummary.h"
+
+#include <QCoreApplication>
+
+#include <map>
+
+using namespace brellow;
+using namespace brellow::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Tool { TrashRestore, Gio };
+
+// Each entry of a tree by its path below the top: "f:CONTENT", "l:TARGET" or "d".
+using Tree = std::map<std::string, std::string>;
+
+Tree treeOf(const fs::path& top)
+{
+    Tree tree;
+    const auto describe = [](const fs::path& path) -> std::string {
+        const auto status = fs::symlink_status(path);
+        if (fs::is_symlink(status))
+            return "l:" + fs::read_symlink(path).string();
+        if (fs::is_directory(status))
+            return "d";
+        return "f:" + readFile(path);
+    };
+    tree["."] = describe(top);
+    if (fs::is_directory(fs::symlink_status(top))) {
+        for (const auto& entry : fs::recursive_directory_iterator(top))
+            tree[fs::relative(entry.path(), top).string()] = describe(entry.path());
+    }
+    return tree;
+}
+
+class RestoreElsewhere : public Helper {
+protected:
+    // The folder an item was trashed from: one per item, so that
+    // trash-restore, asked about that folder, offers just that one.
+    fs::path origin(const std::string& name) const { return mHome.home() / ("from-" + name) / name; }
+
+    // A file item in the Trash with its trash info, as a file manager leaves it.
+    void trashFile(const std::string& name, const std::string& content)
+    {
+        writeFile(mHome.trashFiles() / name, content);
+        writeInfo(name);
+    }
+
+    // A folder tree with a file, a subfolder, and links (within the tree, dangling).
+    void trashTree(const std::string& name)
+    {
+        const fs::path top = mHome.trashFiles() / name;
+        fs::create_directories(top / "sub");
+        std::ofstream(top / "a.txt") << "alpha";
+        std::ofstream(top / "sub/b.bin") << std::string("b\0\x01\xff", 4);
+        fs::create_symlink("b.bin", top / "sub/to-b");
+        fs::create_symlink("nowhere", top / "dangling");
+        for (const auto& entry : fs::recursive_directory_iterator(top))
+            setAge(entry.path(), std::chrono::hours(1));
+        setAge(top / "sub", std::chrono::hours(1));
+        setAge(top, std::chrono::hours(1));
+        writeInfo(name);
+    }
+
+    void writeInfo(const std::string& name)
+    {
+        fs::create_directories(origin(name).parent_path());
+        writeFile(mHome.trashInfo() / (name + ".trashinfo"),
+                  "[Trash Info]\nPath=" + origin(name).string() + "\nDeletionDate=2026-12-01T10:00:00\n");
+    }
+
+    void compactNow()
+    {
+        mRecorder.clear();
+        send(notify::kCompactNow);
+        ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    }
+
+    // Restores the Trash entry archiveName (trashed from item's folder) as the tool does.
+    void restoreWith(Tool tool, const std::string& item, const std::string& archiveName)
+    {
+        auto environment = mHome.environment(mBus.address());
+        std::unique_ptr<ChildProgram> program;
+        if (tool == Tool::TrashRestore) {
+            program = std::make_unique<ChildProgram>(
+                "/bin/sh", std::vector<std::string> {"-c", "echo 0 | trash-restore \"$1\"", "sh",
+                                                     origin(item).parent_path().string()},
+                environment);
+        } else {
+            // gio reaches the Trash through gvfs, which its own session bus starts.
+            environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+            program = std::make_unique<ChildProgram>(
+                "/usr/bin/dbus-run-session",
+                std::vector<std::string> {"--", "gio", "trash", "--restore", "trash:///" + archiveName}, environment);
+        }
+        ASSERT_TRUE(program->start()) << program->error();
+        ASSERT_TRUE(program->waitForExit()) << program->standardError();
+        ASSERT_EQ(program->exitCode(), 0) << program->standardOutput() << program->standardError();
+    }
+
+    bool waitForUnpacked(const std::string& item)
+    {
+        return waitForReport({notify::kDInformation, std::string(status::kUnpacked) + " " + item});
+    }
+
+    bool helperLogged(const std::string& text)
+    {
+        return spinUntil([&] { return mHelper->standardError().find(text) != std::string::npos; });
+    }
+
+    void stopHelper()
+    {
+        send(notify::kQuit);
+        ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
+        mRecorder.clear();
+    }
+};
+
+struct Case {
+    const char* format;
+    Tool tool;
+};
+
+void PrintTo(const Case& value, std::ostream* out)
+{
+    *out << value.format << (value.tool == Tool::Gio ? " by gio" : " by trash-restore");
+}
+
+class RestoreElsewhereEachWay : public RestoreElsewhere, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RestoreElsewhereEachWay, GivesBackTheItemItselfWhereTheArchiveLanded)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const auto [format, tool] = GetParam();
+    const std::string extension = std::string(".") + format;
+    storeSettings(std::string("{\"mArchiveFormatPopUpButton\": \"") + format + "\"}");
+    trashFile("report.odt", std::string("report\0body", 11));
+    trashTree("tree");
+    trashFile("taken.txt", "the trashed one");
+    const Tree file = treeOf(mHome.trashFiles() / "report.odt");
+    const Tree tree = treeOf(mHome.trashFiles() / "tree");
+    startHelper();
+    compactNow();
+    ASSERT_EQ(names(mHome.trashFiles()),
+              (std::vector<std::string> {"report.odt" + extension, "taken.txt" + extension, "tree" + extension}));
+
+    restoreWith(tool, "report.odt", "report.odt" + extension);
+    ASSERT_TRUE(waitForUnpacked("report.odt")) << mHelper->standardError();
+    EXPECT_EQ(treeOf(origin("report.odt")), file);
+    EXPECT_FALSE(fs::exists(origin("report.odt").string() + extension));
+
+    restoreWith(tool, "tree", "tree" + extension);
+    ASSERT_TRUE(waitForUnpacked("tree")) << mHelper->standardError();
+    EXPECT_EQ(treeOf(origin("tree")), tree);
+    EXPECT_FALSE(fs::exists(origin("tree").string() + extension));
+
+    // A name taken meanwhile is never replaced.
+    writeFile(origin("taken.txt"), "made since");
+    restoreWith(tool, "taken.txt", "taken.txt" + extension);
+    ASSERT_TRUE(waitForUnpacked("taken.txt")) << mHelper->standardError();
+    EXPECT_EQ(readFile(origin("taken.txt")), "made since");
+    EXPECT_EQ(readFile(origin("taken.txt").parent_path() / "taken (restored).txt"), "the trashed one");
+    EXPECT_FALSE(fs::exists(origin("taken.txt").string() + extension));
+
+    EXPECT_TRUE(names(mHome.trashFiles()).empty());
+    EXPECT_TRUE(names(mHome.trashInfo()).empty());
+    const auto summary = readPassSummary(mHome.stateHome() / "brellow/last-pass.json");
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->unpackedAfterRestore, (std::vector<std::string> {"report.odt", "tree", "taken.txt"}));
+    EXPECT_TRUE(helperLogged("report.odt was restored from the Trash by another program and unpacked: " +
+                             origin("report.odt").string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, RestoreElsewhereEachWay,
+                         ::testing::Values(Case {"zip", Tool::TrashRestore}, Case {"zip", Tool::Gio},
+                                           Case {"7z", Tool::TrashRestore}, Case {"7z", Tool::Gio}),
+                         [](const auto& info) {
+                             return std::string(info.param.format) +
+                                    (info.param.tool == Tool::Gio ? "_gio" : "_trash_restore");
+                         });
+
+// Restored while the helper was not running: unpacked at its next start;
+// what is not the very archive it packed is left as it is, also after a pass.
+TEST_F(RestoreElsewhere, AtTheNextStartOnlyTheVeryArchiveIsUnpacked)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashFile("away.txt", "restored while away");
+    trashFile("renamed.txt", "renamed");
+    trashFile("changed.txt", "changed");
+    trashFile("later.txt", "restored later");
+    // The user's own zip, trashed as it is: no item of Brellow's.
+    writeFile(mHome.trashFiles() / "mine.zip", "PK\x05\x06 not packed by Brellow");
+    writeInfo("mine.zip");
+    startHelper();
+    compactNow();
+    stopHelper();
+
+    for (const char* item : {"away.txt", "renamed.txt", "changed.txt"})
+        restoreWith(Tool::TrashRestore, item, std::string(item) + ".zip");
+    restoreWith(Tool::Gio, "mine.zip", "mine.zip");
+    fs::rename(origin("renamed.txt").string() + ".zip", origin("renamed.txt").string() + " copy.zip");
+    std::ofstream(origin("changed.txt").string() + ".zip", std::ios::app) << "more";
+
+    startHelper();
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(origin("away.txt")); })) << mHelper->standardError();
+    EXPECT_EQ(readFile(origin("away.txt")), "restored while away");
+    EXPECT_TRUE(helperLogged("Left " + origin("changed.txt").string() + ".zip alone"));
+
+    // After a pass, and a later restore that the helper handles in order.
+    compactNow();
+    restoreWith(Tool::Gio, "later.txt", "later.txt.zip");
+    ASSERT_TRUE(waitForUnpacked("later.txt")) << mHelper->standardError();
+    EXPECT_EQ(names(origin("renamed.txt").parent_path()), (std::vector<std::string> {"renamed.txt copy.zip"}));
+    EXPECT_EQ(names(origin("changed.txt").parent_path()), (std::vector<std::string> {"changed.txt.zip"}));
+    EXPECT_EQ(readFile(origin("mine.zip")), "PK\x05\x06 not packed by Brellow");
+    EXPECT_FALSE(fs::exists(origin("away.txt").string() + ".zip"));
+}
+
+TEST_F(RestoreElsewhere, TheSettingOffLeavesTheArchive)
+{
+    REQUIRE_PRIVATE_TRASH();
+    storeSettings("{\"mUnpackRestoredCheckbox\": false}");
+    trashFile("kept.txt", "kept packed");
+    startHelper();
+    compactNow();
+    restoreWith(Tool::TrashRestore, "kept.txt", "kept.txt.zip");
+    ASSERT_TRUE(helperLogged("Left " + origin("kept.txt").string() + ".zip packed")) << mHelper->standardError();
+    EXPECT_EQ(names(origin("kept.txt").parent_path()), (std::vector<std::string> {"kept.txt.zip"}));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    isolateFromUserBus();
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
