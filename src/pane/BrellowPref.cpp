@@ -12,6 +12,7 @@
 #include "ProcessWatch.h"
 #include "StorageNote.h"
 #include "TrashDiscovery.h"
+#include "WorkerThread.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,6 @@
 #include <QApplication>
 
 #include <cstring>
-#include <thread>
 #include <utility>
 
 namespace brellow {
@@ -39,7 +39,8 @@ constexpr int kStopping = 1;
 } // namespace
 
 BrellowPref::BrellowPref(NotificationCenter& center, QObject* parent)
-    : QObject(parent), mCenter(center), mHelperWatch(new ProcessWatch(this)), mAnswerTimer(new QTimer(this))
+    : QObject(parent), mCenter(center), mHelperWatch(new ProcessWatch(this)), mAnswerTimer(new QTimer(this)),
+      mStorageThread(new WorkerThread(QStringLiteral("storage note"), this))
 {
     connect(mHelperWatch, &ProcessWatch::ended, this, [this] { helperEnded(); });
     mAnswerTimer->setSingleShot(true);
@@ -61,7 +62,6 @@ BrellowPref* BrellowPref::initWithBundle(const Bundle& bundle)
     mPathTo7Zip = bundle.pathForResource("7za");
     mPathToSecureRemove = bundle.pathForResource("srm");
     mHelperTask.reset();
-    mCompactedTrash.clear();
     mRemoval = std::make_shared<const Removal>(
         appID, mPathToSecureRemove.value_or((programFolder() / "srm").string()));
     return this;
@@ -80,10 +80,9 @@ void BrellowPref::mainViewDidLoad()
         mRunEveryComboBox->addItem(text(item));
     for (const char* item : {"1", "2", "5", "10", "15", "20", "25", "30", "50", "75", "90"})
         mLimitPercent->addItem(text(item));
-    // Qt animates a busy bar on the main thread's event loop; the workers of
-    // the archive browser never block it, so nothing more is needed here.
-    stopAnimation(mCompactingProgress);
-    stopAnimation(mDeleteProgress);
+    // The progress bars show only while something runs.
+    mCompactingProgress->setVisible(false);
+    mDeleteProgress->setVisible(false);
 }
 
 bool BrellowPref::secureRemoveToolExists() const
@@ -157,8 +156,7 @@ void BrellowPref::helperEnded()
     setTag(mCompactNowButton, 0);
     setTitle(mCompactNowButton, kCompactNowTitle);
     mCompactNowButton->setEnabled(false);
-    setDoubleValue(mCompactingProgress, 0.0);
-    stopAnimation(mCompactingProgress);
+    mCompactingProgress->setVisible(false);
     mInformationTextField->clear();
     setTag(mStartStopButton, 0);
     setTitle(mStartStopButton, kStartTitle);
@@ -279,8 +277,7 @@ void BrellowPref::helperStatus(const Notification& notification)
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 0);
         setTitle(mCompactNowButton, kCompactNowTitle);
-        setDoubleValue(mCompactingProgress, 0.0);
-        stopAnimation(mCompactingProgress);
+        mCompactingProgress->setVisible(false);
         // The pass's progress goes with it; a message shown meanwhile stays.
         if (!mProgressText.isEmpty() && mInformationTextField->text() == mProgressText)
             mInformationTextField->clear();
@@ -293,8 +290,11 @@ void BrellowPref::helperStatus(const Notification& notification)
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 1);
         setTitle(mCompactNowButton, kCancelTitle);
-        setDoubleValue(mCompactingProgress, 50.0);
-        startAnimation(mCompactingProgress);
+        // Busy until the pass's first report gives its counts.
+        if (!mCompactingProgress->isVisible()) {
+            startAnimation(mCompactingProgress);
+            mCompactingProgress->setVisible(true);
+        }
     }
     // A stop asked for keeps the button disabled until the helper is gone.
     if (mPathToHelper && tagOf(mStartStopButton) != kStopping)
@@ -369,17 +369,17 @@ void BrellowPref::showLastPass()
 void BrellowPref::checkStorage(const std::string& sysfsRoot)
 {
     // statfs and sysfs may hang on a dead mount: never on the main thread.
-    QPointer<BrellowPref> pane(this);
-    std::thread([pane, sysfsRoot] {
-        const std::string note = storage::overwriteNote(findTrashFolders(), sysfsRoot);
-        QMetaObject::invokeMethod(qApp, [pane, note] {
-            if (!pane)
+    // A look still stuck on a hung mount holds the ones after it: one
+    // thread, however often the window is shown.
+    mStorageThread->run<std::string>(
+        [sysfsRoot] { return storage::overwriteNote(findTrashFolders(), sysfsRoot); },
+        [this](std::string note) {
+            if (!mMainView)
                 return;
-            pane->mStorageNote->setText(QString::fromStdString(note));
-            pane->mStorageNote->setVisible(!note.empty());
-            Q_EMIT pane->storageChecked();
-        }, Qt::QueuedConnection);
-    }).detach();
+            mStorageNote->setText(QString::fromStdString(note));
+            mStorageNote->setVisible(!note.empty());
+            Q_EMIT storageChecked();
+        });
 }
 
 } // namespace brellow

@@ -47,9 +47,17 @@ void parseListingLine(std::string_view line, bool& inEntries, ArchiveListing& li
         ++listing.entries;
         const std::string_view path = line.substr(7);
         listing.topLevelNames.emplace(path.substr(0, path.find('/')));
+        listing.listed.push_back(ListedEntry {std::string(path), 0, {}, false});
     }
-    else if (line.starts_with("Size = "))
+    else if (line.starts_with("Size = ")) {
         listing.sizes.push_back(sizeValue(line.substr(7)));
+        if (!listing.listed.empty())
+            listing.listed.back().size = listing.sizes.back();
+    }
+    else if (line.starts_with("Modified = ") && !listing.listed.empty())
+        listing.listed.back().modified = std::string(line.substr(11));
+    else if (line == "Folder = +" && !listing.listed.empty())
+        listing.listed.back().folder = true;
     else if (line == "Anti = +")
         listing.antiItems = true;
     else if (line == "Encrypted = +")

@@ -13,12 +13,22 @@
 
 namespace brellow {
 
+// One entry as the listing names it: its path inside the archive, its
+// unpacked size and its modification time as the archiver prints them.
+struct ListedEntry {
+    std::string path;
+    std::uint64_t size = 0;
+    std::string modified;   // "YYYY-MM-DD hh:mm:ss", or empty
+    bool folder = false;
+};
+
 struct ArchiveListing {
     std::uint64_t entries = 0;
     std::vector<std::uint64_t> sizes;   // each entry's unpacked size, in listing order
     bool antiItems = false;
     bool encrypted = false;             // an entry, or the archive's headers
     std::set<std::string> topLevelNames;  // as the archiver prints them
+    std::vector<ListedEntry> listed;      // every entry, in listing order
 };
 
 // Keeps the archiver from asking for a password: a password that opens nothing.

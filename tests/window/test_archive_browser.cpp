@@ -1,8 +1,11 @@
-// The settings window's Archives tab with the real tools: the listing of the
-// home Trash and of a volume Trash, when the list is read again, the buttons
-// following the selection, the question before deleting, plain and secure
-// deletion, restoring, extraction with 7za, the folder chooser, the busy state
-// while a worker runs, and a window closed during an operation.
+// The settings window's Trash tab with the real tools: the listing of the
+// home Trash and of a volume Trash, when the list is read again (and that it
+// follows the folders as they change), the buttons following the selection,
+// the question before deleting, plain and secure deletion, restoring packed
+// and unpacked items, an operation on an item that has gone, emptying the
+// Trash, extraction with 7za, the folder chooser, what a packed item holds,
+// the keyboard, the busy state while a worker runs, and a window closed
+// during an operation.
 
 #include "BrellowPref.h"
 #include "Bundle.h"
@@ -30,6 +33,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+#include <QKeyEvent>
+#include <QLocale>
 
 #include <dirent.h>
 #include <filesystem>
@@ -97,8 +103,14 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
-    void listsTheArchivesOfEveryTrashFolderInOrder();
+    void listsTheItemsOfEveryTrashFolderInOrder();
     void readsTheFoldersOnlyAtReloadPoints();
+    void followsTheTrashFoldersAsTheyChange();
+    void anItemThatHasGoneIsSaidAndItsRowGoes();
+    void restoresUnpackedItemsWithoutReplacing();
+    void emptyTrashAsksThenEmptiesEveryFolder();
+    void showContentsListsWhatAPackedItemHolds();
+    void escapeClearsTheSelectionAndDownSelectsTheFirstRow();
     void deleteRemovesTheSelectionInRowOrder();
     void deleteAsksFirst();
     void buttonsFollowTheSelection();
@@ -321,12 +333,12 @@ void ArchiveBrowserTest::setSetting(const char* key, bool value)
     Preferences::forAppID(mPane->appID).setAppValue(key, PrefValue::fromBool(value));
 }
 
-void ArchiveBrowserTest::listsTheArchivesOfEveryTrashFolderInOrder()
+void ArchiveBrowserTest::listsTheItemsOfEveryTrashFolderInOrder()
 {
     if (!mHaveVolume)
         QSKIP(qPrintable(mNoVolumeReason));
     // Archives, other files, hidden names, a name with "zip" in capitals or
-    // not last, and a folder named like an archive.
+    // not last, and a folder named like an archive: every one is an item.
     for (const char* name : {"b.zip", "a.7z", "notes.txt", ".hidden.zip", ".zip", "UP.ZIP", "x.zip.txt", "c 2.zip"})
         writeFile(homeTrash() / name, "x");
     fs::create_directory(homeTrash() / "folder.zip");
@@ -342,8 +354,9 @@ void ArchiveBrowserTest::listsTheArchivesOfEveryTrashFolderInOrder()
                 paths.push_back((folder / name).string());
         return paths;
     };
-    std::vector<std::string> expected = archives(homeTrash(), {"b.zip", "a.7z", ".hidden.zip", "c 2.zip", "folder.zip"});
-    for (const auto& path : archives(volumeTrash(), {"v1.7z", "v2.zip"}))
+    std::vector<std::string> expected = archives(homeTrash(), {"b.zip", "a.7z", "notes.txt", ".hidden.zip", ".zip", "UP.ZIP",
+                                                               "x.zip.txt", "c 2.zip", "folder.zip"});
+    for (const auto& path : archives(volumeTrash(), {"v1.7z", "other", "v2.zip"}))
         expected.push_back(path);
 
     const QAbstractItemModel* model = mPane->mTrashTableView->model();
@@ -351,11 +364,10 @@ void ArchiveBrowserTest::listsTheArchivesOfEveryTrashFolderInOrder()
     for (int row = 0; row < model->rowCount(); ++row) {
         const fs::path path = expected[std::size_t(row)];
         QCOMPARE(model->index(row, 0).data().toString(), QString::fromStdString(path.filename().string()));
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            QCOMPARE(index.data(Qt::ToolTipRole).toString(), QString::fromStdString(path.string()));
-            QVERIFY(!(index.flags() & Qt::ItemIsEditable));
-        }
+        // Without trash info the item's own path is all there is to tell.
+        QCOMPARE(model->index(row, 0).data(Qt::ToolTipRole).toString(), QString::fromStdString(path.string()));
+        for (int column = 0; column < model->columnCount(); ++column)
+            QVERIFY(!(model->index(row, column).flags() & Qt::ItemIsEditable));
     }
     // Asking the view to edit a cell opens no editor.
     mPane->mTrashTableView->edit(model->index(0, 0));
@@ -434,8 +446,8 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
         selectRows({2, 0});
         (c.deleteSecurely ? mPane->mSecureDeleteButton : mPane->mDeleteButton)->click();
-        QVERIFY(answerDeleteQuestion(true).startsWith(c.deleteSecurely ? "Delete 2 archives securely for good?"
-                                                                       : "Delete 2 archives for good?"));
+        QVERIFY(answerDeleteQuestion(true).startsWith(c.deleteSecurely ? "Delete 2 items securely for good?"
+                                                                       : "Delete 2 items for good?"));
         waitForOperation(ended);
 
         const std::string tool = c.deleteSecurely ? mPane->mRemoval->secureRemoveTool() : "/bin/rm";
@@ -457,7 +469,7 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         QVERIFY(mPane->mDeleteButton->isEnabled());
         QVERIFY(mPane->mExtractButton->isEnabled());
         QCOMPARE(mPane->mSecureDeleteButton->isEnabled(), c.srmResource);
-        QCOMPARE(mPane->mDeleteProgress->value(), mPane->mDeleteProgress->minimum());
+        QVERIFY(!mPane->mDeleteProgress->isVisible());
         fs::remove(rows[1]);
     }
 }
@@ -474,7 +486,7 @@ void ArchiveBrowserTest::deleteAsksFirst()
         selectRows({0, 1, 2});
         button->click();
         const QString question = answerDeleteQuestion(false);
-        QVERIFY2(question.contains("3 archives") && question.contains("cannot be undone"), qPrintable(question));
+        QVERIFY2(question.contains("3 items") && question.contains("cannot be undone"), qPrintable(question));
         QCOMPARE(question.contains("overwritten"), button == mPane->mSecureDeleteButton);
     }
     // Escape is Cancel too, and the Delete key in the table asks the same.
@@ -482,7 +494,8 @@ void ArchiveBrowserTest::deleteAsksFirst()
     QTest::keyClick(mPane->mTrashTableView, Qt::Key_Delete);
     QMessageBox* question = openQuestion();
     QVERIFY(question);
-    QVERIFY(question->text().contains("1 archive"));
+    QVERIFY(question->text().contains("1 item"));
+    QCOMPARE(question->defaultButton()->text(), QString("Cancel"));
     QTest::keyClick(question, Qt::Key_Escape);
     QTRY_COMPARE(ended.count(), 3);
     QVERIFY(mRuns.empty());
@@ -507,24 +520,26 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
     makeArchive(homeTrash(), "kept.zip", "item", "x");
     showArchivesTab();
     const std::vector<QPushButton*> buttons = {mPane->mRestoreButton, mPane->mDeleteButton, mPane->mSecureDeleteButton,
-                                               mPane->mExtractButton};
+                                               mPane->mExtractButton, mPane->mShowContentsButton};
     const auto enabled = [&] {
         std::vector<bool> states;
         for (QPushButton* button : buttons)
             states.push_back(button->isEnabled());
         return states;
     };
-    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false}));
+    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false, false}));
+    QVERIFY(mPane->mEmptyTrashButton->isEnabled());
     selectRows({0});
-    QCOMPARE(enabled(), (std::vector<bool> {true, true, true, true}));
-    // Without 7za nothing can be restored or extracted; without srm nothing
+    QCOMPARE(enabled(), (std::vector<bool> {true, true, true, true, true}));
+    // Without 7za nothing can be extracted or listed (restoring says why
+    // for a packed item, and moves any other back); without srm nothing
     // deleted securely.
     mPane->mPathTo7Zip.reset();
     mPane->mPathToSecureRemove.reset();
     mPane->updateArchiveButtons();
-    QCOMPARE(enabled(), (std::vector<bool> {false, true, false, false}));
+    QCOMPARE(enabled(), (std::vector<bool> {true, true, false, false, false}));
     selectRows({});
-    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false}));
+    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false, false}));
 
     // Asked without a selection (a shortcut, say), nothing opens or runs.
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
@@ -563,7 +578,8 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     showArchivesTab();
     QCOMPARE(rowTexts().size(), 2);
     const QAbstractItemModel* model = mPane->mTrashTableView->model();
-    const int notes = rowTexts().indexOf("notes.txt.zip");
+    // A packed item shows by its own name.
+    const int notes = rowTexts().indexOf("notes.txt");
     QCOMPARE(model->index(notes, 1).data().toString(), QString::fromStdString(folder.string()));
 
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
@@ -684,7 +700,10 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     for (QPushButton* button : {mPane->mRestoreButton, mPane->mDeleteButton, mPane->mSecureDeleteButton,
                                 mPane->mExtractButton})
         QVERIFY(!button->isEnabled());
-    QCOMPARE(mPane->mDeleteProgress->maximum(), 0);   // animating
+    // One item to go: the bar counts it.
+    QVERIFY(mPane->mDeleteProgress->isVisible());
+    QCOMPARE(mPane->mDeleteProgress->maximum(), 1);
+    QCOMPARE(mPane->mDeleteProgress->value(), 0);
     // The window stays responsive: the table still answers, a new selection
     // does not bring the buttons back, and no second operation starts.
     QCOMPARE(rowTexts().size(), 2);
@@ -699,8 +718,180 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     QTRY_VERIFY_WITH_TIMEOUT(!mPane->archiveOperationRunning(), kTimeout);
     QCOMPARE(readFile(destination / "s.txt"), std::string("slow"));
     QCOMPARE(rowTexts(), QStringList {"other.zip"});
-    QVERIFY(mPane->mDeleteProgress->maximum() > 0);
+    QVERIFY(!mPane->mDeleteProgress->isVisible());
     QVERIFY(fs::exists(homeTrash() / "other.zip"));
+}
+
+void ArchiveBrowserTest::followsTheTrashFoldersAsTheyChange()
+{
+    writeFile(homeTrash() / "kept.txt", "x");
+    showArchivesTab();
+    QCOMPARE(rowTexts(), QStringList {"kept.txt"});
+    // Another program trashes an item and takes another back: the page
+    // follows without being asked, and keeps the selection.
+    selectRows({0});
+    writeFile(homeTrash() / "new.txt", "x");
+    writeFile(homeInfo() / "new.txt.trashinfo", "[Trash Info]\nPath=/home/u/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(), (QStringList {"new.txt", "kept.txt"}), 2000);
+    QCOMPARE(mPane->mTrashTableView->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(mPane->mTrashTableView->selectionModel()->selectedRows().first().data().toString(), QString("kept.txt"));
+    fs::remove(homeTrash() / "kept.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(), QStringList {"new.txt"}, 2000);
+    // A change of the trash info alone shows too (written anew and renamed
+    // into place, as programs replace a file).
+    writeFile(homeInfo() / "new.tmp", "[Trash Info]\nPath=/home/u/Moved/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
+    fs::rename(homeInfo() / "new.tmp", homeInfo() / "new.txt.trashinfo");
+    QTRY_COMPARE_WITH_TIMEOUT(mPane->mTrashTableView->model()->index(0, 1).data().toString(), QString("/home/u/Moved"), 2000);
+}
+
+void ArchiveBrowserTest::anItemThatHasGoneIsSaidAndItsRowGoes()
+{
+    writeFile(homeTrash() / "gone.txt", "x");
+    writeFile(homeInfo() / "gone.txt.trashinfo", "[Trash Info]\nPath=/home/u/gone.txt\nDeletionDate=2024-05-01T10:00:00\n");
+    writeFile(homeTrash() / "here.txt", "x");
+    showArchivesTab();
+    selectRows({rowTexts().indexOf("gone.txt")});
+    // Taken back by another program before the page has noticed.
+    fs::remove(homeTrash() / "gone.txt");
+    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    mPane->restoreButton(mPane->mRestoreButton);
+    waitForOperation(ended);
+    const QString message = mPane->mArchiveMessageField->text();
+    QVERIFY2(message.contains("“gone.txt” is no longer in the Trash"), qPrintable(message));
+    QVERIFY2(message.contains("0 of 1 done"), qPrintable(message));
+    QCOMPARE(rowTexts(), QStringList {"here.txt"});
+    QVERIFY(!fs::exists(fs::path(mHome.path().toStdString()) / "gone.txt"));
+}
+
+void ArchiveBrowserTest::restoresUnpackedItemsWithoutReplacing()
+{
+    // Two unpacked items, one of them a folder, whose places are taken by
+    // the user's own files, and one whose folder is gone.
+    const fs::path home(mHome.path().toStdString());
+    const fs::path docs = home / "Docs";
+    fs::create_directories(docs);
+    writeFile(docs / "notes2.txt", "the user's own");
+    writeFile(homeTrash() / "notes2.txt", "trashed notes");
+    writeFile(homeInfo() / "notes2.txt.trashinfo", "[Trash Info]\nPath=" + (docs / "notes2.txt").string() +
+                                                      "\nDeletionDate=2024-05-01T10:00:00\n");
+    fs::create_directories(homeTrash() / "Project.2" / "src");
+    writeFile(homeTrash() / "Project.2" / "src" / "a.c", "int a;");
+    writeFile(homeInfo() / "Project.2.trashinfo",
+              "[Trash Info]\nPath=" + (home / "Gone%20Folder/Project").string() + "\nDeletionDate=2024-05-02T10:00:00\n");
+    showArchivesTab();
+    QCOMPARE(rowTexts(), (QStringList {"Project", "notes2.txt"}));
+
+    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    selectRows({0, 1});
+    mPane->mRestoreButton->click();
+    waitForOperation(ended);
+
+    QCOMPARE(readFile(docs / "notes2.txt"), std::string("the user's own"));
+    QCOMPARE(readFile(docs / "notes2 (restored).txt"), std::string("trashed notes"));
+    QCOMPARE(readFile(home / "Gone Folder" / "Project" / "src" / "a.c"), std::string("int a;"));
+    for (const char* name : {"notes2.txt", "Project.2"}) {
+        QVERIFY(!fs::exists(homeTrash() / name));
+        QVERIFY(!fs::exists(homeInfo() / (std::string(name) + ".trashinfo")));
+    }
+    QCOMPARE(rowTexts(), QStringList {});
+    const QString message = mPane->mArchiveMessageField->text();
+    QVERIFY2(message.contains("Restore: 2 of 2 done."), qPrintable(message));
+    QVERIFY2(message.contains("“notes2.txt” came back as “notes2 (restored).txt”"), qPrintable(message));
+    QVERIFY2(!message.contains("“Project” came back"), qPrintable(message));
+}
+
+void ArchiveBrowserTest::emptyTrashAsksThenEmptiesEveryFolder()
+{
+    makeArchive(homeTrash(), "packed.zip", "p.txt", "packed");
+    writeFile(homeTrash() / "plain.txt", "0123456789");
+    fs::create_directories(homeTrash() / "tree" / "deep");
+    writeFile(homeTrash() / "tree" / "deep" / "f", "f");
+    // Trash info whose item another program removed.
+    writeFile(homeInfo() / "orphan.trashinfo", "[Trash Info]\nPath=/home/u/orphan\nDeletionDate=2024-05-01T10:00:00\n");
+    if (mHaveVolume)
+        writeFile(volumeTrash() / "on volume.txt", "v");
+    showArchivesTab();
+    const int items = mHaveVolume ? 4 : 3;
+    QCOMPARE(rowTexts().size(), items);
+    // The search hides nothing from emptying.
+    QTest::keyClicks(mPane->mTrashSearch, "plain");
+    QCOMPARE(rowTexts(), QStringList {"plain.txt"});
+
+    // Cancel, the default, keeps everything.
+    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    const auto question = [this] {
+        for (auto* box : mView->window()->findChildren<QMessageBox*>(QStringLiteral("mEmptyTrashQuestion")))
+            if (box->isVisible())
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    mPane->mEmptyTrashButton->click();
+    QVERIFY(question());
+    QVERIFY2(question()->text().startsWith(QString("Empty the Trash? %1 items, ").arg(items)), qPrintable(question()->text()));
+    QVERIFY(question()->text().endsWith(" will be deleted for good."));
+    QCOMPARE(question()->defaultButton()->text(), QString("Cancel"));
+    question()->defaultButton()->click();
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(fs::exists(homeTrash() / "plain.txt"));
+
+    mPane->mEmptyTrashButton->click();
+    for (QAbstractButton* button : question()->buttons())
+        if (button->text() == "Empty Trash")
+            button->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, kTimeout);
+    QCOMPARE(listingOrder(homeTrash()).size(), std::size_t(2));   // "." and ".."
+    QCOMPARE(listingOrder(homeInfo()).size(), std::size_t(2));
+    if (mHaveVolume) {
+        QCOMPARE(listingOrder(volumeTrash()).size(), std::size_t(2));
+        QCOMPARE(listingOrder(volumeTrash().parent_path() / "info").size(), std::size_t(2));
+    }
+    QTRY_COMPARE(mPane->mArchiveStatusString->text(), QString("Your Trash is empty"));
+    QVERIFY(!mPane->mEmptyTrashButton->isEnabled());
+}
+
+void ArchiveBrowserTest::showContentsListsWhatAPackedItemHolds()
+{
+    makeArchive(homeTrash(), "holds.zip", "inside.txt", "twelve bytes");
+    showArchivesTab();
+    selectRows({0});
+    mPane->mShowContentsButton->click();
+    auto* dialog = mView->window()->findChild<QDialog*>(QStringLiteral("mContentsDialog"));
+    QVERIFY(dialog);
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("mContentsList"));
+    QVERIFY(list);
+    QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, kTimeout);
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("inside.txt"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QLocale().formattedDataSize(12, 1, QLocale::DataSizeSIFormat));
+    QVERIFY(!list->topLevelItem(0)->text(2).isEmpty());
+    // Nothing was unpacked or taken out of the Trash.
+    QVERIFY(fs::exists(homeTrash() / "holds.zip"));
+    dialog->close();
+}
+
+void ArchiveBrowserTest::escapeClearsTheSelectionAndDownSelectsTheFirstRow()
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(homeTrash() / name, "x");
+    showArchivesTab();
+    mView->window()->activateWindow();
+    mPane->mTrashTableView->setFocus();
+    QVERIFY(!mPane->mTrashTableView->selectionModel()->hasSelection());
+    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Down);
+    QCOMPARE(mPane->mTrashTableView->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(mPane->mTrashTableView->selectionModel()->selectedRows().first().row(), 0);
+    // Escape takes the selection first; the window's own Escape waits.
+    QKeyEvent overrideEvent(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(mPane->mTrashTableView, &overrideEvent);
+    QVERIFY(overrideEvent.isAccepted());
+    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Escape);
+    QVERIFY(!mPane->mTrashTableView->selectionModel()->hasSelection());
+    QKeyEvent again(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    again.ignore();
+    QApplication::sendEvent(mPane->mTrashTableView, &again);
+    QVERIFY(!again.isAccepted());
+    // Ctrl+F goes to the search field.
+    QTest::keyClick(mPane->mTrashTableView, Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mPane->mTrashSearch));
 }
 
 void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& go)

@@ -349,7 +349,9 @@ private slots:
         QCOMPARE(titleOf(button), QString("Cancel"));
         QCOMPARE(tagOf(button), 1);
         QVERIFY(button->isEnabled());
-        QCOMPARE(p->pane.mCompactingProgress->maximum(), 0);  // busy
+        // Showing: busy until the first report, then counting its phase's items.
+        QVERIFY(!p->pane.mCompactingProgress->isHidden());
+        QVERIFY(p->pane.mCompactingProgress->maximum() == 0 || p->pane.mCompactingProgress->maximum() == 3);
         QCOMPARE(mRecorder->objectsOf(notify::kCompactNow), std::vector<std::string>{kStandardAppID});
 
         button->click();
@@ -360,8 +362,8 @@ private slots:
         QCOMPARE(titleOf(button), QString("Compact Now"));
         QCOMPARE(tagOf(button), 0);
         QVERIFY(button->isEnabled());
-        QCOMPARE(p->pane.mCompactingProgress->maximum(), 100);
-        QCOMPARE(p->pane.mCompactingProgress->value(), 0);
+        // Hidden while nothing runs.
+        QVERIFY(p->pane.mCompactingProgress->isHidden());
     }
 
     void reportsSetTheControls()
