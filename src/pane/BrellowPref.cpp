@@ -15,6 +15,8 @@
 #include "WorkerThread.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QLocale>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -363,6 +365,12 @@ void BrellowPref::showLastPass()
     QStringList lines;
     for (const std::string& line : describePassSummary(*summary))
         lines << QString::fromStdString(line);
+    // The time in the locale's format with the time of day, as every date
+    // of the window.
+    const QString stored = QString::fromStdString(summary->finished);
+    const QDateTime finished = QDateTime::fromString(stored, Qt::ISODate);
+    if (finished.isValid() && !lines.isEmpty())
+        lines[0].replace(QString(stored).replace(u'T', u' '), QLocale().toString(finished, QLocale::ShortFormat));
     mLastPassString->setText(lines.join(u'\n'));
 }
 

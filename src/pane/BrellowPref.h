@@ -179,6 +179,14 @@ public:
     void stopArchiveOperation();
     bool archiveOperationRunning() const;
 
+Q_SIGNALS:
+    // A restore, delete, extract or empty operation has ended (also one
+    // refused for want of a selection, or cancelled at its question).
+    void archiveOperationEnded();
+    // A reload has been shown.
+    void archivesListed();
+
+private:
     TrashTableModel* mTrashTableModel = nullptr;
     ArchiveWorker* mArchiveWorker = nullptr;
     QLineEdit* mTrashSearch = nullptr;
@@ -190,14 +198,6 @@ public:
     // What the last operation did, and every item it could not handle.
     QLabel* mArchiveMessageField = nullptr;
 
-Q_SIGNALS:
-    // A restore, delete, extract or empty operation has ended (also one
-    // refused for want of a selection, or cancelled at its question).
-    void archiveOperationEnded();
-    // A reload has been shown.
-    void archivesListed();
-
-private:
     void setUpTrashColumns();
     void showTrashMenu(const QPoint& at);
     void watchTrashFolders(const std::vector<std::string>& folders);
@@ -229,6 +229,19 @@ public:
     bool awaitingAnswer() const;
     // Whether Brellow's secure-removal tool is among the resources.
     bool secureRemoveToolExists() const;
+    // The settings domain, what the pane found among its resources, and the
+    // removal the Trash page uses (the tests stand in for a missing tool, or
+    // record the removals, through these). The controls are found by their
+    // object names (findChild), which are their accessibility ids too.
+    const std::string& settingsDomain() const { return appID; }
+    const std::optional<std::string>& helperPath() const { return mPathToHelper; }
+    const std::optional<std::string>& launcherPath() const { return mPathToLauncher; }
+    const std::optional<std::string>& archiverPath() const { return mPathTo7Zip; }
+    const std::optional<std::string>& secureRemoveToolPath() const { return mPathToSecureRemove; }
+    void setArchiverPath(std::optional<std::string> path) { mPathTo7Zip = std::move(path); }
+    void setSecureRemoveToolPath(std::optional<std::string> path) { mPathToSecureRemove = std::move(path); }
+    const Removal& removal() const { return *mRemoval; }
+    void setRemoval(std::shared_ptr<const Removal> removal) { mRemoval = std::move(removal); }
 
     // The texts the pane shows.
     static constexpr const char* kHelperMissingText =
@@ -246,6 +259,7 @@ public:
     static constexpr const char* kCancelTitle = "Cancel";
     static constexpr const char* kItemsDeletedText = "Items are being deleted.  Cancel will wait.";
 
+private:
     // --- Outlets (the interface owns them) -----------------------------------
     QTabWidget* mTabView = nullptr;
     QCheckBox* mAutoRunCheckbox = nullptr;

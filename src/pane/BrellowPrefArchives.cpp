@@ -212,14 +212,14 @@ void BrellowPref::setUpTrashColumns()
 {
     QHeaderView* header = mTrashTableView->horizontalHeader();
     const QFontMetrics metrics = mTrashTableView->fontMetrics();
-    const int padding = metrics.horizontalAdvance(QLatin1Char('x')) * 3;
+    const int padding = metrics.horizontalAdvance(QLatin1Char('x')) * 2;
     const QString sampleDate = TrashTableModel::dateText(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 59)).toSecsSinceEpoch());
     const QString sampleSize = TrashTableModel::sizeText(999'900'000);
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(metrics.horizontalAdvance(QLatin1Char('x')) * 6);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(TrashTableModel::Name, QHeaderView::Stretch);
-    header->resizeSection(TrashTableModel::Location, metrics.horizontalAdvance(QLatin1Char('x')) * 24);
+    header->resizeSection(TrashTableModel::Location, metrics.horizontalAdvance(QLatin1Char('x')) * 21);
     for (int column : {TrashTableModel::Deleted, TrashTableModel::Expires})
         header->resizeSection(column, metrics.horizontalAdvance(sampleDate) + padding);
     for (int column : {TrashTableModel::Size, TrashTableModel::Packed}) {

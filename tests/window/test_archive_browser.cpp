@@ -33,6 +33,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QTreeWidget>
 #include <QKeyEvent>
 #include <QLocale>
@@ -134,6 +138,16 @@ private:
     fs::path makeArchive(const fs::path& trash, const std::string& archiveName, const std::string& name,
                          const std::string& content);
     QStringList rowTexts() const;
+    // A control of the pane's window, found by its object name as a screen
+    // reader or the end-to-end tests find it.
+    template <typename Widget>
+    Widget* control(const char* objectName) const
+    {
+        auto* widget = mView->findChild<Widget*>(QLatin1String(objectName));
+        if (!widget)
+            qFatal("no control named %s", objectName);
+        return widget;
+    }
     void selectRows(std::initializer_list<qsizetype> rows);
     void showArchivesTab();
     void showSettingsTab();
@@ -203,7 +217,7 @@ void ArchiveBrowserTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(mView));
     // Settings start empty: plain removal.
     for (const char* key : {keys::kSecureDelete, keys::k1Random, keys::k7DoD, keys::k35Gutmann})
-        Preferences::forAppID(mPane->appID).removeAppValue(key);
+        Preferences::forAppID(mPane->settingsDomain()).removeAppValue(key);
 
     mRuns.clear();
     setToolRunner([this](const std::string& program, const std::vector<std::string>& arguments) {
@@ -217,8 +231,8 @@ void ArchiveBrowserTest::init()
 
 void ArchiveBrowserTest::setToolRunner(Removal::ToolRunner runner)
 {
-    const Removal& removal = *mPane->mRemoval;
-    mPane->mRemoval = std::make_shared<const Removal>(removal.appID(), removal.secureRemoveTool(), std::move(runner));
+    const Removal& removal = mPane->removal();
+    mPane->setRemoval(std::make_shared<const Removal>(removal.appID(), removal.secureRemoveTool(), std::move(runner)));
 }
 
 void ArchiveBrowserTest::cleanup()
@@ -248,7 +262,7 @@ fs::path ArchiveBrowserTest::makeArchive(const fs::path& trash, const std::strin
 QStringList ArchiveBrowserTest::rowTexts() const
 {
     QStringList texts;
-    const QAbstractItemModel* model = mPane->mTrashTableView->model();
+    const QAbstractItemModel* model = control<QTableView>("mTrashTableView")->model();
     for (int row = 0; row < model->rowCount(); ++row)
         texts << model->index(row, 0).data().toString();
     return texts;
@@ -256,26 +270,26 @@ QStringList ArchiveBrowserTest::rowTexts() const
 
 void ArchiveBrowserTest::selectRows(std::initializer_list<qsizetype> rows)
 {
-    QItemSelectionModel* selection = mPane->mTrashTableView->selectionModel();
+    QItemSelectionModel* selection = control<QTableView>("mTrashTableView")->selectionModel();
     selection->clearSelection();
     for (qsizetype row : rows)
-        selection->select(mPane->mTrashTableView->model()->index(int(row), 0),
+        selection->select(control<QTableView>("mTrashTableView")->model()->index(int(row), 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void ArchiveBrowserTest::showSettingsTab()
 {
-    mPane->mTabView->setCurrentIndex(0);
+    control<QTabWidget>("mTabView")->setCurrentIndex(0);
     QCoreApplication::processEvents();
 }
 
 void ArchiveBrowserTest::showArchivesTab()
 {
-    QWidget* page = mPane->mTrashTableView;
-    while (page && mPane->mTabView->indexOf(page) < 0)
+    QWidget* page = control<QTableView>("mTrashTableView");
+    while (page && control<QTabWidget>("mTabView")->indexOf(page) < 0)
         page = page->parentWidget();
     QVERIFY(page);
-    mPane->mTabView->setCurrentWidget(page);
+    control<QTabWidget>("mTabView")->setCurrentWidget(page);
     QCoreApplication::processEvents();
     waitForList();
 }
@@ -309,7 +323,7 @@ QString ArchiveBrowserTest::answerDeleteQuestion(bool confirm)
 
 QFileDialog* ArchiveBrowserTest::openChooser()
 {
-    mPane->mExtractButton->click();
+    control<QPushButton>("mExtractButton")->click();
     // The chooser opens at once, as a child of the button's window.
     auto* chooser = mView->window()->findChild<QFileDialog*>();
     return chooser && chooser->isVisible() ? chooser : nullptr;
@@ -330,7 +344,7 @@ void ArchiveBrowserTest::waitForOperation(QSignalSpy& ended)
 
 void ArchiveBrowserTest::setSetting(const char* key, bool value)
 {
-    Preferences::forAppID(mPane->appID).setAppValue(key, PrefValue::fromBool(value));
+    Preferences::forAppID(mPane->settingsDomain()).setAppValue(key, PrefValue::fromBool(value));
 }
 
 void ArchiveBrowserTest::listsTheItemsOfEveryTrashFolderInOrder()
@@ -359,7 +373,7 @@ void ArchiveBrowserTest::listsTheItemsOfEveryTrashFolderInOrder()
     for (const auto& path : archives(volumeTrash(), {"v1.7z", "other", "v2.zip"}))
         expected.push_back(path);
 
-    const QAbstractItemModel* model = mPane->mTrashTableView->model();
+    const QAbstractItemModel* model = control<QTableView>("mTrashTableView")->model();
     QCOMPARE(model->rowCount(), int(expected.size()));
     for (int row = 0; row < model->rowCount(); ++row) {
         const fs::path path = expected[std::size_t(row)];
@@ -370,9 +384,9 @@ void ArchiveBrowserTest::listsTheItemsOfEveryTrashFolderInOrder()
             QVERIFY(!(model->index(row, column).flags() & Qt::ItemIsEditable));
     }
     // Asking the view to edit a cell opens no editor.
-    mPane->mTrashTableView->edit(model->index(0, 0));
-    QVERIFY(!mPane->mTrashTableView->viewport()->findChild<QLineEdit*>());
-    QCOMPARE(mPane->mTrashTableView->selectionMode(), QAbstractItemView::ExtendedSelection);
+    control<QTableView>("mTrashTableView")->edit(model->index(0, 0));
+    QVERIFY(!control<QTableView>("mTrashTableView")->viewport()->findChild<QLineEdit*>());
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
@@ -386,17 +400,17 @@ void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
     // for the row count again and again, do not show it...
     writeFile(homeTrash() / "added.zip", "x");
     for (int i = 0; i < 5; ++i) {
-        mPane->mTrashTableView->viewport()->repaint();
-        mPane->mTrashTableView->scrollToBottom();
+        control<QTableView>("mTrashTableView")->viewport()->repaint();
+        control<QTableView>("mTrashTableView")->scrollToBottom();
     }
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 3);
+    QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 3);
     // ... the helper's "READY" does, and keeps the user's selection.
     selectRows({rowTexts().indexOf("a.zip"), rowTexts().indexOf("b.zip")});
     mPane->helperStatus({notify::kDStatus, status::kReady});
     waitForList();
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 4);
+    QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 4);
     QStringList selected;
-    for (const QModelIndex& index : mPane->mTrashTableView->selectionModel()->selectedRows())
+    for (const QModelIndex& index : control<QTableView>("mTrashTableView")->selectionModel()->selectedRows())
         selected << index.data().toString();
     selected.sort();
     QCOMPARE(selected, (QStringList {"a.zip", "b.zip"}));
@@ -405,10 +419,10 @@ void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
     writeFile(homeTrash() / "third.zip", "x");
     mPane->helperStatus({notify::kDStatus, status::kCompacting});
     QVERIFY(!mPane->archiveListingRunning());
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 4);
+    QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 4);
     showSettingsTab();
     showArchivesTab();
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 5);
+    QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 5);
 }
 
 void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
@@ -426,12 +440,12 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         {"secure delete, secure removal off, seven passes", true, false, {"-m"}, true},
         {"plain delete without the srm resource", false, false, {"--one-file-system"}, false},
     };
-    const auto srm = mPane->mPathToSecureRemove;
+    const auto srm = mPane->secureRemoveToolPath();
     QVERIFY(srm);
     for (const Case& c : cases) {
         qInfo("%s", c.name);
         mRuns.clear();
-        mPane->mPathToSecureRemove = c.srmResource ? srm : std::nullopt;
+        mPane->setSecureRemoveToolPath(c.srmResource ? srm : std::nullopt);
         setSetting(keys::kSecureDelete, c.secureSetting);
         setSetting(keys::k7DoD, true);
         for (const char* name : {"r0.zip", "r1.zip", "r2.zip"})
@@ -445,12 +459,12 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
 
         QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
         selectRows({2, 0});
-        (c.deleteSecurely ? mPane->mSecureDeleteButton : mPane->mDeleteButton)->click();
+        (c.deleteSecurely ? control<QPushButton>("mSecureDeleteButton") : control<QPushButton>("mDeleteButton"))->click();
         QVERIFY(answerDeleteQuestion(true).startsWith(c.deleteSecurely ? "Delete 2 items securely for good?"
                                                                        : "Delete 2 items for good?"));
         waitForOperation(ended);
 
-        const std::string tool = c.deleteSecurely ? mPane->mRemoval->secureRemoveTool() : "/bin/rm";
+        const std::string tool = c.deleteSecurely ? mPane->removal().secureRemoveTool() : "/bin/rm";
         std::vector<Run> expected;
         for (std::size_t row : {0u, 2u}) {
             std::vector<std::string> arguments {"-r", "-f"};
@@ -466,10 +480,10 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         QVERIFY(fs::exists(rows[1]));
         QCOMPARE(rowTexts(), QStringList {QString::fromStdString(fs::path(rows[1]).filename().string())});
         selectRows({0});
-        QVERIFY(mPane->mDeleteButton->isEnabled());
-        QVERIFY(mPane->mExtractButton->isEnabled());
-        QCOMPARE(mPane->mSecureDeleteButton->isEnabled(), c.srmResource);
-        QVERIFY(!mPane->mDeleteProgress->isVisible());
+        QVERIFY(control<QPushButton>("mDeleteButton")->isEnabled());
+        QVERIFY(control<QPushButton>("mExtractButton")->isEnabled());
+        QCOMPARE(control<QPushButton>("mSecureDeleteButton")->isEnabled(), c.srmResource);
+        QVERIFY(!control<QProgressBar>("mDeleteProgress")->isVisible());
         fs::remove(rows[1]);
     }
 }
@@ -482,16 +496,16 @@ void ArchiveBrowserTest::deleteAsksFirst()
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
 
     // Cancel deletes nothing, whichever button asked.
-    for (QPushButton* button : {mPane->mDeleteButton, mPane->mSecureDeleteButton}) {
+    for (QPushButton* button : {control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton")}) {
         selectRows({0, 1, 2});
         button->click();
         const QString question = answerDeleteQuestion(false);
         QVERIFY2(question.contains("3 items") && question.contains("cannot be undone"), qPrintable(question));
-        QCOMPARE(question.contains("overwritten"), button == mPane->mSecureDeleteButton);
+        QCOMPARE(question.contains("overwritten"), button == control<QPushButton>("mSecureDeleteButton"));
     }
     // Escape is Cancel too, and the Delete key in the table asks the same.
     selectRows({1});
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Delete);
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Delete);
     QMessageBox* question = openQuestion();
     QVERIFY(question);
     QVERIFY(question->text().contains("1 item"));
@@ -505,7 +519,7 @@ void ArchiveBrowserTest::deleteAsksFirst()
     }
 
     // Delete deletes exactly what was selected when it was asked.
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Delete);
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Delete);
     const QString selected = rowTexts()[1];
     selectRows({0});
     QVERIFY(!answerDeleteQuestion(true).isEmpty());
@@ -519,8 +533,8 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
 {
     makeArchive(homeTrash(), "kept.zip", "item", "x");
     showArchivesTab();
-    const std::vector<QPushButton*> buttons = {mPane->mRestoreButton, mPane->mDeleteButton, mPane->mSecureDeleteButton,
-                                               mPane->mExtractButton, mPane->mShowContentsButton};
+    const std::vector<QPushButton*> buttons = {control<QPushButton>("mRestoreButton"), control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton"),
+                                               control<QPushButton>("mExtractButton"), control<QPushButton>("mShowContentsButton")};
     const auto enabled = [&] {
         std::vector<bool> states;
         for (QPushButton* button : buttons)
@@ -528,14 +542,14 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
         return states;
     };
     QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false, false}));
-    QVERIFY(mPane->mEmptyTrashButton->isEnabled());
+    QVERIFY(control<QPushButton>("mEmptyTrashButton")->isEnabled());
     selectRows({0});
     QCOMPARE(enabled(), (std::vector<bool> {true, true, true, true, true}));
     // Without 7za nothing can be extracted or listed (restoring says why
     // for a packed item, and moves any other back); without srm nothing
     // deleted securely.
-    mPane->mPathTo7Zip.reset();
-    mPane->mPathToSecureRemove.reset();
+    mPane->setArchiverPath(std::nullopt);
+    mPane->setSecureRemoveToolPath(std::nullopt);
     mPane->updateArchiveButtons();
     QCOMPARE(enabled(), (std::vector<bool> {true, true, false, false, false}));
     selectRows({});
@@ -543,9 +557,9 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
 
     // Asked without a selection (a shortcut, say), nothing opens or runs.
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
-    mPane->deleteButton(mPane->mDeleteButton);
-    mPane->restoreButton(mPane->mRestoreButton);
-    mPane->extractButton(mPane->mExtractButton);
+    mPane->deleteButton(control<QPushButton>("mDeleteButton"));
+    mPane->restoreButton(control<QPushButton>("mRestoreButton"));
+    mPane->extractButton(control<QPushButton>("mExtractButton"));
     QCoreApplication::processEvents();
     QVERIFY(!openQuestion());
     QVERIFY(!mView->window()->findChild<QFileDialog*>());
@@ -553,13 +567,13 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
     QCOMPARE(rowTexts(), QStringList {"kept.zip"});
 
     // Tab leaves the table for the first button.
-    mPane->mTabView->window()->activateWindow();
-    mPane->mTrashTableView->setFocus();
+    control<QTabWidget>("mTabView")->window()->activateWindow();
+    control<QTableView>("mTrashTableView")->setFocus();
     selectRows({0});
-    mPane->mPathTo7Zip = kSevenZip;
+    mPane->setArchiverPath(kSevenZip);
     mPane->updateArchiveButtons();
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mPane->mRestoreButton));
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>("mRestoreButton")));
 }
 
 void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
@@ -577,15 +591,15 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     fs::remove(homeInfo() / "lost.zip.trashinfo");
     showArchivesTab();
     QCOMPARE(rowTexts().size(), 2);
-    const QAbstractItemModel* model = mPane->mTrashTableView->model();
+    const QAbstractItemModel* model = control<QTableView>("mTrashTableView")->model();
     // A packed item shows by its own name.
     const int notes = rowTexts().indexOf("notes.txt");
     QCOMPARE(model->index(notes, 1).data().toString(), QString::fromStdString(folder.string()));
 
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
     selectRows({0, 1});
-    mPane->mTrashTableView->setFocus();
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Return);   // Enter restores
+    control<QTableView>("mTrashTableView")->setFocus();
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Return);   // Enter restores
     waitForOperation(ended);
 
     QCOMPARE(readFile(folder / "notes.txt"), std::string("my notes\n"));
@@ -593,7 +607,7 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     QVERIFY(!fs::exists(homeInfo() / "notes.txt.zip.trashinfo"));
     QVERIFY(fs::exists(homeTrash() / "lost.zip"));
     QCOMPARE(rowTexts(), QStringList {"lost.zip"});
-    const QString message = mPane->mArchiveMessageField->text();
+    const QString message = control<QLabel>("mArchiveMessageField")->text();
     QVERIFY2(message.contains("Could not restore “lost.zip”"), qPrintable(message));
 }
 
@@ -655,7 +669,7 @@ void ArchiveBrowserTest::extractionKeepsWhatFailsAndReplacesNothing()
     QVERIFY(!fs::exists(homeTrash() / "c.7z"));
     QCOMPARE(readFile(homeTrash() / "b.zip"), std::string("PK\x03\x04 damaged"));
     QCOMPARE(rowTexts(), QStringList {"b.zip"});
-    const QString message = mPane->mArchiveMessageField->text();
+    const QString message = control<QLabel>("mArchiveMessageField")->text();
     QVERIFY2(message.contains("Could not extract “b.zip”"), qPrintable(message));
 }
 
@@ -669,7 +683,7 @@ void ArchiveBrowserTest::chooserIsAWindowModalFolderChooser()
     QCOMPARE(chooser->fileMode(), QFileDialog::Directory);
     QCOMPARE(chooser->labelText(QFileDialog::Accept), QString("Select Folder"));
     QCOMPARE(chooser->windowModality(), Qt::WindowModal);
-    QCOMPARE(chooser->parentWidget()->window(), mPane->mExtractButton->window());
+    QCOMPARE(chooser->parentWidget()->window(), control<QPushButton>("mExtractButton")->window());
     QVERIFY(!chooser->testOption(QFileDialog::ReadOnly));
     QCOMPARE(chooser->directory().absolutePath(), QDir(QDir::homePath()).absolutePath());
 
@@ -679,7 +693,7 @@ void ArchiveBrowserTest::chooserIsAWindowModalFolderChooser()
     QTRY_VERIFY_WITH_TIMEOUT(!mView->window()->findChild<QFileDialog*>(), kTimeout);
     QCOMPARE(ended.count(), 0);
     QVERIFY(fs::exists(homeTrash() / "a.zip"));
-    QVERIFY(mPane->mExtractButton->isEnabled());
+    QVERIFY(control<QPushButton>("mExtractButton")->isEnabled());
 }
 
 void ArchiveBrowserTest::busyWhileAWorkerRuns()
@@ -697,20 +711,20 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     chooseFolder(destination);
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started), kTimeout);
     QCoreApplication::processEvents();
-    for (QPushButton* button : {mPane->mRestoreButton, mPane->mDeleteButton, mPane->mSecureDeleteButton,
-                                mPane->mExtractButton})
+    for (QPushButton* button : {control<QPushButton>("mRestoreButton"), control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton"),
+                                control<QPushButton>("mExtractButton")})
         QVERIFY(!button->isEnabled());
     // One item to go: the bar counts it.
-    QVERIFY(mPane->mDeleteProgress->isVisible());
-    QCOMPARE(mPane->mDeleteProgress->maximum(), 1);
-    QCOMPARE(mPane->mDeleteProgress->value(), 0);
+    QVERIFY(control<QProgressBar>("mDeleteProgress")->isVisible());
+    QCOMPARE(control<QProgressBar>("mDeleteProgress")->maximum(), 1);
+    QCOMPARE(control<QProgressBar>("mDeleteProgress")->value(), 0);
     // The window stays responsive: the table still answers, a new selection
     // does not bring the buttons back, and no second operation starts.
     QCOMPARE(rowTexts().size(), 2);
     selectRows({0, 1});
-    QVERIFY(!mPane->mDeleteButton->isEnabled());
-    mPane->deleteButton(mPane->mDeleteButton);
-    mPane->restoreButton(mPane->mRestoreButton);
+    QVERIFY(!control<QPushButton>("mDeleteButton")->isEnabled());
+    mPane->deleteButton(control<QPushButton>("mDeleteButton"));
+    mPane->restoreButton(control<QPushButton>("mRestoreButton"));
     QCoreApplication::processEvents();
     QVERIFY(!openQuestion());
 
@@ -718,7 +732,7 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     QTRY_VERIFY_WITH_TIMEOUT(!mPane->archiveOperationRunning(), kTimeout);
     QCOMPARE(readFile(destination / "s.txt"), std::string("slow"));
     QCOMPARE(rowTexts(), QStringList {"other.zip"});
-    QVERIFY(!mPane->mDeleteProgress->isVisible());
+    QVERIFY(!control<QProgressBar>("mDeleteProgress")->isVisible());
     QVERIFY(fs::exists(homeTrash() / "other.zip"));
 }
 
@@ -733,15 +747,15 @@ void ArchiveBrowserTest::followsTheTrashFoldersAsTheyChange()
     writeFile(homeTrash() / "new.txt", "x");
     writeFile(homeInfo() / "new.txt.trashinfo", "[Trash Info]\nPath=/home/u/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(), (QStringList {"new.txt", "kept.txt"}), 2000);
-    QCOMPARE(mPane->mTrashTableView->selectionModel()->selectedRows().size(), 1);
-    QCOMPARE(mPane->mTrashTableView->selectionModel()->selectedRows().first().data().toString(), QString("kept.txt"));
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().first().data().toString(), QString("kept.txt"));
     fs::remove(homeTrash() / "kept.txt");
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(), QStringList {"new.txt"}, 2000);
     // A change of the trash info alone shows too (written anew and renamed
     // into place, as programs replace a file).
     writeFile(homeInfo() / "new.tmp", "[Trash Info]\nPath=/home/u/Moved/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
     fs::rename(homeInfo() / "new.tmp", homeInfo() / "new.txt.trashinfo");
-    QTRY_COMPARE_WITH_TIMEOUT(mPane->mTrashTableView->model()->index(0, 1).data().toString(), QString("/home/u/Moved"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QTableView>("mTrashTableView")->model()->index(0, 1).data().toString(), QString("/home/u/Moved"), 2000);
 }
 
 void ArchiveBrowserTest::anItemThatHasGoneIsSaidAndItsRowGoes()
@@ -754,9 +768,9 @@ void ArchiveBrowserTest::anItemThatHasGoneIsSaidAndItsRowGoes()
     // Taken back by another program before the page has noticed.
     fs::remove(homeTrash() / "gone.txt");
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
-    mPane->restoreButton(mPane->mRestoreButton);
+    mPane->restoreButton(control<QPushButton>("mRestoreButton"));
     waitForOperation(ended);
-    const QString message = mPane->mArchiveMessageField->text();
+    const QString message = control<QLabel>("mArchiveMessageField")->text();
     QVERIFY2(message.contains("“gone.txt” is no longer in the Trash"), qPrintable(message));
     QVERIFY2(message.contains("0 of 1 done"), qPrintable(message));
     QCOMPARE(rowTexts(), QStringList {"here.txt"});
@@ -783,7 +797,7 @@ void ArchiveBrowserTest::restoresUnpackedItemsWithoutReplacing()
 
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
     selectRows({0, 1});
-    mPane->mRestoreButton->click();
+    control<QPushButton>("mRestoreButton")->click();
     waitForOperation(ended);
 
     QCOMPARE(readFile(docs / "notes2.txt"), std::string("the user's own"));
@@ -794,7 +808,7 @@ void ArchiveBrowserTest::restoresUnpackedItemsWithoutReplacing()
         QVERIFY(!fs::exists(homeInfo() / (std::string(name) + ".trashinfo")));
     }
     QCOMPARE(rowTexts(), QStringList {});
-    const QString message = mPane->mArchiveMessageField->text();
+    const QString message = control<QLabel>("mArchiveMessageField")->text();
     QVERIFY2(message.contains("Restore: 2 of 2 done."), qPrintable(message));
     QVERIFY2(message.contains("“notes2.txt” came back as “notes2 (restored).txt”"), qPrintable(message));
     QVERIFY2(!message.contains("“Project” came back"), qPrintable(message));
@@ -814,7 +828,7 @@ void ArchiveBrowserTest::emptyTrashAsksThenEmptiesEveryFolder()
     const int items = mHaveVolume ? 4 : 3;
     QCOMPARE(rowTexts().size(), items);
     // The search hides nothing from emptying.
-    QTest::keyClicks(mPane->mTrashSearch, "plain");
+    QTest::keyClicks(control<QLineEdit>("mTrashSearch"), "plain");
     QCOMPARE(rowTexts(), QStringList {"plain.txt"});
 
     // Cancel, the default, keeps everything.
@@ -825,7 +839,7 @@ void ArchiveBrowserTest::emptyTrashAsksThenEmptiesEveryFolder()
                 return box;
         return static_cast<QMessageBox*>(nullptr);
     };
-    mPane->mEmptyTrashButton->click();
+    control<QPushButton>("mEmptyTrashButton")->click();
     QVERIFY(question());
     QVERIFY2(question()->text().startsWith(QString("Empty the Trash? %1 items, ").arg(items)), qPrintable(question()->text()));
     QVERIFY(question()->text().endsWith(" will be deleted for good."));
@@ -834,7 +848,7 @@ void ArchiveBrowserTest::emptyTrashAsksThenEmptiesEveryFolder()
     QTRY_COMPARE(ended.count(), 1);
     QVERIFY(fs::exists(homeTrash() / "plain.txt"));
 
-    mPane->mEmptyTrashButton->click();
+    control<QPushButton>("mEmptyTrashButton")->click();
     for (QAbstractButton* button : question()->buttons())
         if (button->text() == "Empty Trash")
             button->click();
@@ -845,8 +859,8 @@ void ArchiveBrowserTest::emptyTrashAsksThenEmptiesEveryFolder()
         QCOMPARE(listingOrder(volumeTrash()).size(), std::size_t(2));
         QCOMPARE(listingOrder(volumeTrash().parent_path() / "info").size(), std::size_t(2));
     }
-    QTRY_COMPARE(mPane->mArchiveStatusString->text(), QString("Your Trash is empty"));
-    QVERIFY(!mPane->mEmptyTrashButton->isEnabled());
+    QTRY_COMPARE(control<QLabel>("mArchiveStatusString")->text(), QString("Your Trash is empty"));
+    QVERIFY(!control<QPushButton>("mEmptyTrashButton")->isEnabled());
 }
 
 void ArchiveBrowserTest::showContentsListsWhatAPackedItemHolds()
@@ -854,7 +868,7 @@ void ArchiveBrowserTest::showContentsListsWhatAPackedItemHolds()
     makeArchive(homeTrash(), "holds.zip", "inside.txt", "twelve bytes");
     showArchivesTab();
     selectRows({0});
-    mPane->mShowContentsButton->click();
+    control<QPushButton>("mShowContentsButton")->click();
     auto* dialog = mView->window()->findChild<QDialog*>(QStringLiteral("mContentsDialog"));
     QVERIFY(dialog);
     auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("mContentsList"));
@@ -874,24 +888,24 @@ void ArchiveBrowserTest::escapeClearsTheSelectionAndDownSelectsTheFirstRow()
         writeFile(homeTrash() / name, "x");
     showArchivesTab();
     mView->window()->activateWindow();
-    mPane->mTrashTableView->setFocus();
-    QVERIFY(!mPane->mTrashTableView->selectionModel()->hasSelection());
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Down);
-    QCOMPARE(mPane->mTrashTableView->selectionModel()->selectedRows().size(), 1);
-    QCOMPARE(mPane->mTrashTableView->selectionModel()->selectedRows().first().row(), 0);
+    control<QTableView>("mTrashTableView")->setFocus();
+    QVERIFY(!control<QTableView>("mTrashTableView")->selectionModel()->hasSelection());
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Down);
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().first().row(), 0);
     // Escape takes the selection first; the window's own Escape waits.
     QKeyEvent overrideEvent(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(mPane->mTrashTableView, &overrideEvent);
+    QApplication::sendEvent(control<QTableView>("mTrashTableView"), &overrideEvent);
     QVERIFY(overrideEvent.isAccepted());
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Escape);
-    QVERIFY(!mPane->mTrashTableView->selectionModel()->hasSelection());
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Escape);
+    QVERIFY(!control<QTableView>("mTrashTableView")->selectionModel()->hasSelection());
     QKeyEvent again(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
     again.ignore();
-    QApplication::sendEvent(mPane->mTrashTableView, &again);
+    QApplication::sendEvent(control<QTableView>("mTrashTableView"), &again);
     QVERIFY(!again.isAccepted());
     // Ctrl+F goes to the search field.
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_F, Qt::ControlModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mPane->mTrashSearch));
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QLineEdit>("mTrashSearch")));
 }
 
 void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& go)
@@ -899,7 +913,7 @@ void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& g
     const fs::path gate = scratch() / "7za";
     makeExecutable(gate, "#!/bin/sh\necho $$ > '" + started.string() + "'\nwhile [ ! -e '" + go.string() +
                              "' ]; do sleep 0.05; done\nexec '" + kSevenZip + "' \"$@\"\n");
-    mPane->mPathTo7Zip = gate.string();
+    mPane->setArchiverPath(gate.string());
 }
 
 void ArchiveBrowserTest::closingWaitsForTheArchiveInHand()
@@ -924,7 +938,7 @@ void ArchiveBrowserTest::closingWaitsForTheArchiveInHand()
         return runToCompletion(program, arguments);
     });
     selectRows({0, 1, 2});
-    mPane->mDeleteButton->click();
+    control<QPushButton>("mDeleteButton")->click();
     QVERIFY(!answerDeleteQuestion(true).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started), kTimeout);
 
