@@ -35,7 +35,7 @@ def wait_for(what, condition, timeout=TIMEOUT):
     while True:
         try:
             value = condition()
-        except GLib.Error:
+        except (GLib.Error, AttributeError):
             value = None  # a node that went away while the tree was walked
         if value:
             return value
@@ -104,7 +104,13 @@ def info_of(trash, archive):
 
 
 def row_names(table):
-    return [table.get_accessible_at(row, 0).get_name() for row in range(table.get_n_rows())]
+    """The Name cells; read again while the page reloads under the walk."""
+    for _ in range(100):
+        try:
+            return [table.get_accessible_at(row, 0).get_name() for row in range(table.get_n_rows())]
+        except (GLib.Error, AttributeError):
+            time.sleep(0.05)
+    sys.exit("FAIL: the table's rows could not be read")
 
 
 def select(table, names):
