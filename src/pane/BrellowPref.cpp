@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QApplication>
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -42,7 +43,8 @@ constexpr int kStopping = 1;
 
 BrellowPref::BrellowPref(NotificationCenter& center, QObject* parent)
     : QObject(parent), mCenter(center), mHelperWatch(new ProcessWatch(this)), mAnswerTimer(new QTimer(this)),
-      mStorageThread(new WorkerThread(QStringLiteral("storage note"), this))
+      mStorageThread(new WorkerThread(QStringLiteral("storage note"), this)),
+      mLookupThread(new WorkerThread(QStringLiteral("helper look-up"), this))
 {
     connect(mHelperWatch, &ProcessWatch::ended, this, [this] { helperEnded(); });
     mAnswerTimer->setSingleShot(true);
@@ -123,6 +125,10 @@ void BrellowPref::didSelect()
 
 void BrellowPref::superviseHelper(bool ownOnly)
 {
+    if (lookPending()) {
+        mAfterLook.push_back([this, ownOnly] { superviseHelper(ownOnly); });
+        return;
+    }
     mHelperNotResponding = false;
     setTag(mStartStopButton, 0);
     const std::optional<std::int32_t> early = std::exchange(mEarlyHelper, std::nullopt);
@@ -217,6 +223,10 @@ void BrellowPref::askHelperEarly()
 {
     if (!mPathToHelper)
         return;
+    if (lookPending()) {
+        mAfterLook.push_back([this] { askHelperEarly(); });
+        return;
+    }
     observeHelper();
     mAnswered = false;
     mHelperPid = getHelperPID();
@@ -240,15 +250,35 @@ void BrellowPref::lookForHelper()
     lookForHelper(std::async(std::launch::async, findRunningHelper));
 }
 
-void BrellowPref::lookForHelper(std::future<std::int32_t> look)
+void BrellowPref::lookForHelper(std::future<std::int32_t> found)
 {
-    mHelperLookup = std::move(look);
+    const std::shared_future<std::int32_t> shared = found.share();
+    mHelperLookup = shared;
+    const unsigned look = ++mLookCount;
+    // The answer is waited for on the look-up thread, never on this one.
+    mLookupThread->run<std::int32_t>([shared] { return shared.get(); },
+                                     [this, look](std::int32_t) {
+                                         if (look != mLookCount)
+                                             return;   // a later look's answer runs what waits
+                                         for (auto& next : std::exchange(mAfterLook, {}))
+                                             next();
+                                     });
+}
+
+bool BrellowPref::lookPending() const
+{
+    // What waits for the answer goes first, in order. Else a look that has
+    // ended is taken at once, even before its answer has been posted here:
+    // the early question then travels while the window is built.
+    if (!mAfterLook.empty())
+        return true;
+    return mHelperLookup.valid() && mHelperLookup.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 std::int32_t BrellowPref::getHelperPID()
 {
-    if (mHelperLookup.valid())
-        return mHelperLookup.get();
+    if (mHelperLookup.valid() && mHelperLookup.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        return std::exchange(mHelperLookup, {}).get();
     return findRunningHelper();
 }
 

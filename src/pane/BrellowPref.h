@@ -75,7 +75,9 @@ public:
     // --- Helper supervision --------------------------------------------------
     // Starts looking for the user's helper in the process table on a worker
     // thread; the next look (getHelperPID, so the first didSelect) takes its
-    // answer instead of reading the table on the main thread.
+    // answer instead of reading the table on the main thread. The main
+    // thread never waits for it: what needs the answer before it has come
+    // (askHelperEarly, a showing) follows it when it comes.
     void lookForHelper();
     // Takes a look the host started before the pane existed: the host starts
     // it at the top of main, so that it goes on while the application starts.
@@ -308,8 +310,11 @@ private:
     std::optional<std::string> mPathToZULI;
     std::optional<std::string> mPathToSecureRemove;
     std::int32_t mHelperPid = -1;
-    // The look started by lookForHelper, until the next look takes it.
-    std::future<std::int32_t> mHelperLookup;
+    // The look started by lookForHelper, until the next look takes it, and
+    // what waits for its answer.
+    std::shared_future<std::int32_t> mHelperLookup;
+    std::vector<std::function<void()>> mAfterLook;
+    unsigned mLookCount = 0;
     std::optional<DetachedProcess> mHelperTask;
     // A helper was found but did not answer in time.
     bool mHelperNotResponding = false;
@@ -355,6 +360,9 @@ private:
     ProcessWatch* mHelperWatch = nullptr;
     QTimer* mAnswerTimer = nullptr;
     WorkerThread* mStorageThread = nullptr;
+    WorkerThread* mLookupThread = nullptr;
+    // A look has been started and its answer has not come to the main thread.
+    bool lookPending() const;
 };
 
 } // namespace brellow

@@ -202,11 +202,10 @@ private:
     pid_t selectAndWaitUntilReady(PaneUnderTest& p)
     {
         p.pane.didSelect();
+        const bool ready = spinUntil([&] { return p.status() == BrellowPref::kHelperReadyText; });
         if (p.pane.startedHelper())
             mStarted.push_back(p.pane.helperPid());
-        if (!spinUntil([&] { return p.status() == BrellowPref::kHelperReadyText; }))
-            return -1;
-        return p.pane.helperPid();
+        return ready ? p.pane.helperPid() : -1;
     }
     // Everything the pane posted so far has reached the recorder.
     bool drained(PaneUnderTest& p)
@@ -335,7 +334,8 @@ private slots:
         auto first = makePane(mResources);
         first->pane.lookForHelper();
         first->pane.askHelperEarly();
-        QVERIFY(first->pane.startedHelper());
+        // The question follows the look's answer, which the window never waits for.
+        QVERIFY(spinUntil([&] { return first->pane.startedHelper(); }));
         const pid_t pid = selectAndWaitUntilReady(*first);
         QVERIFY(pid > 0);
         QVERIFY(first->pane.startedHelper());
