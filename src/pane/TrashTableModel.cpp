@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
@@ -21,6 +22,15 @@ namespace {
 QString shown(const std::string& bytes)
 {
     return QFile::decodeName(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// A tool tip that shows a name or path as it is: a text Qt would take for
+// rich text (a file may be named "<b>x</b>") is escaped.
+QString plainTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 // Orders two optional values, the missing ones first.
@@ -353,11 +363,11 @@ QVariant TrashTableModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         // The whole path, where the cell may be cut short.
         if (index.column() == Location)
-            return entry.folder;
+            return plainTip(entry.folder);
         if (index.column() == Name)
-            return entry.item.originalPath.empty() ? shown(entry.item.path) : shown(entry.item.originalPath);
+            return plainTip(entry.item.originalPath.empty() ? shown(entry.item.path) : shown(entry.item.originalPath));
         if (index.column() == Packed && entry.item.packed)
-            return tr("Packed into %1").arg(shown(lastPathComponent(entry.item.path)));
+            return plainTip(tr("Packed into %1").arg(shown(lastPathComponent(entry.item.path))));
         return {};
     case SortRole:
         return sortValue(entry, index.column());

@@ -147,6 +147,13 @@ void TrashTableModelTest::cellsShowTheNameAndTipTheWholePath()
     QCOMPARE(model.index(1, TrashTableModel::Name).data().toString(), QFile::decodeName("caf\xe9.txt"));
     QCOMPARE(model.index(1, TrashTableModel::Name).data(Qt::ToolTipRole).toString(), QFile::decodeName(latin1.c_str()));
     QCOMPARE(model.pathsForRows({1}), std::vector<std::string>{latin1});
+
+    // A name that looks like markup shows as it is in the tool tip too.
+    TrashTableModel marked;
+    marked.setItems({item("/t/files/<b>bold&lt;", 1)});
+    const QString tip = marked.index(0, TrashTableModel::Name).data(Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains("&lt;b&gt;bold&amp;lt;") && !tip.contains("<b>"), qPrintable(tip));
+    QCOMPARE(marked.index(0, TrashTableModel::Name).data().toString(), QString("<b>bold&lt;"));
 }
 
 void TrashTableModelTest::headersNameEveryColumn()
