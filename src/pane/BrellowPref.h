@@ -217,6 +217,8 @@ private:
     QString mLastExtractFolder;
     bool mArchiveListing = false;
     bool mArchiveListAgain = false;
+    // Counts the items this window's operations have handled.
+    unsigned mTrashChangesMade = 0;
     QStringList mArchiveFailures;
     std::vector<std::string> mArchivesPlaced;
     int mArchivesDone = 0;

@@ -195,15 +195,21 @@ void BrellowPref::buildArchivesPage(QWidget* page)
     mExtractButton->setToolTip(tr("Unpack the selected packed items into a folder; they then leave the Trash"));
     mShowContentsButton = makeNamed<QPushButton>("mShowContentsButton", page, tr("Show C&ontents"));
     mEmptyTrashButton = makeNamed<QPushButton>("mEmptyTrashButton", page, tr("E&mpty Trash…"));
-    // Tab goes from the table through the buttons in this order.
-    for (QPushButton* button : {mRestoreButton, mDeleteButton, mSecureDeleteButton, mExtractButton, mShowContentsButton}) {
+    // Tab goes from the table through the buttons in this order; two rows,
+    // so that the page stays narrow enough for a small screen.
+    for (QPushButton* button : {mRestoreButton, mDeleteButton, mSecureDeleteButton, mExtractButton}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
-    mEmptyTrashButton->setAutoDefault(false);
-    buttons->addWidget(mEmptyTrashButton);
     layout->addLayout(buttons);
+    auto* moreButtons = new QHBoxLayout;
+    for (QPushButton* button : {mShowContentsButton, mEmptyTrashButton}) {
+        button->setAutoDefault(false);
+        moreButtons->addWidget(button);
+    }
+    moreButtons->insertStretch(1, 1);
+    layout->addLayout(moreButtons);
 }
 
 // Sizes and dates fit their text, Original Location gets room for a folder
@@ -321,6 +327,7 @@ void BrellowPref::reloadCompactedTrash()
         return;
     }
     mArchiveListing = true;
+    const unsigned changes = mTrashChangesMade;
     mListThread->run<TrashListing>(
         [] {
             TrashListing listing;
@@ -328,9 +335,16 @@ void BrellowPref::reloadCompactedTrash()
             listing.items = listTrashItems(listing.folders);
             return listing;
         },
-        [this](TrashListing listing) {
+        [this, changes](TrashListing listing) {
             if (!mMainView) {
                 mArchiveListing = false;
+                return;
+            }
+            // An operation of this window changed the Trash while it was
+            // read: the listing may show what has gone; read it again.
+            if (changes != mTrashChangesMade) {
+                mArchiveListing = false;
+                reloadCompactedTrash();
                 return;
             }
             watchTrashFolders(listing.folders);
@@ -491,6 +505,7 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
         return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.reason), std::move(outcome.placed), false};
     };
     const auto done = [this, action, names](const ArchiveWorker::Result& result) {
+        ++mTrashChangesMade;
         mDeleteProgress->setValue(mDeleteProgress->value() + 1);
         mArchivesPlaced.insert(mArchivesPlaced.end(), result.placed.begin(), result.placed.end());
         const QString name = names->count(result.archive) ? names->at(result.archive) : shownPath(result.archive);
