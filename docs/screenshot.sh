@@ -3,7 +3,7 @@
 # with a fresh home and a session bus of its own (the helper it starts reports
 # "Helper is Ready") and a last-pass summary such as the helper leaves (written
 # here: no pass runs, so no Trash folder of the machine is touched), and
-# docs/archives.png beside it: the Archives page over a few example archives.
+# docs/archives.png beside it: the Trash page over a few example items.
 # Usage: docs/screenshot.sh [OUTPUT.png]. Needs a build (scripts/build.sh),
 # xvfb, xdotool and ImageMagick's import.
 set -euo pipefail
@@ -48,8 +48,9 @@ sleep 0.5  # one repaint
 import -window "$WINDOW" "$OUT"
 echo "Wrote $OUT"
 
-# The Archives page: a few items packed as the helper packs them, with their
-# trash info, then the page's tab clicked (the list is read when it is shown).
+# The Trash page: a few items packed as the helper packs them and two not
+# packed, with their trash info, then the page's tab clicked (the list is read
+# when it is shown); the window at its default size.
 ARCHIVES_OUT=$(dirname "$OUT")/archives.png
 TRASH=${XDG_DATA_HOME:-$HOME/.local/share}/Trash
 mkdir -p "$TRASH/files" "$TRASH/info"
@@ -67,8 +68,14 @@ Pictures/Holiday|beach.svg|.7z|2026-10-21T11:03:55|5300000
 Downloads|setup-log.txt|.7z|2026-12-14T08:20:31|730000
 ITEMS
 rm -rf "$EXAMPLE"
-xdotool mousemove --window "$WINDOW" 112 16 click 1
-xdotool windowsize "$WINDOW" 900 520
+while IFS='|' read -r FOLDER NAME DELETED; do
+  printf 'An example item\n' >"$TRASH/files/$NAME"
+  printf '[Trash Info]\nPath=%s\nDeletionDate=%s\n' "$HOME/$FOLDER/$NAME" "$DELETED" >"$TRASH/info/$NAME.trashinfo"
+done <<'ITEMS'
+Music|Song draft 2.flac|2026-12-16T19:02:44
+Documents/Letters|Résumé.pdf|2026-12-15T10:11:12
+ITEMS
+xdotool mousemove --window "$WINDOW" 100 16 click 1
 sleep 1  # the list is read and shown
 import -window "$WINDOW" "$ARCHIVES_OUT"
 echo "Wrote $ARCHIVES_OUT"

@@ -1,17 +1,17 @@
 #pragma once
-// Runs one archive operation (restore, extract, delete) at a time, archive by
-// archive, on a thread of its own. The thread is never detached: destroying
-// the worker (the window closing) lets the archive in hand finish, skips the
-// rest, and waits, so no archive is left half-removed with its trash info gone
-// or the reverse. The worker never waits for the main thread; it reports each
-// archive and its end there with queued calls.
+// Runs one Trash operation (restore, extract, delete, empty) at a time, item
+// by item, on a QThread of its own that its destructor stops and joins:
+// destroying the worker (the window closing) lets the item in hand finish,
+// skips the rest, and waits, so no item is left half-removed with its trash
+// info gone or the reverse. The worker never waits for the main thread; it
+// reports each item and its end there with queued calls.
 
 #include <QObject>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace brellow {
@@ -20,10 +20,11 @@ class ArchiveWorker : public QObject {
     Q_OBJECT
 public:
     struct Result {
-        std::string archive;
+        std::string archive;              // the item's files/ path
         bool ok = false;
         std::string reason;               // why not, when !ok
         std::vector<std::string> placed;  // where restored or extracted entries went
+        bool gone = false;                // nothing was there any more when its turn came
     };
     using Step = std::function<Result(const std::string& archive)>;
     using Done = std::function<void(const Result&)>;
@@ -33,15 +34,17 @@ public:
     ~ArchiveWorker() override;
 
     bool running() const { return mRunning; }
-    // Runs step on each archive in order on a new thread. done follows each
-    // archive and finished the last one, both on the main thread. False when
-    // an operation runs already.
-    bool start(std::vector<std::string> archives, Step step, Done done, Finished finished);
-    // The archive in hand is finished; the others are left as they are.
+    // Runs step on each item in order on the worker's thread, then afterAll
+    // there (unless stopped). done follows each item and finished the last
+    // one, both on the main thread. False when an operation runs already.
+    bool start(std::vector<std::string> archives, Step step, Done done, Finished finished,
+               std::function<void()> afterAll = {});
+    // The item in hand is finished; the others are left as they are.
     void stopAfterCurrentArchive() { mStop = true; }
 
 private:
-    std::thread mThread;
+    QThread mThread;
+    QObject* mContext = nullptr;   // lives on mThread
     std::atomic<bool> mStop {false};
     bool mRunning = false;   // main thread only
 };

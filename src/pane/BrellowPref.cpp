@@ -13,8 +13,11 @@
 #include "ProcessWatch.h"
 #include "StorageNote.h"
 #include "TrashDiscovery.h"
+#include "WorkerThread.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QLocale>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -24,8 +27,8 @@
 #include <QTimer>
 #include <QApplication>
 
+#include <chrono>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 namespace brellow {
@@ -40,7 +43,9 @@ constexpr int kStopping = 1;
 } // namespace
 
 BrellowPref::BrellowPref(NotificationCenter& center, QObject* parent)
-    : QObject(parent), mCenter(center), mHelperWatch(new ProcessWatch(this)), mAnswerTimer(new QTimer(this))
+    : QObject(parent), mCenter(center), mHelperWatch(new ProcessWatch(this)), mAnswerTimer(new QTimer(this)),
+      mStorageThread(new WorkerThread(QStringLiteral("storage note"), this)),
+      mLookupThread(new WorkerThread(QStringLiteral("helper look-up"), this))
 {
     connect(mHelperWatch, &ProcessWatch::ended, this, [this] { helperEnded(); });
     mAnswerTimer->setSingleShot(true);
@@ -62,7 +67,6 @@ BrellowPref* BrellowPref::initWithBundle(const Bundle& bundle)
     mPathTo7Zip = bundle.pathForResource("7za");
     mPathToSecureRemove = bundle.pathForResource("srm");
     mHelperTask.reset();
-    mCompactedTrash.clear();
     mRemoval = std::make_shared<const Removal>(
         appID, mPathToSecureRemove.value_or((programFolder() / "srm").string()));
     return this;
@@ -81,10 +85,9 @@ void BrellowPref::mainViewDidLoad()
         mRunEveryComboBox->addItem(text(item));
     for (const char* item : {"1", "2", "5", "10", "15", "20", "25", "30", "50", "75", "90"})
         mLimitPercent->addItem(text(item));
-    // Qt animates a busy bar on the main thread's event loop; the workers of
-    // the archive browser never block it, so nothing more is needed here.
-    stopAnimation(mCompactingProgress);
-    stopAnimation(mDeleteProgress);
+    // The progress bars show only while something runs.
+    mCompactingProgress->setVisible(false);
+    mDeleteProgress->setVisible(false);
 }
 
 bool BrellowPref::secureRemoveToolExists() const
@@ -123,6 +126,10 @@ void BrellowPref::didSelect()
 
 void BrellowPref::superviseHelper(bool ownOnly)
 {
+    if (lookPending()) {
+        mAfterLook.push_back([this, ownOnly] { superviseHelper(ownOnly); });
+        return;
+    }
     mHelperNotResponding = false;
     setTag(mStartStopButton, 0);
     const std::optional<std::int32_t> early = std::exchange(mEarlyHelper, std::nullopt);
@@ -158,8 +165,7 @@ void BrellowPref::helperEnded()
     setTag(mCompactNowButton, 0);
     setTitle(mCompactNowButton, kCompactNowTitle);
     mCompactNowButton->setEnabled(false);
-    setDoubleValue(mCompactingProgress, 0.0);
-    stopAnimation(mCompactingProgress);
+    mCompactingProgress->setVisible(false);
     mInformationTextField->clear();
     setTag(mStartStopButton, 0);
     setTitle(mStartStopButton, kStartTitle);
@@ -218,6 +224,10 @@ void BrellowPref::askHelperEarly()
 {
     if (!mPathToHelper)
         return;
+    if (lookPending()) {
+        mAfterLook.push_back([this] { askHelperEarly(); });
+        return;
+    }
     observeHelper();
     mAnswered = false;
     mHelperPid = getHelperPID();
@@ -241,15 +251,35 @@ void BrellowPref::lookForHelper()
     lookForHelper(std::async(std::launch::async, findRunningHelper));
 }
 
-void BrellowPref::lookForHelper(std::future<std::int32_t> look)
+void BrellowPref::lookForHelper(std::future<std::int32_t> found)
 {
-    mHelperLookup = std::move(look);
+    const std::shared_future<std::int32_t> shared = found.share();
+    mHelperLookup = shared;
+    const unsigned look = ++mLookCount;
+    // The answer is waited for on the look-up thread, never on this one.
+    mLookupThread->run<std::int32_t>([shared] { return shared.get(); },
+                                     [this, look](std::int32_t) {
+                                         if (look != mLookCount)
+                                             return;   // a later look's answer runs what waits
+                                         for (auto& next : std::exchange(mAfterLook, {}))
+                                             next();
+                                     });
+}
+
+bool BrellowPref::lookPending() const
+{
+    // What waits for the answer goes first, in order. Else a look that has
+    // ended is taken at once, even before its answer has been posted here:
+    // the early question then travels while the window is built.
+    if (!mAfterLook.empty())
+        return true;
+    return mHelperLookup.valid() && mHelperLookup.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 std::int32_t BrellowPref::getHelperPID()
 {
-    if (mHelperLookup.valid())
-        return mHelperLookup.get();
+    if (mHelperLookup.valid() && mHelperLookup.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        return std::exchange(mHelperLookup, {}).get();
     return findRunningHelper();
 }
 
@@ -280,8 +310,7 @@ void BrellowPref::helperStatus(const Notification& notification)
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 0);
         setTitle(mCompactNowButton, kCompactNowTitle);
-        setDoubleValue(mCompactingProgress, 0.0);
-        stopAnimation(mCompactingProgress);
+        mCompactingProgress->setVisible(false);
         // The pass's progress goes with it; a message shown meanwhile stays.
         if (!mProgressText.isEmpty() && mInformationTextField->text() == mProgressText)
             mInformationTextField->clear();
@@ -294,8 +323,11 @@ void BrellowPref::helperStatus(const Notification& notification)
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 1);
         setTitle(mCompactNowButton, kCancelTitle);
-        setDoubleValue(mCompactingProgress, 50.0);
-        startAnimation(mCompactingProgress);
+        // Busy until the pass's first report gives its counts.
+        if (!mCompactingProgress->isVisible()) {
+            startAnimation(mCompactingProgress);
+            mCompactingProgress->setVisible(true);
+        }
     }
     // A stop asked for keeps the button disabled until the helper is gone.
     if (mPathToHelper && tagOf(mStartStopButton) != kStopping)
@@ -367,23 +399,29 @@ void BrellowPref::showLastPass()
     QStringList lines;
     for (const std::string& line : describePassSummary(*summary))
         lines << QString::fromStdString(line);
+    // The time in the locale's format with the time of day, as every date
+    // of the window.
+    const QString stored = QString::fromStdString(summary->finished);
+    const QDateTime finished = QDateTime::fromString(stored, Qt::ISODate);
+    if (finished.isValid() && !lines.isEmpty())
+        lines[0].replace(QString(stored).replace(u'T', u' '), QLocale().toString(finished, QLocale::ShortFormat));
     mLastPassString->setText(lines.join(u'\n'));
 }
 
 void BrellowPref::checkStorage(const std::string& sysfsRoot)
 {
     // statfs and sysfs may hang on a dead mount: never on the main thread.
-    QPointer<BrellowPref> pane(this);
-    std::thread([pane, sysfsRoot] {
-        const std::string note = storage::overwriteNote(findTrashFolders(), sysfsRoot);
-        QMetaObject::invokeMethod(qApp, [pane, note] {
-            if (!pane)
+    // A look still stuck on a hung mount holds the ones after it: one
+    // thread, however often the window is shown.
+    mStorageThread->run<std::string>(
+        [sysfsRoot] { return storage::overwriteNote(findTrashFolders(), sysfsRoot); },
+        [this](std::string note) {
+            if (!mMainView)
                 return;
-            pane->mStorageNote->setText(QString::fromStdString(note));
-            pane->mStorageNote->setVisible(!note.empty());
-            Q_EMIT pane->storageChecked();
-        }, Qt::QueuedConnection);
-    }).detach();
+            mStorageNote->setText(QString::fromStdString(note));
+            mStorageNote->setVisible(!note.empty());
+            Q_EMIT storageChecked();
+        });
 }
 
 } // namespace brellow

@@ -10,7 +10,7 @@
 // (Qt parent ownership); the pane only uses them.
 
 #include "ArchiveRestore.h"
-#include "ArchiveRows.h"
+#include "TrashItems.h"
 #include "Bundle.h"
 #include "ControlNotifications.h"
 #include "DetachedProcess.h"
@@ -35,9 +35,12 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QFileSystemWatcher;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -47,10 +50,11 @@ class QTimer;
 
 namespace brellow {
 
-class ArchiveTableModel;
+class TrashTableModel;
 class ArchiveWorker;
 class NotificationCenter;
 class ProcessWatch;
+class WorkerThread;
 
 class BrellowPref : public QObject {
     Q_OBJECT
@@ -64,7 +68,6 @@ public:
     // Builds the interface and connects the controls to their actions; the
     // returned widget belongs to parent. (The pane's interface file, as code.)
     QWidget* loadMainView(QWidget* parent = nullptr);
-    QWidget* mainView() const { return mMainView; }
     void mainViewDidLoad();
     void didSelect();
     void didUnselect();
@@ -72,7 +75,9 @@ public:
     // --- Helper supervision --------------------------------------------------
     // Starts looking for the user's helper in the process table on a worker
     // thread; the next look (getHelperPID, so the first didSelect) takes its
-    // answer instead of reading the table on the main thread.
+    // answer instead of reading the table on the main thread. The main
+    // thread never waits for it: what needs the answer before it has come
+    // (askHelperEarly, a showing) follows it when it comes.
     void lookForHelper();
     // Takes a look the host started before the pane existed: the host starts
     // it at the top of main, so that it goes on while the application starts.
@@ -125,38 +130,39 @@ public:
     void removeFromUsersLoginItems();
     void removeURLForLoginItems(const std::string& url);
 
-    // --- Compacted archives browser ------------------------------------------
-    // The archive tab (its page, table, buttons, status line and messages, and
-    // the restore, delete and extract operations) is declared in this section
-    // and defined in BrellowPrefArchives.cpp. didSelect enables
-    // mSecureDeleteButton where srm exists, and mainViewDidLoad sets up
-    // mDeleteProgress; the tab sets every button again from the selection.
+    // --- The Trash page -------------------------------------------------------
+    // The Trash tab (its page, search field, table, buttons, status line and
+    // messages, and the restore, delete, extract, show-contents and empty
+    // operations) is declared in this section and defined in
+    // BrellowPrefArchives.cpp. didSelect enables mSecureDeleteButton where srm
+    // exists; the tab sets every button again from the selection.
     // ---- archive browser: begin ----
     // Builds the tab's page (loadMainView).
     void buildArchivesPage(QWidget* page);
     // Creates the table's model and connects the tab's controls (loadMainView).
     void setUpArchiveBrowser();
-    // Reads the archive list again, on a worker thread (a hung mount must not
-    // freeze the window), and shows it on the main thread, keeping the
-    // selection: when the tab comes to the front, after every operation and
-    // when the helper reports "READY". Between reloads no Trash folder is read
-    // again, however often the table repaints. A reload asked for while one
-    // runs follows it.
+    // Reads every item of the Trash folders again, on the list thread (a hung
+    // mount must not freeze the window), and shows them on the main thread,
+    // keeping the selection: when the tab comes to the front, when a Trash
+    // folder changes (files/ and info/ are watched), after every operation
+    // and when the helper reports "READY". Between reloads no Trash folder is
+    // read again, however often the table repaints. A reload asked for while
+    // one runs follows it.
     void reloadCompactedTrash();
     bool archiveListingRunning() const { return mArchiveListing; }
-    ArchiveTableModel* archiveTableModel() const { return mArchiveTableModel; }
-    // The selected rows' archive paths, in ascending row order.
+    // The selected rows' items (files/ paths), in ascending row order.
     std::vector<std::string> selectedArchives() const;
 
     // The buttons follow the selection: disabled while nothing is selected or
-    // an operation runs (Restore and Extract also without 7za, Delete
-    // Securely without srm).
+    // an operation runs (Extract and Show Contents also without 7za or a
+    // packed item, Delete Securely without srm, Empty Trash with an empty Trash).
     void updateArchiveButtons();
     // The busy state, entered and left on the main thread.
     void disableExtractButtons(const void* ignored = nullptr);
     void enableExtractButtons(const void* ignored = nullptr);
 
-    // Restore: puts each selected archive's item back where it was trashed from.
+    // Restore: puts each selected item back where it was trashed from (a
+    // packed one out of its archive, another one moved), never replacing.
     void restoreButton(QObject* sender);
     // Delete: asks first, naming the count; the sender chooses the removal
     // (mDeleteButton plain, mSecureDeleteButton secure, any other as the
@@ -166,33 +172,53 @@ public:
     // that opens in the home folder or the folder chosen last.
     void extractButton(QObject* sender);
     void openPanelDidEnd(QFileDialog* panel, int returnCode, const void* contextInfo = nullptr);
-    // Lets a running operation finish the archive in hand and skips the rest.
+    // Show Contents: what the one selected packed item holds, in a dialog.
+    void showContents();
+    // Empty Trash: asks (naming the count and the size), then removes every
+    // item of every Trash folder as the settings say.
+    void emptyTrash();
+    // Lets a running operation finish the item in hand and skips the rest.
     void stopArchiveOperation();
     bool archiveOperationRunning() const;
 
-    ArchiveTableModel* mArchiveTableModel = nullptr;
-    ArchiveWorker* mArchiveWorker = nullptr;
-    QPushButton* mRestoreButton = nullptr;
-    // "N archives, X MB, Y MB saved" under the table.
-    QLabel* mArchiveStatusString = nullptr;
-    // What the last operation did, and every archive it could not handle.
-    QLabel* mArchiveMessageField = nullptr;
-
 Q_SIGNALS:
-    // A restore, delete or extract operation has ended (also one refused for
-    // want of a selection).
+    // A restore, delete, extract or empty operation has ended (also one
+    // refused for want of a selection, or cancelled at its question).
     void archiveOperationEnded();
     // A reload has been shown.
     void archivesListed();
 
 private:
+    TrashTableModel* mTrashTableModel = nullptr;
+    ArchiveWorker* mArchiveWorker = nullptr;
+    QLineEdit* mTrashSearch = nullptr;
+    QPushButton* mRestoreButton = nullptr;
+    QPushButton* mShowContentsButton = nullptr;
+    QPushButton* mEmptyTrashButton = nullptr;
+    // "N items, X MB, Y MB saved by packing" under the table.
+    QLabel* mArchiveStatusString = nullptr;
+    // What the last operation did, and every item it could not handle.
+    QLabel* mArchiveMessageField = nullptr;
+
+    void setUpTrashColumns();
+    void showTrashMenu(const QPoint& at);
+    void watchTrashFolders(const std::vector<std::string>& folders);
+    bool selectionHasPackedItem() const;
+    QMessageBox* askBeforeDestroying(const QString& title, const QString& text, const QString& detail,
+                                     const QString& confirmTitle);
     void startArchiveOperation(const char* verb, std::vector<std::string> archives,
-                               std::function<ArchiveOutcome(const std::string& archive)> step);
-    void showArchiveList(std::vector<ArchiveRow> rows);
+                               std::function<ArchiveOutcome(const std::string& archive)> step,
+                               std::function<void()> afterAll = {});
+    void showArchiveList(std::vector<TrashItem> items);
     void selectArchives(std::vector<std::string> paths);
+    WorkerThread* mListThread = nullptr;
+    QFileSystemWatcher* mTrashWatcher = nullptr;
+    QTimer* mTrashChanged = nullptr;
     QString mLastExtractFolder;
     bool mArchiveListing = false;
     bool mArchiveListAgain = false;
+    // Counts the items this window's operations have handled.
+    unsigned mTrashChangesMade = 0;
     QStringList mArchiveFailures;
     std::vector<std::string> mArchivesPlaced;
     int mArchivesDone = 0;
@@ -207,10 +233,23 @@ public:
     bool awaitingAnswer() const;
     // Whether Brellow's secure-removal tool is among the resources.
     bool secureRemoveToolExists() const;
+    // The settings domain, what the pane found among its resources, and the
+    // removal the Trash page uses (the tests stand in for a missing tool, or
+    // record the removals, through these). The controls are found by their
+    // object names (findChild), which are their accessibility ids too.
+    const std::string& settingsDomain() const { return appID; }
+    const std::optional<std::string>& helperPath() const { return mPathToHelper; }
+    const std::optional<std::string>& launcherPath() const { return mPathToLauncher; }
+    const std::optional<std::string>& archiverPath() const { return mPathTo7Zip; }
+    const std::optional<std::string>& secureRemoveToolPath() const { return mPathToSecureRemove; }
+    void setArchiverPath(std::optional<std::string> path) { mPathTo7Zip = std::move(path); }
+    void setSecureRemoveToolPath(std::optional<std::string> path) { mPathToSecureRemove = std::move(path); }
+    const Removal& removal() const { return *mRemoval; }
+    void setRemoval(std::shared_ptr<const Removal> removal) { mRemoval = std::move(removal); }
 
     // The texts the pane shows.
     static constexpr const char* kHelperMissingText =
-        "Helper Application is missing.  Please re-install the preference pane.";
+        "Helper Application is missing.  Please re-install Brellow.";
     static constexpr const char* kHelperNotRunningText = "Helper Application is not running.";
     static constexpr const char* kHelperReadyText = "Helper is Ready";
     static constexpr const char* kHelperNotRespondingText = "Helper is not responding";
@@ -224,6 +263,7 @@ public:
     static constexpr const char* kCancelTitle = "Cancel";
     static constexpr const char* kItemsDeletedText = "Items are being deleted.  Cancel will wait.";
 
+private:
     // --- Outlets (the interface owns them) -----------------------------------
     QTabWidget* mTabView = nullptr;
     QCheckBox* mAutoRunCheckbox = nullptr;
@@ -272,8 +312,11 @@ public:
     std::optional<std::string> mPathToZULI;
     std::optional<std::string> mPathToSecureRemove;
     std::int32_t mHelperPid = -1;
-    // The look started by lookForHelper, until the next look takes it.
-    std::future<std::int32_t> mHelperLookup;
+    // The look started by lookForHelper, until the next look takes it, and
+    // what waits for its answer.
+    std::shared_future<std::int32_t> mHelperLookup;
+    std::vector<std::function<void()>> mAfterLook;
+    unsigned mLookCount = 0;
     std::optional<DetachedProcess> mHelperTask;
     // A helper was found but did not answer in time.
     bool mHelperNotResponding = false;
@@ -282,7 +325,6 @@ public:
     std::optional<std::int32_t> mEarlyHelper;
     // A status report has come since the last question.
     bool mAnswered = false;
-    std::vector<std::string> mCompactedTrash;
     // Shared with the archive browser's workers, which may outlive the pane.
     std::shared_ptr<const Removal> mRemoval;
     // The last progress report's text, shown again after a removal's notice.
@@ -319,6 +361,10 @@ private:
     QPointer<QWidget> mMainView;
     ProcessWatch* mHelperWatch = nullptr;
     QTimer* mAnswerTimer = nullptr;
+    WorkerThread* mStorageThread = nullptr;
+    WorkerThread* mLookupThread = nullptr;
+    // A look has been started and its answer has not come to the main thread.
+    bool lookPending() const;
 };
 
 } // namespace brellow

@@ -1,13 +1,14 @@
-// The archive browser of the settings pane: the table of the archives in the
-// user's Trash folders with where each came from, when it was deleted and
-// expires and what it weighs, and the restore, delete and extract operations.
-// The list is read and the operations run off the main thread, so that the
-// window stays responsive while tools run or a mount hangs.
+// The Trash page of the settings pane: every item of the user's Trash
+// folders, packed or not, by its own name, with where it came from, when it
+// was deleted and expires and what it weighs; the search field; and the
+// restore, delete, extract, show-contents and empty operations. The list is
+// read and the operations run off the main thread, so that the window stays
+// responsive while tools run or a mount hangs, and the page follows the
+// Trash folders as other programs change them.
 
 #include "BrellowPref.h"
 
-#include "ArchiveTableModel.h"
-#include "ArchiveTableView.h"
+#include "ArchiveUnpacking.h"
 #include "ArchiveWorker.h"
 #include "ExpiryAge.h"
 #include "Log.h"
@@ -15,50 +16,56 @@
 #include "PlainText.h"
 #include "PaneControls.h"
 #include "Removal.h"
+#include "TrashDiscovery.h"
 #include "TrashInfo.h"
+#include "TrashItems.h"
+#include "TrashTableModel.h"
+#include "TrashTableView.h"
+#include "WorkerThread.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QDateTime>
+#include <QLocale>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
-#include <thread>
+#include <map>
 
 namespace brellow {
 
 namespace {
 
-// At most this many failures are listed in the tab; the log has them all.
+// At most this many result lines are listed on the page; the log has them all.
 constexpr int kFailuresShown = 10;
-
-// The object through which the list reader reaches the main thread. It is
-// never destroyed, so that a reader still stuck on a mount when the window
-// goes away posts to a live object; the pane's guard then drops the list.
-QObject& mainThreadContext()
-{
-    static QObject* const context = [] {
-        auto* object = new QObject;   // deliberately never deleted
-        object->moveToThread(QCoreApplication::instance()->thread());
-        return object;
-    }();
-    return *context;
-}
+// File system events within this time make one reload.
+constexpr int kCoalesceMs = 200;
+// Where the window keeps how the table looks (column widths, sort order).
+constexpr const char* kHeaderStateKey = "TrashPage/header";
 
 // Reloads the list whenever the table becomes visible: its first display, and
-// each time the archive tab is brought to the front.
+// each time the Trash tab is brought to the front.
 class ReloadWhenShown : public QObject {
 public:
     ReloadWhenShown(BrellowPref& pane, QObject* parent)
@@ -92,49 +99,85 @@ QString shownPath(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QString shownName(const std::string& path)
+QSettings windowSettings()
 {
-    return shownPath(lastPathComponent(path));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("brellow"),
+                     QStringLiteral("brellow-settings"));
 }
 
-// One plain or secure removal, with a reason when the archive is still there.
-ArchiveOutcome removeArchive(const Removal& removal, bool secure, bool asSettings, const std::string& archive)
+// One plain or secure removal, with a reason when the item is still there.
+ArchiveOutcome removeItem(const Removal& removal, bool secure, bool asSettings, const std::string& item)
 {
-    const std::optional<ExitStatus> status = asSettings ? removal.removePath(archive)
-                                             : secure   ? removal.secureRemovePath(archive)
-                                                        : removal.insecureRemovePath(archive);
-    if (trashinfo::nothingAt(archive))
+    const std::optional<ExitStatus> status = asSettings ? removal.removePath(item)
+                                             : secure   ? removal.secureRemovePath(item)
+                                                        : removal.insecureRemovePath(item);
+    if (trashinfo::nothingAt(item))
         return {true, {}, {}};
-    if (const auto why = status ? std::nullopt : Removal::keptBecause(archive))
+    if (const auto why = status ? std::nullopt : Removal::keptBecause(item))
         return {false, {}, *why};
     if (!status)
         return {false, {}, "the removal tool could not be started"};
     return {false, {}, "the removal tool ended with " + status->describe()};
 }
 
+// A packed item goes back through its archive, any other item is moved back.
+ArchiveOutcome restoreItem(const Removal& removal, const std::optional<std::string>& sevenZip,
+                           const std::string& item)
+{
+    if (!isArchiveName(lastPathComponent(item)))
+        return restoreTrashItem(item);
+    if (!sevenZip)
+        return {false, {}, BrellowPref::kExtractorMissingText};
+    return restoreArchive(removal, *sevenZip, item);
+}
+
+struct TrashListing {
+    std::vector<std::string> folders;
+    std::vector<TrashItem> items;
+};
+
+// What a packed item holds, or why it cannot be listed.
+struct ContentsListing {
+    std::vector<ListedEntry> entries;
+    std::string reason;
+};
+
 } // namespace
 
 void BrellowPref::buildArchivesPage(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
-    auto* table = makeNamed<ArchiveTableView>("mTrashTableView", page);
-    table->setAccessibleName(tr("Archives"));
-    table->setEmptyText(ArchiveTableModel::emptyText());
+
+    mTrashSearch = makeNamed<QLineEdit>("mTrashSearch", page);
+    mTrashSearch->setPlaceholderText(tr("Search by name or original location (Ctrl+F)"));
+    mTrashSearch->setAccessibleName(tr("Search"));
+    mTrashSearch->setClearButtonEnabled(true);
+    auto* find = new QShortcut(QKeySequence::Find, page);
+    connect(find, &QShortcut::activated, mTrashSearch, [this] {
+        mTrashSearch->setFocus(Qt::ShortcutFocusReason);
+        mTrashSearch->selectAll();
+    });
+    layout->addWidget(mTrashSearch);
+
+    auto* table = makeNamed<TrashTableView>("mTrashTableView", page);
+    table->setAccessibleName(tr("Trash"));
+    table->setEmptyText(TrashTableModel::emptyText());
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
     mTrashTableView = table;
     layout->addWidget(mTrashTableView, 1);
 
     mArchiveStatusString = makeNamed<QLabel>("mArchiveStatusString", page);
     makePlain(mArchiveStatusString);
-    mArchiveStatusString->setAccessibleDescription(tr("Archives in your Trash"));
+    mArchiveStatusString->setAccessibleDescription(tr("Items in your Trash"));
     mArchiveStatusString->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The operation's progress stands beside the status line, not beside the
-    // buttons, so that the page stays narrow enough for a small screen.
+    // buttons, so that the page stays narrow enough for a small screen. It
+    // shows only while an operation runs.
     mDeleteProgress = makeNamed<QProgressBar>("mDeleteProgress", page);
-    mDeleteProgress->setRange(0, 100);
-    mDeleteProgress->setValue(0);
     mDeleteProgress->setTextVisible(false);
-    mDeleteProgress->setAccessibleName(tr("Archive operation progress"));
+    mDeleteProgress->setAccessibleName(tr("Trash operation progress"));
     mDeleteProgress->setMaximumWidth(160);
+    mDeleteProgress->setVisible(false);
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(mArchiveStatusString, 1);
     statusRow->addWidget(mDeleteProgress);
@@ -148,57 +191,136 @@ void BrellowPref::buildArchivesPage(QWidget* page)
     layout->addWidget(mArchiveMessageField);
 
     auto* buttons = new QHBoxLayout;
-    mRestoreButton = makeNamed<QPushButton>("mRestoreButton", page, tr("Restore"));
+    mRestoreButton = makeNamed<QPushButton>("mRestoreButton", page, tr("&Restore"));
     mRestoreButton->setToolTip(tr("Put the selected items back where they were deleted from"));
-    mDeleteButton = makeNamed<QPushButton>("mDeleteButton", page, tr("Delete"));
-    mSecureDeleteButton = makeNamed<QPushButton>("mSecureDeleteButton", page, tr("Delete Securely"));
-    mExtractButton = makeNamed<QPushButton>("mExtractButton", page, tr("Extract…"));
-    // Tab goes from the table through the buttons in this order.
+    mDeleteButton = makeNamed<QPushButton>("mDeleteButton", page, tr("&Delete"));
+    mSecureDeleteButton = makeNamed<QPushButton>("mSecureDeleteButton", page, tr("Delete Securel&y"));
+    mExtractButton = makeNamed<QPushButton>("mExtractButton", page, tr("E&xtract…"));
+    mExtractButton->setToolTip(tr("Unpack the selected packed items into a folder; they then leave the Trash"));
+    mShowContentsButton = makeNamed<QPushButton>("mShowContentsButton", page, tr("Show C&ontents"));
+    mEmptyTrashButton = makeNamed<QPushButton>("mEmptyTrashButton", page, tr("E&mpty Trash…"));
+    // Tab goes from the table through the buttons in this order; two rows,
+    // so that the page stays narrow enough for a small screen.
     for (QPushButton* button : {mRestoreButton, mDeleteButton, mSecureDeleteButton, mExtractButton}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    auto* moreButtons = new QHBoxLayout;
+    for (QPushButton* button : {mShowContentsButton, mEmptyTrashButton}) {
+        button->setAutoDefault(false);
+        moreButtons->addWidget(button);
+    }
+    moreButtons->insertStretch(1, 1);
+    layout->addLayout(moreButtons);
+}
+
+// Sizes and dates fit their text, Original Location gets room for a folder
+// path, and Name takes what is left; what the user set last is restored.
+void BrellowPref::setUpTrashColumns()
+{
+    QHeaderView* header = mTrashTableView->horizontalHeader();
+    const QFontMetrics metrics = mTrashTableView->fontMetrics();
+    const int padding = metrics.horizontalAdvance(QLatin1Char('x')) * 2;
+    const QString sampleDate = TrashTableModel::dateText(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 59)).toSecsSinceEpoch());
+    const QString sampleSize = TrashTableModel::sizeText(999'900'000);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(metrics.horizontalAdvance(QLatin1Char('x')) * 6);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(TrashTableModel::Name, QHeaderView::Stretch);
+    header->resizeSection(TrashTableModel::Location, metrics.horizontalAdvance(QLatin1Char('x')) * 21);
+    for (int column : {TrashTableModel::Deleted, TrashTableModel::Expires})
+        header->resizeSection(column, metrics.horizontalAdvance(sampleDate) + padding);
+    for (int column : {TrashTableModel::Size, TrashTableModel::Packed}) {
+        const QString title = mTrashTableModel->headerData(column, Qt::Horizontal).toString();
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(sampleSize), metrics.horizontalAdvance(title)) + padding);
+    }
+    // Newest deleted first until the user picks another column.
+    header->setSortIndicator(TrashTableModel::Deleted, Qt::DescendingOrder);
+    header->setSortIndicatorShown(true);
+    const QByteArray saved = windowSettings().value(QLatin1String(kHeaderStateKey)).toByteArray();
+    if (!saved.isEmpty())
+        header->restoreState(saved);
+    header->setSectionResizeMode(TrashTableModel::Name, QHeaderView::Stretch);
+    mTrashTableView->setSortingEnabled(true);
+    // One line of text a row, as file managers show lists.
+    mTrashTableView->verticalHeader()->setDefaultSectionSize(
+        std::max(metrics.height(), mTrashTableView->iconSize().height()) + 8);
+
+    auto* saveLater = new QTimer(this);
+    saveLater->setSingleShot(true);
+    saveLater->setInterval(500);
+    connect(saveLater, &QTimer::timeout, this, [header] {
+        windowSettings().setValue(QLatin1String(kHeaderStateKey), header->saveState());
+    });
+    connect(header, &QHeaderView::sectionResized, saveLater, qOverload<>(&QTimer::start));
+    connect(header, &QHeaderView::sortIndicatorChanged, saveLater, qOverload<>(&QTimer::start));
 }
 
 void BrellowPref::setUpArchiveBrowser()
 {
-    mArchiveTableModel = new ArchiveTableModel(this);
+    mTrashTableModel = new TrashTableModel(this);
     mArchiveWorker = new ArchiveWorker(this);
-    mTrashTableView->setModel(mArchiveTableModel);
+    mListThread = new WorkerThread(QStringLiteral("trash listing"), this);
+    mTrashWatcher = new QFileSystemWatcher(this);
+    mTrashChanged = new QTimer(this);
+    mTrashChanged->setSingleShot(true);
+    mTrashChanged->setInterval(kCoalesceMs);
+    connect(mTrashChanged, &QTimer::timeout, this, [this] { reloadCompactedTrash(); });
+    // The first change starts the timer and later ones join it, so a stream
+    // of changes still shows within a second.
+    connect(mTrashWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!mTrashChanged->isActive())
+            mTrashChanged->start();
+    });
+
+    mTrashTableView->setModel(mTrashTableModel);
     mTrashTableView->installEventFilter(new ReloadWhenShown(*this, mTrashTableView));
+    setUpTrashColumns();
 
-    QHeaderView* header = mTrashTableView->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(ArchiveTableModel::Location, QHeaderView::Stretch);
-    for (int column : {ArchiveTableModel::Deleted, ArchiveTableModel::Expires, ArchiveTableModel::Size})
-        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    // Fitting those columns looks at a few hundred rows, not at every archive.
-    header->setResizeContentsPrecision(200);
-    // One line of text a row, as file managers show lists.
-    mTrashTableView->verticalHeader()->setDefaultSectionSize(mTrashTableView->fontMetrics().height() + 8);
-    header->resizeSection(ArchiveTableModel::Name, header->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28);
-    // The archive list's own order until the user picks a column.
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    header->setSortIndicatorShown(true);
-    mTrashTableView->setSortingEnabled(true);
-
-    auto* table = static_cast<ArchiveTableView*>(mTrashTableView);
-    connect(table, &ArchiveTableView::deleteRequested, this, [this] { deleteButton(mDeleteButton); });
-    connect(table, &ArchiveTableView::restoreRequested, this, [this] { restoreButton(mRestoreButton); });
+    auto* table = static_cast<TrashTableView*>(mTrashTableView);
+    connect(table, &TrashTableView::deleteRequested, this, [this] { deleteButton(mDeleteButton); });
+    connect(table, &TrashTableView::restoreRequested, this, [this] { restoreButton(mRestoreButton); });
+    connect(table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showTrashMenu(at); });
     connect(mTrashTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { updateArchiveButtons(); });
+    connect(mTrashSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const std::vector<std::string> selected = selectedArchives();
+        mTrashTableModel->setFilterText(text);
+        selectArchives(selected);
+        mArchiveStatusString->setText(mTrashTableModel->statusText());
+        updateArchiveButtons();
+    });
     connect(mRestoreButton, &QPushButton::clicked, this, [this] { restoreButton(mRestoreButton); });
     connect(mDeleteButton, &QPushButton::clicked, this, [this] { deleteButton(mDeleteButton); });
     connect(mSecureDeleteButton, &QPushButton::clicked, this, [this] { deleteButton(mSecureDeleteButton); });
     connect(mExtractButton, &QPushButton::clicked, this, [this] { extractButton(mExtractButton); });
-    mArchiveStatusString->setText(ArchiveTableModel::emptyText());
-    // Restore and Extract… stay disabled without the archiver: say why.
+    connect(mShowContentsButton, &QPushButton::clicked, this, [this] { showContents(); });
+    connect(mEmptyTrashButton, &QPushButton::clicked, this, [this] { emptyTrash(); });
+    mArchiveStatusString->setText(TrashTableModel::emptyText());
+    // Packed items stay in their archives without the archiver: say why.
     if (!mPathTo7Zip)
         mArchiveMessageField->setText(tr(kExtractorMissingText));
     updateArchiveButtons();
+}
+
+void BrellowPref::showTrashMenu(const QPoint& at)
+{
+    if (!mTrashTableView->indexAt(at).isValid())
+        return;
+    QMenu menu(mTrashTableView);
+    const auto add = [&menu](QPushButton* button, std::function<void()> action) {
+        QAction* item = menu.addAction(button->text(), std::move(action));
+        item->setEnabled(button->isEnabled());
+    };
+    add(mRestoreButton, [this] { restoreButton(mRestoreButton); });
+    add(mExtractButton, [this] { extractButton(mExtractButton); });
+    add(mShowContentsButton, [this] { showContents(); });
+    menu.addSeparator();
+    add(mDeleteButton, [this] { deleteButton(mDeleteButton); });
+    add(mSecureDeleteButton, [this] { deleteButton(mSecureDeleteButton); });
+    menu.exec(mTrashTableView->viewport()->mapToGlobal(at));
 }
 
 void BrellowPref::reloadCompactedTrash()
@@ -209,32 +331,74 @@ void BrellowPref::reloadCompactedTrash()
         return;
     }
     mArchiveListing = true;
-    // Detached: a reader stuck on a hung mount must not hold the window when
-    // it closes. It reads the file system alone.
-    std::thread([pane = QPointer<BrellowPref>(this)] {
-        std::vector<ArchiveRow> rows = readArchiveRows();
-        QMetaObject::invokeMethod(
-            &mainThreadContext(),
-            [pane, rows = std::move(rows)]() mutable {
-                if (pane)
-                    pane->showArchiveList(std::move(rows));
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    const unsigned changes = mTrashChangesMade;
+    mListThread->run<TrashListing>(
+        [] {
+            TrashListing listing;
+            listing.folders = findTrashFolders();
+            listing.items = listTrashItems(listing.folders);
+            return listing;
+        },
+        [this, changes](TrashListing listing) {
+            if (!mMainView) {
+                mArchiveListing = false;
+                return;
+            }
+            // An operation of this window changed the Trash while it was
+            // read: the listing may show what has gone; read it again.
+            if (changes != mTrashChangesMade) {
+                mArchiveListing = false;
+                reloadCompactedTrash();
+                return;
+            }
+            watchTrashFolders(listing.folders);
+            showArchiveList(std::move(listing.items));
+        });
 }
 
-void BrellowPref::showArchiveList(std::vector<ArchiveRow> rows)
+void BrellowPref::watchTrashFolders(const std::vector<std::string>& folders)
+{
+    QStringList wanted;
+    for (const std::string& folder : folders) {
+        wanted << shownPath(folder) << shownPath(parentPath(folder) + "/info");
+    }
+    QStringList watched = mTrashWatcher->directories();
+    QStringList gone;
+    for (const QString& path : watched) {
+        if (!wanted.contains(path))
+            gone << path;
+    }
+    if (!gone.isEmpty())
+        mTrashWatcher->removePaths(gone);
+    QStringList added;
+    for (const QString& path : wanted) {
+        if (!watched.contains(path) && QFileInfo(path).isDir())
+            added << path;
+    }
+    if (!added.isEmpty())
+        mTrashWatcher->addPaths(added);
+}
+
+void BrellowPref::showArchiveList(std::vector<TrashItem> items)
 {
     mArchiveListing = false;
     if (mTrashTableView) {
-        std::vector<std::string> selected = selectedArchives();
-        mCompactedTrash.clear();
-        for (const ArchiveRow& row : rows)
-            mCompactedTrash.push_back(row.path);
-        mArchiveTableModel->setExpiryAge(expiryAgeFromSettings(store()));
-        mArchiveTableModel->setRows(std::move(rows));
-        selectArchives(std::move(selected));
-        mArchiveStatusString->setText(mArchiveTableModel->statusText());
+        const std::vector<std::string> selected = selectedArchives();
+        const QModelIndex current = mTrashTableView->currentIndex();
+        const std::string currentPath = current.isValid() ? mTrashTableModel->itemAt(current.row())->path : std::string();
+        const std::optional<ExpiryAge> age = expiryAgeFromSettings(store());
+        mTrashTableModel->setExpiryAge(age);
+        mTrashTableView->setColumnHidden(TrashTableModel::Expires, !age.has_value());
+        mTrashTableModel->setItems(std::move(items));
+        selectArchives(selected);
+        if (!currentPath.empty()) {
+            const std::vector<std::string> shown = mTrashTableModel->paths();
+            const auto at = std::find(shown.begin(), shown.end(), currentPath);
+            if (at != shown.end())
+                mTrashTableView->selectionModel()->setCurrentIndex(
+                    mTrashTableModel->index(int(at - shown.begin()), 0), QItemSelectionModel::NoUpdate);
+        }
+        mArchiveStatusString->setText(mTrashTableModel->statusText());
         showSavings();
         updateArchiveButtons();
         emit archivesListed();
@@ -253,7 +417,7 @@ void BrellowPref::selectArchives(std::vector<std::string> selected)
     // the rows that still exist are selected again by path, as runs of
     // neighbouring rows so that a large selection stays cheap.
     std::sort(selected.begin(), selected.end());
-    const std::vector<std::string> rows = mArchiveTableModel->archives();
+    const std::vector<std::string> rows = mTrashTableModel->paths();
     const auto wasSelected = [&](int row) {
         return row < int(rows.size()) && std::binary_search(selected.begin(), selected.end(), rows[std::size_t(row)]);
     };
@@ -264,7 +428,7 @@ void BrellowPref::selectArchives(std::vector<std::string> selected)
         const int first = row;
         while (wasSelected(row + 1))
             ++row;
-        selection.select(mArchiveTableModel->index(first, 0), mArchiveTableModel->index(row, 0));
+        selection.select(mTrashTableModel->index(first, 0), mTrashTableModel->index(row, 0));
     }
     mTrashTableView->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
@@ -274,7 +438,7 @@ std::vector<std::string> BrellowPref::selectedArchives() const
     std::vector<int> rows;
     for (const QModelIndex& index : mTrashTableView->selectionModel()->selectedRows())
         rows.push_back(index.row());
-    return mArchiveTableModel->pathsForRows(std::move(rows));
+    return mTrashTableModel->pathsForRows(std::move(rows));
 }
 
 bool BrellowPref::archiveOperationRunning() const
@@ -288,88 +452,139 @@ void BrellowPref::stopArchiveOperation()
         mArchiveWorker->stopAfterCurrentArchive();
 }
 
+bool BrellowPref::selectionHasPackedItem() const
+{
+    for (const std::string& path : selectedArchives()) {
+        const TrashItem* item = mTrashTableModel->itemWithPath(path);
+        if (item && isArchiveName(lastPathComponent(item->path)))
+            return true;
+    }
+    return false;
+}
+
 void BrellowPref::updateArchiveButtons()
 {
     const bool idle = !archiveOperationRunning();
     const bool selection = idle && mTrashTableView->selectionModel()->hasSelection();
-    mRestoreButton->setEnabled(selection && mPathTo7Zip.has_value());
+    const bool packed = selection && mPathTo7Zip.has_value() && selectionHasPackedItem();
+    mRestoreButton->setEnabled(selection);
     mDeleteButton->setEnabled(selection);
     mSecureDeleteButton->setEnabled(selection && secureRemoveToolExists());
-    mExtractButton->setEnabled(selection && mPathTo7Zip.has_value());
+    mExtractButton->setEnabled(packed);
+    mShowContentsButton->setEnabled(packed && selectedArchives().size() == 1);
+    mEmptyTrashButton->setEnabled(idle && mTrashTableModel->itemCount() > 0);
 }
 
 void BrellowPref::disableExtractButtons(const void*)
 {
-    setDoubleValue(mDeleteProgress, 50.0);
-    startAnimation(mDeleteProgress);
     updateArchiveButtons();
 }
 
 void BrellowPref::enableExtractButtons(const void*)
 {
     updateArchiveButtons();
-    setDoubleValue(mDeleteProgress, 0.0);
-    stopAnimation(mDeleteProgress);
+    mDeleteProgress->setVisible(false);
 }
 
 void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::string> archives,
-                                        std::function<ArchiveOutcome(const std::string& archive)> step)
+                                        std::function<ArchiveOutcome(const std::string& archive)> step,
+                                        std::function<void()> afterAll)
 {
     mArchiveFailures.clear();
     mArchivesPlaced.clear();
     mArchivesDone = 0;
     mArchiveMessageField->clear();
+    // The names the results speak of, taken now: the rows may go meanwhile.
+    auto names = std::make_shared<std::map<std::string, QString>>();
+    for (const std::string& path : archives) {
+        const TrashItem* item = mTrashTableModel->itemWithPath(path);
+        (*names)[path] = item ? TrashTableModel::shownName(*item) : shownPath(lastPathComponent(path));
+    }
+    const int total = int(archives.size());
     const QString action = tr(verb);
     const auto run = [step = std::move(step)](const std::string& archive) {
+        if (trashinfo::nothingAt(archive))
+            return ArchiveWorker::Result {archive, false, {}, {}, true};
         ArchiveOutcome outcome = step(archive);
-        return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.reason), std::move(outcome.placed)};
+        return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.reason), std::move(outcome.placed), false};
     };
-    const auto done = [this, action](const ArchiveWorker::Result& result) {
+    const auto done = [this, action, names](const ArchiveWorker::Result& result) {
+        ++mTrashChangesMade;
+        mDeleteProgress->setValue(mDeleteProgress->value() + 1);
         mArchivesPlaced.insert(mArchivesPlaced.end(), result.placed.begin(), result.placed.end());
-        // An archive that is gone leaves the table at once, even when what
+        const QString name = names->count(result.archive) ? names->at(result.archive) : shownPath(result.archive);
+        // An item that is gone leaves the table at once, even when what
         // followed its removal went wrong.
         if (trashinfo::nothingAt(result.archive))
-            mArchiveTableModel->removeArchives({result.archive});
+            mTrashTableModel->removePaths({result.archive});
+        if (result.gone) {
+            mArchiveFailures << tr("“%1” is no longer in the Trash").arg(name);
+            return;
+        }
+        // An item that came back under another name says so.
+        if (result.ok && result.placed.size() == 1 && shownPath(lastPathComponent(result.placed.front())) != name)
+            mArchiveFailures << tr("“%1” came back as “%2”").arg(name, shownPath(lastPathComponent(result.placed.front())));
         if (result.ok) {
             ++mArchivesDone;
             return;
         }
         logLine("Could not " + action.toLower().toStdString() + " " + escapedString(result.archive) + ": " +
                 result.reason);
-        mArchiveFailures << tr("Could not %1 “%2”: %3")
-                                .arg(action.toLower(), shownName(result.archive), QString::fromStdString(result.reason));
+        mArchiveFailures << tr("Could not %1 “%2”: %3").arg(action.toLower(), name, QString::fromStdString(result.reason));
     };
-    const auto finished = [this, action] {
+    const auto finished = [this, action, total] {
         QStringList lines;
-        if (mArchivesDone > 0)
-            lines << tr("%1: %2 of %3 done.").arg(action).arg(mArchivesDone).arg(mArchivesDone + mArchiveFailures.size());
+        lines << tr("%1: %2 of %3 done.").arg(action).arg(mArchivesDone).arg(total);
         if (mArchivesPlaced.size() == 1)
             lines << tr("Now at %1").arg(shownPath(mArchivesPlaced.front()));
         lines << mArchiveFailures.mid(0, kFailuresShown);
         if (mArchiveFailures.size() > kFailuresShown)
             lines << tr("… and %1 more (see the log)").arg(mArchiveFailures.size() - kFailuresShown);
         mArchiveMessageField->setText(lines.join(QLatin1Char('\n')));
-        mArchiveStatusString->setText(mArchiveTableModel->statusText());
+        mArchiveStatusString->setText(mTrashTableModel->statusText());
         enableExtractButtons();
         emit archiveOperationEnded();
         reloadCompactedTrash();
     };
-    if (!mArchiveWorker->start(std::move(archives), run, done, finished))
+    if (!mArchiveWorker->start(std::move(archives), run, done, finished, std::move(afterAll)))
         return;
+    mDeleteProgress->setRange(0, total);
+    mDeleteProgress->setValue(0);
+    mDeleteProgress->setVisible(true);
     disableExtractButtons();
 }
 
 void BrellowPref::restoreButton(QObject*)
 {
     std::vector<std::string> archives = selectedArchives();
-    if (archiveOperationRunning() || archives.empty() || !mPathTo7Zip) {
+    if (archiveOperationRunning() || archives.empty()) {
         emit archiveOperationEnded();
         return;
     }
     startArchiveOperation(QT_TR_NOOP("Restore"), std::move(archives),
-                          [removal = mRemoval, sevenZip = *mPathTo7Zip](const std::string& archive) {
-                              return restoreArchive(*removal, sevenZip, archive);
+                          [removal = mRemoval, sevenZip = mPathTo7Zip](const std::string& item) {
+                              return restoreItem(*removal, sevenZip, item);
                           });
+}
+
+QMessageBox* BrellowPref::askBeforeDestroying(const QString& title, const QString& text, const QString& detail,
+                                              const QString& confirmTitle)
+{
+    // Deleting cannot be undone: ask first. Cancel and Escape delete
+    // nothing, and Cancel is the default.
+    auto* question = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, mTrashTableView->window());
+    question->setObjectName(QStringLiteral("mDeleteQuestion"));
+    makePlain(question);
+    question->setInformativeText(detail);
+    QPushButton* confirm = question->addButton(confirmTitle, QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("confirm"));
+    QPushButton* cancel = question->addButton(QMessageBox::Cancel);
+    cancel->setText(tr("Cancel"));
+    question->setDefaultButton(cancel);
+    question->setEscapeButton(cancel);
+    question->setWindowModality(Qt::WindowModal);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    return question;
 }
 
 void BrellowPref::deleteButton(QObject* sender)
@@ -382,24 +597,12 @@ void BrellowPref::deleteButton(QObject* sender)
     const bool secure = sender == mSecureDeleteButton;
     const bool asSettings = sender != mDeleteButton && !secure;
 
-    // Deleting cannot be undone: ask first, naming the count. Cancel and
-    // Escape delete nothing, and Cancel is the default.
-    const QString count = archives.size() == 1 ? tr("1 archive") : tr("%1 archives").arg(archives.size());
-    auto* question = new QMessageBox(QMessageBox::Warning, tr("Delete Archives"),
-                                     secure ? tr("Delete %1 securely for good?").arg(count)
-                                            : tr("Delete %1 for good?").arg(count),
-                                     QMessageBox::NoButton, mTrashTableView->window());
-    question->setObjectName(QStringLiteral("mDeleteQuestion"));
-    makePlain(question);
-    question->setInformativeText(secure ? tr("Each archive is overwritten before it is removed. This cannot be undone.")
-                                        : tr("This cannot be undone."));
-    QPushButton* confirm = question->addButton(tr("Delete"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = question->addButton(QMessageBox::Cancel);
-    cancel->setText(tr("Cancel"));
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
-    question->setWindowModality(Qt::WindowModal);
-    question->setAttribute(Qt::WA_DeleteOnClose);
+    const QString count = archives.size() == 1 ? tr("1 item") : tr("%1 items").arg(archives.size());
+    QMessageBox* question = askBeforeDestroying(
+        tr("Delete Items"), secure ? tr("Delete %1 securely for good?").arg(count) : tr("Delete %1 for good?").arg(count),
+        secure ? tr("Each item is overwritten before it is removed. This cannot be undone.") : tr("This cannot be undone."),
+        tr("Delete"));
+    auto* confirm = question->findChild<QPushButton*>(QStringLiteral("confirm"));
     connect(question, &QMessageBox::finished, this,
             [this, question, confirm, secure, asSettings, archives = std::move(archives)]() mutable {
                 if (question->clickedButton() != confirm || archiveOperationRunning()) {
@@ -408,10 +611,41 @@ void BrellowPref::deleteButton(QObject* sender)
                 }
                 startArchiveOperation(secure ? QT_TR_NOOP("Delete securely") : QT_TR_NOOP("Delete"),
                                       std::move(archives),
-                                      [removal = mRemoval, secure, asSettings](const std::string& archive) {
-                                          return removeArchive(*removal, secure, asSettings, archive);
+                                      [removal = mRemoval, secure, asSettings](const std::string& item) {
+                                          return removeItem(*removal, secure, asSettings, item);
                                       });
             });
+    question->open();
+}
+
+void BrellowPref::emptyTrash()
+{
+    if (archiveOperationRunning() || mTrashTableModel->itemCount() == 0)
+        return;
+    // Every item, also those the search hides, as listed now.
+    std::vector<std::string> items = mTrashTableModel->allPaths();
+    const std::size_t count = items.size();
+    const QString what = count == 1 ? tr("1 item") : tr("%1 items").arg(QLocale().toString(qulonglong(count)));
+    QMessageBox* question = askBeforeDestroying(
+        tr("Empty Trash"),
+        tr("Empty the Trash? %1, %2 will be deleted for good.").arg(what, TrashTableModel::sizeText(mTrashTableModel->totalSize())),
+        tr("This cannot be undone."), tr("Empty Trash"));
+    question->setObjectName(QStringLiteral("mEmptyTrashQuestion"));
+    auto* confirm = question->findChild<QPushButton*>(QStringLiteral("confirm"));
+    connect(question, &QMessageBox::finished, this, [this, question, confirm, items = std::move(items)]() mutable {
+        if (question->clickedButton() != confirm || archiveOperationRunning()) {
+            emit archiveOperationEnded();
+            return;
+        }
+        startArchiveOperation(
+            QT_TR_NOOP("Empty Trash"), std::move(items),
+            [removal = mRemoval](const std::string& item) { return removeItem(*removal, false, true, item); },
+            // Trash info whose item another program removed goes too.
+            [] {
+                for (const std::string& folder : findTrashFolders())
+                    forgetOrphanInfo(folder);
+            });
+    });
     question->open();
 }
 
@@ -425,6 +659,7 @@ void BrellowPref::extractButton(QObject* sender)
     auto* panel = new QFileDialog(window);
     // Qt's own chooser, so that its accept button reads the same on every desktop.
     panel->setOption(QFileDialog::DontUseNativeDialog, true);
+    panel->setWindowTitle(tr("Extract Into a Folder (extracted items leave the Trash)"));
     panel->setLabelText(QFileDialog::Accept, tr("Select Folder"));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly, true);
@@ -450,9 +685,70 @@ void BrellowPref::openPanelDidEnd(QFileDialog* panel, int returnCode, const void
     }
     startArchiveOperation(QT_TR_NOOP("Extract"), std::move(archives),
                           [removal = mRemoval, sevenZip = *mPathTo7Zip,
-                           folder = QFile::encodeName(chosen.first()).toStdString()](const std::string& archive) {
-                              return extractArchiveInto(*removal, sevenZip, archive, folder);
+                           folder = QFile::encodeName(chosen.first()).toStdString()](const std::string& item) {
+                              if (!isArchiveName(lastPathComponent(item)))
+                                  return ArchiveOutcome {false, {}, "it is not packed; use Restore instead"};
+                              return extractArchiveInto(*removal, sevenZip, item, folder);
                           });
+}
+
+void BrellowPref::showContents()
+{
+    const std::vector<std::string> selected = selectedArchives();
+    if (selected.size() != 1 || !mPathTo7Zip)
+        return;
+    const TrashItem* item = mTrashTableModel->itemWithPath(selected.front());
+    if (!item)
+        return;
+    auto* dialog = new QDialog(mTrashTableView->window());
+    dialog->setObjectName(QStringLiteral("mContentsDialog"));
+    dialog->setWindowTitle(tr("Contents of %1").arg(TrashTableModel::shownName(*item)));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* list = new QTreeWidget(dialog);
+    list->setObjectName(QStringLiteral("mContentsList"));
+    list->setAccessibleName(tr("Contents"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({tr("Name"), tr("Size"), tr("Modified")});
+    list->setUniformRowHeights(true);
+    layout->addWidget(list, 1);
+    auto* note = new QLabel(tr("Reading…"), dialog);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog->resize(mTrashTableView->width(), mTrashTableView->height());
+    dialog->open();
+
+    mListThread->run<ContentsListing>(
+        [sevenZip = *mPathTo7Zip, path = item->path] {
+            ContentsListing contents;
+            auto inspected = inspectArchive(sevenZip, path);
+            if (auto* reason = std::get_if<std::string>(&inspected))
+                contents.reason = *reason;
+            else
+                contents.entries = std::get<InspectedArchive>(inspected).listing.listed;
+            return contents;
+        },
+        [dialog = QPointer<QDialog>(dialog), list, note](ContentsListing contents) {
+            if (!dialog)
+                return;
+            for (const ListedEntry& entry : contents.entries) {
+                auto* row = new QTreeWidgetItem(list);
+                row->setText(0, shownPath(entry.path) + (entry.folder ? QStringLiteral("/") : QString()));
+                row->setText(1, entry.folder ? QString() : TrashTableModel::sizeText(entry.size));
+                row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+                const QDateTime modified = QDateTime::fromString(QString::fromStdString(entry.modified).left(19),
+                                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                row->setText(2, modified.isValid() ? TrashTableModel::dateText(modified.toSecsSinceEpoch()) : QString());
+            }
+            list->resizeColumnToContents(1);
+            list->resizeColumnToContents(2);
+            note->setText(contents.reason.empty() ? tr("%n entries", nullptr, int(contents.entries.size()))
+                                                  : tr("Cannot list it: %1").arg(QString::fromStdString(contents.reason)));
+        });
 }
 
 } // namespace brellow

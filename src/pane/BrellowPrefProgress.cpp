@@ -3,14 +3,18 @@
 
 #include "BrellowPref.h"
 
-#include "ArchiveTableModel.h"
+#include "TrashTableModel.h"
 #include "MyExtensions.h"
 #include "PaneControls.h"
 #include "ProgressReport.h"
 #include "SpaceSaved.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
+#include <climits>
 
 namespace brellow {
 
@@ -21,12 +25,20 @@ void BrellowPref::helperProgress(const Notification& notification)
     if (!report || tagOf(mCompactNowButton) != 1)
         return;
     mProgressText = QString::fromStdString(progressText(*report, unescapedString(report->name)));
+    // The counts are known: the bar tells how far the phase is, also on the
+    // accessibility bus.
+    if (report->total > 0) {
+        const auto total = static_cast<int>(std::min<std::uint64_t>(report->total, INT_MAX));
+        mCompactingProgress->setRange(0, total);
+        mCompactingProgress->setValue(static_cast<int>(std::min<std::uint64_t>(report->done, std::uint64_t(total))));
+    }
+    mCompactingProgress->setVisible(true);
     mInformationTextField->setText(mProgressText);
 }
 
 void BrellowPref::showSavings()
 {
-    const Savings savings = mArchiveTableModel->savings();
+    const Savings savings = mTrashTableModel->savings();
     mSavedString->setText(savings.archives == 0 ? QString() : QString::fromStdString(savedText(savings)));
 }
 

@@ -176,7 +176,7 @@ QWidget* BrellowPref::loadMainView(QWidget* parent)
     buildSettingsPage(settings);
     buildArchivesPage(archives);
     mTabView->addTab(makeScrollingPage("settings", settings), tr("&Settings"));
-    mTabView->addTab(makeScrollingPage("archives", archives), tr("&Archives"));
+    mTabView->addTab(makeScrollingPage("archives", archives), tr("&Trash"));
     layout->addWidget(mTabView);
 
     mMainView = view;

@@ -46,8 +46,9 @@ bool modeSaysLink(std::string_view value)
 void markLastEntryAsLink(ArchiveListing& listing)
 {
     // A tar entry says so twice (its mode and its target).
-    if (!listing.paths.empty() && (listing.linkPaths.empty() || listing.linkPaths.back() != listing.paths.back()))
-        listing.linkPaths.push_back(listing.paths.back());
+    if (!listing.listed.empty() &&
+        (listing.linkPaths.empty() || listing.linkPaths.back() != listing.listed.back().path))
+        listing.linkPaths.push_back(listing.listed.back().path);
 }
 
 // The parts of path, joined by "/", in the two readings of "..".
@@ -163,10 +164,10 @@ std::optional<std::string> entryThroughLink(const ArchiveListing& listing)
         links.insert(std::move(resolved));
         links.insert(std::move(dropped));
     }
-    for (const auto& path : listing.paths) {
-        const auto [resolved, dropped] = normalForms(path);
+    for (const auto& entry : listing.listed) {
+        const auto [resolved, dropped] = normalForms(entry.path);
         if (passesThrough(resolved, links) || passesThrough(dropped, links))
-            return path;
+            return entry.path;
     }
     return std::nullopt;
 }
@@ -186,7 +187,7 @@ void parseListingLine(std::string_view line, bool& inEntries, ArchiveListing& li
         ++listing.entries;
         const std::string_view path = line.substr(7);
         listing.topLevelNames.emplace(path.substr(0, path.find('/')));
-        listing.paths.emplace_back(path);
+        listing.listed.push_back(ListedEntry {std::string(path), 0, {}, false});
     }
     else if (line.starts_with("Attributes = ") || line.starts_with("Mode = ")) {
         if (modeSaysLink(line.substr(line.find('=') + 2)))
@@ -194,8 +195,15 @@ void parseListingLine(std::string_view line, bool& inEntries, ArchiveListing& li
     }
     else if (line.starts_with("Symbolic Link = ") && line.size() > 16)
         markLastEntryAsLink(listing);
-    else if (line.starts_with("Size = "))
+    else if (line.starts_with("Size = ")) {
         listing.sizes.push_back(sizeValue(line.substr(7)));
+        if (!listing.listed.empty())
+            listing.listed.back().size = listing.sizes.back();
+    }
+    else if (line.starts_with("Modified = ") && !listing.listed.empty())
+        listing.listed.back().modified = std::string(line.substr(11));
+    else if (line == "Folder = +" && !listing.listed.empty())
+        listing.listed.back().folder = true;
     else if (line == "Anti = +")
         listing.antiItems = true;
     else if (line == "Encrypted = +")

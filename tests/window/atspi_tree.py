@@ -96,3 +96,30 @@ def helpers():
         except (OSError, IndexError):
             pass
     return found
+
+
+def column_extents(table, title):
+    """The screen extents of the table's column header named title, or None."""
+    for column in range(table.get_n_columns()):
+        header = table.get_column_header(column)
+        if header is not None and header.get_name() == title:
+            return header.get_extents(Atspi.CoordType.SCREEN)
+    return None
+
+
+def check_columns_readable(table_node, what):
+    """Original Location has room for a folder path (about fourteen
+    characters at least, not "…" alone) and it and Size lie within the
+    table, not behind its edge."""
+    table = table_node.get_table_iface()
+    frame = table_node.get_extents(Atspi.CoordType.SCREEN)
+    location = column_extents(table, "Original Location")
+    size = column_extents(table, "Size")
+    if location is None or size is None:
+        sys.exit(f"FAIL: {what}: the Original Location or Size column is missing")
+    if location.width < 100 or location.width < frame.width // 6:
+        sys.exit(f"FAIL: {what}: Original Location is {location.width} px wide in a table of {frame.width} px")
+    for title, extents in (("Original Location", location), ("Size", size)):
+        if extents.x < frame.x or extents.x + extents.width > frame.x + frame.width:
+            sys.exit(f"FAIL: {what}: the {title} column ({extents.x}+{extents.width}) lies outside "
+                     f"the table ({frame.x}+{frame.width})")

@@ -10,7 +10,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_tree import Atspi, application, do_action, find, wait_for, walk  # noqa: E402
+from atspi_tree import Atspi, application, check_columns_readable, do_action, find, wait_for, walk  # noqa: E402
 
 CONTROLS = ("push button", "check box", "radio button", "combo box", "page tab", "table")
 SETTINGS = [("check box", "Compact automatically"), ("check box", "Delete old archives"),
@@ -19,7 +19,7 @@ SETTINGS = [("check box", "Compact automatically"), ("check box", "Delete old ar
             ("check box", "1 pass (random data)"),
             ("check box", "7 passes (US DoD 5220.22-M)"), ("check box", "35 passes (Gutmann)"),
             ("push button", "Compact Now"), ("push button", "Stop"), ("page tab", "Settings"),
-            ("page tab", "Archives")]
+            ("page tab", "Trash")]
 SETTINGS_BOXES = ("Interval", "Interval unit", "Age", "Age unit", "Archive format", "Limit")
 
 
@@ -75,8 +75,21 @@ def check_reachable(app, window, controls, what):
     sys.exit(f"FAIL: {what}: never within the window: {', '.join(names)}")
 
 
+def put_items():
+    """A few items in the Trash, so that the table has rows to lay out."""
+    trash = os.path.join(os.environ["XDG_DATA_HOME"], "Trash")
+    for number in range(3):
+        name = f"a somewhat long file name {number}.txt"
+        with open(os.path.join(trash, "files", name), "w") as item:
+            item.write("x" * 1000)
+        with open(os.path.join(trash, "info", name + ".trashinfo"), "w") as info:
+            info.write(f"[Trash Info]\nPath={os.environ['HOME']}/Documents/Projects/2024/{name}\n"
+                       "DeletionDate=2024-05-01T10:00:00\n")
+
+
 def main():
     program = sys.argv[1]
+    put_items()
     Atspi.get_desktop(0)
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     window_process = subprocess.Popen([program], env=env)
@@ -97,10 +110,13 @@ def main():
             sys.exit(f"FAIL: settings page: not showing: {hidden}")
         check_reachable(app, window, settings, "settings page")
 
-        do_action(find(app, "page tab", "Archives"), ("Press", "press", "Switch", "switch"))
-        archives = wait_for("the archives page", lambda: [node for node in shown_controls(app)
-                                                          if node.get_role_name() != "page tab"])
-        check_reachable(app, window, archives, "archives page")
+        do_action(find(app, "page tab", "Trash"), ("Press", "press", "Switch", "switch"))
+        archives = wait_for("the Trash page", lambda: [node for node in shown_controls(app)
+                                                       if node.get_role_name() != "page tab"])
+        check_reachable(app, window, archives, "Trash page")
+        # At double scale the table's columns still leave the folders readable.
+        if float(os.environ.get("QT_SCALE_FACTOR", "1")) <= 2:
+            check_columns_readable(find(app, "table", "Trash"), "Trash page")
     finally:
         window_process.terminate()
         window_process.wait(timeout=60)

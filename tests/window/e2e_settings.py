@@ -19,7 +19,7 @@ from atspi_tree import Atspi, application, checked, do_action, expect, find, hel
 
 
 def check_controls(app):
-    for name in ("Settings", "Archives"):
+    for name in ("Settings", "Trash"):
         wait_for(f"tab {name}", lambda: find(app, "page tab", name))
     for name in ("Compact automatically", "Delete old archives", "Delete securely", "Limit the Trash to",
                  "Store already-compressed files without compressing them"):

@@ -1,8 +1,11 @@
-// The settings window's Archives tab with the real tools: the listing of the
-// home Trash and of a volume Trash, when the list is read again, the buttons
-// following the selection, the question before deleting, plain and secure
-// deletion, restoring, extraction with 7za, the folder chooser, the busy state
-// while a worker runs, and a window closed during an operation.
+// The settings window's Trash tab with the real tools: the listing of the
+// home Trash and of a volume Trash, when the list is read again (and that it
+// follows the folders as they change), the buttons following the selection,
+// the question before deleting, plain and secure deletion, restoring packed
+// and unpacked items, an operation on an item that has gone, emptying the
+// Trash, extraction with 7za, the folder chooser, what a packed item holds,
+// the keyboard, the busy state while a worker runs, and a window closed
+// during an operation.
 
 #include "BrellowPref.h"
 #include "Bundle.h"
@@ -31,6 +34,13 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QTreeWidget>
+#include <QKeyEvent>
+#include <QLocale>
 
 #include <dirent.h>
 #include <sys/mount.h>
@@ -99,8 +109,14 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
-    void listsTheArchivesOfEveryTrashFolderInOrder();
+    void listsTheItemsOfEveryTrashFolderInOrder();
     void readsTheFoldersOnlyAtReloadPoints();
+    void followsTheTrashFoldersAsTheyChange();
+    void anItemThatHasGoneIsSaidAndItsRowGoes();
+    void restoresUnpackedItemsWithoutReplacing();
+    void emptyTrashAsksThenEmptiesEveryFolder();
+    void showContentsListsWhatAPackedItemHolds();
+    void escapeClearsTheSelectionAndDownSelectsTheFirstRow();
     void deleteRemovesTheSelectionInRowOrder();
     void deleteAsksFirst();
     void deleteKeepsAnArchiveThatHoldsAMountPointAndSaysWhy();
@@ -125,6 +141,16 @@ private:
     fs::path makeArchive(const fs::path& trash, const std::string& archiveName, const std::string& name,
                          const std::string& content);
     QStringList rowTexts() const;
+    // A control of the pane's window, found by its object name as a screen
+    // reader or the end-to-end tests find it.
+    template <typename Widget>
+    Widget* control(const char* objectName) const
+    {
+        auto* widget = mView->findChild<Widget*>(QLatin1String(objectName));
+        if (!widget)
+            qFatal("no control named %s", objectName);
+        return widget;
+    }
     void selectRows(std::initializer_list<qsizetype> rows);
     void showArchivesTab();
     void showSettingsTab();
@@ -194,7 +220,7 @@ void ArchiveBrowserTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(mView));
     // Settings start empty: plain removal.
     for (const char* key : {keys::kSecureDelete, keys::k1Random, keys::k7DoD, keys::k35Gutmann})
-        Preferences::forAppID(mPane->appID).removeAppValue(key);
+        Preferences::forAppID(mPane->settingsDomain()).removeAppValue(key);
 
     mRuns.clear();
     setToolRunner([this](const std::string& program, const std::vector<std::string>& arguments) {
@@ -208,8 +234,8 @@ void ArchiveBrowserTest::init()
 
 void ArchiveBrowserTest::setToolRunner(Removal::ToolRunner runner)
 {
-    const Removal& removal = *mPane->mRemoval;
-    mPane->mRemoval = std::make_shared<const Removal>(removal.appID(), removal.secureRemoveTool(), std::move(runner));
+    const Removal& removal = mPane->removal();
+    mPane->setRemoval(std::make_shared<const Removal>(removal.appID(), removal.secureRemoveTool(), std::move(runner)));
 }
 
 void ArchiveBrowserTest::cleanup()
@@ -239,7 +265,7 @@ fs::path ArchiveBrowserTest::makeArchive(const fs::path& trash, const std::strin
 QStringList ArchiveBrowserTest::rowTexts() const
 {
     QStringList texts;
-    const QAbstractItemModel* model = mPane->mTrashTableView->model();
+    const QAbstractItemModel* model = control<QTableView>("mTrashTableView")->model();
     for (int row = 0; row < model->rowCount(); ++row)
         texts << model->index(row, 0).data().toString();
     return texts;
@@ -247,26 +273,26 @@ QStringList ArchiveBrowserTest::rowTexts() const
 
 void ArchiveBrowserTest::selectRows(std::initializer_list<qsizetype> rows)
 {
-    QItemSelectionModel* selection = mPane->mTrashTableView->selectionModel();
+    QItemSelectionModel* selection = control<QTableView>("mTrashTableView")->selectionModel();
     selection->clearSelection();
     for (qsizetype row : rows)
-        selection->select(mPane->mTrashTableView->model()->index(int(row), 0),
+        selection->select(control<QTableView>("mTrashTableView")->model()->index(int(row), 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void ArchiveBrowserTest::showSettingsTab()
 {
-    mPane->mTabView->setCurrentIndex(0);
+    control<QTabWidget>("mTabView")->setCurrentIndex(0);
     QCoreApplication::processEvents();
 }
 
 void ArchiveBrowserTest::showArchivesTab()
 {
-    QWidget* page = mPane->mTrashTableView;
-    while (page && mPane->mTabView->indexOf(page) < 0)
+    QWidget* page = control<QTableView>("mTrashTableView");
+    while (page && control<QTabWidget>("mTabView")->indexOf(page) < 0)
         page = page->parentWidget();
     QVERIFY(page);
-    mPane->mTabView->setCurrentWidget(page);
+    control<QTabWidget>("mTabView")->setCurrentWidget(page);
     QCoreApplication::processEvents();
     waitForList();
 }
@@ -300,7 +326,7 @@ QString ArchiveBrowserTest::answerDeleteQuestion(bool confirm)
 
 QFileDialog* ArchiveBrowserTest::openChooser()
 {
-    mPane->mExtractButton->click();
+    control<QPushButton>("mExtractButton")->click();
     // The chooser opens at once, as a child of the button's window.
     auto* chooser = mView->window()->findChild<QFileDialog*>();
     return chooser && chooser->isVisible() ? chooser : nullptr;
@@ -321,15 +347,15 @@ void ArchiveBrowserTest::waitForOperation(QSignalSpy& ended)
 
 void ArchiveBrowserTest::setSetting(const char* key, bool value)
 {
-    Preferences::forAppID(mPane->appID).setAppValue(key, PrefValue::fromBool(value));
+    Preferences::forAppID(mPane->settingsDomain()).setAppValue(key, PrefValue::fromBool(value));
 }
 
-void ArchiveBrowserTest::listsTheArchivesOfEveryTrashFolderInOrder()
+void ArchiveBrowserTest::listsTheItemsOfEveryTrashFolderInOrder()
 {
     if (!mHaveVolume)
         QSKIP(qPrintable(mNoVolumeReason));
     // Archives, other files, hidden names, a name with "zip" in capitals or
-    // not last, and a folder named like an archive.
+    // not last, and a folder named like an archive: every one is an item.
     for (const char* name : {"b.zip", "a.7z", "notes.txt", ".hidden.zip", ".zip", "UP.ZIP", "x.zip.txt", "c 2.zip"})
         writeFile(homeTrash() / name, "x");
     fs::create_directory(homeTrash() / "folder.zip");
@@ -345,25 +371,25 @@ void ArchiveBrowserTest::listsTheArchivesOfEveryTrashFolderInOrder()
                 paths.push_back((folder / name).string());
         return paths;
     };
-    std::vector<std::string> expected = archives(homeTrash(), {"b.zip", "a.7z", ".hidden.zip", "c 2.zip", "folder.zip"});
-    for (const auto& path : archives(volumeTrash(), {"v1.7z", "v2.zip"}))
+    std::vector<std::string> expected = archives(homeTrash(), {"b.zip", "a.7z", "notes.txt", ".hidden.zip", ".zip", "UP.ZIP",
+                                                               "x.zip.txt", "c 2.zip", "folder.zip"});
+    for (const auto& path : archives(volumeTrash(), {"v1.7z", "other", "v2.zip"}))
         expected.push_back(path);
 
-    const QAbstractItemModel* model = mPane->mTrashTableView->model();
+    const QAbstractItemModel* model = control<QTableView>("mTrashTableView")->model();
     QCOMPARE(model->rowCount(), int(expected.size()));
     for (int row = 0; row < model->rowCount(); ++row) {
         const fs::path path = expected[std::size_t(row)];
         QCOMPARE(model->index(row, 0).data().toString(), QString::fromStdString(path.filename().string()));
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            QCOMPARE(index.data(Qt::ToolTipRole).toString(), QString::fromStdString(path.string()));
-            QVERIFY(!(index.flags() & Qt::ItemIsEditable));
-        }
+        // Without trash info the item's own path is all there is to tell.
+        QCOMPARE(model->index(row, 0).data(Qt::ToolTipRole).toString(), QString::fromStdString(path.string()));
+        for (int column = 0; column < model->columnCount(); ++column)
+            QVERIFY(!(model->index(row, column).flags() & Qt::ItemIsEditable));
     }
     // Asking the view to edit a cell opens no editor.
-    mPane->mTrashTableView->edit(model->index(0, 0));
-    QVERIFY(!mPane->mTrashTableView->viewport()->findChild<QLineEdit*>());
-    QCOMPARE(mPane->mTrashTableView->selectionMode(), QAbstractItemView::ExtendedSelection);
+    control<QTableView>("mTrashTableView")->edit(model->index(0, 0));
+    QVERIFY(!control<QTableView>("mTrashTableView")->viewport()->findChild<QLineEdit*>());
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
@@ -377,17 +403,17 @@ void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
     // for the row count again and again, do not show it...
     writeFile(homeTrash() / "added.zip", "x");
     for (int i = 0; i < 5; ++i) {
-        mPane->mTrashTableView->viewport()->repaint();
-        mPane->mTrashTableView->scrollToBottom();
+        control<QTableView>("mTrashTableView")->viewport()->repaint();
+        control<QTableView>("mTrashTableView")->scrollToBottom();
     }
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 3);
+    QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 3);
     // ... the helper's "READY" does, and keeps the user's selection.
     selectRows({rowTexts().indexOf("a.zip"), rowTexts().indexOf("b.zip")});
     mPane->helperStatus({notify::kDStatus, status::kReady});
     waitForList();
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 4);
+    QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 4);
     QStringList selected;
-    for (const QModelIndex& index : mPane->mTrashTableView->selectionModel()->selectedRows())
+    for (const QModelIndex& index : control<QTableView>("mTrashTableView")->selectionModel()->selectedRows())
         selected << index.data().toString();
     selected.sort();
     QCOMPARE(selected, (QStringList {"a.zip", "b.zip"}));
@@ -396,10 +422,10 @@ void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
     writeFile(homeTrash() / "third.zip", "x");
     mPane->helperStatus({notify::kDStatus, status::kCompacting});
     QVERIFY(!mPane->archiveListingRunning());
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 4);
+    QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 4);
     showSettingsTab();
     showArchivesTab();
-    QCOMPARE(mPane->mTrashTableView->model()->rowCount(), 5);
+    QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 5);
 }
 
 void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
@@ -417,12 +443,12 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         {"secure delete, secure removal off, seven passes", true, false, {"-m"}, true},
         {"plain delete without the srm resource", false, false, {"--one-file-system"}, false},
     };
-    const auto srm = mPane->mPathToSecureRemove;
+    const auto srm = mPane->secureRemoveToolPath();
     QVERIFY(srm);
     for (const Case& c : cases) {
         qInfo("%s", c.name);
         mRuns.clear();
-        mPane->mPathToSecureRemove = c.srmResource ? srm : std::nullopt;
+        mPane->setSecureRemoveToolPath(c.srmResource ? srm : std::nullopt);
         setSetting(keys::kSecureDelete, c.secureSetting);
         setSetting(keys::k7DoD, true);
         for (const char* name : {"r0.zip", "r1.zip", "r2.zip"})
@@ -436,12 +462,12 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
 
         QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
         selectRows({2, 0});
-        (c.deleteSecurely ? mPane->mSecureDeleteButton : mPane->mDeleteButton)->click();
-        QVERIFY(answerDeleteQuestion(true).startsWith(c.deleteSecurely ? "Delete 2 archives securely for good?"
-                                                                       : "Delete 2 archives for good?"));
+        (c.deleteSecurely ? control<QPushButton>("mSecureDeleteButton") : control<QPushButton>("mDeleteButton"))->click();
+        QVERIFY(answerDeleteQuestion(true).startsWith(c.deleteSecurely ? "Delete 2 items securely for good?"
+                                                                       : "Delete 2 items for good?"));
         waitForOperation(ended);
 
-        const std::string tool = c.deleteSecurely ? mPane->mRemoval->secureRemoveTool() : "/bin/rm";
+        const std::string tool = c.deleteSecurely ? mPane->removal().secureRemoveTool() : "/bin/rm";
         std::vector<Run> expected;
         for (std::size_t row : {0u, 2u}) {
             std::vector<std::string> arguments {"-r", "-f"};
@@ -457,10 +483,10 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         QVERIFY(fs::exists(rows[1]));
         QCOMPARE(rowTexts(), QStringList {QString::fromStdString(fs::path(rows[1]).filename().string())});
         selectRows({0});
-        QVERIFY(mPane->mDeleteButton->isEnabled());
-        QVERIFY(mPane->mExtractButton->isEnabled());
-        QCOMPARE(mPane->mSecureDeleteButton->isEnabled(), c.srmResource);
-        QCOMPARE(mPane->mDeleteProgress->value(), mPane->mDeleteProgress->minimum());
+        QVERIFY(control<QPushButton>("mDeleteButton")->isEnabled());
+        QVERIFY(control<QPushButton>("mExtractButton")->isEnabled());
+        QCOMPARE(control<QPushButton>("mSecureDeleteButton")->isEnabled(), c.srmResource);
+        QVERIFY(!control<QProgressBar>("mDeleteProgress")->isVisible());
         fs::remove(rows[1]);
     }
 }
@@ -509,19 +535,20 @@ void ArchiveBrowserTest::deleteAsksFirst()
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
 
     // Cancel deletes nothing, whichever button asked.
-    for (QPushButton* button : {mPane->mDeleteButton, mPane->mSecureDeleteButton}) {
+    for (QPushButton* button : {control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton")}) {
         selectRows({0, 1, 2});
         button->click();
         const QString question = answerDeleteQuestion(false);
-        QVERIFY2(question.contains("3 archives") && question.contains("cannot be undone"), qPrintable(question));
-        QCOMPARE(question.contains("overwritten"), button == mPane->mSecureDeleteButton);
+        QVERIFY2(question.contains("3 items") && question.contains("cannot be undone"), qPrintable(question));
+        QCOMPARE(question.contains("overwritten"), button == control<QPushButton>("mSecureDeleteButton"));
     }
     // Escape is Cancel too, and the Delete key in the table asks the same.
     selectRows({1});
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Delete);
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Delete);
     QMessageBox* question = openQuestion();
     QVERIFY(question);
-    QVERIFY(question->text().contains("1 archive"));
+    QVERIFY(question->text().contains("1 item"));
+    QCOMPARE(question->defaultButton()->text(), QString("Cancel"));
     QTest::keyClick(question, Qt::Key_Escape);
     QTRY_COMPARE(ended.count(), 3);
     QVERIFY(mRuns.empty());
@@ -531,7 +558,7 @@ void ArchiveBrowserTest::deleteAsksFirst()
     }
 
     // Delete deletes exactly what was selected when it was asked.
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Delete);
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Delete);
     const QString selected = rowTexts()[1];
     selectRows({0});
     QVERIFY(!answerDeleteQuestion(true).isEmpty());
@@ -545,31 +572,33 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
 {
     makeArchive(homeTrash(), "kept.zip", "item", "x");
     showArchivesTab();
-    const std::vector<QPushButton*> buttons = {mPane->mRestoreButton, mPane->mDeleteButton, mPane->mSecureDeleteButton,
-                                               mPane->mExtractButton};
+    const std::vector<QPushButton*> buttons = {control<QPushButton>("mRestoreButton"), control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton"),
+                                               control<QPushButton>("mExtractButton"), control<QPushButton>("mShowContentsButton")};
     const auto enabled = [&] {
         std::vector<bool> states;
         for (QPushButton* button : buttons)
             states.push_back(button->isEnabled());
         return states;
     };
-    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false}));
+    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false, false}));
+    QVERIFY(control<QPushButton>("mEmptyTrashButton")->isEnabled());
     selectRows({0});
-    QCOMPARE(enabled(), (std::vector<bool> {true, true, true, true}));
-    // Without 7za nothing can be restored or extracted; without srm nothing
+    QCOMPARE(enabled(), (std::vector<bool> {true, true, true, true, true}));
+    // Without 7za nothing can be extracted or listed (restoring says why
+    // for a packed item, and moves any other back); without srm nothing
     // deleted securely.
-    mPane->mPathTo7Zip.reset();
-    mPane->mPathToSecureRemove.reset();
+    mPane->setArchiverPath(std::nullopt);
+    mPane->setSecureRemoveToolPath(std::nullopt);
     mPane->updateArchiveButtons();
-    QCOMPARE(enabled(), (std::vector<bool> {false, true, false, false}));
+    QCOMPARE(enabled(), (std::vector<bool> {true, true, false, false, false}));
     selectRows({});
-    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false}));
+    QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false, false}));
 
     // Asked without a selection (a shortcut, say), nothing opens or runs.
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
-    mPane->deleteButton(mPane->mDeleteButton);
-    mPane->restoreButton(mPane->mRestoreButton);
-    mPane->extractButton(mPane->mExtractButton);
+    mPane->deleteButton(control<QPushButton>("mDeleteButton"));
+    mPane->restoreButton(control<QPushButton>("mRestoreButton"));
+    mPane->extractButton(control<QPushButton>("mExtractButton"));
     QCoreApplication::processEvents();
     QVERIFY(!openQuestion());
     QVERIFY(!mView->window()->findChild<QFileDialog*>());
@@ -577,13 +606,13 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
     QCOMPARE(rowTexts(), QStringList {"kept.zip"});
 
     // Tab leaves the table for the first button.
-    mPane->mTabView->window()->activateWindow();
-    mPane->mTrashTableView->setFocus();
+    control<QTabWidget>("mTabView")->window()->activateWindow();
+    control<QTableView>("mTrashTableView")->setFocus();
     selectRows({0});
-    mPane->mPathTo7Zip = kSevenZip;
+    mPane->setArchiverPath(kSevenZip);
     mPane->updateArchiveButtons();
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(mPane->mRestoreButton));
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>("mRestoreButton")));
 }
 
 void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
@@ -601,14 +630,15 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     fs::remove(homeInfo() / "lost.zip.trashinfo");
     showArchivesTab();
     QCOMPARE(rowTexts().size(), 2);
-    const QAbstractItemModel* model = mPane->mTrashTableView->model();
-    const int notes = rowTexts().indexOf("notes.txt.zip");
+    const QAbstractItemModel* model = control<QTableView>("mTrashTableView")->model();
+    // A packed item shows by its own name.
+    const int notes = rowTexts().indexOf("notes.txt");
     QCOMPARE(model->index(notes, 1).data().toString(), QString::fromStdString(folder.string()));
 
     QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
     selectRows({0, 1});
-    mPane->mTrashTableView->setFocus();
-    QTest::keyClick(mPane->mTrashTableView, Qt::Key_Return);   // Enter restores
+    control<QTableView>("mTrashTableView")->setFocus();
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Return);   // Enter restores
     waitForOperation(ended);
 
     QCOMPARE(readFile(folder / "notes.txt"), std::string("my notes\n"));
@@ -616,7 +646,7 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     QVERIFY(!fs::exists(homeInfo() / "notes.txt.zip.trashinfo"));
     QVERIFY(fs::exists(homeTrash() / "lost.zip"));
     QCOMPARE(rowTexts(), QStringList {"lost.zip"});
-    const QString message = mPane->mArchiveMessageField->text();
+    const QString message = control<QLabel>("mArchiveMessageField")->text();
     QVERIFY2(message.contains("Could not restore “lost.zip”"), qPrintable(message));
 }
 
@@ -678,7 +708,7 @@ void ArchiveBrowserTest::extractionKeepsWhatFailsAndReplacesNothing()
     QVERIFY(!fs::exists(homeTrash() / "c.7z"));
     QCOMPARE(readFile(homeTrash() / "b.zip"), std::string("PK\x03\x04 damaged"));
     QCOMPARE(rowTexts(), QStringList {"b.zip"});
-    const QString message = mPane->mArchiveMessageField->text();
+    const QString message = control<QLabel>("mArchiveMessageField")->text();
     QVERIFY2(message.contains("Could not extract “b.zip”"), qPrintable(message));
 }
 
@@ -692,7 +722,7 @@ void ArchiveBrowserTest::chooserIsAWindowModalFolderChooser()
     QCOMPARE(chooser->fileMode(), QFileDialog::Directory);
     QCOMPARE(chooser->labelText(QFileDialog::Accept), QString("Select Folder"));
     QCOMPARE(chooser->windowModality(), Qt::WindowModal);
-    QCOMPARE(chooser->parentWidget()->window(), mPane->mExtractButton->window());
+    QCOMPARE(chooser->parentWidget()->window(), control<QPushButton>("mExtractButton")->window());
     QVERIFY(!chooser->testOption(QFileDialog::ReadOnly));
     QCOMPARE(chooser->directory().absolutePath(), QDir(QDir::homePath()).absolutePath());
 
@@ -702,7 +732,7 @@ void ArchiveBrowserTest::chooserIsAWindowModalFolderChooser()
     QTRY_VERIFY_WITH_TIMEOUT(!mView->window()->findChild<QFileDialog*>(), kTimeout);
     QCOMPARE(ended.count(), 0);
     QVERIFY(fs::exists(homeTrash() / "a.zip"));
-    QVERIFY(mPane->mExtractButton->isEnabled());
+    QVERIFY(control<QPushButton>("mExtractButton")->isEnabled());
 }
 
 void ArchiveBrowserTest::busyWhileAWorkerRuns()
@@ -720,17 +750,20 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     chooseFolder(destination);
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started), kTimeout);
     QCoreApplication::processEvents();
-    for (QPushButton* button : {mPane->mRestoreButton, mPane->mDeleteButton, mPane->mSecureDeleteButton,
-                                mPane->mExtractButton})
+    for (QPushButton* button : {control<QPushButton>("mRestoreButton"), control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton"),
+                                control<QPushButton>("mExtractButton")})
         QVERIFY(!button->isEnabled());
-    QCOMPARE(mPane->mDeleteProgress->maximum(), 0);   // animating
+    // One item to go: the bar counts it.
+    QVERIFY(control<QProgressBar>("mDeleteProgress")->isVisible());
+    QCOMPARE(control<QProgressBar>("mDeleteProgress")->maximum(), 1);
+    QCOMPARE(control<QProgressBar>("mDeleteProgress")->value(), 0);
     // The window stays responsive: the table still answers, a new selection
     // does not bring the buttons back, and no second operation starts.
     QCOMPARE(rowTexts().size(), 2);
     selectRows({0, 1});
-    QVERIFY(!mPane->mDeleteButton->isEnabled());
-    mPane->deleteButton(mPane->mDeleteButton);
-    mPane->restoreButton(mPane->mRestoreButton);
+    QVERIFY(!control<QPushButton>("mDeleteButton")->isEnabled());
+    mPane->deleteButton(control<QPushButton>("mDeleteButton"));
+    mPane->restoreButton(control<QPushButton>("mRestoreButton"));
     QCoreApplication::processEvents();
     QVERIFY(!openQuestion());
 
@@ -738,8 +771,180 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     QTRY_VERIFY_WITH_TIMEOUT(!mPane->archiveOperationRunning(), kTimeout);
     QCOMPARE(readFile(destination / "s.txt"), std::string("slow"));
     QCOMPARE(rowTexts(), QStringList {"other.zip"});
-    QVERIFY(mPane->mDeleteProgress->maximum() > 0);
+    QVERIFY(!control<QProgressBar>("mDeleteProgress")->isVisible());
     QVERIFY(fs::exists(homeTrash() / "other.zip"));
+}
+
+void ArchiveBrowserTest::followsTheTrashFoldersAsTheyChange()
+{
+    writeFile(homeTrash() / "kept.txt", "x");
+    showArchivesTab();
+    QCOMPARE(rowTexts(), QStringList {"kept.txt"});
+    // Another program trashes an item and takes another back: the page
+    // follows without being asked, and keeps the selection.
+    selectRows({0});
+    writeFile(homeTrash() / "new.txt", "x");
+    writeFile(homeInfo() / "new.txt.trashinfo", "[Trash Info]\nPath=/home/u/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(), (QStringList {"new.txt", "kept.txt"}), 2000);
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().first().data().toString(), QString("kept.txt"));
+    fs::remove(homeTrash() / "kept.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(), QStringList {"new.txt"}, 2000);
+    // A change of the trash info alone shows too (written anew and renamed
+    // into place, as programs replace a file).
+    writeFile(homeInfo() / "new.tmp", "[Trash Info]\nPath=/home/u/Moved/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
+    fs::rename(homeInfo() / "new.tmp", homeInfo() / "new.txt.trashinfo");
+    QTRY_COMPARE_WITH_TIMEOUT(control<QTableView>("mTrashTableView")->model()->index(0, 1).data().toString(), QString("/home/u/Moved"), 2000);
+}
+
+void ArchiveBrowserTest::anItemThatHasGoneIsSaidAndItsRowGoes()
+{
+    writeFile(homeTrash() / "gone.txt", "x");
+    writeFile(homeInfo() / "gone.txt.trashinfo", "[Trash Info]\nPath=/home/u/gone.txt\nDeletionDate=2024-05-01T10:00:00\n");
+    writeFile(homeTrash() / "here.txt", "x");
+    showArchivesTab();
+    selectRows({rowTexts().indexOf("gone.txt")});
+    // Taken back by another program before the page has noticed.
+    fs::remove(homeTrash() / "gone.txt");
+    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    mPane->restoreButton(control<QPushButton>("mRestoreButton"));
+    waitForOperation(ended);
+    const QString message = control<QLabel>("mArchiveMessageField")->text();
+    QVERIFY2(message.contains("“gone.txt” is no longer in the Trash"), qPrintable(message));
+    QVERIFY2(message.contains("0 of 1 done"), qPrintable(message));
+    QCOMPARE(rowTexts(), QStringList {"here.txt"});
+    QVERIFY(!fs::exists(fs::path(mHome.path().toStdString()) / "gone.txt"));
+}
+
+void ArchiveBrowserTest::restoresUnpackedItemsWithoutReplacing()
+{
+    // Two unpacked items, one of them a folder, whose places are taken by
+    // the user's own files, and one whose folder is gone.
+    const fs::path home(mHome.path().toStdString());
+    const fs::path docs = home / "Docs";
+    fs::create_directories(docs);
+    writeFile(docs / "notes2.txt", "the user's own");
+    writeFile(homeTrash() / "notes2.txt", "trashed notes");
+    writeFile(homeInfo() / "notes2.txt.trashinfo", "[Trash Info]\nPath=" + (docs / "notes2.txt").string() +
+                                                      "\nDeletionDate=2024-05-01T10:00:00\n");
+    fs::create_directories(homeTrash() / "Project.2" / "src");
+    writeFile(homeTrash() / "Project.2" / "src" / "a.c", "int a;");
+    writeFile(homeInfo() / "Project.2.trashinfo",
+              "[Trash Info]\nPath=" + (home / "Gone%20Folder/Project").string() + "\nDeletionDate=2024-05-02T10:00:00\n");
+    showArchivesTab();
+    QCOMPARE(rowTexts(), (QStringList {"Project", "notes2.txt"}));
+
+    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    selectRows({0, 1});
+    control<QPushButton>("mRestoreButton")->click();
+    waitForOperation(ended);
+
+    QCOMPARE(readFile(docs / "notes2.txt"), std::string("the user's own"));
+    QCOMPARE(readFile(docs / "notes2 (restored).txt"), std::string("trashed notes"));
+    QCOMPARE(readFile(home / "Gone Folder" / "Project" / "src" / "a.c"), std::string("int a;"));
+    for (const char* name : {"notes2.txt", "Project.2"}) {
+        QVERIFY(!fs::exists(homeTrash() / name));
+        QVERIFY(!fs::exists(homeInfo() / (std::string(name) + ".trashinfo")));
+    }
+    QCOMPARE(rowTexts(), QStringList {});
+    const QString message = control<QLabel>("mArchiveMessageField")->text();
+    QVERIFY2(message.contains("Restore: 2 of 2 done."), qPrintable(message));
+    QVERIFY2(message.contains("“notes2.txt” came back as “notes2 (restored).txt”"), qPrintable(message));
+    QVERIFY2(!message.contains("“Project” came back"), qPrintable(message));
+}
+
+void ArchiveBrowserTest::emptyTrashAsksThenEmptiesEveryFolder()
+{
+    makeArchive(homeTrash(), "packed.zip", "p.txt", "packed");
+    writeFile(homeTrash() / "plain.txt", "0123456789");
+    fs::create_directories(homeTrash() / "tree" / "deep");
+    writeFile(homeTrash() / "tree" / "deep" / "f", "f");
+    // Trash info whose item another program removed.
+    writeFile(homeInfo() / "orphan.trashinfo", "[Trash Info]\nPath=/home/u/orphan\nDeletionDate=2024-05-01T10:00:00\n");
+    if (mHaveVolume)
+        writeFile(volumeTrash() / "on volume.txt", "v");
+    showArchivesTab();
+    const int items = mHaveVolume ? 4 : 3;
+    QCOMPARE(rowTexts().size(), items);
+    // The search hides nothing from emptying.
+    QTest::keyClicks(control<QLineEdit>("mTrashSearch"), "plain");
+    QCOMPARE(rowTexts(), QStringList {"plain.txt"});
+
+    // Cancel, the default, keeps everything.
+    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    const auto question = [this] {
+        for (auto* box : mView->window()->findChildren<QMessageBox*>(QStringLiteral("mEmptyTrashQuestion")))
+            if (box->isVisible())
+                return box;
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    control<QPushButton>("mEmptyTrashButton")->click();
+    QVERIFY(question());
+    QVERIFY2(question()->text().startsWith(QString("Empty the Trash? %1 items, ").arg(items)), qPrintable(question()->text()));
+    QVERIFY(question()->text().endsWith(" will be deleted for good."));
+    QCOMPARE(question()->defaultButton()->text(), QString("Cancel"));
+    question()->defaultButton()->click();
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(fs::exists(homeTrash() / "plain.txt"));
+
+    control<QPushButton>("mEmptyTrashButton")->click();
+    for (QAbstractButton* button : question()->buttons())
+        if (button->text() == "Empty Trash")
+            button->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, kTimeout);
+    QCOMPARE(listingOrder(homeTrash()).size(), std::size_t(2));   // "." and ".."
+    QCOMPARE(listingOrder(homeInfo()).size(), std::size_t(2));
+    if (mHaveVolume) {
+        QCOMPARE(listingOrder(volumeTrash()).size(), std::size_t(2));
+        QCOMPARE(listingOrder(volumeTrash().parent_path() / "info").size(), std::size_t(2));
+    }
+    QTRY_COMPARE(control<QLabel>("mArchiveStatusString")->text(), QString("Your Trash is empty"));
+    QVERIFY(!control<QPushButton>("mEmptyTrashButton")->isEnabled());
+}
+
+void ArchiveBrowserTest::showContentsListsWhatAPackedItemHolds()
+{
+    makeArchive(homeTrash(), "holds.zip", "inside.txt", "twelve bytes");
+    showArchivesTab();
+    selectRows({0});
+    control<QPushButton>("mShowContentsButton")->click();
+    auto* dialog = mView->window()->findChild<QDialog*>(QStringLiteral("mContentsDialog"));
+    QVERIFY(dialog);
+    auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("mContentsList"));
+    QVERIFY(list);
+    QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, kTimeout);
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("inside.txt"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QLocale().formattedDataSize(12, 1, QLocale::DataSizeSIFormat));
+    QVERIFY(!list->topLevelItem(0)->text(2).isEmpty());
+    // Nothing was unpacked or taken out of the Trash.
+    QVERIFY(fs::exists(homeTrash() / "holds.zip"));
+    dialog->close();
+}
+
+void ArchiveBrowserTest::escapeClearsTheSelectionAndDownSelectsTheFirstRow()
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(homeTrash() / name, "x");
+    showArchivesTab();
+    mView->window()->activateWindow();
+    control<QTableView>("mTrashTableView")->setFocus();
+    QVERIFY(!control<QTableView>("mTrashTableView")->selectionModel()->hasSelection());
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Down);
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().first().row(), 0);
+    // Escape takes the selection first; the window's own Escape waits.
+    QKeyEvent overrideEvent(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(control<QTableView>("mTrashTableView"), &overrideEvent);
+    QVERIFY(overrideEvent.isAccepted());
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Escape);
+    QVERIFY(!control<QTableView>("mTrashTableView")->selectionModel()->hasSelection());
+    QKeyEvent again(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    again.ignore();
+    QApplication::sendEvent(control<QTableView>("mTrashTableView"), &again);
+    QVERIFY(!again.isAccepted());
+    // Ctrl+F goes to the search field.
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QLineEdit>("mTrashSearch")));
 }
 
 void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& go)
@@ -747,7 +952,7 @@ void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& g
     const fs::path gate = scratch() / "7za";
     makeExecutable(gate, "#!/bin/sh\necho $$ > '" + started.string() + "'\nwhile [ ! -e '" + go.string() +
                              "' ]; do sleep 0.05; done\nexec '" + kSevenZip + "' \"$@\"\n");
-    mPane->mPathTo7Zip = gate.string();
+    mPane->setArchiverPath(gate.string());
 }
 
 void ArchiveBrowserTest::closingWaitsForTheArchiveInHand()
@@ -772,7 +977,7 @@ void ArchiveBrowserTest::closingWaitsForTheArchiveInHand()
         return runToCompletion(program, arguments);
     });
     selectRows({0, 1, 2});
-    mPane->mDeleteButton->click();
+    control<QPushButton>("mDeleteButton")->click();
     QVERIFY(!answerDeleteQuestion(true).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started), kTimeout);
 

@@ -17,6 +17,8 @@
 #include "TempHome.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QDateTime>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +33,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <QTableView>
+#include <QGroupBox>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +68,24 @@ void setQuietly(QAbstractButton* button, bool on)
 
 constexpr const char* kMarker = "ComOstrellaBrellowTestMarkerNotification";
 
+// The window of each pane under test, where its controls are found.
+std::map<const BrellowPref*, QWidget*>& paneWindows()
+{
+    static std::map<const BrellowPref*, QWidget*> windows;
+    return windows;
+}
+
+// A control of the pane's window, found by its object name as a screen
+// reader or the end-to-end tests find it.
+template <typename Widget>
+Widget* control(const BrellowPref& pane, const char* objectName)
+{
+    auto* widget = paneWindows().at(&pane)->findChild<Widget*>(QLatin1String(objectName));
+    if (!widget)
+        qFatal("no control named %s", objectName);
+    return widget;
+}
+
 // A pane built the way brellow-settings builds it, on its own bus connection.
 struct PaneUnderTest {
     PaneUnderTest(QDBusConnection connection, const fs::path& resources) : center(connection), pane(center)
@@ -71,8 +93,10 @@ struct PaneUnderTest {
         pane.initWithBundle(Bundle(resources));
         pane.loadMainView(&window);
         pane.mainViewDidLoad();
+        paneWindows()[&pane] = &window;
     }
-    QString status() const { return pane.mStatusString->text(); }
+    ~PaneUnderTest() { paneWindows().erase(&pane); }
+    QString status() const { return control<QLabel>(pane, "mStatusString")->text(); }
 
     QWidget window;  // destroyed after the pane, which only uses its controls
     NotificationCenter center;
@@ -229,11 +253,10 @@ private:
     pid_t selectAndWaitUntilReady(PaneUnderTest& p)
     {
         p.pane.didSelect();
+        const bool ready = spinUntil([&] { return p.status() == BrellowPref::kHelperReadyText; });
         if (p.pane.startedHelper())
             mStarted.push_back(p.pane.helperPid());
-        if (!spinUntil([&] { return p.status() == BrellowPref::kHelperReadyText; }))
-            return -1;
-        return p.pane.helperPid();
+        return ready ? p.pane.helperPid() : -1;
     }
     // Everything the pane posted so far has reached the recorder.
     bool drained(PaneUnderTest& p)
@@ -319,19 +342,19 @@ private slots:
         QVERIFY(pid > 0);
         QVERIFY(p->pane.startedHelper());
         QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
-        QCOMPARE(titleOf(p->pane.mStartStopButton), QString("Stop"));
-        QCOMPARE(p->pane.mTabView->currentWidget()->objectName(), QString("settings"));
+        QCOMPARE(titleOf(control<QPushButton>(p->pane, "mStartStopButton")), QString("Stop"));
+        QCOMPARE(control<QTabWidget>(p->pane, "mTabView")->currentWidget()->objectName(), QString("settings"));
         // Started in a session of its own, so a closing terminal does not end it.
         QCOMPARE(::getsid(pid), pid);
 
-        setQuietly(p->pane.mAutoRunCheckbox, true);
+        setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), true);
         p->pane.didUnselect();
-        p->pane.mTabView->setCurrentIndex(1);
+        control<QTabWidget>(p->pane, "mTabView")->setCurrentIndex(1);
         p->pane.didSelect();
         QCOMPARE(p->pane.helperPid(), pid);
         QVERIFY(spinUntil([&] { return mRecorder->objectsOf(notify::kDidSelect).size() == 2; }));
         QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
-        QCOMPARE(p->pane.mTabView->currentWidget()->objectName(), QString("settings"));
+        QCOMPARE(control<QTabWidget>(p->pane, "mTabView")->currentWidget()->objectName(), QString("settings"));
         QCOMPARE(mRecorder->objectsOf(notify::kDidSelect), (std::vector<std::string>{kStandardAppID, kStandardAppID}));
     }
 
@@ -362,7 +385,8 @@ private slots:
         auto first = makePane(mResources);
         first->pane.lookForHelper();
         first->pane.askHelperEarly();
-        QVERIFY(first->pane.startedHelper());
+        // The question follows the look's answer, which the window never waits for.
+        QVERIFY(spinUntil([&] { return first->pane.startedHelper(); }));
         const pid_t pid = selectAndWaitUntilReady(*first);
         QVERIFY(pid > 0);
         QVERIFY(first->pane.startedHelper());
@@ -380,8 +404,8 @@ private slots:
             QVERIFY(!p->pane.awaitingAnswer());
             QVERIFY(drained(*p));
             QCOMPARE(mRecorder->objectsOf(notify::kDidSelect).size(), ++asked);
-            QCOMPARE(titleOf(p->pane.mStartStopButton), QString("Stop"));
-            QVERIFY(p->pane.mCompactNowButton->isEnabled());
+            QCOMPARE(titleOf(control<QPushButton>(p->pane, "mStartStopButton")), QString("Stop"));
+            QVERIFY(control<QPushButton>(p->pane, "mCompactNowButton")->isEnabled());
         }
     }
 
@@ -392,7 +416,7 @@ private slots:
             writeRandomFile(mHome->trashFiles() / ("blob" + std::to_string(i)), 24 << 20);
         auto p = makePane(mResources);
         QVERIFY(selectAndWaitUntilReady(*p) > 0);
-        QPushButton* button = p->pane.mCompactNowButton;
+        QPushButton* button = control<QPushButton>(p->pane, "mCompactNowButton");
         QCOMPARE(titleOf(button), QString("Compact Now"));
 
         button->click();
@@ -400,7 +424,9 @@ private slots:
         QCOMPARE(titleOf(button), QString("Cancel"));
         QCOMPARE(tagOf(button), 1);
         QVERIFY(button->isEnabled());
-        QCOMPARE(p->pane.mCompactingProgress->maximum(), 0);  // busy
+        // Showing: busy until the first report, then counting its phase's items.
+        QVERIFY(!control<QProgressBar>(p->pane, "mCompactingProgress")->isHidden());
+        QVERIFY(control<QProgressBar>(p->pane, "mCompactingProgress")->maximum() == 0 || control<QProgressBar>(p->pane, "mCompactingProgress")->maximum() == 3);
         QCOMPARE(mRecorder->objectsOf(notify::kCompactNow), std::vector<std::string>{kStandardAppID});
 
         button->click();
@@ -411,8 +437,8 @@ private slots:
         QCOMPARE(titleOf(button), QString("Compact Now"));
         QCOMPARE(tagOf(button), 0);
         QVERIFY(button->isEnabled());
-        QCOMPARE(p->pane.mCompactingProgress->maximum(), 100);
-        QCOMPARE(p->pane.mCompactingProgress->value(), 0);
+        // Hidden while nothing runs.
+        QVERIFY(control<QProgressBar>(p->pane, "mCompactingProgress")->isHidden());
     }
 
     void reportsSetTheControls()
@@ -428,8 +454,8 @@ private slots:
         const QString ready = BrellowPref::kHelperReadyText;
         const QString compacting = BrellowPref::kHelperCompactingText;
         const QString deleting = BrellowPref::kItemsDeletedText;
-        pane.mInformationTextField->setText("old");
-        pane.mStatusString->setText("old");
+        control<QLabel>(pane, "mInformationTextField")->setText("old");
+        control<QLabel>(pane, "mStatusString")->setText("old");
         const Step steps[] = {
             {notify::kDInformation, "STARTREMOVE", "old", "Compact Now", "", 0},  // not compacting: cleared
             {notify::kDStatus, "BOGUS", "old", "Compact Now", "", 0},
@@ -450,7 +476,7 @@ private slots:
              "a&b report.odt was restored from the Trash by another program and unpacked", 0},
         };
         for (const Step& step : steps) {
-            pane.mStartStopButton->setText("Start");
+            control<QPushButton>(pane, "mStartStopButton")->setText("Start");
             const Notification notification{step.name, step.word};
             if (notification.name == notify::kDStatus)
                 pane.helperStatus(notification);
@@ -459,31 +485,31 @@ private slots:
             else
                 pane.helperInformation(notification);
             const QString what = QString("%1 %2").arg(step.name, step.word);
-            QVERIFY2(pane.mStatusString->text() == step.status, qPrintable(what));
-            QVERIFY2(titleOf(pane.mCompactNowButton) == step.button, qPrintable(what));
-            QVERIFY2(pane.mInformationTextField->text() == step.information, qPrintable(what));
-            QVERIFY2(tagOf(pane.mCompactNowButton) == step.tag, qPrintable(what));
+            QVERIFY2(control<QLabel>(pane, "mStatusString")->text() == step.status, qPrintable(what));
+            QVERIFY2(titleOf(control<QPushButton>(pane, "mCompactNowButton")) == step.button, qPrintable(what));
+            QVERIFY2(control<QLabel>(pane, "mInformationTextField")->text() == step.information, qPrintable(what));
+            QVERIFY2(tagOf(control<QPushButton>(pane, "mCompactNowButton")) == step.tag, qPrintable(what));
             const QString startStop = notification.name == notify::kDStatus ? "Stop" : "Start";
-            QVERIFY2(titleOf(pane.mStartStopButton) == startStop, qPrintable(what));
+            QVERIFY2(titleOf(control<QPushButton>(pane, "mStartStopButton")) == startStop, qPrintable(what));
         }
 
         // A disabled Cancel is enabled again by the next status report.
         pane.helperStatus({notify::kDStatus, "COMPACTING"});
-        pane.mCompactNowButton->click();
-        QVERIFY(!pane.mCompactNowButton->isEnabled());
+        control<QPushButton>(pane, "mCompactNowButton")->click();
+        QVERIFY(!control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
         pane.helperStatus({notify::kDStatus, "COMPACTING"});
-        QVERIFY(pane.mCompactNowButton->isEnabled());
+        QVERIFY(control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
     }
 
     void missingHelperStartsNothingButLeavingStillPosts()
     {
         auto p = makePane(mNoHelper);
         QCOMPARE(p->status(), QString(BrellowPref::kHelperMissingText));
-        QVERIFY(!p->pane.mStartStopButton->isEnabled());
+        QVERIFY(!control<QPushButton>(p->pane, "mStartStopButton")->isEnabled());
         p->pane.didSelect();
         QCOMPARE(p->pane.helperPid(), -1);
         QVERIFY(!p->pane.startedHelper());
-        QCOMPARE(titleOf(p->pane.mStartStopButton), QString("Start"));
+        QCOMPARE(titleOf(control<QPushButton>(p->pane, "mStartStopButton")), QString("Start"));
         QCoreApplication::processEvents();
         p->pane.didUnselect();
         QVERIFY(drained(*p));
@@ -502,7 +528,7 @@ private slots:
         p->pane.didSelect();
         QCOMPARE(p->pane.helperPid(), -1);
         QCOMPARE(p->status(), QString(BrellowPref::kHelperNotRunningText));
-        QCOMPARE(titleOf(p->pane.mStartStopButton), QString("Start"));
+        QCOMPARE(titleOf(control<QPushButton>(p->pane, "mStartStopButton")), QString("Start"));
         QVERIFY(drained(*p));
         QVERIFY(mRecorder->objectsOf(notify::kDidSelect).empty());
     }
@@ -519,7 +545,7 @@ private slots:
         // It ends, and is reaped: no zombie is taken for a running helper.
         QVERIFY(spinUntil([&] { return !fs::exists("/proc/" + std::to_string(first)); }));
 
-        p->pane.mStatusString->clear();
+        control<QLabel>(p->pane, "mStatusString")->clear();
         const pid_t second = selectAndWaitUntilReady(*p);
         QVERIFY(second > 0);
         QVERIFY(second != first);
@@ -531,7 +557,7 @@ private slots:
         auto p = makePane(mResources);
         const pid_t pid = selectAndWaitUntilReady(*p);
         QVERIFY(pid > 0);
-        setQuietly(p->pane.mAutoRunCheckbox, true);
+        setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), true);
         mRecorder->clear();
         p->pane.didUnselect();
         QVERIFY(drained(*p));
@@ -539,7 +565,7 @@ private slots:
         QVERIFY(isAlive(pid));
         // The pane's handlers are gone: a report that reaches its centre no
         // longer changes the window.
-        p->pane.mStatusString->setText("left");
+        control<QLabel>(p->pane, "mStatusString")->setText("left");
         bool reported = false;
         p->center.addObserver(notify::kDStatus, [&](const Notification&) { reported = true; });
         p->center.waitForSubscriptions();
@@ -559,32 +585,32 @@ private slots:
             nlohmann::json expected;  // keys that must be in the file with these values
         };
         const Case cases[] = {
-            {"automatic run", [&] { pane.mAutoRunCheckbox->click(); }, {{"mAutoRunCheckbox", true}}},
-            {"typed 7", [&] { typeInto(pane.mRunEveryComboBox, "7"); }, {{"mRunEveryComboBox", 7}}},
-            {"run period", [&] { pick(pane.mRunPeriodPopUpButton, "Minute(s)"); },
+            {"automatic run", [&] { control<QCheckBox>(pane, "mAutoRunCheckbox")->click(); }, {{"mAutoRunCheckbox", true}}},
+            {"typed 7", [&] { typeInto(control<QComboBox>(pane, "mRunEveryComboBox"), "7"); }, {{"mRunEveryComboBox", 7}}},
+            {"run period", [&] { pick(control<QComboBox>(pane, "mRunPeriodPopUpButton"), "Minute(s)"); },
              {{"mRunPeriodPopUpButton", "Minute(s)"}}},
-            {"delete old archives, toggled as the accessibility bus does", [&] { pane.mAutoDeleteCheckbox->toggle(); }, {{"mAutoDeleteCheckbox", true}}},
-            {"typed 365", [&] { typeInto(pane.mNumberOfComboBox, "365"); }, {{"mNumberOfComboBox", 365}}},
-            {"picked from the list", [&] { pick(pane.mNumberOfComboBox, "90"); }, {{"mNumberOfComboBox", 90}}},
-            {"age period", [&] { pick(pane.mPeriodPopUpButton, "Week(s)"); }, {{"mPeriodPopUpButton", "Week(s)"}}},
-            {"archive format", [&] { pick(pane.mArchiveFormatPopUpButton, "7z"); },
+            {"delete old archives, toggled as the accessibility bus does", [&] { control<QCheckBox>(pane, "mAutoDeleteCheckbox")->toggle(); }, {{"mAutoDeleteCheckbox", true}}},
+            {"typed 365", [&] { typeInto(control<QComboBox>(pane, "mNumberOfComboBox"), "365"); }, {{"mNumberOfComboBox", 365}}},
+            {"picked from the list", [&] { pick(control<QComboBox>(pane, "mNumberOfComboBox"), "90"); }, {{"mNumberOfComboBox", 90}}},
+            {"age period", [&] { pick(control<QComboBox>(pane, "mPeriodPopUpButton"), "Week(s)"); }, {{"mPeriodPopUpButton", "Week(s)"}}},
+            {"archive format", [&] { pick(control<QComboBox>(pane, "mArchiveFormatPopUpButton"), "7z"); },
              {{"mArchiveFormatPopUpButton", "7z"}}},
-            {"secure delete", [&] { pane.mUseSecureDeleteCheckbox->click(); }, {{"mSecureDeleteCheckbox", true}}},
-            {"35 passes", [&] { pane.m35Gutmann->click(); },
+            {"secure delete", [&] { control<QCheckBox>(pane, "mUseSecureDeleteCheckbox")->click(); }, {{"mSecureDeleteCheckbox", true}}},
+            {"35 passes", [&] { control<QRadioButton>(pane, "m35Gutmann")->click(); },
              {{"m1RandomStored", false}, {"m7DoDStored", false}, {"m35GutmannStored", true}}},
-            {"1 pass again", [&] { pane.m1Random->click(); },
+            {"1 pass again", [&] { control<QRadioButton>(pane, "m1Random")->click(); },
              {{"m1RandomStored", true}, {"m7DoDStored", false}, {"m35GutmannStored", false}}},
-            {"automatic run off", [&] { pane.mAutoRunCheckbox->click(); }, {{"mAutoRunCheckbox", false}}},
-            {"size limit", [&] { pane.mLimitCheckbox->toggle(); }, {{"mLimitCheckbox", true}}},
-            {"limit typed 25", [&] { typeInto(pane.mLimitPercent, "25"); }, {{"mLimitPercent", 25}}},
+            {"automatic run off", [&] { control<QCheckBox>(pane, "mAutoRunCheckbox")->click(); }, {{"mAutoRunCheckbox", false}}},
+            {"size limit", [&] { control<QCheckBox>(pane, "mLimitCheckbox")->toggle(); }, {{"mLimitCheckbox", true}}},
+            {"limit typed 25", [&] { typeInto(control<QComboBox>(pane, "mLimitPercent"), "25"); }, {{"mLimitPercent", 25}}},
             {"limit typed 95: at most 90, and shown so", [&] {
-                 typeInto(pane.mLimitPercent, "95");
-                 QCOMPARE(pane.mLimitPercent->currentText(), QString("90"));
+                 typeInto(control<QComboBox>(pane, "mLimitPercent"), "95");
+                 QCOMPARE(control<QComboBox>(pane, "mLimitPercent")->currentText(), QString("90"));
              }, {{"mLimitPercent", 90}}},
-            {"limit picked from the list", [&] { pick(pane.mLimitPercent, "5"); }, {{"mLimitPercent", 5}}},
-            {"store compressed files", [&] { pane.mStoreCompressedCheckbox->click(); },
+            {"limit picked from the list", [&] { pick(control<QComboBox>(pane, "mLimitPercent"), "5"); }, {{"mLimitPercent", 5}}},
+            {"store compressed files", [&] { control<QCheckBox>(pane, "mStoreCompressedCheckbox")->click(); },
              {{"mStoreCompressedCheckbox", true}}},
-            {"a sender that is no control", [&] { pane.checkboxClicked(pane.mTabView); }, nlohmann::json::object()},
+            {"a sender that is no control", [&] { pane.checkboxClicked(control<QTabWidget>(pane, "mTabView")); }, nlohmann::json::object()},
         };
         for (const Case& c : cases) {
             const std::size_t announced = mRecorder->objectsOf(notify::kPrefsChanged).size();
@@ -600,10 +626,10 @@ private slots:
                      }),
                      c.what);
         }
-        QCOMPARE(pane.m1Random->isChecked(), true);
-        QCOMPARE(pane.m7DoD->isChecked(), false);
-        QCOMPARE(pane.m35Gutmann->isChecked(), false);
-        QCOMPARE(pane.mLimitPercent->currentText(), QString("5"));
+        QCOMPARE(control<QRadioButton>(pane, "m1Random")->isChecked(), true);
+        QCOMPARE(control<QRadioButton>(pane, "m7DoD")->isChecked(), false);
+        QCOMPARE(control<QRadioButton>(pane, "m35Gutmann")->isChecked(), false);
+        QCOMPARE(control<QComboBox>(pane, "mLimitPercent")->currentText(), QString("5"));
     }
 
     void limitControlsShowTheStoredValues()
@@ -618,8 +644,8 @@ private slots:
         for (const auto& [json, shown] : cases) {
             writeSettings(json);
             pane.showStoredValues();
-            QCOMPARE(pane.mLimitCheckbox->isChecked(), shown.first);
-            QCOMPARE(pane.mLimitPercent->currentText(), shown.second);
+            QCOMPARE(control<QCheckBox>(pane, "mLimitCheckbox")->isChecked(), shown.first);
+            QCOMPARE(control<QComboBox>(pane, "mLimitPercent")->currentText(), shown.second);
         }
     }
 
@@ -631,14 +657,14 @@ private slots:
         QSignalSpy listed(&pane, &BrellowPref::archivesListed);
         pane.reloadCompactedTrash();
         QVERIFY(listed.wait());
-        QCOMPARE(pane.mSavedString->text(), QString());
+        QCOMPARE(control<QLabel>(pane, "mSavedString")->text(), QString());
         std::ofstream(mHome->trashFiles() / "a.zip", std::ios::binary) << std::string(2000, 'z');
         std::ofstream(mHome->trashInfo() / "a.zip.trashinfo")
             << "[Trash Info]\nPath=/home/u/a.zip\nDeletionDate=2026-01-01T00:00:00\nX-Brellow-OriginalSize=1202000\n";
         pane.reloadCompactedTrash();
         QVERIFY(listed.wait());
         fs::remove(mHome->trashInfo() / "a.zip.trashinfo");
-        QCOMPARE(pane.mSavedString->text(), QString("Saved 1.2 MB in 1 archive"));
+        QCOMPARE(control<QLabel>(pane, "mSavedString")->text(), QString("Saved 1.2 MB in 1 archive"));
     }
 
     void showStoredValuesFollowsTheFile()
@@ -680,28 +706,28 @@ private slots:
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
         for (const Case& c : cases) {
-            setQuietly(pane.mAutoRunCheckbox, preset.autoRun);
-            setIntValue(pane.mRunEveryComboBox, preset.runEvery.toInt());
-            selectItemWithTitle(pane.mRunPeriodPopUpButton, preset.runPeriod);
-            setQuietly(pane.mAutoDeleteCheckbox, preset.autoDelete);
-            setIntValue(pane.mNumberOfComboBox, preset.numberOf.toInt());
-            selectItemWithTitle(pane.mPeriodPopUpButton, preset.period);
-            selectItemWithTitle(pane.mArchiveFormatPopUpButton, preset.format);
-            setQuietly(pane.mUseSecureDeleteCheckbox, preset.secure);
-            setQuietly(pane.m1Random, preset.level1);
-            setQuietly(pane.m7DoD, preset.level7);
-            setQuietly(pane.m35Gutmann, preset.level35);
+            setQuietly(control<QCheckBox>(pane, "mAutoRunCheckbox"), preset.autoRun);
+            setIntValue(control<QComboBox>(pane, "mRunEveryComboBox"), preset.runEvery.toInt());
+            selectItemWithTitle(control<QComboBox>(pane, "mRunPeriodPopUpButton"), preset.runPeriod);
+            setQuietly(control<QCheckBox>(pane, "mAutoDeleteCheckbox"), preset.autoDelete);
+            setIntValue(control<QComboBox>(pane, "mNumberOfComboBox"), preset.numberOf.toInt());
+            selectItemWithTitle(control<QComboBox>(pane, "mPeriodPopUpButton"), preset.period);
+            selectItemWithTitle(control<QComboBox>(pane, "mArchiveFormatPopUpButton"), preset.format);
+            setQuietly(control<QCheckBox>(pane, "mUseSecureDeleteCheckbox"), preset.secure);
+            setQuietly(control<QRadioButton>(pane, "m1Random"), preset.level1);
+            setQuietly(control<QRadioButton>(pane, "m7DoD"), preset.level7);
+            setQuietly(control<QRadioButton>(pane, "m35Gutmann"), preset.level35);
             writeSettings(c.json);
             const std::string file = readWhole(settingsFile());
 
             pane.showStoredValues();
-            const Shown shown{pane.mAutoRunCheckbox->isChecked(),   pane.mRunEveryComboBox->currentText(),
-                              titleOfSelectedItem(pane.mRunPeriodPopUpButton),
-                              pane.mAutoDeleteCheckbox->isChecked(), pane.mNumberOfComboBox->currentText(),
-                              titleOfSelectedItem(pane.mPeriodPopUpButton),
-                              titleOfSelectedItem(pane.mArchiveFormatPopUpButton),
-                              pane.mUseSecureDeleteCheckbox->isChecked(), pane.m1Random->isChecked(),
-                              pane.m7DoD->isChecked(), pane.m35Gutmann->isChecked()};
+            const Shown shown{control<QCheckBox>(pane, "mAutoRunCheckbox")->isChecked(),   control<QComboBox>(pane, "mRunEveryComboBox")->currentText(),
+                              titleOfSelectedItem(control<QComboBox>(pane, "mRunPeriodPopUpButton")),
+                              control<QCheckBox>(pane, "mAutoDeleteCheckbox")->isChecked(), control<QComboBox>(pane, "mNumberOfComboBox")->currentText(),
+                              titleOfSelectedItem(control<QComboBox>(pane, "mPeriodPopUpButton")),
+                              titleOfSelectedItem(control<QComboBox>(pane, "mArchiveFormatPopUpButton")),
+                              control<QCheckBox>(pane, "mUseSecureDeleteCheckbox")->isChecked(), control<QRadioButton>(pane, "m1Random")->isChecked(),
+                              control<QRadioButton>(pane, "m7DoD")->isChecked(), control<QRadioButton>(pane, "m35Gutmann")->isChecked()};
             QVERIFY2(shown == c.expected, c.what);
             // Showing writes nothing.
             Preferences::forAppID(kStandardAppID).synchronize();
@@ -717,15 +743,15 @@ private slots:
         auto p = makePane(folder);
         p->pane.didSelect();
         BrellowPref& pane = p->pane;
-        QVERIFY(pane.mUseSecureDeleteCheckbox->isChecked());
-        QVERIFY(pane.m7DoD->isChecked());
-        for (QWidget* control : std::initializer_list<QWidget*>{pane.mUseSecureDeleteCheckbox, pane.mSecureDeleteButton,
-                                                                pane.m1Random, pane.m7DoD, pane.m35Gutmann})
+        QVERIFY(control<QCheckBox>(pane, "mUseSecureDeleteCheckbox")->isChecked());
+        QVERIFY(control<QRadioButton>(pane, "m7DoD")->isChecked());
+        for (QWidget* control : std::initializer_list<QWidget*>{control<QCheckBox>(pane, "mUseSecureDeleteCheckbox"), control<QPushButton>(pane, "mSecureDeleteButton"),
+                                                                control<QRadioButton>(pane, "m1Random"), control<QRadioButton>(pane, "m7DoD"), control<QRadioButton>(pane, "m35Gutmann")})
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
         auto q = makePane(mNoHelper);
         q->pane.didSelect();
-        QVERIFY(q->pane.mSecureDeleteButton->isEnabled());
-        QVERIFY(q->pane.m35Gutmann->isEnabled());
+        QVERIFY(control<QPushButton>(q->pane, "mSecureDeleteButton")->isEnabled());
+        QVERIFY(control<QRadioButton>(q->pane, "m35Gutmann")->isEnabled());
     }
 
     void theEditionMarkerChoosesTheSecondDomain()
@@ -733,8 +759,8 @@ private slots:
         const fs::path folder = makeResources("second-edition", false);
         std::ofstream(folder / "zuli") << "";
         auto p = makePane(folder);
-        QCOMPARE(p->pane.appID, std::string(kSecondEditionAppID));
-        p->pane.mAutoDeleteCheckbox->toggle();
+        QCOMPARE(p->pane.settingsDomain(), std::string(kSecondEditionAppID));
+        control<QCheckBox>(p->pane, "mAutoDeleteCheckbox")->toggle();
         const fs::path stored = Preferences::defaultFolder() / (std::string(kSecondEditionAppID) + ".json");
         QVERIFY(nlohmann::json::parse(readWhole(stored)) == nlohmann::json({{"mAutoDeleteCheckbox", true}}));
         QVERIFY(!fs::exists(settingsFile()));
@@ -751,25 +777,25 @@ private slots:
         QVERIFY(first > 0);
         ::kill(first, SIGKILL);
         QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperNotRunningText; }));
-        QCOMPARE(titleOf(pane.mStartStopButton), QString("Start"));
-        QVERIFY(!pane.mCompactNowButton->isEnabled());
+        QCOMPARE(titleOf(control<QPushButton>(pane, "mStartStopButton")), QString("Start"));
+        QVERIFY(!control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
 
         // Start: a helper runs and reports.
-        pane.mStartStopButton->click();
+        control<QPushButton>(pane, "mStartStopButton")->click();
         const pid_t second = pane.helperPid();
         mStarted.push_back(second);
         QVERIFY(second > 0 && second != first);
         QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
-        QCOMPARE(titleOf(pane.mStartStopButton), QString("Stop"));
-        QVERIFY(pane.mCompactNowButton->isEnabled());
+        QCOMPARE(titleOf(control<QPushButton>(pane, "mStartStopButton")), QString("Stop"));
+        QVERIFY(control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
 
         // Stop: the helper is asked to quit, ends, and the button offers Start.
         mRecorder->clear();
-        pane.mStartStopButton->click();
+        control<QPushButton>(pane, "mStartStopButton")->click();
         QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kQuit).empty(); }));
         QVERIFY(spinUntil([&] { return !isAlive(second); }));
-        QVERIFY(spinUntil([&] { return titleOf(pane.mStartStopButton) == "Start"; }));
-        QVERIFY(pane.mStartStopButton->isEnabled());
+        QVERIFY(spinUntil([&] { return titleOf(control<QPushButton>(pane, "mStartStopButton")) == "Start"; }));
+        QVERIFY(control<QPushButton>(pane, "mStartStopButton")->isEnabled());
         QCOMPARE(p->status(), QString(BrellowPref::kHelperNotRunningText));
     }
 
@@ -791,15 +817,15 @@ private slots:
         QCOMPARE(pane.helperPid(), silentPid);
         QVERIFY(!pane.startedHelper());
         QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperNotRespondingText; }));
-        QCOMPARE(titleOf(pane.mStartStopButton), QString("Start"));
-        QVERIFY(!pane.mCompactNowButton->isEnabled());
+        QCOMPARE(titleOf(control<QPushButton>(pane, "mStartStopButton")), QString("Start"));
+        QVERIFY(!control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
 
-        pane.mStartStopButton->click();
+        control<QPushButton>(pane, "mStartStopButton")->click();
         QVERIFY(pane.startedHelper());
         mStarted.push_back(pane.helperPid());
         QVERIFY(pane.helperPid() != silentPid);
         QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
-        QCOMPARE(titleOf(pane.mStartStopButton), QString("Stop"));
+        QCOMPARE(titleOf(control<QPushButton>(pane, "mStartStopButton")), QString("Stop"));
         silent.kill();
         silent.waitForFinished();
     }
@@ -811,8 +837,8 @@ private slots:
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
         pane.didSelect();
-        for (QComboBox* box : {pane.mRunEveryComboBox, pane.mNumberOfComboBox}) {
-            const char* key = box == pane.mRunEveryComboBox ? "mRunEveryComboBox" : "mNumberOfComboBox";
+        for (QComboBox* box : {control<QComboBox>(pane, "mRunEveryComboBox"), control<QComboBox>(pane, "mNumberOfComboBox")}) {
+            const char* key = box == control<QComboBox>(pane, "mRunEveryComboBox") ? "mRunEveryComboBox" : "mNumberOfComboBox";
             const QString stored = box->currentText();
             const auto settledNotifications = [&] {
                 [&] { QVERIFY(drained(*p)); }();
@@ -852,9 +878,9 @@ private slots:
             std::vector<QWidget*> dependents;
         };
         const Case cases[] = {
-            {pane.mAutoRunCheckbox, {pane.mRunEveryComboBox, pane.mRunPeriodPopUpButton}},
-            {pane.mAutoDeleteCheckbox, {pane.mNumberOfComboBox, pane.mPeriodPopUpButton}},
-            {pane.mUseSecureDeleteCheckbox, {pane.m1Random, pane.m7DoD, pane.m35Gutmann}},
+            {control<QCheckBox>(pane, "mAutoRunCheckbox"), {control<QComboBox>(pane, "mRunEveryComboBox"), control<QComboBox>(pane, "mRunPeriodPopUpButton")}},
+            {control<QCheckBox>(pane, "mAutoDeleteCheckbox"), {control<QComboBox>(pane, "mNumberOfComboBox"), control<QComboBox>(pane, "mPeriodPopUpButton")}},
+            {control<QCheckBox>(pane, "mUseSecureDeleteCheckbox"), {control<QRadioButton>(pane, "m1Random"), control<QRadioButton>(pane, "m7DoD"), control<QRadioButton>(pane, "m35Gutmann")}},
         };
         for (const Case& c : cases) {
             for (bool on : {false, true, false}) {
@@ -867,9 +893,9 @@ private slots:
         // Shown from the store too.
         writeSettings(R"({"mAutoDeleteCheckbox":true})");
         pane.didSelect();
-        QVERIFY(pane.mNumberOfComboBox->isEnabled());
-        QVERIFY(!pane.mRunEveryComboBox->isEnabled());
-        QVERIFY(!pane.m7DoD->isEnabled());
+        QVERIFY(control<QComboBox>(pane, "mNumberOfComboBox")->isEnabled());
+        QVERIFY(!control<QComboBox>(pane, "mRunEveryComboBox")->isEnabled());
+        QVERIFY(!control<QRadioButton>(pane, "m7DoD")->isEnabled());
     }
 
     void aSettingThatCannotBeStoredIsRefusedVisibly()
@@ -898,17 +924,17 @@ private slots:
         BrellowPref& pane = p->pane;
         pane.didSelect();
         const std::string before = readWhole(settingsFile());
-        pane.mAutoDeleteCheckbox->click();
-        QVERIFY(!pane.mAutoDeleteCheckbox->isChecked());
-        QVERIFY(!pane.mNumberOfComboBox->isEnabled());
-        QVERIFY2(pane.mInformationTextField->text().contains("could not be stored"),
-                 qPrintable(pane.mInformationTextField->text()));
-        typeInto(pane.mRunEveryComboBox, "8");
-        QCOMPARE(pane.mRunEveryComboBox->currentText(), QString("1"));
+        control<QCheckBox>(pane, "mAutoDeleteCheckbox")->click();
+        QVERIFY(!control<QCheckBox>(pane, "mAutoDeleteCheckbox")->isChecked());
+        QVERIFY(!control<QComboBox>(pane, "mNumberOfComboBox")->isEnabled());
+        QVERIFY2(control<QLabel>(pane, "mInformationTextField")->text().contains("could not be stored"),
+                 qPrintable(control<QLabel>(pane, "mInformationTextField")->text()));
+        typeInto(control<QComboBox>(pane, "mRunEveryComboBox"), "8");
+        QCOMPARE(control<QComboBox>(pane, "mRunEveryComboBox")->currentText(), QString("1"));
         QCOMPARE(readWhole(settingsFile()), before);
         // Nothing is kept pending either: the next showing shows the file.
         pane.showStoredValues();
-        QVERIFY(!pane.mAutoDeleteCheckbox->isChecked());
+        QVERIFY(!control<QCheckBox>(pane, "mAutoDeleteCheckbox")->isChecked());
     }
 
     void theArchiverMissingIsTold()
@@ -919,19 +945,19 @@ private slots:
         auto p = makePane(folder);
         BrellowPref& pane = p->pane;
         pane.didSelect();
-        pick(pane.mArchiveFormatPopUpButton, "7z");
-        QCOMPARE(pane.mInformationTextField->text(), QString(BrellowPref::kArchiverMissingText));
-        QCOMPARE(titleOfSelectedItem(pane.mArchiveFormatPopUpButton), QString("zip"));
+        pick(control<QComboBox>(pane, "mArchiveFormatPopUpButton"), "7z");
+        QCOMPARE(control<QLabel>(pane, "mInformationTextField")->text(), QString(BrellowPref::kArchiverMissingText));
+        QCOMPARE(titleOfSelectedItem(control<QComboBox>(pane, "mArchiveFormatPopUpButton")), QString("zip"));
         QVERIFY(!storedSettings().contains("mArchiveFormatPopUpButton"));
-        // Restore and Extract… are disabled, and the Archives page says why.
-        QVERIFY(!pane.mExtractButton->isEnabled());
-        QVERIFY(!pane.mRestoreButton->isEnabled());
-        QCOMPARE(pane.mArchiveMessageField->text(), QString(BrellowPref::kExtractorMissingText));
+        // Extract… is disabled, and the Trash page says why.
+        QVERIFY(!control<QPushButton>(pane, "mExtractButton")->isEnabled());
+        QVERIFY(!control<QPushButton>(pane, "mRestoreButton")->isEnabled());
+        QCOMPARE(control<QLabel>(pane, "mArchiveMessageField")->text(), QString(BrellowPref::kExtractorMissingText));
         // A 7z stored earlier is told at once.
         writeSettings(R"({"mArchiveFormatPopUpButton":"7z"})");
-        pane.mInformationTextField->clear();
+        control<QLabel>(pane, "mInformationTextField")->clear();
         pane.didSelect();
-        QCOMPARE(pane.mInformationTextField->text(), QString(BrellowPref::kArchiverMissingText));
+        QCOMPARE(control<QLabel>(pane, "mInformationTextField")->text(), QString(BrellowPref::kArchiverMissingText));
     }
 
     void theLastPassIsSummarisedUnderTheStatus()
@@ -945,12 +971,17 @@ private slots:
 
         auto p = makePane(mResources);
         QVERIFY(selectAndWaitUntilReady(*p) > 0);
-        QCOMPARE(p->pane.mLastPassString->text(), QString());
+        QCOMPARE(control<QLabel>(p->pane, "mLastPassString")->text(), QString());
         mRecorder->clear();
-        p->pane.mCompactNowButton->click();
-        QVERIFY(spinUntil([&] { return p->pane.mLastPassString->text().contains("1 item packed"); }));
-        const QString shown = p->pane.mLastPassString->text();
-        QVERIFY2(shown.startsWith("Last pass "), qPrintable(shown));
+        control<QPushButton>(p->pane, "mCompactNowButton")->click();
+        QVERIFY(spinUntil([&] { return control<QLabel>(p->pane, "mLastPassString")->text().contains("1 item packed"); }));
+        const QString shown = control<QLabel>(p->pane, "mLastPassString")->text();
+        // The time as every date of the window: the locale's, with the time.
+        const auto summary = readPassSummary();
+        QVERIFY(summary);
+        const QDateTime finished = QDateTime::fromString(QString::fromStdString(summary->finished), Qt::ISODate);
+        QVERIFY(finished.isValid());
+        QVERIFY2(shown.startsWith("Last pass " + QLocale().toString(finished, QLocale::ShortFormat)), qPrintable(shown));
         QVERIFY2(shown.endsWith("\n2 items left in the Trash: 1 still being written, 1 special file"),
                  qPrintable(shown));
     }
@@ -1030,10 +1061,10 @@ private slots:
             QVERIFY(checked.wait(20000));
             const bool copyOnWrite = storage::isCopyOnWrite(storage::fileSystemType(mHome->trashFiles()));
             const bool shown = copyOnWrite || std::string(rotational) == "0";
-            QCOMPARE(pane.mStorageNote->isVisibleTo(&p->window), shown);
+            QCOMPARE(control<QLabel>(pane, "mStorageNote")->isVisibleTo(&p->window), shown);
             if (shown)
-                QVERIFY2(pane.mStorageNote->text().startsWith("Overwriting cannot reach the old data"),
-                         qPrintable(pane.mStorageNote->text()));
+                QVERIFY2(control<QLabel>(pane, "mStorageNote")->text().startsWith("Overwriting cannot reach the old data"),
+                         qPrintable(control<QLabel>(pane, "mStorageNote")->text()));
         }
     }
 
@@ -1041,10 +1072,10 @@ private slots:
     {
         writeEntry("a-other.desktop", "/bin/true");
         auto p = makePane(mNoHelper);
-        const std::string launcher = *p->pane.mPathToLauncher;
+        const std::string launcher = *p->pane.launcherPath();
         for (int i = 0; i < 2; ++i) {
-            setQuietly(p->pane.mAutoRunCheckbox, true);
-            p->pane.checkboxClicked(p->pane.mAutoRunCheckbox);
+            setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), true);
+            p->pane.checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
         }
         QCOMPARE(loginItemPaths(), (std::vector<std::string>{"/bin/true", launcher}));
         std::vector<LoginItem> items;
@@ -1056,15 +1087,15 @@ private slots:
     void automaticRunOffRemovesTheFirstHelperAndLauncherEntriesOnly()
     {
         auto p = makePane(mResources);
-        const std::string launcher = *p->pane.mPathToLauncher;
-        const std::string helper = *p->pane.mPathToHelper;
+        const std::string launcher = *p->pane.launcherPath();
+        const std::string helper = *p->pane.helperPath();
         writeEntry("a.desktop", launcher);
         writeEntry("b.desktop", helper);
         writeEntry("c.desktop", helper);
         writeEntry("d.desktop", launcher);
         writeEntry("e.desktop", "/bin/true");
-        setQuietly(p->pane.mAutoRunCheckbox, false);
-        p->pane.checkboxClicked(p->pane.mAutoRunCheckbox);
+        setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), false);
+        p->pane.checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
         QCOMPARE(loginItemPaths(), (std::vector<std::string>{helper, launcher, "/bin/true"}));
     }
 };

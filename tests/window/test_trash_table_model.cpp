@@ -1,0 +1,346 @@
+// The Trash table's model: items read from a real Trash folder by their own
+// names (packed and unpacked), what each cell shows, the tool tips, that
+// nothing is editable, how selected rows map back to paths, sorting by value
+// and by name as people sort names, filtering, the expiry column, the status
+// line, and where an item came from.
+
+#include "TrashItems.h"
+#include "TrashTableModel.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+
+using brellow::ExpiryAge;
+using brellow::TrashItem;
+using brellow::TrashTableModel;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::time_t localTime(int year, int month, int day, int hour = 10)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0)).toSecsSinceEpoch();
+}
+
+QString shownDate(const QDateTime& when)
+{
+    return QLocale().toString(when, QLocale::ShortFormat);
+}
+
+TrashItem item(std::string path, std::optional<std::uint64_t> size, std::optional<std::time_t> deleted = {},
+               std::optional<std::uint64_t> packedSize = {})
+{
+    TrashItem item;
+    item.path = std::move(path);
+    item.name = item.path.substr(item.path.rfind('/') + 1);
+    item.size = size;
+    item.deleted = deleted;
+    item.packed = packedSize.has_value();
+    item.packedSize = packedSize;
+    return item;
+}
+
+QStringList column(const TrashTableModel& model, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < model.rowCount(); ++r)
+        texts << model.index(r, column).data().toString();
+    return texts;
+}
+
+void writeFile(const fs::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+} // namespace
+
+class TrashTableModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void itemsShowByTheirOwnNames();
+    void cellsShowTheNameAndTipTheWholePath();
+    void headersNameEveryColumn();
+    void nothingIsEditable();
+    void selectedRowsMapToPathsInRowOrder();
+    void sortsByValueAndKeepsTheSelection();
+    void sortsNamesAsPeopleDo();
+    void filtersByNameAndFolder();
+    void expiryFollowsTheSettingsAge();
+    void statusLineCountsAndSums();
+};
+
+void TrashTableModelTest::itemsShowByTheirOwnNames()
+{
+    // A real Trash folder: packed items (the archive's suffix and the
+    // packing number hidden), an unpacked file and folder, an item without
+    // trash info, and an archive being written (left out).
+    QTemporaryDir home;
+    const fs::path trash = fs::path(home.path().toStdString()) / "Trash";
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    const auto put = [&](const std::string& name, const std::string& content, const std::string& info) {
+        writeFile(trash / "files" / name, content);
+        if (!info.empty())
+            writeFile(trash / "info" / (name + ".trashinfo"), "[Trash Info]\n" + info);
+    };
+    put("notes1.txt.zip", "zipbytes", "Path=/home/u/Docs/notes1.txt.zip\nDeletionDate=2024-05-01T10:00:00\n"
+                                      "X-Brellow-OriginalSize=5000\n");
+    put("notes2.txt 1.7z", "7zbytes!!", "Path=/home/u/Other%20Docs/notes2.txt.7z\nDeletionDate=2024-05-02T10:00:00\n"
+                                        "X-Brellow-OriginalSize=7000\n");
+    put("R\xc3\xa9sum\xc3\xa9 2.zip", "zz", "");   // packed-looking, no info: shown as the file it is
+    put("beach.png", "png", "Path=/home/u/Pictures/beach.png\nDeletionDate=2024-05-03T10:00:00\n");
+    put("own.zip", "a user's own zip", "Path=/home/u/own.zip\nDeletionDate=2024-05-04T10:00:00\n");
+    fs::create_directories(trash / "files" / "Project");
+    writeFile(trash / "files" / "Project" / "a.txt", "12345");
+    writeFile(trash / "info" / "Project.trashinfo", "[Trash Info]\nPath=/home/u/Project\nDeletionDate=2024-05-05T10:00:00\n");
+    writeFile(trash / "files" / ".brellow-partial-abc123.zip", "half");
+
+    TrashTableModel model;
+    model.setItems(brellow::listTrashItems({(trash / "files").string()}));
+    model.sort(TrashTableModel::Name, Qt::AscendingOrder);
+    QCOMPARE(column(model, TrashTableModel::Name),
+             (QStringList {"beach.png", "notes1.txt", "notes2.txt", "own.zip", "Project", "R\u00e9sum\u00e9 2.zip"}));
+    QCOMPARE(column(model, TrashTableModel::Location),
+             (QStringList {"/home/u/Pictures", "/home/u/Docs", "/home/u/Other Docs", "/home/u", "/home/u", ""}));
+    // Packed and unpacked told apart: only packed items have a packed size.
+    const QString size5000 = TrashTableModel::sizeText(5000);
+    QCOMPARE(column(model, TrashTableModel::Size),
+             (QStringList {TrashTableModel::sizeText(3), size5000, TrashTableModel::sizeText(7000),
+                           TrashTableModel::sizeText(16), TrashTableModel::sizeText(5), TrashTableModel::sizeText(2)}));
+    QCOMPARE(column(model, TrashTableModel::Packed),
+             (QStringList {"", TrashTableModel::sizeText(8), TrashTableModel::sizeText(9), "", "", ""}));
+    QCOMPARE(model.itemAt(2)->path, (trash / "files" / "notes2.txt 1.7z").string());
+    QVERIFY(model.itemAt(4)->folder);
+    QVERIFY(!model.index(0, TrashTableModel::Name).data(Qt::DecorationRole).isNull());
+    // The Trash takes the archives, not the packed items' original bytes.
+    QCOMPARE(model.totalSize(), 3u + 8 + 9 + 16 + 5 + 2);
+
+    QCOMPARE(brellow::packedItemName("photo 12.zip"), std::string("photo"));
+    QCOMPARE(brellow::packedItemName("photo 2024.jpg.7z"), std::string("photo 2024.jpg"));
+    QCOMPARE(brellow::packedItemName("x1.zip"), std::string("x1"));
+}
+
+void TrashTableModelTest::cellsShowTheNameAndTipTheWholePath()
+{
+    // A name that is not UTF-8 must still show and keep its bytes.
+    const std::string latin1 = "/t/files/caf\xe9.txt";
+    TrashItem located = item("/home/u/.local/share/Trash/files/My Report.pdf", 10);
+    located.originalPath = "/home/u/A very long folder name/Reports/My Report.pdf";
+    TrashTableModel model;
+    model.setItems({located, item(latin1, 1)});
+    model.sort(-1);
+
+    QCOMPARE(model.index(0, TrashTableModel::Name).data().toString(), QString("My Report.pdf"));
+    QCOMPARE(model.index(0, TrashTableModel::Location).data().toString(), QString("/home/u/A very long folder name/Reports"));
+    QCOMPARE(model.index(0, TrashTableModel::Location).data(Qt::ToolTipRole).toString(),
+             QString("/home/u/A very long folder name/Reports"));
+    QCOMPARE(model.index(0, TrashTableModel::Name).data(Qt::ToolTipRole).toString(), QString::fromStdString(located.originalPath));
+    QCOMPARE(model.index(1, TrashTableModel::Name).data().toString(), QFile::decodeName("caf\xe9.txt"));
+    QCOMPARE(model.index(1, TrashTableModel::Name).data(Qt::ToolTipRole).toString(), QFile::decodeName(latin1.c_str()));
+    QCOMPARE(model.pathsForRows({1}), std::vector<std::string>{latin1});
+
+    // A name that looks like markup shows as it is in the tool tip too.
+    TrashTableModel marked;
+    marked.setItems({item("/t/files/<b>bold&lt;", 1)});
+    const QString tip = marked.index(0, TrashTableModel::Name).data(Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains("&lt;b&gt;bold&amp;lt;") && !tip.contains("<b>"), qPrintable(tip));
+    QCOMPARE(marked.index(0, TrashTableModel::Name).data().toString(), QString("<b>bold&lt;"));
+}
+
+void TrashTableModelTest::headersNameEveryColumn()
+{
+    TrashTableModel model;
+    QStringList headers;
+    for (int section = 0; section < model.columnCount(); ++section)
+        headers << model.headerData(section, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList {"Name", "Original Location", "Deleted", "Size", "Packed", "Expires"}));
+}
+
+void TrashTableModelTest::nothingIsEditable()
+{
+    TrashTableModel model;
+    model.setItems({item("/t/files/a.zip", 1)});
+    const QModelIndex index = model.index(0, 0);
+    QVERIFY(!(model.flags(index) & Qt::ItemIsEditable));
+    QVERIFY(model.flags(index) & Qt::ItemIsSelectable);
+    QVERIFY(!model.setData(index, "b.zip", Qt::EditRole));
+    QCOMPARE(index.data().toString(), QString("a.zip"));
+}
+
+void TrashTableModelTest::selectedRowsMapToPathsInRowOrder()
+{
+    TrashTableModel model;
+    model.setItems({item("/t/a.zip", 1), item("/t/b.7z", 1), item("/t/c.zip", 1)});
+    model.sort(-1);
+    QCOMPARE(model.pathsForRows({2, 0, 2}), (std::vector<std::string>{"/t/a.zip", "/t/c.zip"}));
+    QCOMPARE(model.pathsForRows({-1, 3, 1}), (std::vector<std::string>{"/t/b.7z"}));
+    QCOMPARE(model.pathsForRows({}), std::vector<std::string>{});
+}
+
+void TrashTableModelTest::sortsByValueAndKeepsTheSelection()
+{
+    // As text, "10.0 kB" < "2.0 MB" < "900 bytes" and 9 < 10 < 11 in the
+    // wrong order; by value they are the other way round.
+    std::vector<TrashItem> items = {
+        item("/t/files/medium", 10'000, localTime(2024, 11, 9)),
+        item("/t/files/big", 2'000'000, localTime(2024, 9, 10), 1000),
+        item("/t/files/small", 900, localTime(2024, 10, 11), 500),
+        item("/t/files/unknown", {}, {}),
+    };
+    TrashTableModel model;
+    model.setItems(items);
+    // Newest deleted first by default.
+    QCOMPARE(model.sortColumn(), int(TrashTableModel::Deleted));
+    QCOMPARE(column(model, TrashTableModel::Name), (QStringList {"medium", "small", "big", "unknown"}));
+    QItemSelectionModel selection(&model);
+    selection.select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);   // big
+
+    const struct {
+        int column;
+        Qt::SortOrder order;
+        QStringList names;
+    } cases[] = {
+        {TrashTableModel::Size, Qt::AscendingOrder, {"unknown", "small", "medium", "big"}},
+        {TrashTableModel::Size, Qt::DescendingOrder, {"big", "medium", "small", "unknown"}},
+        {TrashTableModel::Packed, Qt::DescendingOrder, {"big", "small", "medium", "unknown"}},
+        {TrashTableModel::Deleted, Qt::AscendingOrder, {"unknown", "big", "small", "medium"}},
+        {TrashTableModel::Name, Qt::DescendingOrder, {"unknown", "small", "medium", "big"}},
+        {-1, Qt::AscendingOrder, {"medium", "big", "small", "unknown"}},
+    };
+    for (const auto& c : cases) {
+        model.sort(c.column, c.order);
+        QCOMPARE(column(model, TrashTableModel::Name), c.names);
+        const QModelIndexList selected = selection.selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().data().toString(), QString("big"));
+    }
+    // A reload keeps the order the user chose.
+    model.sort(TrashTableModel::Size, Qt::AscendingOrder);
+    std::reverse(items.begin(), items.end());
+    model.setItems(items);
+    QCOMPARE(column(model, TrashTableModel::Name), (QStringList {"unknown", "small", "medium", "big"}));
+    QCOMPARE(model.index(3, TrashTableModel::Size).data(TrashTableModel::SortRole).toULongLong(), 2'000'000ULL);
+}
+
+void TrashTableModelTest::sortsNamesAsPeopleDo()
+{
+    // Case does not split the list, numbers go by value, accents sort with
+    // their letter.
+    TrashTableModel model;
+    model.setItems({item("/t/files/IMG10.jpg", 1), item("/t/files/beach.png", 1), item("/t/files/Project", 1),
+                    item("/t/files/R\xc3\xa9sum\xc3\xa9.pdf", 1), item("/t/files/IMG9.jpg", 1),
+                    item("/t/files/apple", 1)});
+    model.sort(TrashTableModel::Name, Qt::AscendingOrder);
+    QCOMPARE(column(model, TrashTableModel::Name),
+             (QStringList {"apple", "beach.png", "IMG9.jpg", "IMG10.jpg", "Project", "R\u00e9sum\u00e9.pdf"}));
+}
+
+void TrashTableModelTest::filtersByNameAndFolder()
+{
+    TrashItem report = item("/t/files/report.pdf", 1);
+    report.originalPath = "/home/u/Work/report.pdf";
+    TrashItem photo = item("/t/files/beach.png", 1);
+    photo.originalPath = "/home/u/Pictures/beach.png";
+    TrashItem notes = item("/t/files/Work notes.txt", 1);
+    TrashTableModel model;
+    model.setItems({report, photo, notes});
+    model.sort(TrashTableModel::Name, Qt::AscendingOrder);
+
+    const struct {
+        QString search;
+        QStringList names;
+    } cases[] = {
+        {"work", {"report.pdf", "Work notes.txt"}},   // by folder and by name, any case
+        {"BEACH", {"beach.png"}},
+        {"  pictures ", {"beach.png"}},
+        {"nothing like it", {}},
+        {"", {"beach.png", "report.pdf", "Work notes.txt"}},
+    };
+    for (const auto& c : cases) {
+        model.setFilterText(c.search);
+        QCOMPARE(column(model, TrashTableModel::Name), c.names);
+    }
+    model.setFilterText("work");
+    QVERIFY(model.statusText().endsWith("; 2 shown"));
+    QCOMPARE(model.itemCount(), std::size_t(3));
+    QCOMPARE(model.allPaths().size(), std::size_t(3));
+    // A removed item leaves the rows and the items.
+    model.removePaths({"/t/files/report.pdf"});
+    QCOMPARE(column(model, TrashTableModel::Name), (QStringList {"Work notes.txt"}));
+    model.setFilterText("");
+    QCOMPARE(column(model, TrashTableModel::Name), (QStringList {"beach.png", "Work notes.txt"}));
+}
+
+void TrashTableModelTest::expiryFollowsTheSettingsAge()
+{
+    using Unit = ExpiryAge::Unit;
+    TrashItem fromInfo = item("/t/files/a", 1, localTime(2024, 1, 31));
+    TrashItem fromChange = item("/t/files/b", 1);
+    fromChange.changed = localTime(2024, 3, 1);
+    TrashItem unknown = item("/t/files/c", 1);
+    TrashTableModel model;
+    model.setItems({fromInfo, fromChange, unknown});
+    model.sort(-1);
+
+    const QString never = "Never";
+    const struct {
+        const char* name;
+        std::optional<ExpiryAge> age;
+        QStringList expires;
+    } cases[] = {
+        {"expiry off", std::nullopt, {never, never, never}},
+        {"one month: January 31st ages to the end of February",
+         ExpiryAge {1, Unit::Month},
+         {shownDate(QDateTime(QDate(2024, 2, 29), QTime(10, 0))), shownDate(QDateTime(QDate(2024, 4, 1), QTime(10, 0))),
+          QString()}},
+        {"three hours", ExpiryAge {3, Unit::Hour},
+         {shownDate(QDateTime(QDate(2024, 1, 31), QTime(13, 0))), shownDate(QDateTime(QDate(2024, 3, 1), QTime(13, 0))),
+          QString()}},
+        {"an age past the calendar", ExpiryAge {INT_MAX, Unit::Year}, {never, never, QString()}},
+    };
+    for (const auto& c : cases) {
+        qInfo("%s", c.name);
+        model.setExpiryAge(c.age);
+        QCOMPARE(column(model, TrashTableModel::Expires), c.expires);
+    }
+    // Sorting by expiry puts the unknown first and "never" last.
+    model.setExpiryAge(ExpiryAge {2, Unit::Week});
+    model.sort(TrashTableModel::Expires, Qt::DescendingOrder);
+    QCOMPARE(column(model, TrashTableModel::Name), (QStringList {"b", "a", "c"}));
+}
+
+void TrashTableModelTest::statusLineCountsAndSums()
+{
+    const auto size = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); };
+    const struct {
+        const char* name;
+        std::vector<TrashItem> items;
+        QString status;
+    } cases[] = {
+        {"empty", {}, "Your Trash is empty"},
+        {"one unpacked item", {item("/t/files/a", 1500)}, "1 item, " + size(1500)},
+        {"packed items count their archives, and what packing saved",
+         {item("/t/files/a.zip", 4'000'000, {}, 1'000'000), item("/t/files/b", 500'000),
+          item("/t/files/c.zip", 1'500'000, {}, 500'000)},
+         "3 items, " + size(2'000'000) + ", " + size(4'000'000) + " saved by packing"},
+        {"nothing saved is not claimed", {item("/t/files/a.zip", 1000, {}, 2000)}, "1 item, " + size(2000)},
+    };
+    for (const auto& c : cases) {
+        qInfo("%s", c.name);
+        TrashTableModel model;
+        model.setItems(c.items);
+        QCOMPARE(model.statusText(), c.status);
+    }
+}
+
+QTEST_GUILESS_MAIN(TrashTableModelTest)
+#include "test_trash_table_model.moc"
