@@ -506,7 +506,7 @@ void ArchiveBrowserTest::deleteKeepsAnArchiveThatHoldsAMountPointAndSaysWhy()
     QCOMPARE(::mount(precious.c_str(), (archive / "inside").c_str(), nullptr, MS_BIND, nullptr), 0);
     const auto unmount = qScopeGuard([&] { ::umount2((archive / "inside").c_str(), MNT_DETACH); });
     setSetting(keys::k7DoD, true);
-    for (QPushButton* button : {mPane->mDeleteButton, mPane->mSecureDeleteButton}) {
+    for (QPushButton* button : {control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton")}) {
         mRuns.clear();
         showSettingsTab();
         showArchivesTab();
@@ -519,7 +519,7 @@ void ArchiveBrowserTest::deleteKeepsAnArchiveThatHoldsAMountPointAndSaysWhy()
         QVERIFY2(mRuns.empty(), "no removal tool was started");
         QCOMPARE(QString::fromStdString(readFile(precious / "thesis.txt")), QString("years of work"));
         QVERIFY(fs::exists(homeInfo() / "m.zip.trashinfo"));
-        const QString message = mPane->mArchiveMessageField->text();
+        const QString message = control<QLabel>("mArchiveMessageField")->text();
         QVERIFY2(message.contains("m.zip") &&
                      message.contains(QString::fromStdString("it is or holds a mount point (" +
                                                              (archive / "inside").string() + ")")),

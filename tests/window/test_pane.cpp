@@ -1005,11 +1005,11 @@ private slots:
         const QString shown = QString::fromStdString(image);
         const Case cases[] = {
             {"a progress signal's raw name",
-             [&] { pane.helperProgress({notify::kDProgress, "PACK 0 1 " + image}); }, pane.mInformationTextField,
+             [&] { pane.helperProgress({notify::kDProgress, "PACK 0 1 " + image}); }, control<QLabel>(pane, "mInformationTextField"),
              "Packing " + shown + " (1 of 1)"},
             {"a progress signal's escaped name",
              [&] { pane.helperProgress({notify::kDProgress, "PACK 0 1 " + escapedImage}); },
-             pane.mInformationTextField, "Packing " + shown + " (1 of 1)"},
+             control<QLabel>(pane, "mInformationTextField"), "Packing " + shown + " (1 of 1)"},
             {"the pass summary",
              [&] {
                  PassSummary summary;
@@ -1017,9 +1017,9 @@ private slots:
                  QVERIFY(writePassSummary(summary));
                  pane.showLastPass();
              },
-             pane.mLastPassString, "Last pass " + shown + ": 0 items packed, 0 old archives removed"},
+             control<QLabel>(pane, "mLastPassString"), "Last pass " + shown + ": 0 items packed, 0 old archives removed"},
             {"an error naming a path",
-             [&] { pane.showError("Cannot read " + shown); }, pane.mInformationTextField, "Cannot read " + shown},
+             [&] { pane.showError("Cannot read " + shown); }, control<QLabel>(pane, "mInformationTextField"), "Cannot read " + shown},
         };
         pane.helperStatus({notify::kDStatus, "COMPACTING"});
         for (const Case& c : cases) {
@@ -1037,10 +1037,9 @@ private slots:
         QCOMPARE(plainToolTip("/home/u/plain name.zip"), QString("/home/u/plain name.zip"));
         QVERIFY2(!fifo.openedByOthers(), "the window opened the FIFO a name pointed at");
         // Every label of the window that shows outside text.
-        for (QLabel* label : {pane.mStatusString, pane.mLastPassString, pane.mInformationTextField,
-                              pane.mSavedString, pane.mStorageNote, pane.mVersionString, pane.mArchiveStatusString,
-                              pane.mArchiveMessageField})
-            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+        for (const char* name : {"mStatusString", "mLastPassString", "mInformationTextField", "mSavedString",
+                                 "mStorageNote", "mVersionString", "mArchiveStatusString", "mArchiveMessageField"})
+            QVERIFY2(control<QLabel>(pane, name)->textFormat() == Qt::PlainText, name);
     }
 
     void theStorageNoteTellsWhereOverwritingCannotHelp()
