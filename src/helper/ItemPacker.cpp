@@ -35,6 +35,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace brellow {
 
@@ -166,19 +167,21 @@ std::string ItemPacker::archiveFormat()
     return format;
 }
 
-void ItemPacker::packEntry(const std::string& folder, const std::string& entryName, const std::string& format)
+std::optional<std::int64_t> ItemPacker::packEntry(const std::string& folder, const std::string& entryName,
+                                                  const std::string& format, Look look)
 {
     const std::string entryPath = folder + "/" + entryName;
     const std::string shown = escapedString(entryPath);
     const std::string extension = mPathTo7zip == kZipTool ? "zip" : format;
-    mProgress.step(progress::kPack, entryPath);
+    if (look == Look::First)
+        mProgress.step(progress::kPack, entryPath);
 
     const EntrySnapshot before = snapshotEntry(entryPath);
     if (!before.exists)
-        return;
+        return std::nullopt;
     if (const auto remainder = mRemainders.find(entryPath); remainder != mRemainders.end()) {
         if (remainder->second == before.fingerprint)
-            return;  // what could not be removed last time, unchanged: its archive exists
+            return std::nullopt;  // what could not be removed last time, unchanged: its archive exists
         mRemainders.erase(remainder);
     }
     if (before.specialFile) {
@@ -186,25 +189,29 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
         logLine("Trash item named: " + shown + " is or holds a special file (" + escapedString(*before.specialFile) +
                 "); it is left in place");
         ++mSummary.special;
-        return;
+        return std::nullopt;
     }
     // The archiver would read across the mount, and the removal stop at it:
     // another volume's files are neither packed nor removed.
     if (const auto mount = before.otherFileSystem ? before.otherFileSystem : mountPointWithin(entryPath)) {
         logLine("Trash item named: " + shown + " is or holds a mount point (" + escapedString(*mount) +
                 "); it is left in place");
-        return;
+        return std::nullopt;
     }
-    if (before.newestModificationNs > nowNs() - std::chrono::nanoseconds(mSettleTime).count()) {
+    const std::int64_t settlesAt = before.newestModificationNs + std::chrono::nanoseconds(mSettleTime).count();
+    if (settlesAt > nowNs()) {
+        // Soon settled: looked at again at the end of the folder's work.
+        if (look == Look::First && settlesAt <= nowNs() + std::chrono::nanoseconds(kLongestSettleWait).count())
+            return settlesAt;
         logLine("Trash item named: " + shown + " is still being written; it waits for the next pass");
         ++mSummary.beingWritten;
-        return;
+        return std::nullopt;
     }
     if (!uniqueFilename(entryName, folder, extension)) {
         // Every name is taken: the entry waits for a later pass.
         logLine("No free archive name for trash item named: " + shown);
         ++mSummary.failed;
-        return;
+        return std::nullopt;
     }
 
     const auto workArchive = newWorkArchive(folder, extension);
@@ -212,14 +219,14 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
         logLine("Could not compact trash item named: " + shown + " (no temporary archive: " + std::strerror(errno) +
                 ")");
         ++mSummary.failed;
-        return;
+        return std::nullopt;
     }
 
     const auto status = runArchiver(archiverArguments(format, *workArchive, entryPath, storesAsIs(entryPath)));
     if (!status) {
         // The archiver never started: nothing was written.
         ++mSummary.failed;
-        return;
+        return std::nullopt;
     }
     if (!status->succeeded()) {
         if (!cancelled()) {
@@ -228,11 +235,20 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
             ++mSummary.failed;
         }
         discardWorkArchive(*workArchive);
-        return;
+        return std::nullopt;
     }
     // The archive waits in its work folder for the batch's commit.
-    const std::uint64_t archiveSize = PassBatch::startWriteOut(*workArchive);
-    mBatch.add({entryPath, *workArchive, extension, before, archiveSize});
+    const PassBatch::Written written = PassBatch::startWriteOut(*workArchive);
+    mBatch.add({entryPath, *workArchive, extension, before, written.size, written.inode});
+    return std::nullopt;
+}
+
+void ItemPacker::waitUntilSettled(std::int64_t settledAtNs)
+{
+    // In short steps, so that a cancel ends the wait at once.
+    constexpr std::int64_t kStepNs = 50'000'000;
+    for (std::int64_t now = nowNs(); now < settledAtNs && !cancelled(); now = nowNs())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(kStepNs, settledAtNs - now)));
 }
 
 std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>& arguments)
@@ -282,7 +298,7 @@ bool ItemPacker::moveArchiveIntoPlace(const std::string& workArchive, const std:
                     " (its archive's trash info could not be written)");
             return false;
         }
-        if (renameNoReplace(AT_FDCWD, workArchive, AT_FDCWD, *candidate)) {
+        if (mSteps.moveIntoPlace(workArchive, *candidate)) {
             archivePath = *candidate;
             return true;
         }
@@ -320,47 +336,92 @@ std::optional<std::string> ItemPacker::placeArchive(const PassBatch::Packed& ite
     return archivePath;
 }
 
+void ItemPacker::setCommitSteps(CommitSteps steps)
+{
+    mSteps = std::move(steps);
+}
+
 void ItemPacker::commitBatch()
 {
-    std::vector<removaljournal::Removal> removals;
-    std::vector<PackedSizes> sizes;
-    for (const auto& item : mBatch.take()) {
-        if (auto archivePath = placeArchive(item)) {
-            removals.push_back({item.entryPath, std::move(*archivePath)});
-            sizes.push_back({item.before.apparentSize, item.archiveSize});
-        }
+    std::vector<Placed> placed;
+    for (auto& item : mBatch.take()) {
+        if (auto archivePath = placeArchive(item))
+            placed.push_back({std::move(item), std::move(*archivePath)});
     }
     closeWorkFolder();
-    if (removals.empty())
+    if (placed.empty())
         return;
-    // One line for the batch when its items stay beside their archives.
-    const auto keepAll = [&](const std::string& reason) {
-        const std::size_t count = removals.size();
-        const std::string others = count == 1 ? "" : " and " + std::to_string(count - 1) + " more";
-        logLine("Trash item named: " + escapedString(removals.front().entryPath) + others +
-                (count == 1 ? " is kept beside its archive: " : " are kept beside their archives: ") + reason);
-        mSummary.failed += count;
-    };
     // No original goes before its archive could survive a power cut.
     std::vector<std::string> archivePaths;
-    archivePaths.reserve(removals.size());
-    for (const auto& removal : removals)
-        archivePaths.push_back(removal.archivePath);
-    if (const std::string failure = PassBatch::makeDurable(archivePaths); !failure.empty()) {
-        keepAll("the archives could not be synced (" + escapedString(failure) + ")");
+    std::vector<removaljournal::Removal> removals;
+    archivePaths.reserve(placed.size());
+    removals.reserve(placed.size());
+    for (const auto& item : placed) {
+        archivePaths.push_back(item.archivePath);
+        removals.push_back({item.packed.entryPath, item.archivePath});
+    }
+    if (const std::string failure = mSteps.makeDurable(archivePaths); !failure.empty()) {
+        keepBatch(placed, "the archives could not be synced (" + escapedString(failure) + ")");
         return;
     }
     // Without the note, a kill during the removals would leave half-removed
     // items that the next pass packs again: the items wait instead.
-    if (!removaljournal::begin(removals)) {
-        keepAll("the removal journal could not be written");
+    if (!mSteps.writeJournal(removals)) {
+        keepBatch(placed, "the removal journal could not be written");
         return;
     }
     mRemoval.during([&] {
-        for (std::size_t i = 0; i < removals.size(); ++i)
-            countPacked(sizes[i], removeEntryAfterPacking(removals[i].entryPath));
+        for (const auto& item : placed)
+            removeUnlessChanged(item);
     });
     removaljournal::end();
+}
+
+void ItemPacker::keepBatch(const std::vector<Placed>& placed, const std::string& reason)
+{
+    // One line for the batch. Its archives may not be on the disk, and beside
+    // the kept items they would be packed a second time by the next pass.
+    const std::size_t count = placed.size();
+    const std::string others = count == 1 ? "" : " and " + std::to_string(count - 1) + " more";
+    logLine("Trash item named: " + escapedString(placed.front().packed.entryPath) + others +
+            (count == 1 ? " is kept and its archive taken back: " : " are kept and their archives taken back: ") +
+            reason);
+    mSummary.failed += count;
+    mRemoval.during([&] {
+        for (const auto& item : placed)
+            takeBackArchive(item);
+    });
+}
+
+void ItemPacker::takeBackArchive(const Placed& placed)
+{
+    // Only the file this batch moved there: another program may have put its
+    // own under the name since.
+    struct stat info {};
+    const bool ours = ::lstat(placed.archivePath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                      info.st_ino == placed.packed.archiveInode;
+    if (!ours || ::unlink(placed.archivePath.c_str()) != 0) {
+        logLine("The archive " + escapedString(placed.archivePath) + " of trash item named: " +
+                escapedString(placed.packed.entryPath) + " could not be taken back" +
+                (ours ? std::string(" (") + std::strerror(errno) + ")" : std::string()));
+        return;
+    }
+    trashinfo::removeArchiveInfo(placed.archivePath);
+}
+
+void ItemPacker::removeUnlessChanged(const Placed& placed)
+{
+    const PassBatch::Packed& item = placed.packed;
+    // Looked at again after the sync, which may have taken seconds: what was
+    // written into the item meanwhile is not in its archive.
+    if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
+        logLine("Trash item named: " + escapedString(item.entryPath) +
+                " changed while being compacted; it waits for the next pass");
+        ++mSummary.changed;
+        takeBackArchive(placed);
+        return;
+    }
+    countPacked({item.before.apparentSize, item.archiveSize}, removeEntryAfterPacking(item.entryPath));
 }
 
 void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)

@@ -8,10 +8,14 @@
 #include "ChildProcess.h"
 #include "PassBatch.h"
 #include "RemovalJournal.h"
+#include "RenameNoReplace.h"
+
+#include <fcntl.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,6 +32,19 @@ struct PassSummary;
 // looked at counts as taken).
 bool existsNoFollow(const std::string& path);
 
+// The steps of a batch's commit that write to the disk. The tests replace
+// one to make it fail, or to act between two of them.
+struct CommitSteps {
+    // Empty when the archives are durable, else the reason.
+    std::function<std::string(const std::vector<std::string>& archivePaths)> makeDurable = PassBatch::makeDurable;
+    // Moves a finished archive to its name without replacing anything; false
+    // with errno set when it failed.
+    std::function<bool(const std::string& from, const std::string& to)> moveIntoPlace =
+        [](const std::string& from, const std::string& to) { return renameNoReplace(AT_FDCWD, from, AT_FDCWD, to); };
+    std::function<bool(const std::vector<removaljournal::Removal>&)> writeJournal =
+        [](const std::vector<removaljournal::Removal>& removals) { return removaljournal::begin(removals); };
+};
+
 class ItemPacker {
 public:
     // pathTo7zip is the archiver (7za, or zip when it is /usr/bin/zip); the
@@ -42,12 +59,24 @@ public:
     // The archive format of the settings: "zip" or "7z".
     std::string archiveFormat();
     // Packs one entry of a Trash folder into its work folder and adds it to
-    // the batch; an entry that cannot be packed now is counted and left.
-    void packEntry(const std::string& folder, const std::string& entryName, const std::string& format);
+    // the batch; an entry that cannot be packed now is counted and left. At
+    // the first look an entry still being written that settles within
+    // kLongestSettleWait is neither counted nor left: it gives the moment it
+    // settles (nanoseconds since the epoch), to be looked at again then.
+    enum class Look { First, Again };
+    std::optional<std::int64_t> packEntry(const std::string& folder, const std::string& entryName,
+                                          const std::string& format, Look look = Look::First);
+    static constexpr std::chrono::seconds kLongestSettleWait {3};
+    // Waits until the moment given, or a cancel.
+    void waitUntilSettled(std::int64_t settledAtNs);
     bool batchFull() const { return mBatch.full(); }
     // Makes the batch's archives durable, notes its removals, removes its
-    // entries and drops the note; or keeps every entry when one step fails.
+    // entries and drops the note. When one step fails every entry is kept and
+    // the archives the batch placed are taken back, so that the next pass
+    // packs each entry once; an entry that changed since it was packed is
+    // kept and its archive taken back too.
     void commitBatch();
+    void setCommitSteps(CommitSteps steps);
     // False when something of the entry is left after its removal.
     bool removeEntryAfterPacking(const std::string& entryPath);
     // Ends the running archiver, if any (from any thread).
@@ -89,6 +118,17 @@ private:
     };
     // Adds a committed item to the pass's summary.
     void countPacked(const PackedSizes& sizes, bool removed);
+    // A batch item whose archive is at its name.
+    struct Placed {
+        PassBatch::Packed packed;
+        std::string archivePath;
+    };
+    // Removes a placed archive that holds no item durably, and its info.
+    void takeBackArchive(const Placed& placed);
+    void keepBatch(const std::vector<Placed>& placed, const std::string& reason);
+    // Removes the entry once it is found as it was packed; else keeps it and
+    // takes its archive back.
+    void removeUnlessChanged(const Placed& placed);
     // The path for the next archive in the batch's work folder in folder
     // (made on first use); nothing, with errno set, when it cannot be made.
     std::optional<std::string> newWorkArchive(const std::string& folder, const std::string& extension);
@@ -104,6 +144,7 @@ private:
     PassProgress& mProgress;
     ReportedRemoval& mRemoval;
     std::chrono::seconds mSettleTime {2};
+    CommitSteps mSteps;
     // What remained of entries that were packed but could not be removed
     // completely, by path: left alone while their snapshot stays the same.
     // Only the working pass touches it; each pass loads it from and saves it

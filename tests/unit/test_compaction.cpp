@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <cerrno>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -700,7 +702,7 @@ TEST_F(Compaction, VanishedTrashFolderIsNeverMadeAgain)
     EXPECT_TRUE(fs::is_empty(mountPoint));
 }
 
-TEST_F(Compaction, ItemStaysBesideItsArchiveWhenTheRemovalJournalCannotBeWritten)
+TEST_F(Compaction, ItemIsKeptAndItsArchiveTakenBackWhenTheRemovalJournalCannotBeWritten)
 {
     TempDir cache;
     const struct {
@@ -722,12 +724,140 @@ TEST_F(Compaction, ItemStaysBesideItsArchiveWhenTheRemovalJournalCannotBeWritten
         writeFile(entry("item"), "keep me");
         StderrCapture log;
         scheduler.compressThisTrash(trash());
-        EXPECT_EQ(names(), (std::vector<std::string> {"item", "item.zip"})) << c.name;
+        EXPECT_EQ(names(), std::vector<std::string> {"item"}) << c.name;
         EXPECT_NE(log.text().find("Trash item named: " + trash() +
-                                  "/item is kept beside its archive: the removal journal could not be written\n"),
+                                  "/item is kept and its archive taken back: the removal journal could not be "
+                                  "written\n"),
                   std::string::npos)
             << c.name;
     }
+    // With the journal writable again the next pass packs the item once.
+    fs::remove_all(cache / "brellow");
+    scheduler.compressThisTrash(trash());
+    EXPECT_EQ(names(), std::vector<std::string> {"item.zip"});
+}
+
+namespace {
+
+// Three items with trash info in a trash directory of the test's own.
+class FailedCommit : public CompressorTest {
+protected:
+    void SetUp() override
+    {
+        CompressorTest::SetUp();
+        mTop = makeTrashDirectory(mProgram, mTrash);
+        trashItems();
+    }
+    void trashItems()
+    {
+        for (const auto& folder : {mTop / "files", mTop / "info"}) {
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+        }
+        for (const char* name : {"a", "b", "c"}) {
+            writeFile(entry(name), std::string("content of ") + name);
+            writeFile(mTop / "info" / (std::string(name) + ".trashinfo"), infoText(std::string("/home/u/") + name));
+        }
+    }
+    std::vector<std::string> infoNames() const
+    {
+        std::vector<std::string> result;
+        for (const auto& item : fs::directory_iterator(mTop / "info"))
+            result.push_back(item.path().filename().string());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+    // After a plain pass: each item in one archive, each archive with its info.
+    void expectEachPackedOnce()
+    {
+        compressor().packer().setCommitSteps({});
+        compressor().compressThisTrash(trash());
+        EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b.zip", "c.zip"}));
+        EXPECT_EQ(infoNames(), (std::vector<std::string> {"a.zip.trashinfo", "b.zip.trashinfo", "c.zip.trashinfo"}));
+    }
+
+    fs::path mTop;
+};
+
+} // namespace
+
+TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
+{
+    const std::string b = trash() + "/b";
+    const struct {
+        const char* name;
+        std::function<void(CommitSteps&)> fail;
+        std::vector<std::string> left;  // in files/ after the failed pass
+        std::string line;
+    } cases[] = {
+        {"sync",
+         [](CommitSteps& steps) {
+             steps.makeDurable = [](const std::vector<std::string>&) { return std::string("/t: Input/output error"); };
+         },
+         {"a", "b", "c"},
+         " and 2 more are kept and their archives taken back: the archives could not be synced (/t: Input/output "
+         "error)\n"},
+        {"rename of one archive",
+         [b](CommitSteps& steps) {
+             steps.moveIntoPlace = [b](const std::string& from, const std::string& to) {
+                 if (to == b + ".zip") {
+                     errno = EIO;
+                     return false;
+                 }
+                 return renameNoReplace(AT_FDCWD, from, AT_FDCWD, to);
+             };
+         },
+         {"a.zip", "b", "c.zip"},
+         "Could not compact trash item named: " + b + " (Input/output error)\n"},
+        {"journal",
+         [](CommitSteps& steps) {
+             steps.writeJournal = [](const std::vector<removaljournal::Removal>&) { return false; };
+         },
+         {"a", "b", "c"},
+         " and 2 more are kept and their archives taken back: the removal journal could not be written\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trashItems();
+        CommitSteps steps;
+        c.fail(steps);
+        compressor().packer().setCommitSteps(steps);
+        StderrCapture log;
+        compressor().compressThisTrash(trash());
+        EXPECT_EQ(names(), c.left);
+        EXPECT_NE(log.text().find(c.line), std::string::npos) << log.text();
+        for (const auto& name : c.left)
+            EXPECT_TRUE(fs::exists(mTop / "info" / (name + ".trashinfo"))) << name;
+        EXPECT_EQ(infoNames().size(), 3u) << "no info of an archive that was taken back";
+        expectEachPackedOnce();
+    }
+}
+
+TEST_F(FailedCommit, ItemWrittenAfterTheSyncIsKeptAndPackedOnceLater)
+{
+    // The test writes into b between the batch's sync and the removals.
+    CommitSteps steps;
+    steps.makeDurable = [&](const std::vector<std::string>& archivePaths) {
+        const std::string failure = PassBatch::makeDurable(archivePaths);
+        std::ofstream(entry("b"), std::ios::app) << " and more";
+        return failure;
+    };
+    compressor().packer().setCommitSteps(steps);
+    StderrCapture log;
+    compressor().compressThisTrash(trash());
+    EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b", "c.zip"}));
+    EXPECT_EQ(readFile(entry("b")), "content of b and more");
+    EXPECT_EQ(infoNames(), (std::vector<std::string> {"a.zip.trashinfo", "b.trashinfo", "c.zip.trashinfo"}));
+    EXPECT_NE(log.text().find("Trash item named: " + trash() +
+                              "/b changed while being compacted; it waits for the next pass\n"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(compressor().lastPassSummary().changed, 1u);
+
+    expectEachPackedOnce();
+    TempDir out;
+    extract(entry("b.zip"), out.path());
+    EXPECT_EQ(readFile(out / "b"), "content of b and more");
 }
 
 TEST_F(Compaction, ItemHoldingAMountPointIsLeftInPlace)
