@@ -30,6 +30,8 @@ public:
     std::size_t itemCount() const { return mItemCount; }
     // The changes since the last call, folder by folder, in name order.
     std::vector<TrashChange> update();
+    // The items of the start still there at the last update, by path.
+    std::vector<std::string> itemsLeft() const;
 
 private:
     struct Folder {
