@@ -240,34 +240,23 @@ void Compressor::compressThisTrash(const std::string& trashPath)
     if (!names)
         return;
 
+    std::vector<std::string> entries;
+    for (const auto& name : *names) {
+        if (isArchiveName(name))
+            mExpiry.removeArchive(trashPath + "/" + name, removalDate);
+        else if (name[0] != '.')
+            entries.push_back(name);
+        if (cancelled())
+            return;
+    }
     // Entries still being written that settle soon: a pass asked for right
     // after trashing packs them once they have settled.
-    std::vector<std::string> unsettled;
-    std::int64_t settledAt = 0;
-    const auto packAll = [&](const std::vector<std::string>& entries, ItemPacker::Look look) {
-        for (const auto& name : entries) {
-            if (isArchiveName(name)) {
-                mExpiry.removeArchive(trashPath + "/" + name, removalDate);
-            } else if (name[0] != '.') {
-                if (const auto settles = mPacker.packEntry(trashPath, name, format, look)) {
-                    unsettled.push_back(name);
-                    settledAt = std::max(settledAt, *settles);
-                }
-            }
-            // A cancel ends the batch early: what was packed is committed.
-            if (mPacker.batchFull() || cancelled())
-                mPacker.commitBatch();
-            if (cancelled())
-                return;
-        }
-        mPacker.commitBatch();
-    };
-    packAll(*names, ItemPacker::Look::First);
-    if (unsettled.empty() || cancelled())
+    ItemPacker::Unsettled unsettled = mPacker.packEntries(trashPath, entries, format);
+    if (unsettled.names.empty() || cancelled())
         return;
-    mPacker.waitUntilSettled(settledAt);
+    mPacker.waitUntilSettled(unsettled.settledAtNs);
     if (!cancelled())
-        packAll(std::vector<std::string>(std::move(unsettled)), ItemPacker::Look::Again);
+        mPacker.packEntries(trashPath, unsettled.names, format, ItemPacker::Look::Again);
 }
 
 void Compressor::writeSummary()

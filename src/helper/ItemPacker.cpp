@@ -10,6 +10,8 @@
 
 #include "ItemPacker.h"
 
+#include "ItemPackerQueue.h"
+
 #include "ArchiveInfo.h"
 #include "ArchiveName.h"
 #include "CompressedContent.h"
@@ -29,9 +31,11 @@
 #include "TrashInfo.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -105,7 +109,8 @@ bool ItemPacker::removeWorkFolder(const std::string& workFolder)
 }
 
 std::vector<std::string> ItemPacker::archiverArguments(const std::string& format, const std::string& archivePath,
-                                                       const std::string& entryPath, bool storeOnly) const
+                                                       const std::string& entryPath, bool storeOnly,
+                                                       bool oneThread) const
 {
     // zip follows links unless told -y: a trashed link to a folder would pull
     // the whole target into the Trash.
@@ -118,6 +123,8 @@ std::vector<std::string> ItemPacker::archiverArguments(const std::string& format
     std::vector<std::string> arguments {"a", "-t" + format, storeOnly ? "-mx=0" : "-mx=9"};
     if (format == "7z" && !storeOnly)
         arguments.insert(arguments.end(), {"-m0=lzma", "-mfb=64", "-md=32m"});
+    if (oneThread)
+        arguments.push_back("-mmt=1");
     // -spd: names are names, never wildcards ("w*" must not take in its neighbours).
     arguments.insert(arguments.end(), {"-spd", archivePath, entryPath});
     return arguments;
@@ -167,21 +174,51 @@ std::string ItemPacker::archiveFormat()
     return format;
 }
 
-std::optional<std::int64_t> ItemPacker::packEntry(const std::string& folder, const std::string& entryName,
-                                                  const std::string& format, Look look)
+ItemPacker::Unsettled ItemPacker::packEntries(const std::string& folder, const std::vector<std::string>& entryNames,
+                                              const std::string& format, Look look)
+{
+    Unsettled unsettled;
+    std::vector<Job> jobs;
+    for (const auto& name : entryNames) {
+        if (cancelled())
+            break;
+        Prepared prepared = prepareEntry(folder, name, format, look);
+        if (prepared.job)
+            jobs.push_back(std::move(*prepared.job));
+        if (prepared.settlesAt) {
+            unsettled.names.push_back(name);
+            unsettled.settledAtNs = std::max(unsettled.settledAtNs, *prepared.settlesAt);
+        }
+    }
+    // The largest first, so that the pass does not end waiting for one big item.
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const Job& a, const Job& b) { return a.before.apparentSize > b.before.apparentSize; });
+    runJobs(jobs, format, look);
+    // What was packed is committed, also after a cancel.
+    commitBatch();
+    closeWorkFolder();
+    return unsettled;
+}
+
+ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const std::string& entryName,
+                                              const std::string& format, Look look)
 {
     const std::string entryPath = folder + "/" + entryName;
     const std::string shown = escapedString(entryPath);
     const std::string extension = mPathTo7zip == kZipTool ? "zip" : format;
-    if (look == Look::First)
-        mProgress.step(progress::kPack, entryPath);
+    // An entry that gets an archiver is counted in the progress as it starts.
+    const auto left = [&]() -> Prepared {
+        if (look == Look::First)
+            mProgress.step(progress::kPack, entryPath);
+        return {};
+    };
 
     const EntrySnapshot before = snapshotEntry(entryPath);
     if (!before.exists)
-        return std::nullopt;
+        return left();
     if (const auto remainder = mRemainders.find(entryPath); remainder != mRemainders.end()) {
         if (remainder->second == before.fingerprint)
-            return std::nullopt;  // what could not be removed last time, unchanged: its archive exists
+            return left();  // what could not be removed last time, unchanged: its archive exists
         mRemainders.erase(remainder);
     }
     if (before.specialFile) {
@@ -189,58 +226,105 @@ std::optional<std::int64_t> ItemPacker::packEntry(const std::string& folder, con
         logLine("Trash item named: " + shown + " is or holds a special file (" + escapedString(*before.specialFile) +
                 "); it is left in place");
         ++mSummary.special;
-        return std::nullopt;
+        return left();
     }
     // The archiver would read across the mount, and the removal stop at it:
     // another volume's files are neither packed nor removed.
     if (const auto mount = before.otherFileSystem ? before.otherFileSystem : mountPointWithin(entryPath)) {
         logLine("Trash item named: " + shown + " is or holds a mount point (" + escapedString(*mount) +
                 "); it is left in place");
-        return std::nullopt;
+        return left();
     }
     const std::int64_t settlesAt = before.newestModificationNs + std::chrono::nanoseconds(mSettleTime).count();
     if (settlesAt > nowNs()) {
         // Soon settled: looked at again at the end of the folder's work.
-        if (look == Look::First && settlesAt <= nowNs() + std::chrono::nanoseconds(kLongestSettleWait).count())
-            return settlesAt;
+        if (look == Look::First && settlesAt <= nowNs() + std::chrono::nanoseconds(kLongestSettleWait).count()) {
+            Prepared later = left();
+            later.settlesAt = settlesAt;
+            return later;
+        }
         logLine("Trash item named: " + shown + " is still being written; it waits for the next pass");
         ++mSummary.beingWritten;
-        return std::nullopt;
+        return left();
     }
     if (!uniqueFilename(entryName, folder, extension)) {
         // Every name is taken: the entry waits for a later pass.
         logLine("No free archive name for trash item named: " + shown);
         ++mSummary.failed;
-        return std::nullopt;
+        return left();
     }
 
-    const auto workArchive = newWorkArchive(folder, extension);
+    auto workArchive = newWorkArchive(folder, extension);
     if (!workArchive) {
         logLine("Could not compact trash item named: " + shown + " (no temporary archive: " + std::strerror(errno) +
                 ")");
         ++mSummary.failed;
-        return std::nullopt;
+        return left();
     }
+    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath)}, std::nullopt};
+}
 
-    const auto status = runArchiver(archiverArguments(format, *workArchive, entryPath, storesAsIs(entryPath)));
+void ItemPacker::runJobs(const std::vector<Job>& jobs, const std::string& format, Look look)
+{
+    const unsigned archivers = archiverCount();
+    // 7z's compression takes memory per thread: one each when several run.
+    const bool oneThread = archivers > 1 && jobs.size() > 1;
+    ItemPackerQueue queue(jobs.size(), archivers, [&](std::size_t index) -> std::optional<ExitStatus> {
+        const Job& job = jobs[index];
+        if (cancelled())
+            return ExitStatus {};
+        if (look == Look::First)
+            mProgress.step(progress::kPack, job.entryPath);
+        return runArchiver(archiverArguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread));
+    });
+    while (const auto finished = queue.next()) {
+        finishJob(jobs[finished->job], finished->status);
+        // A cancel ends the batch early: what was packed is committed.
+        if (cancelled())
+            queue.stop();
+        if (mBatch.full() || cancelled())
+            commitBatch();
+    }
+}
+
+void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& status)
+{
     if (!status) {
         // The archiver never started: nothing was written.
         ++mSummary.failed;
-        return std::nullopt;
+        return;
     }
     if (!status->succeeded()) {
         if (!cancelled()) {
-            logLine("Could not compact trash item named: " + shown + " (" + mPathTo7zip + ": " + status->describe() +
-                    ")");
+            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mPathTo7zip +
+                    ": " + status->describe() + ")");
             ++mSummary.failed;
         }
-        discardWorkArchive(*workArchive);
-        return std::nullopt;
+        discardWorkArchive(job.workArchive);
+        return;
     }
     // The archive waits in its work folder for the batch's commit.
-    const PassBatch::Written written = PassBatch::startWriteOut(*workArchive);
-    mBatch.add({entryPath, *workArchive, extension, before, written.size, written.inode});
-    return std::nullopt;
+    const PassBatch::Written written = PassBatch::startWriteOut(job.workArchive);
+    mBatch.add({job.entryPath, job.workArchive, job.extension, job.before, written.size, written.inode});
+}
+
+unsigned ItemPacker::archiverCount()
+{
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    unsigned count = ::sched_getaffinity(0, sizeof processors, &processors) == 0
+                         ? static_cast<unsigned>(CPU_COUNT(&processors))
+                         : 1;
+    count = std::max(count, 1u);
+    const auto stored = Preferences::forAppID(mAppID).copyAppValue(keys::kArchivers);
+    if (!stored)
+        return count;
+    if (!stored->isNumber() || stored->number < 1) {
+        logLine(std::string("The number of archivers ") + keys::kArchivers +
+                " is not a whole number from 1; one for each processor runs");
+        return count;
+    }
+    return std::min(static_cast<unsigned>(stored->number), count);
 }
 
 void ItemPacker::waitUntilSettled(std::int64_t settledAtNs)
@@ -260,18 +344,19 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
     if (cancelled())
         return ExitStatus {};
     auto child = ChildProcess::spawn(mPathTo7zip, arguments, ChildProcess::Output::Discard, error);
-    mTask = child ? &*child : nullptr;
+    if (child)
+        mTasks.push_back(&*child);
     taskLock.unlock();
     if (!child) {
         logLine("Could not start the archiver " + mPathTo7zip + ": " + std::strerror(error));
         return std::nullopt;
     }
 
-    // The child stays unreaped until mTask is cleared: its id cannot be
+    // The child stays unreaped until it leaves mTasks: its id cannot be
     // reused while a cancel may still signal it.
     child->waitUntilExitKeepingId();
     taskLock.lock();
-    mTask = nullptr;
+    std::erase(mTasks, &*child);
     taskLock.unlock();
     child->reap();
     return child->exitStatus();
@@ -348,7 +433,6 @@ void ItemPacker::commitBatch()
         if (auto archivePath = placeArchive(item))
             placed.push_back({std::move(item), std::move(*archivePath)});
     }
-    closeWorkFolder();
     if (placed.empty())
         return;
     // No original goes before its archive could survive a power cut.
@@ -457,8 +541,8 @@ bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath)
 void ItemPacker::terminateArchiver()
 {
     std::lock_guard lock(mTaskLock);
-    if (mTask)
-        mTask->terminate();
+    for (ChildProcess* task : mTasks)
+        task->terminate();
 }
 
 bool ItemPacker::storesAsIs(const std::string& entryPath)
@@ -485,6 +569,9 @@ std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder,
 
 void ItemPacker::discardWorkArchive(const std::string& workArchive)
 {
+    // An archiver ended by a cancel before it began writes nothing.
+    if (!existsNoFollow(workArchive))
+        return;
     mRemoval.during([&] { ::unlink(workArchive.c_str()); });
 }
 

@@ -58,18 +58,26 @@ public:
 
     // The archive format of the settings: "zip" or "7z".
     std::string archiveFormat();
-    // Packs one entry of a Trash folder into its work folder and adds it to
-    // the batch; an entry that cannot be packed now is counted and left. At
-    // the first look an entry still being written that settles within
-    // kLongestSettleWait is neither counted nor left: it gives the moment it
-    // settles (nanoseconds since the epoch), to be looked at again then.
+    // Packs entries of a Trash folder, up to archiverCount() at once, the
+    // largest first, each into the folder's work folder, and commits them in
+    // batches; an entry that cannot be packed now is counted and left. At the
+    // first look an entry still being written that settles within
+    // kLongestSettleWait is neither counted nor left: it is named in the
+    // answer, with the moment the last of them settles (nanoseconds since the
+    // epoch), to be looked at again then.
     enum class Look { First, Again };
-    std::optional<std::int64_t> packEntry(const std::string& folder, const std::string& entryName,
-                                          const std::string& format, Look look = Look::First);
+    struct Unsettled {
+        std::vector<std::string> names;
+        std::int64_t settledAtNs = 0;
+    };
+    Unsettled packEntries(const std::string& folder, const std::vector<std::string>& entryNames,
+                          const std::string& format, Look look = Look::First);
     static constexpr std::chrono::seconds kLongestSettleWait {3};
     // Waits until the moment given, or a cancel.
     void waitUntilSettled(std::int64_t settledAtNs);
-    bool batchFull() const { return mBatch.full(); }
+    // How many archivers run at once: the processors this process may use,
+    // or fewer when the settings say so.
+    unsigned archiverCount();
     // Makes the batch's archives durable, notes its removals, removes its
     // entries and drops the note. When one step fails every entry is kept and
     // the archives the batch placed are taken back, so that the next pass
@@ -79,15 +87,17 @@ public:
     void setCommitSteps(CommitSteps steps);
     // False when something of the entry is left after its removal.
     bool removeEntryAfterPacking(const std::string& entryPath);
-    // Ends the running archiver, if any (from any thread).
+    // Ends every running archiver (from any thread).
     void terminateArchiver();
 
     std::optional<std::string> uniqueFilename(const std::string& entryName, const std::string& folderPath,
                                               const std::string& extension);
     // The archiver command line for an entry and its archive.
-    // With storeOnly the files are stored as they are, not compressed.
+    // With storeOnly the files are stored as they are, not compressed; with
+    // oneThread the archiver uses one processor (when several run at once).
     std::vector<std::string> archiverArguments(const std::string& format, const std::string& archivePath,
-                                               const std::string& entryPath, bool storeOnly = false) const;
+                                               const std::string& entryPath, bool storeOnly = false,
+                                               bool oneThread = false) const;
 
     // An entry whose tree changed less than this long ago is left for a later
     // pass: something may still be writing it.
@@ -104,6 +114,25 @@ public:
     static bool removeWorkFolder(const std::string& workFolder);
 
 private:
+    // An entry ready for its archiver.
+    struct Job {
+        std::string entryPath;
+        std::string workArchive;
+        std::string extension;
+        EntrySnapshot before;
+        bool storeOnly = false;
+    };
+    // What the first look at an entry found: a job, the moment an entry still
+    // being written settles, or nothing (the entry was counted and left).
+    struct Prepared {
+        std::optional<Job> job;
+        std::optional<std::int64_t> settlesAt;
+    };
+    Prepared prepareEntry(const std::string& folder, const std::string& entryName, const std::string& format,
+                          Look look);
+    void runJobs(const std::vector<Job>& jobs, const std::string& format, Look look);
+    // Adds a job whose archiver ended to the batch, or counts it as failed.
+    void finishJob(const Job& job, const std::optional<ExitStatus>& status);
     bool cancelled() const { return mCancelled.load(); }
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
@@ -157,7 +186,7 @@ private:
     // were written into it.
     std::string mWorkFolder;
     unsigned mWorkArchives = 0;
-    ChildProcess* mTask = nullptr;  // the running archiver; guarded by mTaskLock
+    std::vector<ChildProcess*> mTasks;  // the running archivers; guarded by mTaskLock
     std::mutex mTaskLock;
 };
 

@@ -26,5 +26,7 @@ inline constexpr const char* kLimit = "mLimitCheckbox";
 inline constexpr const char* kLimitPercent = "mLimitPercent";
 // Items whose every file is of a compressed type are stored, not compressed again.
 inline constexpr const char* kStoreCompressed = "mStoreCompressedCheckbox";
+// At most this many archivers at once (default: one for each processor).
+inline constexpr const char* kArchivers = "mArchivers";
 
 } // namespace brellow::keys

@@ -262,7 +262,9 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
     ASSERT_TRUE(waiting->waitForExit());
     EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
     EXPECT_EQ(withoutProgress(waiting->standardOutput()),
-              "0 items packed, 0 old archives removed, 2 items left in the Trash\n");
+              "0 items packed, 0 old archives removed, 2 items left in the Trash\nleft in the Trash: " +
+                  (mHome.trashFiles() / "first").string() + "\nleft in the Trash: " +
+                  (mHome.trashFiles() / "second").string() + "\n");
     EXPECT_TRUE(waiting->standardOutput().starts_with("Packing first (1 of 2)\n") ||
                 waiting->standardOutput().starts_with("Packing second (1 of 2)\n"))
         << waiting->standardOutput();
