@@ -1,9 +1,9 @@
 #pragma once
-// The packer of a pass: packs one Trash item at a time into an archive in a
-// hidden work folder beside it, and at each batch's commit moves the archives
-// to their free names and removes the items. It owns the running archiver (so
-// that a cancel can end it) and the remainders of items that could not be
-// removed completely.
+// The packer of a pass: packs Trash items, several at once, into archives in a
+// hidden work folder beside them, and at each batch's commit moves the
+// archives to their free names and removes the items. It owns the running
+// archivers (so that a cancel can end them) and the remainders of items that
+// could not be removed completely.
 
 #include "ChildProcess.h"
 #include "PassBatch.h"
