@@ -77,9 +77,9 @@ restore_trash() {
 
 now() { date +%s.%N; }
 
-# At the helper's children's priority (nice 19, idle I/O class), so that
-# both sides yield alike to whatever else the machine runs.
-background() { nice -n 19 ionice -c 3 "$@"; }
+# At the helper's children's priority (SCHED_IDLE, nice 19, idle I/O class),
+# so that both sides yield alike to whatever else the machine runs.
+background() { chrt --idle 0 nice -n 19 ionice -c 3 "$@"; }
 # The command prefix that runs a program on BENCH_CPU.
 PINNED=()
 [ "$BENCH_CPU" = all ] || PINNED=(taskset -c "$BENCH_CPU")
