@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # A compaction pass of the helper against the floor: a bare posix_spawn program
 # (bench/spawn_reference.cpp) that runs the same archiver and removal command
-# lines for the same items, and a shell loop that does the same. Each program
-# works on a fresh copy of the same Trash; the order of the three changes from
-# round to round. Two sets of items:
+# lines for the same items one after the other (the sequential reference) and
+# N at a time (the parallel reference, N = the processors it may use, each
+# archiver with -mmt=1 as the helper's when several run), and a shell loop that
+# does the same one by one. Each program works on a fresh copy of the same
+# Trash; the order of the four changes from round to round. Two sets of items:
 #   small: 300 small files and 3 folders of 20 files, each with its trash info
 #   large: LARGE_FILES files of LARGE_MIB MiB (20 of 5 by default)
 # and, unless SCALING=0, one pass over SCALE_ITEMS (5 000) small files beside
 # one over a tenth of them, for the cost per item as the Trash grows.
 # Prints the medians, the median of the pairwise ratios and the goals.
 # ROUNDS (5), SETS ("small large"), BENCH_DIR (the file system to measure on),
-# BENCH_CPU (the processor every measured program runs on; "all" for any).
+# BENCH_CPU (the processor every measured program runs on; by default "all":
+# the helper packs on every processor it may use).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 ROUNDS=${ROUNDS:-5}
@@ -19,16 +22,17 @@ LARGE_FILES=${LARGE_FILES:-20}
 LARGE_MIB=${LARGE_MIB:-5}
 SCALING=${SCALING:-1}
 SCALE_ITEMS=${SCALE_ITEMS:-5000}
-# One processor for both sides: a child stays on the processor its parent runs
-# on, and processors of a virtual machine need not be alike (on one machine
-# here a 5 MiB archive took 1.7 s on one and 2.2 s on the other), so where
-# each side happened to run would decide the ratio.
-BENCH_CPU=${BENCH_CPU:-$(( $(nproc) - 1 ))}
+# A number pins every side to that one processor (then the helper runs one
+# archiver at a time): processors of a virtual machine need not be alike (on
+# one machine here a 5 MiB archive took 1.7 s on one and 2.2 s on the other).
+BENCH_CPU=${BENCH_CPU:-all}
 SPAWN_TOOL=$ROOT/build/bench/spawn_reference
 cmake --build "$ROOT/build" --target spawn_reference >/dev/null
 bench_setup
 TEMPLATE=$WORK/template
 HZ=$(getconf CLK_TCK)
+# How many archivers the helper and the parallel reference run at once.
+if [ "$BENCH_CPU" = all ]; then AT_ONCE=$(nproc); else AT_ONCE=1; fi
 
 # A Trash of the chosen set in $TEMPLATE, every item with its trash info and
 # an hour old.
@@ -73,9 +77,9 @@ restore_trash() {
 
 now() { date +%s.%N; }
 
-# At the helper's children's priority (nice 19, idle I/O class), so that
-# both sides yield alike to whatever else the machine runs.
-background() { nice -n 19 ionice -c 3 "$@"; }
+# At the helper's children's priority (SCHED_IDLE, nice 19, idle I/O class),
+# so that both sides yield alike to whatever else the machine runs.
+background() { chrt --idle 0 nice -n 19 ionice -c 3 "$@"; }
 # The command prefix that runs a program on BENCH_CPU.
 PINNED=()
 [ "$BENCH_CPU" = all ] || PINNED=(taskset -c "$BENCH_CPU")
@@ -121,7 +125,7 @@ helper_children_ticks() { awk '{print $16 + $17}' "/proc/$HELPER_PID/stat"; }
 spawn_run() {
   local start end
   start=$(now)
-  background "${PINNED[@]}" "$SPAWN_TOOL" "$SEVENZA" "$TRASH"
+  background "${PINNED[@]}" "$SPAWN_TOOL" "$@" "$SEVENZA" "$TRASH"
   end=$(now)
   calc "$end - $start"
   times
@@ -165,10 +169,10 @@ run_set() {
   local set=$1 round turn program
   make_template "$set"
   local count; count=$(items)
-  helper_times=() spawn_times=() loop_times=() cpu_per_item=() helper_work=() spawn_work=()
+  helper_times=() spawn_times=() loop_times=() cpu_per_item=() helper_work=() spawn_work=() parallel_times=()
   for round in $(seq "$ROUNDS"); do
-    for turn in 0 1 2; do
-      program=$(( (round + turn) % 3 ))
+    for turn in 0 1 2 3; do
+      program=$(( (round + turn) % 4 ))
       restore_trash
       case $program in
       0) helper_pass
@@ -181,13 +185,18 @@ run_set() {
          spawn_work+=("$(calc "$(seconds "$user") + $(seconds "$system")")")
          check_packed "spawn program" ;;
       2) loop_times+=("$(timed pinned_loop)") ;;
+      3) { read -r wall; read -r _; read -r _; } < <(spawn_run -j "$AT_ONCE")
+         parallel_times+=("$wall")
+         check_packed "parallel spawn program" ;;
       esac
     done
   done
   local goal=1.10
   [ "$set" = large ] && goal=1.02
+  [ "$AT_ONCE" -gt 1 ] && goal=0.60
   echo "== $set set: $count items, $ROUNDS rounds"
-  report_ratio "helper pass" "spawn program" pass/spawn "${helper_times[*]}" "${spawn_times[*]}" "$goal"
+  report_ratio "helper pass" "spawn program" pass/sequential "${helper_times[*]}" "${spawn_times[*]}" "$goal"
+  report_ratio "helper pass" "parallel spawn program" pass/parallel "${helper_times[*]}" "${parallel_times[*]}" 1.10
   # The same programs' CPU time grows and shrinks with the machine's speed
   # (by a fifth from run to run on a shared virtual machine), and the wall
   # time with it: wall time per second of the archivers' and removals' CPU
@@ -223,7 +232,7 @@ run_scaling() {
 # The pass always syncs each batch before removing its originals: on tmpfs
 # that costs nothing, so the figures count only on a disk file system.
 echo "file system: $(df --output=fstype "$WORK" | tail -1) (durability on: the pass syncs every batch)," \
-  "$(nproc) processors (measured on: $BENCH_CPU), load $(cut -d' ' -f1-3 /proc/loadavg)"
+  "$(nproc) processors (measured on: $BENCH_CPU, $AT_ONCE archivers at once), load $(cut -d' ' -f1-3 /proc/loadavg)"
 start_monitor
 start_helper "${PINNED[@]}"
 for set in $SETS; do run_set "$set"; done

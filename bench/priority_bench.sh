@@ -4,12 +4,15 @@
 # alone, during, ...), so that drift of a shared machine hits both alike.
 # Prints the median wall time of each over RUNS pairs and their ratio
 # (during / alone; goal: at most 1.10).
-# Usage: bench/priority_bench.sh   (RUNS, JOB_LOOPS and ITEM_MIB may be set)
+# The job runs on every processor at once (JOBS copies, one per processor by
+# default), as the pass's archivers do.
+# Usage: bench/priority_bench.sh   (RUNS, JOBS, JOB_LOOPS and ITEM_MIB may be set)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 RUNS=${RUNS:-7}
 JOB_LOOPS=${JOB_LOOPS:-15000000}  # about a second of one core
 ITEM_MIB=${ITEM_MIB:-48}
+JOBS=${JOBS:-$(nproc)}
 bench_setup
 
 # Random data keeps 7za busy on every core for far longer than the job.
@@ -24,10 +27,15 @@ fill_trash() {
 
 now() { date +%s.%N; }
 
-# The user's job: one core's worth of arithmetic, no I/O.
+# The user's job: one core's worth of arithmetic, no I/O, on JOBS cores.
 job() {
-  local start; start=$(now)
-  awk -v n="$JOB_LOOPS" 'BEGIN { s = 0; for (i = 0; i < n; i++) s += i % 7; if (s < 0) print s }'
+  local start pids=() _
+  start=$(now)
+  for _ in $(seq "$JOBS"); do
+    awk -v n="$JOB_LOOPS" 'BEGIN { s = 0; for (i = 0; i < n; i++) s += i % 7; if (s < 0) print s }' &
+    pids+=("$!")
+  done
+  wait "${pids[@]}"
   calc "$(now) - $start"
 }
 

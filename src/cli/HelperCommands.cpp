@@ -196,6 +196,21 @@ bool requestPass(HelperClient& client)
     }
 }
 
+// Names the items the pass left and, from its summary, why; a failure when
+// an item that could have been packed was not (the archiver, the move or the
+// removal failed).
+int reportItemsLeft(const TrashWatch& watch)
+{
+    const std::vector<std::string> left = watch.itemsLeft();
+    for (const auto& item : left)
+        std::cout << "left in the Trash: " << displayText(item) << '\n';
+    const std::optional<PassSummary> summary = readPassSummary();
+    if (!left.empty() && summary && summary->leftTotal() > 0)
+        std::cout << describePassSummary(*summary).back() << '\n';
+    std::cout.flush();
+    return summary && summary->failed > 0 ? kExitFailure : kExitSuccess;
+}
+
 // Follows the pass until the helper says it is ready and, asked again, still
 // says so: a pass started while another one works ends at once with "READY",
 // while the other goes on. A helper told to quit ends right after its
@@ -231,7 +246,7 @@ int waitForPass(HelperClient& client, TrashWatch& watch)
     }
     report.show(watch.update());
     report.finish();
-    return kExitSuccess;
+    return reportItemsLeft(watch);
 }
 
 int compact(const Invocation& invocation, HelperClient& client)

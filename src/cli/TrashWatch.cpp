@@ -82,4 +82,13 @@ std::vector<TrashChange> TrashWatch::update()
     return changes;
 }
 
+std::vector<std::string> TrashWatch::itemsLeft() const
+{
+    std::vector<std::string> left;
+    for (const auto& folder : mFolders)
+        for (const auto& item : folder.items)
+            left.push_back(folder.path + "/" + item);
+    return left;
+}
+
 } // namespace brellow::cli

@@ -32,6 +32,8 @@ public:
     // order, then items in the order of the folder's listing, which is the
     // order in which the helper packs them.
     std::vector<TrashChange> update();
+    // The items of the start still there at the last update, by path.
+    std::vector<std::string> itemsLeft() const;
 
 private:
     struct Folder {

@@ -240,18 +240,23 @@ void Compressor::compressThisTrash(const std::string& trashPath)
     if (!names)
         return;
 
+    std::vector<std::string> entries;
     for (const auto& name : *names) {
         if (isArchiveName(name))
             mExpiry.removeArchive(trashPath + "/" + name, removalDate);
         else if (name[0] != '.')
-            mPacker.packEntry(trashPath, name, format);
-        // A cancel ends the batch early: what was packed is committed.
-        if (mPacker.batchFull() || cancelled())
-            mPacker.commitBatch();
+            entries.push_back(name);
         if (cancelled())
             return;
     }
-    mPacker.commitBatch();
+    // Entries still being written that settle soon: a pass asked for right
+    // after trashing packs them once they have settled.
+    ItemPacker::Unsettled unsettled = mPacker.packEntries(trashPath, entries, format);
+    if (unsettled.names.empty() || cancelled())
+        return;
+    mPacker.waitUntilSettled(unsettled.settledAtNs);
+    if (!cancelled())
+        mPacker.packEntries(trashPath, unsettled.names, format, ItemPacker::Look::Again);
 }
 
 void Compressor::writeSummary()

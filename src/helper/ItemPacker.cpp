@@ -10,6 +10,8 @@
 
 #include "ItemPacker.h"
 
+#include "ItemPackerQueue.h"
+
 #include "ArchiveInfo.h"
 #include "ArchiveName.h"
 #include "CompressedContent.h"
@@ -29,12 +31,15 @@
 #include "TrashInfo.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace brellow {
 
@@ -104,7 +109,8 @@ bool ItemPacker::removeWorkFolder(const std::string& workFolder)
 }
 
 std::vector<std::string> ItemPacker::archiverArguments(const std::string& format, const std::string& archivePath,
-                                                       const std::string& entryPath, bool storeOnly) const
+                                                       const std::string& entryPath, bool storeOnly,
+                                                       bool oneThread) const
 {
     // zip follows links unless told -y: a trashed link to a folder would pull
     // the whole target into the Trash.
@@ -117,6 +123,8 @@ std::vector<std::string> ItemPacker::archiverArguments(const std::string& format
     std::vector<std::string> arguments {"a", "-t" + format, storeOnly ? "-mx=0" : "-mx=9"};
     if (format == "7z" && !storeOnly)
         arguments.insert(arguments.end(), {"-m0=lzma", "-mfb=64", "-md=32m"});
+    if (oneThread)
+        arguments.push_back("-mmt=1");
     // -spd: names are names, never wildcards ("w*" must not take in its neighbours).
     arguments.insert(arguments.end(), {"-spd", archivePath, entryPath});
     return arguments;
@@ -166,19 +174,51 @@ std::string ItemPacker::archiveFormat()
     return format;
 }
 
-void ItemPacker::packEntry(const std::string& folder, const std::string& entryName, const std::string& format)
+ItemPacker::Unsettled ItemPacker::packEntries(const std::string& folder, const std::vector<std::string>& entryNames,
+                                              const std::string& format, Look look)
+{
+    Unsettled unsettled;
+    std::vector<Job> jobs;
+    for (const auto& name : entryNames) {
+        if (cancelled())
+            break;
+        Prepared prepared = prepareEntry(folder, name, format, look);
+        if (prepared.job)
+            jobs.push_back(std::move(*prepared.job));
+        if (prepared.settlesAt) {
+            unsettled.names.push_back(name);
+            unsettled.settledAtNs = std::max(unsettled.settledAtNs, *prepared.settlesAt);
+        }
+    }
+    // The largest first, so that the pass does not end waiting for one big item.
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const Job& a, const Job& b) { return a.before.apparentSize > b.before.apparentSize; });
+    runJobs(jobs, format, look);
+    // What was packed is committed, also after a cancel.
+    commitBatch();
+    closeWorkFolder();
+    return unsettled;
+}
+
+ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const std::string& entryName,
+                                              const std::string& format, Look look)
 {
     const std::string entryPath = folder + "/" + entryName;
     const std::string shown = escapedString(entryPath);
     const std::string extension = mPathTo7zip == kZipTool ? "zip" : format;
-    mProgress.step(progress::kPack, entryPath);
+    // An entry that gets an archiver is counted in the progress as it starts.
+    const auto left = [&]() -> Prepared {
+        if (look == Look::First)
+            mProgress.step(progress::kPack, entryPath);
+        return {};
+    };
 
     const EntrySnapshot before = snapshotEntry(entryPath);
     if (!before.exists)
-        return;
+        return left();
     if (const auto remainder = mRemainders.find(entryPath); remainder != mRemainders.end()) {
         if (remainder->second == before.fingerprint)
-            return;  // what could not be removed last time, unchanged: its archive exists
+            return left();  // what could not be removed last time, unchanged: its archive exists
         mRemainders.erase(remainder);
     }
     if (before.specialFile) {
@@ -186,36 +226,70 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
         logLine("Trash item named: " + shown + " is or holds a special file (" + escapedString(*before.specialFile) +
                 "); it is left in place");
         ++mSummary.special;
-        return;
+        return left();
     }
     // The archiver would read across the mount, and the removal stop at it:
     // another volume's files are neither packed nor removed.
     if (const auto mount = mountReachedBy(entryPath, before.otherFileSystem)) {
         logLine("Trash item named: " + shown + " is or holds a mount point (" + escapedString(*mount) +
                 "); it is left in place");
-        return;
+        return left();
     }
-    if (before.newestModificationNs > nowNs() - std::chrono::nanoseconds(mSettleTime).count()) {
+    const std::int64_t settlesAt = before.newestModificationNs + std::chrono::nanoseconds(mSettleTime).count();
+    if (settlesAt > nowNs()) {
+        // Soon settled: looked at again at the end of the folder's work.
+        if (look == Look::First && settlesAt <= nowNs() + std::chrono::nanoseconds(kLongestSettleWait).count()) {
+            Prepared later = left();
+            later.settlesAt = settlesAt;
+            return later;
+        }
         logLine("Trash item named: " + shown + " is still being written; it waits for the next pass");
         ++mSummary.beingWritten;
-        return;
+        return left();
     }
     if (!uniqueFilename(entryName, folder, extension)) {
         // Every name is taken: the entry waits for a later pass.
         logLine("No free archive name for trash item named: " + shown);
         ++mSummary.failed;
-        return;
+        return left();
     }
 
-    const auto workArchive = newWorkArchive(folder, extension);
+    auto workArchive = newWorkArchive(folder, extension);
     if (!workArchive) {
         logLine("Could not compact trash item named: " + shown + " (no temporary archive: " + std::strerror(errno) +
                 ")");
         ++mSummary.failed;
-        return;
+        return left();
     }
+    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath)}, std::nullopt};
+}
 
-    const auto status = runArchiver(archiverArguments(format, *workArchive, entryPath, storesAsIs(entryPath)));
+void ItemPacker::runJobs(const std::vector<Job>& jobs, const std::string& format, Look look)
+{
+    const unsigned archivers = archiverCount();
+    // 7z's compression takes memory per thread: one each when several run.
+    const bool oneThread = archivers > 1 && jobs.size() > 1;
+    ItemPackerQueue queue(jobs.size(), archivers, [&](std::size_t index) -> std::optional<ExitStatus> {
+        const Job& job = jobs[index];
+        if (cancelled())
+            return ExitStatus {};
+        if (look == Look::First)
+            mProgress.step(progress::kPack, job.entryPath);
+        return runArchiver(archiverArguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
+                           parentPath(job.workArchive));
+    });
+    while (const auto finished = queue.next()) {
+        finishJob(jobs[finished->job], finished->status);
+        // A cancel ends the batch early: what was packed is committed.
+        if (cancelled())
+            queue.stop();
+        if (mBatch.full() || cancelled())
+            commitBatch();
+    }
+}
+
+void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& status)
+{
     if (!status) {
         // The archiver never started: nothing was written.
         ++mSummary.failed;
@@ -223,19 +297,47 @@ void ItemPacker::packEntry(const std::string& folder, const std::string& entryNa
     }
     if (!status->succeeded()) {
         if (!cancelled()) {
-            logLine("Could not compact trash item named: " + shown + " (" + mPathTo7zip + ": " + status->describe() +
-                    ")");
+            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mPathTo7zip +
+                    ": " + status->describe() + ")");
             ++mSummary.failed;
         }
-        discardWorkArchive(*workArchive);
+        discardWorkArchive(job.workArchive);
         return;
     }
     // The archive waits in its work folder for the batch's commit.
-    const std::uint64_t archiveSize = PassBatch::startWriteOut(*workArchive);
-    mBatch.add({entryPath, *workArchive, extension, before, archiveSize});
+    const PassBatch::Written written = PassBatch::startWriteOut(job.workArchive);
+    mBatch.add({job.entryPath, job.workArchive, job.extension, job.before, written.size, written.inode});
 }
 
-std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>& arguments)
+unsigned ItemPacker::archiverCount()
+{
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    unsigned count = ::sched_getaffinity(0, sizeof processors, &processors) == 0
+                         ? static_cast<unsigned>(CPU_COUNT(&processors))
+                         : 1;
+    count = std::max(count, 1u);
+    const auto stored = Preferences::forAppID(mAppID).copyAppValue(keys::kArchivers);
+    if (!stored)
+        return count;
+    if (!stored->isNumber() || stored->number < 1) {
+        logLine(std::string("The number of archivers ") + keys::kArchivers +
+                " is not a whole number from 1; one for each processor runs");
+        return count;
+    }
+    return std::min(static_cast<unsigned>(stored->number), count);
+}
+
+void ItemPacker::waitUntilSettled(std::int64_t settledAtNs)
+{
+    // In short steps, so that a cancel ends the wait at once.
+    constexpr std::int64_t kStepNs = 50'000'000;
+    for (std::int64_t now = nowNs(); now < settledAtNs && !cancelled(); now = nowNs())
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(kStepNs, settledAtNs - now)));
+}
+
+std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>& arguments,
+                                                  const std::string& workFolder)
 {
     // Started under the child lock, so a cancel that comes meanwhile finds
     // the child and ends it.
@@ -246,20 +348,21 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
     // Confined, the archiver reads the item but writes only its work folder.
     ChildStreams streams;
     streams.discardOutput = true;
-    streams.writeOnlyBeneath = mWorkFolder;
+    streams.writeOnlyBeneath = workFolder;
     auto child = ChildProcess::spawn(mPathTo7zip, arguments, streams, error);
-    mTask = child ? &*child : nullptr;
+    if (child)
+        mTasks.push_back(&*child);
     taskLock.unlock();
     if (!child) {
         logLine("Could not start the archiver " + mPathTo7zip + ": " + std::strerror(error));
         return std::nullopt;
     }
 
-    // The child stays unreaped until mTask is cleared: its id cannot be
+    // The child stays unreaped until it leaves mTasks: its id cannot be
     // reused while a cancel may still signal it.
     child->waitUntilExitKeepingId();
     taskLock.lock();
-    mTask = nullptr;
+    std::erase(mTasks, &*child);
     taskLock.unlock();
     child->reap();
     return child->exitStatus();
@@ -286,7 +389,7 @@ bool ItemPacker::moveArchiveIntoPlace(const std::string& workArchive, const std:
                     " (its archive's trash info could not be written)");
             return false;
         }
-        if (renameNoReplace(AT_FDCWD, workArchive, AT_FDCWD, *candidate)) {
+        if (mSteps.moveIntoPlace(workArchive, *candidate)) {
             archivePath = *candidate;
             return true;
         }
@@ -324,47 +427,91 @@ std::optional<std::string> ItemPacker::placeArchive(const PassBatch::Packed& ite
     return archivePath;
 }
 
+void ItemPacker::setCommitSteps(CommitSteps steps)
+{
+    mSteps = std::move(steps);
+}
+
 void ItemPacker::commitBatch()
 {
-    std::vector<removaljournal::Removal> removals;
-    std::vector<PackedSizes> sizes;
-    for (const auto& item : mBatch.take()) {
-        if (auto archivePath = placeArchive(item)) {
-            removals.push_back({item.entryPath, std::move(*archivePath)});
-            sizes.push_back({item.before.apparentSize, item.archiveSize});
-        }
+    std::vector<Placed> placed;
+    for (auto& item : mBatch.take()) {
+        if (auto archivePath = placeArchive(item))
+            placed.push_back({std::move(item), std::move(*archivePath)});
     }
-    closeWorkFolder();
-    if (removals.empty())
+    if (placed.empty())
         return;
-    // One line for the batch when its items stay beside their archives.
-    const auto keepAll = [&](const std::string& reason) {
-        const std::size_t count = removals.size();
-        const std::string others = count == 1 ? "" : " and " + std::to_string(count - 1) + " more";
-        logLine("Trash item named: " + escapedString(removals.front().entryPath) + others +
-                (count == 1 ? " is kept beside its archive: " : " are kept beside their archives: ") + reason);
-        mSummary.failed += count;
-    };
     // No original goes before its archive could survive a power cut.
     std::vector<std::string> archivePaths;
-    archivePaths.reserve(removals.size());
-    for (const auto& removal : removals)
-        archivePaths.push_back(removal.archivePath);
-    if (const std::string failure = PassBatch::makeDurable(archivePaths); !failure.empty()) {
-        keepAll("the archives could not be synced (" + escapedString(failure) + ")");
+    std::vector<removaljournal::Removal> removals;
+    archivePaths.reserve(placed.size());
+    removals.reserve(placed.size());
+    for (const auto& item : placed) {
+        archivePaths.push_back(item.archivePath);
+        removals.push_back({item.packed.entryPath, item.archivePath});
+    }
+    if (const std::string failure = mSteps.makeDurable(archivePaths); !failure.empty()) {
+        keepBatch(placed, "the archives could not be synced (" + escapedString(failure) + ")");
         return;
     }
     // Without the note, a kill during the removals would leave half-removed
     // items that the next pass packs again: the items wait instead.
-    if (!removaljournal::begin(removals)) {
-        keepAll("the removal journal could not be written");
+    if (!mSteps.writeJournal(removals)) {
+        keepBatch(placed, "the removal journal could not be written");
         return;
     }
     mRemoval.during([&] {
-        for (std::size_t i = 0; i < removals.size(); ++i)
-            countPacked(sizes[i], removeEntryAfterPacking(removals[i].entryPath));
+        for (const auto& item : placed)
+            removeUnlessChanged(item);
     });
     removaljournal::end();
+}
+
+void ItemPacker::keepBatch(const std::vector<Placed>& placed, const std::string& reason)
+{
+    // One line for the batch. Its archives may not be on the disk, and beside
+    // the kept items they would be packed a second time by the next pass.
+    const std::size_t count = placed.size();
+    const std::string others = count == 1 ? "" : " and " + std::to_string(count - 1) + " more";
+    logLine("Trash item named: " + escapedString(placed.front().packed.entryPath) + others +
+            (count == 1 ? " is kept and its archive taken back: " : " are kept and their archives taken back: ") +
+            reason);
+    mSummary.failed += count;
+    mRemoval.during([&] {
+        for (const auto& item : placed)
+            takeBackArchive(item);
+    });
+}
+
+void ItemPacker::takeBackArchive(const Placed& placed)
+{
+    // Only the file this batch moved there: another program may have put its
+    // own under the name since.
+    struct stat info {};
+    const bool ours = ::lstat(placed.archivePath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                      info.st_ino == placed.packed.archiveInode;
+    if (!ours || ::unlink(placed.archivePath.c_str()) != 0) {
+        logLine("The archive " + escapedString(placed.archivePath) + " of trash item named: " +
+                escapedString(placed.packed.entryPath) + " could not be taken back" +
+                (ours ? std::string(" (") + std::strerror(errno) + ")" : std::string()));
+        return;
+    }
+    trashinfo::removeArchiveInfo(placed.archivePath);
+}
+
+void ItemPacker::removeUnlessChanged(const Placed& placed)
+{
+    const PassBatch::Packed& item = placed.packed;
+    // Looked at again after the sync, which may have taken seconds: what was
+    // written into the item meanwhile is not in its archive.
+    if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
+        logLine("Trash item named: " + escapedString(item.entryPath) +
+                " changed while being compacted; it waits for the next pass");
+        ++mSummary.changed;
+        takeBackArchive(placed);
+        return;
+    }
+    countPacked({item.before.apparentSize, item.archiveSize}, removeEntryAfterPacking(item.entryPath));
 }
 
 void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
@@ -400,8 +547,8 @@ bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath)
 void ItemPacker::terminateArchiver()
 {
     std::lock_guard lock(mTaskLock);
-    if (mTask)
-        mTask->terminate();
+    for (ChildProcess* task : mTasks)
+        task->terminate();
 }
 
 bool ItemPacker::storesAsIs(const std::string& entryPath)
@@ -428,6 +575,9 @@ std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder,
 
 void ItemPacker::discardWorkArchive(const std::string& workArchive)
 {
+    // An archiver ended by a cancel before it began writes nothing.
+    if (!existsNoFollow(workArchive))
+        return;
     mRemoval.during([&] { ::unlink(workArchive.c_str()); });
 }
 

@@ -1,17 +1,21 @@
 #pragma once
-// The packer of a pass: packs one Trash item at a time into an archive in a
-// hidden work folder beside it, and at each batch's commit moves the archives
-// to their free names and removes the items. It owns the running archiver (so
-// that a cancel can end it) and the remainders of items that could not be
-// removed completely.
+// The packer of a pass: packs Trash items, several at once, into archives in a
+// hidden work folder beside them, and at each batch's commit moves the
+// archives to their free names and removes the items. It owns the running
+// archivers (so that a cancel can end them) and the remainders of items that
+// could not be removed completely.
 
 #include "ChildProcess.h"
 #include "PassBatch.h"
 #include "RemovalJournal.h"
+#include "RenameNoReplace.h"
+
+#include <fcntl.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,6 +32,19 @@ struct PassSummary;
 // looked at counts as taken).
 bool existsNoFollow(const std::string& path);
 
+// The steps of a batch's commit that write to the disk. The tests replace
+// one to make it fail, or to act between two of them.
+struct CommitSteps {
+    // Empty when the archives are durable, else the reason.
+    std::function<std::string(const std::vector<std::string>& archivePaths)> makeDurable = PassBatch::makeDurable;
+    // Moves a finished archive to its name without replacing anything; false
+    // with errno set when it failed.
+    std::function<bool(const std::string& from, const std::string& to)> moveIntoPlace =
+        [](const std::string& from, const std::string& to) { return renameNoReplace(AT_FDCWD, from, AT_FDCWD, to); };
+    std::function<bool(const std::vector<removaljournal::Removal>&)> writeJournal =
+        [](const std::vector<removaljournal::Removal>& removals) { return removaljournal::begin(removals); };
+};
+
 class ItemPacker {
 public:
     // pathTo7zip is the archiver (7za, or zip when it is /usr/bin/zip); the
@@ -41,24 +58,46 @@ public:
 
     // The archive format of the settings: "zip" or "7z".
     std::string archiveFormat();
-    // Packs one entry of a Trash folder into its work folder and adds it to
-    // the batch; an entry that cannot be packed now is counted and left.
-    void packEntry(const std::string& folder, const std::string& entryName, const std::string& format);
-    bool batchFull() const { return mBatch.full(); }
+    // Packs entries of a Trash folder, up to archiverCount() at once, the
+    // largest first, each into the folder's work folder, and commits them in
+    // batches; an entry that cannot be packed now is counted and left. At the
+    // first look an entry still being written that settles within
+    // kLongestSettleWait is neither counted nor left: it is named in the
+    // answer, with the moment the last of them settles (nanoseconds since the
+    // epoch), to be looked at again then.
+    enum class Look { First, Again };
+    struct Unsettled {
+        std::vector<std::string> names;
+        std::int64_t settledAtNs = 0;
+    };
+    Unsettled packEntries(const std::string& folder, const std::vector<std::string>& entryNames,
+                          const std::string& format, Look look = Look::First);
+    static constexpr std::chrono::seconds kLongestSettleWait {3};
+    // Waits until the moment given, or a cancel.
+    void waitUntilSettled(std::int64_t settledAtNs);
+    // How many archivers run at once: the processors this process may use,
+    // or fewer when the settings say so.
+    unsigned archiverCount();
     // Makes the batch's archives durable, notes its removals, removes its
-    // entries and drops the note; or keeps every entry when one step fails.
+    // entries and drops the note. When one step fails every entry is kept and
+    // the archives the batch placed are taken back, so that the next pass
+    // packs each entry once; an entry that changed since it was packed is
+    // kept and its archive taken back too.
     void commitBatch();
+    void setCommitSteps(CommitSteps steps);
     // False when something of the entry is left after its removal.
     bool removeEntryAfterPacking(const std::string& entryPath);
-    // Ends the running archiver, if any (from any thread).
+    // Ends every running archiver (from any thread).
     void terminateArchiver();
 
     std::optional<std::string> uniqueFilename(const std::string& entryName, const std::string& folderPath,
                                               const std::string& extension);
     // The archiver command line for an entry and its archive.
-    // With storeOnly the files are stored as they are, not compressed.
+    // With storeOnly the files are stored as they are, not compressed; with
+    // oneThread the archiver uses one processor (when several run at once).
     std::vector<std::string> archiverArguments(const std::string& format, const std::string& archivePath,
-                                               const std::string& entryPath, bool storeOnly = false) const;
+                                               const std::string& entryPath, bool storeOnly = false,
+                                               bool oneThread = false) const;
 
     // An entry whose tree changed less than this long ago is left for a later
     // pass: something may still be writing it.
@@ -75,8 +114,28 @@ public:
     static bool removeWorkFolder(const std::string& workFolder);
 
 private:
+    // An entry ready for its archiver.
+    struct Job {
+        std::string entryPath;
+        std::string workArchive;
+        std::string extension;
+        EntrySnapshot before;
+        bool storeOnly = false;
+    };
+    // What the first look at an entry found: a job, the moment an entry still
+    // being written settles, or nothing (the entry was counted and left).
+    struct Prepared {
+        std::optional<Job> job;
+        std::optional<std::int64_t> settlesAt;
+    };
+    Prepared prepareEntry(const std::string& folder, const std::string& entryName, const std::string& format,
+                          Look look);
+    void runJobs(const std::vector<Job>& jobs, const std::string& format, Look look);
+    // Adds a job whose archiver ended to the batch, or counts it as failed.
+    void finishJob(const Job& job, const std::optional<ExitStatus>& status);
     bool cancelled() const { return mCancelled.load(); }
-    std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments);
+    // Runs the archiver, allowed to write only beneath workFolder.
+    std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments, const std::string& workFolder);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
                               const std::string& extension, std::uint64_t originalSize, std::string& archivePath);
     // Moves a batch item's archive to its free name once the entry is found
@@ -89,6 +148,17 @@ private:
     };
     // Adds a committed item to the pass's summary.
     void countPacked(const PackedSizes& sizes, bool removed);
+    // A batch item whose archive is at its name.
+    struct Placed {
+        PassBatch::Packed packed;
+        std::string archivePath;
+    };
+    // Removes a placed archive that holds no item durably, and its info.
+    void takeBackArchive(const Placed& placed);
+    void keepBatch(const std::vector<Placed>& placed, const std::string& reason);
+    // Removes the entry once it is found as it was packed; else keeps it and
+    // takes its archive back.
+    void removeUnlessChanged(const Placed& placed);
     // The path for the next archive in the batch's work folder in folder
     // (made on first use); nothing, with errno set, when it cannot be made.
     std::optional<std::string> newWorkArchive(const std::string& folder, const std::string& extension);
@@ -104,6 +174,7 @@ private:
     PassProgress& mProgress;
     ReportedRemoval& mRemoval;
     std::chrono::seconds mSettleTime {2};
+    CommitSteps mSteps;
     // What remained of entries that were packed but could not be removed
     // completely, by path: left alone while their snapshot stays the same.
     // Only the working pass touches it; each pass loads it from and saves it
@@ -116,7 +187,7 @@ private:
     // were written into it.
     std::string mWorkFolder;
     unsigned mWorkArchives = 0;
-    ChildProcess* mTask = nullptr;  // the running archiver; guarded by mTaskLock
+    std::vector<ChildProcess*> mTasks;  // the running archivers; guarded by mTaskLock
     std::mutex mTaskLock;
 };
 

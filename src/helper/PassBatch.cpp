@@ -75,19 +75,19 @@ std::string PassBatch::makeDurable(const std::vector<std::string>& archivePaths)
     return {};
 }
 
-std::uint64_t PassBatch::startWriteOut(const std::string& archivePath)
+PassBatch::Written PassBatch::startWriteOut(const std::string& archivePath)
 {
     struct stat info {};
     if (::lstat(archivePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return 0;
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+        return {};
+    const Written written {static_cast<std::uint64_t>(info.st_size), info.st_ino};
     if (info.st_size < kWriteOutFrom)
-        return size;
+        return written;
     // Best effort: the sync at the commit is what guarantees the data.
     UniqueFd fd(::open(archivePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd)
         ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    return size;
+    return written;
 }
 
 } // namespace brellow

@@ -26,6 +26,7 @@ public:
         std::string extension;
         EntrySnapshot before;  // the entry as it was when the archiver started
         std::uint64_t archiveSize = 0;
+        ino_t archiveInode = 0;  // so that a commit that fails takes back only its own file
     };
 
     // A batch is committed once it holds this many items, or once its first
@@ -46,9 +47,13 @@ public:
     // Starts writing a large finished archive out to the disk without waiting,
     // so that the disk works while the next item is packed and the batch's
     // sync finds little left to write. Small archives are left to that sync,
-    // which writes them together. Gives the archive's size (0 when it is not
-    // a plain file).
-    static std::uint64_t startWriteOut(const std::string& archivePath);
+    // which writes them together. Gives the archive's size and inode (both 0
+    // when it is not a plain file).
+    struct Written {
+        std::uint64_t size = 0;
+        ino_t inode = 0;
+    };
+    static Written startWriteOut(const std::string& archivePath);
     static constexpr off_t kWriteOutFrom = 1024 * 1024;
 
 private:

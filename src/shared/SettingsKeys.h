@@ -28,5 +28,7 @@ inline constexpr const char* kLimitPercent = "mLimitPercent";
 inline constexpr const char* kStoreCompressed = "mStoreCompressedCheckbox";
 // An archive another program restored from the Trash is unpacked where it landed (default on).
 inline constexpr const char* kUnpackRestored = "mUnpackRestoredCheckbox";
+// At most this many archivers at once (default: one for each processor).
+inline constexpr const char* kArchivers = "mArchivers";
 
 } // namespace brellow::keys

@@ -305,7 +305,9 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
     ASSERT_TRUE(waiting->waitForExit());
     EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
     EXPECT_EQ(withoutProgress(waiting->standardOutput()),
-              "0 items packed, 0 old archives removed, 2 items left in the Trash\n");
+              "0 items packed, 0 old archives removed, 2 items left in the Trash\nleft in the Trash: " +
+                  (mHome.trashFiles() / "first").string() + "\nleft in the Trash: " +
+                  (mHome.trashFiles() / "second").string() + "\n");
     EXPECT_TRUE(waiting->standardOutput().starts_with("Packing first (1 of 2)\n") ||
                 waiting->standardOutput().starts_with("Packing second (1 of 2)\n"))
         << waiting->standardOutput();
@@ -712,6 +714,51 @@ TEST_F(BrellowCli, TrashToolsReadAndRestoreAMarkedArchive)
     EXPECT_EQ(readFile(docs / "b.txt.zip"), bZip);
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {});
     EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {});
+}
+
+TEST_F(BrellowCli, CompactRightAfterTrashingPacksEverythingAndNamesWhatIsLeft)
+{
+    REQUIRE_PRIVATE_TRASH();
+    // Complete files, written an hour ago: trashing them makes only their
+    // change time new.
+    std::vector<std::string> files;
+    std::vector<std::string> archives;
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = "notes" + std::to_string(i) + ".txt";
+        writeFile(mHome.home() / name, "note " + std::to_string(i));
+        setAge(mHome.home() / name, std::chrono::hours(1));
+        files.push_back((mHome.home() / name).string());
+        archives.push_back(name + ".zip");
+    }
+    ASSERT_EQ(::mkfifo((mHome.trashFiles() / "pipe").c_str(), 0600), 0);
+    startHelper();
+    const Result trashed = run(files, "/usr/bin/trash-put");
+    ASSERT_EQ(trashed.exitCode, 0) << trashed.err;
+
+    const Result result = run({"compact", "--wait"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    archives.push_back("pipe");
+    EXPECT_EQ(names(mHome.trashFiles()), archives) << mHelper->standardError();
+    const std::string out = withoutProgress(result.out);
+    EXPECT_NE(out.find("9 items packed, 0 old archives removed, 1 item left in the Trash\nleft in the Trash: " +
+                       (mHome.trashFiles() / "pipe").string() + "\n1 item left in the Trash: 1 special file\n"),
+              std::string::npos)
+        << out;
+
+    // An item the archiver fails on is named, and the command fails.
+    mHelper->terminate();
+    ASSERT_TRUE(mHelper->waitForExit());
+    mRecorder.clear();
+    startHelper(programCopy("exit 2\n"));
+    trashItem("broken", "b", false);
+    setAge(mHome.trashFiles() / "broken", std::chrono::hours(1));
+    const Result failed = run({"compact", "--wait"});
+    EXPECT_EQ(failed.exitCode, 1) << failed.out << failed.err;
+    EXPECT_NE(failed.out.find("left in the Trash: " + (mHome.trashFiles() / "broken").string() + "\n"),
+              std::string::npos)
+        << failed.out;
+    EXPECT_NE(failed.out.find("2 items left in the Trash: 1 special file, 1 failure\n"), std::string::npos)
+        << failed.out;
 }
 
 int main(int argc, char** argv)

@@ -132,13 +132,13 @@ TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
     EXPECT_EQ(mHelper->standardError().find("Brellow Helper Shutdown"), std::string::npos);
 }
 
-TEST_F(Helper, CancelEndsTheRunningArchiver)
+TEST_F(Helper, CancelEndsEveryRunningArchiver)
 {
     REQUIRE_PRIVATE_TRASH();
-    const fs::path started = mHome.home() / "archiver-pid";
+    // Each archiver notes its process; several may run at once.
+    const fs::path started = mHome.home() / "archiver-pids";
     const auto program = programCopy("for a; do archive=$p; p=$a; done\nprintf partial > \"$archive\"\n"
-                                     "echo $$ > '" + started.string() + ".tmp'\nmv '" + started.string() +
-                                     ".tmp' '" + started.string() + "'\nexec sleep 120\n");
+                                     "echo $$ >> '" + started.string() + "'\nexec sleep 120\n");
     writeFile(mHome.trashFiles() / "first", "1");
     writeFile(mHome.trashFiles() / "second", "2");
     startHelper(program);
@@ -148,11 +148,22 @@ TEST_F(Helper, CancelEndsTheRunningArchiver)
     send(notify::kCancel);
     ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
 
-    const pid_t archiver = std::stoi(readFile(started));
-    EXPECT_NE(::kill(archiver, 0), 0) << "the archiver still runs";
+    std::istringstream pids(readFile(started));
+    int archivers = 0;
+    for (std::string pid; std::getline(pids, pid); ++archivers)
+        EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "the archiver " << pid << " still runs";
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"first", "second"}));
-    // One entry was handled: its partial archive removed between the reports.
-    EXPECT_EQ(reports(), (Reports {kCompacting, kCompacting, kStartRemove, kEndRemove, kReady}));
+    // Each partial archive removed between a pair of reports (an archiver
+    // ended before it wrote its own leaves none).
+    const Reports got = reports();
+    ASSERT_GE(got.size(), 5u);
+    EXPECT_EQ(Reports(got.begin(), got.begin() + 2), (Reports {kCompacting, kCompacting}));
+    EXPECT_EQ(got.back(), kReady);
+    const std::size_t pairs = (got.size() - 3) / 2;
+    EXPECT_GE(pairs, 1u);
+    EXPECT_LE(pairs, std::size_t(archivers));
+    for (std::size_t i = 0; i < pairs; ++i)
+        EXPECT_EQ(Reports(got.begin() + 2 + 2 * i, got.begin() + 4 + 2 * i), (Reports {kStartRemove, kEndRemove}));
 }
 
 TEST_F(Helper, ChildrenRunAtBackgroundPriorityWhileTheHelperKeepsTheUsers)

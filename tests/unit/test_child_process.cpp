@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/resource.h>
@@ -59,12 +60,14 @@ TEST(ChildPriority, BackgroundChildrenRunAtNice19AndIdleIoWhileTheCallerKeepsIts
 {
     const int ownNice = ::getpriority(PRIO_PROCESS, 0);
     const int ownIoClass = ioClassOf(::gettid());
+    const int ownPolicy = ::sched_getscheduler(0);
     struct Case {
         bool background;
         int nice;
         int ioClass;
+        int policy;  // the background ones run only on time no other program wants
     };
-    for (const Case c : {Case{true, 19, kIoClassIdle}, Case{false, ownNice, ownIoClass}}) {
+    for (const Case c : {Case{true, 19, kIoClassIdle, SCHED_IDLE}, Case{false, ownNice, ownIoClass, ownPolicy}}) {
         SCOPED_TRACE(c.background ? "background" : "normal");
         const BackgroundPriority setting(c.background);
         int error = 0;
@@ -72,10 +75,12 @@ TEST(ChildPriority, BackgroundChildrenRunAtNice19AndIdleIoWhileTheCallerKeepsIts
         ASSERT_TRUE(child) << error;
         EXPECT_EQ(niceOf(child->pid()), c.nice);
         EXPECT_EQ(ioClassOf(child->pid()), c.ioClass);
+        EXPECT_EQ(::sched_getscheduler(child->pid()), c.policy);
         child->terminate();
         EXPECT_EQ(child->reap(), -1);
         EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), ownNice);
         EXPECT_EQ(ioClassOf(::gettid()), ownIoClass);
+        EXPECT_EQ(::sched_getscheduler(0), ownPolicy);
     }
 }
 

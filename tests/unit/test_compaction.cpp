@@ -5,12 +5,18 @@
 #include "ControlNotifications.h"
 #include "ChildProcess.h"
 #include "PrivateMount.h"
+#include "ProgressReport.h"
 #include "RemovalJournal.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -158,6 +164,10 @@ TEST_F(Compaction, ArchiverCommandLines)
     EXPECT_EQ(readFile(record), cases[1].expected);
     EXPECT_EQ(names(), std::vector<std::string> {"x"}) << "no archive, no work folder left";
 
+    // Several archivers at once: 7z and zip alike use one processor each.
+    EXPECT_EQ(scheduler.packer().archiverArguments("zip", F + "/x.zip", F + "/x", false, true),
+              (std::vector<std::string> {"a", "-tzip", "-mx=9", "-mmt=1", "-spd", F + "/x.zip", F + "/x"}));
+
     // The zip tool's own line; -y keeps links as links.
     EXPECT_EQ(Compressor(mLoop, mPoster, "/nonexistent").packer().archiverArguments("7z", F + "/x.zip", F + "/x"),
               (std::vector<std::string> {"-r", "-y", F + "/x.zip", F + "/x"}));
@@ -210,6 +220,8 @@ TEST_F(Compaction, BatchSharesOneWorkFolderAndAFailedArchiveTakesOnlyItsOwnFiles
     std::istringstream lines(readFile(record));
     for (std::string line; std::getline(lines, line);)
         archives.push_back(line);
+    // Several archivers may run at once, and record in any order.
+    std::sort(archives.begin(), archives.end());
     ASSERT_EQ(archives.size(), 3u);
     const std::string folder = archives[0].substr(0, archives[0].rfind('/'));
     EXPECT_TRUE(folder.starts_with(trash() + "/.brellow-partial-")) << folder;
@@ -244,6 +256,7 @@ TEST_F(Compaction, CancelEndsTheArchiverAndKeepsTheEntry)
                                       "'\nexec sleep 60\n");
     writeFile(entry("first"), "1");
     writeFile(entry("second"), "2");
+    set(keys::kArchivers, PrefValue::fromInt(1));
     auto& scheduler = compressor();
     std::thread pass([&] { scheduler.compressThisTrash(trash()); });
     for (int i = 0; i < 3000 && !fs::exists(started); ++i)
@@ -254,6 +267,101 @@ TEST_F(Compaction, CancelEndsTheArchiverAndKeepsTheEntry)
 
     EXPECT_EQ(names(), (std::vector<std::string> {"first", "second"})) << "partial archive removed, entries kept";
     EXPECT_EQ(mPoster.objects(notify::kDInformation).size(), 2u) << "only the first entry was handled";
+}
+
+namespace {
+
+// The lines of a file.
+std::vector<std::string> lines(const fs::path& path)
+{
+    std::vector<std::string> result;
+    std::istringstream text(readFile(path));
+    for (std::string line; std::getline(text, line);)
+        result.push_back(line);
+    return result;
+}
+
+// Polls until the file has count lines (the stand-in archivers write them).
+bool waitForLines(const fs::path& path, std::size_t count)
+{
+    for (int i = 0; i < 3000; ++i) {
+        if (fs::exists(path) && lines(path).size() >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(Compaction, SeveralArchiversRunAtOnceLargestFirstAndProgressCountsEachItemOnce)
+{
+    auto& scheduler = compressor();
+    if (scheduler.packer().archiverCount() < 2)
+        GTEST_SKIP() << "one processor: one archiver at a time";
+    // Each stand-in notes its item and waits at the gate until the test opens it.
+    const auto started = mProgram / "started";
+    const auto gate = mProgram / "gate";
+    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\necho \"${p##*/}\" >> '" + started.string() +
+                                      "'\nwhile [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done\n"
+                                      "printf zip > \"$archive\"\n");
+    const std::map<std::string, std::size_t> sizes {{"a", 1}, {"b", 3000}, {"c", 2000}, {"d", 10}};
+    for (const auto& [name, size] : sizes)
+        writeFile(entry(name), std::string(size, 'x'));
+    // Every report goes out: each look at the clock is a second later.
+    scheduler.progress().setClock(
+        [now = PassProgress::Clock::time_point {}]() mutable { return now += std::chrono::seconds(1); });
+    set(keys::kArchivers, PrefValue::fromInt(2));
+
+    std::thread pass([&] { scheduler.compressThisTrash(trash()); });
+    const bool both = waitForLines(started, 2);
+    writeFile(gate, "");
+    pass.join();
+    ASSERT_TRUE(both);
+    auto first = lines(started);
+    ASSERT_EQ(first.size(), 4u);
+    first.resize(2);
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<std::string> {"b", "c"})) << "the two largest run at once, first";
+    EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b.zip", "c.zip", "d.zip"}));
+    EXPECT_EQ(scheduler.lastPassSummary().packed, 4u);
+
+    // Each item is counted once, and the count never goes back.
+    std::set<std::string> reported;
+    std::uint64_t expected = 0;
+    for (const auto& text : mPoster.objects(notify::kDProgress)) {
+        const auto report = parseProgress(text);
+        ASSERT_TRUE(report) << text;
+        EXPECT_EQ(report->done, expected++) << text;
+        reported.insert(report->name);
+    }
+    EXPECT_EQ(reported, (std::set<std::string> {"a", "b", "c", "d"}));
+}
+
+TEST_F(Compaction, CancelEndsEveryRunningArchiver)
+{
+    auto& scheduler = compressor();
+    if (scheduler.packer().archiverCount() < 2)
+        GTEST_SKIP() << "one processor: one archiver at a time";
+    // Each stand-in starts its archive, notes its process, then works for long.
+    const auto started = mProgram / "started";
+    writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf partial > \"$archive\"\n"
+                                  "echo $$ >> '" + started.string() + "'\nexec sleep 60\n");
+    for (const char* name : {"x", "y", "z"})
+        writeFile(entry(name), name);
+    set(keys::kArchivers, PrefValue::fromInt(2));
+
+    std::thread pass([&] { scheduler.compressThisTrash(trash()); });
+    const bool both = waitForLines(started, 2);
+    scheduler.userDidCancel();
+    pass.join();
+    ASSERT_TRUE(both);
+    EXPECT_EQ(names(), (std::vector<std::string> {"x", "y", "z"})) << "partial archives removed, entries kept";
+    const auto pids = lines(started);
+    EXPECT_EQ(pids.size(), 2u) << "no archiver starts after the cancel";
+    for (const auto& pid : pids)
+        EXPECT_NE(::kill(std::stoi(pid), 0), 0) << pid << " still runs";
+    EXPECT_FALSE(scheduler.lastPassSummary().failed) << "a cancelled archiver is no failure";
 }
 
 TEST_F(Compaction, TrashInfoFollowsTheItems)
@@ -700,7 +808,7 @@ TEST_F(Compaction, VanishedTrashFolderIsNeverMadeAgain)
     EXPECT_TRUE(fs::is_empty(mountPoint));
 }
 
-TEST_F(Compaction, ItemStaysBesideItsArchiveWhenTheRemovalJournalCannotBeWritten)
+TEST_F(Compaction, ItemIsKeptAndItsArchiveTakenBackWhenTheRemovalJournalCannotBeWritten)
 {
     TempDir cache;
     const struct {
@@ -722,12 +830,140 @@ TEST_F(Compaction, ItemStaysBesideItsArchiveWhenTheRemovalJournalCannotBeWritten
         writeFile(entry("item"), "keep me");
         StderrCapture log;
         scheduler.compressThisTrash(trash());
-        EXPECT_EQ(names(), (std::vector<std::string> {"item", "item.zip"})) << c.name;
+        EXPECT_EQ(names(), std::vector<std::string> {"item"}) << c.name;
         EXPECT_NE(log.text().find("Trash item named: " + trash() +
-                                  "/item is kept beside its archive: the removal journal could not be written\n"),
+                                  "/item is kept and its archive taken back: the removal journal could not be "
+                                  "written\n"),
                   std::string::npos)
             << c.name;
     }
+    // With the journal writable again the next pass packs the item once.
+    fs::remove_all(cache / "brellow");
+    scheduler.compressThisTrash(trash());
+    EXPECT_EQ(names(), std::vector<std::string> {"item.zip"});
+}
+
+namespace {
+
+// Three items with trash info in a trash directory of the test's own.
+class FailedCommit : public CompressorTest {
+protected:
+    void SetUp() override
+    {
+        CompressorTest::SetUp();
+        mTop = makeTrashDirectory(mProgram, mTrash);
+        trashItems();
+    }
+    void trashItems()
+    {
+        for (const auto& folder : {mTop / "files", mTop / "info"}) {
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+        }
+        for (const char* name : {"a", "b", "c"}) {
+            writeFile(entry(name), std::string("content of ") + name);
+            writeFile(mTop / "info" / (std::string(name) + ".trashinfo"), infoText(std::string("/home/u/") + name));
+        }
+    }
+    std::vector<std::string> infoNames() const
+    {
+        std::vector<std::string> result;
+        for (const auto& item : fs::directory_iterator(mTop / "info"))
+            result.push_back(item.path().filename().string());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+    // After a plain pass: each item in one archive, each archive with its info.
+    void expectEachPackedOnce()
+    {
+        compressor().packer().setCommitSteps({});
+        compressor().compressThisTrash(trash());
+        EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b.zip", "c.zip"}));
+        EXPECT_EQ(infoNames(), (std::vector<std::string> {"a.zip.trashinfo", "b.zip.trashinfo", "c.zip.trashinfo"}));
+    }
+
+    fs::path mTop;
+};
+
+} // namespace
+
+TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
+{
+    const std::string b = trash() + "/b";
+    const struct {
+        const char* name;
+        std::function<void(CommitSteps&)> fail;
+        std::vector<std::string> left;  // in files/ after the failed pass
+        std::string line;
+    } cases[] = {
+        {"sync",
+         [](CommitSteps& steps) {
+             steps.makeDurable = [](const std::vector<std::string>&) { return std::string("/t: Input/output error"); };
+         },
+         {"a", "b", "c"},
+         " and 2 more are kept and their archives taken back: the archives could not be synced (/t: Input/output "
+         "error)\n"},
+        {"rename of one archive",
+         [b](CommitSteps& steps) {
+             steps.moveIntoPlace = [b](const std::string& from, const std::string& to) {
+                 if (to == b + ".zip") {
+                     errno = EIO;
+                     return false;
+                 }
+                 return renameNoReplace(AT_FDCWD, from, AT_FDCWD, to);
+             };
+         },
+         {"a.zip", "b", "c.zip"},
+         "Could not compact trash item named: " + b + " (Input/output error)\n"},
+        {"journal",
+         [](CommitSteps& steps) {
+             steps.writeJournal = [](const std::vector<removaljournal::Removal>&) { return false; };
+         },
+         {"a", "b", "c"},
+         " and 2 more are kept and their archives taken back: the removal journal could not be written\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trashItems();
+        CommitSteps steps;
+        c.fail(steps);
+        compressor().packer().setCommitSteps(steps);
+        StderrCapture log;
+        compressor().compressThisTrash(trash());
+        EXPECT_EQ(names(), c.left);
+        EXPECT_NE(log.text().find(c.line), std::string::npos) << log.text();
+        for (const auto& name : c.left)
+            EXPECT_TRUE(fs::exists(mTop / "info" / (name + ".trashinfo"))) << name;
+        EXPECT_EQ(infoNames().size(), 3u) << "no info of an archive that was taken back";
+        expectEachPackedOnce();
+    }
+}
+
+TEST_F(FailedCommit, ItemWrittenAfterTheSyncIsKeptAndPackedOnceLater)
+{
+    // The test writes into b between the batch's sync and the removals.
+    CommitSteps steps;
+    steps.makeDurable = [&](const std::vector<std::string>& archivePaths) {
+        const std::string failure = PassBatch::makeDurable(archivePaths);
+        std::ofstream(entry("b"), std::ios::app) << " and more";
+        return failure;
+    };
+    compressor().packer().setCommitSteps(steps);
+    StderrCapture log;
+    compressor().compressThisTrash(trash());
+    EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b", "c.zip"}));
+    EXPECT_EQ(readFile(entry("b")), "content of b and more");
+    EXPECT_EQ(infoNames(), (std::vector<std::string> {"a.zip.trashinfo", "b.trashinfo", "c.zip.trashinfo"}));
+    EXPECT_NE(log.text().find("Trash item named: " + trash() +
+                              "/b changed while being compacted; it waits for the next pass\n"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(compressor().lastPassSummary().changed, 1u);
+
+    expectEachPackedOnce();
+    TempDir out;
+    extract(entry("b.zip"), out.path());
+    EXPECT_EQ(readFile(out / "b"), "content of b and more");
 }
 
 TEST_F(Compaction, ItemHoldingAMountPointIsLeftInPlace)
