@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
