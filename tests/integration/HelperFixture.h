@@ -5,6 +5,7 @@
 
 #include "ChildProgram.h"
 #include "ControlNotifications.h"
+#include "Landlock.h"
 #include "PrivateBus.h"
 #include "TempHome.h"
 #include "TrashDiscovery.h"
@@ -100,8 +101,19 @@ protected:
         } else {
             writeFile(folder / "7za", "#!/bin/sh\n" + standIn);
             ::chmod((folder / "7za").c_str(), 0755);
+            mUnconfined = true;
         }
         return (folder / "brellowd").string();
+    }
+
+    // The environment the helper starts with: the temporary home's, and
+    // confinement turned off while mUnconfined is set.
+    QProcessEnvironment helperEnvironment() const
+    {
+        QProcessEnvironment environment = mHome.environment(mBus.address());
+        if (mUnconfined)
+            environment.insert(QString::fromLatin1(kConfinementVariable), QStringLiteral("off"));
+        return environment;
     }
 
     // Starts the helper and waits for its start-up announcement. In a
@@ -112,9 +124,9 @@ protected:
                      bool lateReportsOfAKilledHelper = false)
     {
         mHelper = ownProcessGroup ? std::make_unique<ChildProgram>("/usr/bin/setsid", std::vector<std::string> {program},
-                                                                   mHome.environment(mBus.address()))
+                                                                   helperEnvironment())
                                   : std::make_unique<ChildProgram>(program, std::vector<std::string> {},
-                                                                   mHome.environment(mBus.address()));
+                                                                   helperEnvironment());
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         if (lateReportsOfAKilledHelper) {
             ASSERT_TRUE(mRecorder.waitFor([](const SignalRecorder::Records& records) {
@@ -175,6 +187,11 @@ protected:
     std::unique_ptr<NotificationCenter> mSender;
     QTemporaryDir mProgramDir;
     std::unique_ptr<ChildProgram> mHelper;
+    // A stand-in archiver tells the test what it does through files in the
+    // temporary home, which a confined archiver may not write: a helper that
+    // runs one runs its children unconfined, as on a kernel without Landlock
+    // (confinement has tests of its own). Set by programCopy with a stand-in.
+    bool mUnconfined = false;
 };
 
 #define REQUIRE_PRIVATE_TRASH()                                                                          \

@@ -53,6 +53,7 @@ protected:
             unmountPrivately(*mount);
         if (mVolume)
             unmountPrivately(mVolume->str());
+        CompressorTest::TearDown();
     }
 
     fs::path volume() const { return mVolume->path(); }
