@@ -7,6 +7,7 @@
 #include "Landlock.h"
 #include "Preferences.h"
 #include "SettingsKeys.h"
+#include "StandInArchiver.h"
 #include "UnitSupport.h"
 
 #include <sys/stat.h>
@@ -25,6 +26,8 @@ namespace brellow::test {
 // confinement back on after each test; it has tests of its own).
 inline void writeScript(const std::filesystem::path& path, const std::string& body)
 {
+    if (path.filename() == "7za" || path.filename() == "zip")
+        runStandInsUnconfined();
     std::filesystem::remove(path);
     writeFile(path, "#!/bin/sh\n" + body);
     ::chmod(path.c_str(), 0755);
@@ -32,6 +35,9 @@ inline void writeScript(const std::filesystem::path& path, const std::string& bo
 }
 
 class CompressorTest : public ::testing::Test {
+public:
+    ~CompressorTest() override { confineArchiversAgain(); }
+
 protected:
     enum class Archiver { SevenZip, ZipOnly };
 
