@@ -5,7 +5,6 @@
 
 #include "ChildProgram.h"
 #include "ControlNotifications.h"
-#include "Landlock.h"
 #include "PrivateBus.h"
 #include "StandInArchiver.h"
 #include "TempHome.h"
@@ -106,19 +105,8 @@ protected:
             runStandInsUnconfined();
             writeFile(folder / "7za", "#!/bin/sh\n" + standIn);
             ::chmod((folder / "7za").c_str(), 0755);
-            mUnconfined = true;
         }
         return (folder / "brellowd").string();
-    }
-
-    // The environment the helper starts with: the temporary home's, and
-    // confinement turned off while mUnconfined is set.
-    QProcessEnvironment helperEnvironment() const
-    {
-        QProcessEnvironment environment = mHome.environment(mBus.address());
-        if (mUnconfined)
-            environment.insert(QString::fromLatin1(kConfinementVariable), QStringLiteral("off"));
-        return environment;
     }
 
     // Starts the helper and waits for its start-up announcement. In a
@@ -129,9 +117,9 @@ protected:
                      bool lateReportsOfAKilledHelper = false)
     {
         mHelper = ownProcessGroup ? std::make_unique<ChildProgram>("/usr/bin/setsid", std::vector<std::string> {program},
-                                                                   helperEnvironment())
+                                                                   mHome.environment(mBus.address()))
                                   : std::make_unique<ChildProgram>(program, std::vector<std::string> {},
-                                                                   helperEnvironment());
+                                                                   mHome.environment(mBus.address()));
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         if (lateReportsOfAKilledHelper) {
             ASSERT_TRUE(mRecorder.waitFor([](const SignalRecorder::Records& records) {
@@ -192,11 +180,6 @@ protected:
     std::unique_ptr<NotificationCenter> mSender;
     QTemporaryDir mProgramDir;
     std::unique_ptr<ChildProgram> mHelper;
-    // A stand-in archiver tells the test what it does through files in the
-    // temporary home, which a confined archiver may not write: a helper that
-    // runs one runs its children unconfined, as on a kernel without Landlock
-    // (confinement has tests of its own). Set by programCopy with a stand-in.
-    bool mUnconfined = false;
 };
 
 #define REQUIRE_PRIVATE_TRASH()                                                                          \

@@ -240,7 +240,9 @@ TEST_P(Confinement, ThePackingArchiverWritesOnlyItsWorkFolderAndUnconfinedTheHel
     // An archiver that first writes into the home folder, then packs.
     const fs::path escaped = mHome.home() / "escaped";
     const auto program = programCopy("echo escaped > '" + escaped.string() + "'\nexec /usr/bin/7za \"$@\"\n");
-    mUnconfined = !confined;
+    // This stand-in is the probe: confined, it must stay so.
+    if (confined)
+        confineArchiversAgain();
     writeFile(mHome.trashFiles() / "item", "1");
     startHelper(program);
     const std::string line = "The archiver runs unconfined (BRELLOW_CONFINEMENT=off): archives with entries inside "

@@ -404,7 +404,7 @@ protected:
             std::vector<std::string> {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
                                       "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,execve",
                                       program},
-            helperEnvironment());
+            mHome.environment(mBus.address()));
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         ASSERT_TRUE(waitForReport(kEndRemove)) << mHelper->standardError();
         mRecorder.clear();

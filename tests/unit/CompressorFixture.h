@@ -4,7 +4,6 @@
 
 #include "Compressor.h"
 #include "HelperFakes.h"
-#include "Landlock.h"
 #include "Preferences.h"
 #include "SettingsKeys.h"
 #include "StandInArchiver.h"
@@ -12,18 +11,12 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-
 #include <memory>
 
 namespace brellow::test {
 
 // Replaces whatever is at path (never writing through a link, such as the
-// program folder's link to the real 7za) with a shell script. A stand-in
-// tells the test what it did through files outside its work folder, which a
-// confined archiver may not write: from here on the test's children run
-// unconfined, as on a kernel without Landlock (CompressorTest turns
-// confinement back on after each test; it has tests of its own).
+// program folder's link to the real 7za) with a shell script.
 inline void writeScript(const std::filesystem::path& path, const std::string& body)
 {
     if (path.filename() == "7za" || path.filename() == "zip")
@@ -31,7 +24,6 @@ inline void writeScript(const std::filesystem::path& path, const std::string& bo
     std::filesystem::remove(path);
     writeFile(path, "#!/bin/sh\n" + body);
     ::chmod(path.c_str(), 0755);
-    ::setenv(kConfinementVariable, "off", 1);
 }
 
 class CompressorTest : public ::testing::Test {
@@ -53,7 +45,6 @@ protected:
         mTrash = (mProgram / "files").string();
         std::filesystem::create_symlink(BRELLOW_RESOURCE_DIR "/srm", mProgram / "srm");
     }
-    void TearDown() override { ::unsetenv(kConfinementVariable); }
 
     static Preferences& store() { return Preferences::forAppID("com.ostrella.brellow"); }
     static void set(const char* key, PrefValue value) { store().setAppValue(key, std::move(value)); }

@@ -53,7 +53,6 @@ protected:
             unmountPrivately(*mount);
         if (mVolume)
             unmountPrivately(mVolume->str());
-        CompressorTest::TearDown();
     }
 
     fs::path volume() const { return mVolume->path(); }
