@@ -76,9 +76,12 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
         std::optional<std::time_t> when;
         if (const auto info = trashinfo::readItemInfo(path)) {
             entry.deletionDate = info->deletionDate;
-            entry.originalPath = trashinfo::originalLocation(path, info->path);
             entry.originalSize = info->originalSize;
-            entry.itemPath = itemLocation(path, *entry.originalPath, info->originalSize.has_value());
+            // A Path naming no place (one climbing out of its volume) is shown as none.
+            if (std::string original = trashinfo::originalLocation(path, info->path); !original.empty()) {
+                entry.originalPath = std::move(original);
+                entry.itemPath = itemLocation(path, *entry.originalPath, info->originalSize.has_value());
+            }
             when = trashinfo::parseDeletionDate(info->deletionDate);
         }
         entry.itemName = trashItemName(lastPathComponent(path), entry.originalPath, entry.originalSize.has_value());

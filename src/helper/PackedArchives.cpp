@@ -69,6 +69,8 @@ std::optional<PackedArchive> describePackedArchive(const std::string& archivePat
     PackedArchive archive;
     archive.archivePath = archivePath;
     archive.target = trashinfo::originalLocation(archivePath, info->path);
+    if (archive.target.empty())
+        return std::nullopt;
     archive.size = static_cast<std::uint64_t>(status.st_size);
     archive.mtimeSeconds = status.st_mtim.tv_sec;
     archive.mtimeMicroseconds = status.st_mtim.tv_nsec / 1000;

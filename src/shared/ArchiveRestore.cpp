@@ -182,36 +182,16 @@ bool isLegacyBrellowArchive(const ArchiveListing& listing, const std::string& ar
     return isArchiveNameFor(archiveName, entry) && original.ends_with("/" + entry + extension);
 }
 
-// Whether a relative path climbs above the folder it is relative to ("a/../..").
-bool climbsOut(const std::string& path)
-{
-    int depth = 0;
-    for (std::size_t start = 0; start <= path.size();) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part(path.data() + start, end - start);
-        start = end + 1;
-        if (part == "..")
-            --depth;
-        else if (!part.empty() && part != ".")
-            ++depth;
-        if (depth < 0)
-            return true;
-    }
-    return false;
-}
-
 ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
 {
     const auto info = trashinfo::readItemInfo(archivePath);
     if (!info)
         return failure("it has no trash info, so where it came from is unknown; use Extract instead");
-    // A volume's Trash holds only paths below the volume's top folder.
-    const std::string stored = trashinfo::unescapedPath(info->path);
-    if (!stored.starts_with('/') && climbsOut(stored))
-        return failure("its trash info names a place outside its volume (" + escapedString(stored) + ")");
-    const std::string original = trashinfo::originalLocation(archivePath, info->path);
-    if (original.size() < 2 || original.front() != '/' || original.back() == '/')
-        return failure("its trash info names no place to restore it to");
+    std::string why;
+    const auto place = restorePlace(archivePath, info->path, why);
+    if (!place)
+        return failure(why);
+    const std::string& original = *place;
     const std::string extension = "." + pathExtension(lastPathComponent(archivePath));
 
     auto inspected = inspectArchive(sevenZip, archivePath);
@@ -239,6 +219,21 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
 }
 
 } // namespace
+
+std::optional<std::string> restorePlace(const std::string& itemPath, const std::string& storedPath, std::string& why)
+{
+    if (trashinfo::climbsAboveVolume(storedPath)) {
+        why = "its trash info names a place outside its volume (" +
+              escapedString(trashinfo::unescapedPath(storedPath)) + ")";
+        return std::nullopt;
+    }
+    std::string original = trashinfo::originalLocation(itemPath, storedPath);
+    if (original.size() < 2 || original.front() != '/' || original.back() == '/') {
+        why = "its trash info names no place to restore it to";
+        return std::nullopt;
+    }
+    return original;
+}
 
 ArchiveOutcome restoreArchive(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
 {

@@ -11,6 +11,7 @@
 // its trash info are removed only once everything arrived; on any failure the
 // archive and its info stay and nothing half-unpacked is left behind.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct ArchiveOutcome {
     // (paths in it are escaped); empty when ok.
     std::string reason;
 };
+
+// Where an item of a Trash folder goes back to by the Path its trash info
+// stores (storedPath, as stored): the absolute path; or nothing, with why in
+// words, when it names no place (nothing usable, or a volume's relative Path
+// climbing above the volume's top folder). The one rule for every restore.
+std::optional<std::string> restorePlace(const std::string& itemPath, const std::string& storedPath,
+                                        std::string& why);
 
 // Restores archivePath (an archive lying directly in a Trash folder's files/)
 // to its original place. sevenZip is the archiver's absolute path.

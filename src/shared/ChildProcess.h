@@ -1,10 +1,15 @@
 #pragma once
 // A child process started without a shell: the program's absolute path and the
 // argument vector exactly as given, the caller's environment. A child ends
-// with the program that started it (and with the thread, which waits for it
-// anyway: every ChildProcess is reaped by whoever holds it). The object owns
-// the child until it is reaped, so no child is ever left a zombie and no signal
-// can reach a process id that the kernel has handed to someone else.
+// with the program that started it: it gets SIGKILL when its parent goes.
+// The kernel ties that signal to the thread that started the child, so the
+// thread that spawns a ChildProcess is the one that waits for it and reaps
+// it; every caller does (the archiver, rm and srm run to completion on the
+// thread that started them, and a pass joins its packing threads only after
+// their archivers ended). A running child handed to another thread would be
+// killed when its starter ends. The object owns the child until it is
+// reaped, so no child is ever left a zombie and no signal can reach a process
+// id that the kernel has handed to someone else.
 
 #include <csignal>
 #include <optional>

@@ -4,6 +4,7 @@
 #include "MyExtensions.h"
 #include "SmallFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <functional>
@@ -132,11 +133,33 @@ std::string unescapedPath(const std::string& escapedPath)
     return percentDecoded(escapedPath);
 }
 
+bool climbsAboveVolume(const std::string& storedPath)
+{
+    const std::string path = unescapedPath(storedPath);
+    if (path.starts_with('/'))
+        return false;
+    int depth = 0;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part(path.data() + start, end - start);
+        start = end + 1;
+        if (part == "..")
+            --depth;
+        else if (!part.empty() && part != ".")
+            ++depth;
+        if (depth < 0)
+            return true;
+    }
+    return false;
+}
+
 std::string originalLocation(const std::string& itemPath, const std::string& storedPath)
 {
     const std::string path = unescapedPath(storedPath);
     if (path.empty() || path.front() == '/')
         return path;
+    if (climbsAboveVolume(storedPath))
+        return std::string();
     const std::optional<ItemLocation> item = locateItem(itemPath);
     if (!item)
         return path;

@@ -59,8 +59,15 @@ std::string unescapedPath(const std::string& escapedPath);
 
 // The absolute original path an item's stored Path names: its %XX escapes
 // undone, and a relative Path (a volume Trash's) taken below the volume's top
-// folder (the parent of .Trash-$uid, or of .Trash for .Trash/$uid).
+// folder (the parent of .Trash-$uid, or of .Trash for .Trash/$uid). Empty
+// when a relative Path climbs above that folder (see climbsAboveVolume).
 std::string originalLocation(const std::string& itemPath, const std::string& storedPath);
+
+// Whether a stored Path is relative and, its escapes undone, climbs above the
+// folder it is relative to ("../x", "a/../../x", "%2E%2E/x"). A volume's
+// Trash names only places below the volume's top folder: such a Path names
+// no place at all.
+bool climbsAboveVolume(const std::string& storedPath);
 
 // After a removal: deletes the item's info file once nothing is left at the
 // item's path. Does nothing for paths outside a trash directory.

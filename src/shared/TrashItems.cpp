@@ -114,11 +114,10 @@ ArchiveOutcome restoreTrashItem(const std::string& itemPath)
         outcome.reason = "it has no trash info, so where it came from is unknown";
         return outcome;
     }
-    const std::string original = trashinfo::originalLocation(itemPath, info->path);
-    if (original.size() < 2 || original.front() != '/' || original.back() == '/') {
-        outcome.reason = "its trash info names no place to restore it to";
+    const auto place = restorePlace(itemPath, info->path, outcome.reason);
+    if (!place)
         return outcome;
-    }
+    const std::string& original = *place;
     const std::string folder = parentPath(original);
     std::string failedAt;
     if (!createDirectoriesAtPath(folder, 0755, &failedAt)) {

@@ -5,18 +5,24 @@
 #include "HelperFixture.h"
 #include "ChildProgram.h"
 #include "ControlNotifications.h"
+#include "Landlock.h"
 #include "PrivateBus.h"
 #include "ProcessPriority.h"
 #include "TempHome.h"
+#include "UniqueFd.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace brellow;
 using namespace brellow::test;
@@ -166,18 +172,33 @@ TEST_F(Helper, CancelEndsEveryRunningArchiver)
         EXPECT_EQ(Reports(got.begin() + 2 + 2 * i, got.begin() + 4 + 2 * i), (Reports {kStartRemove, kEndRemove}));
 }
 
-TEST_F(Helper, ChildrenRunAtBackgroundPriorityWhileTheHelperKeepsTheUsers)
+namespace {
+
+// A pass whose archiver notes its process and then works on for two minutes.
+class ArchiverAtWork : public Helper {
+protected:
+    // Starts the pass; the archiver's process id, or 0 when it did not start.
+    pid_t startPass()
+    {
+        const fs::path started = mHome.home() / "archiver-pid";
+        const auto program = programCopy("echo $$ > '" + started.string() + ".tmp'\nmv '" + started.string() +
+                                         ".tmp' '" + started.string() + "'\nexec sleep 120\n");
+        writeFile(mHome.trashFiles() / "item", "1");
+        startHelper(program);
+        send(notify::kCompactNow);
+        if (!spinUntil([&] { return fs::exists(started); }))
+            return 0;
+        return std::stoi(readFile(started));
+    }
+};
+
+} // namespace
+
+TEST_F(ArchiverAtWork, ChildrenRunAtBackgroundPriorityWhileTheHelperKeepsTheUsers)
 {
     REQUIRE_PRIVATE_TRASH();
-    const fs::path started = mHome.home() / "archiver-pid";
-    const auto program = programCopy("echo $$ > '" + started.string() + ".tmp'\nmv '" + started.string() +
-                                     ".tmp' '" + started.string() + "'\nexec sleep 120\n");
-    writeFile(mHome.trashFiles() / "item", "1");
-    startHelper(program);
-
-    send(notify::kCompactNow);
-    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }));
-    const pid_t archiver = std::stoi(readFile(started));
+    const pid_t archiver = startPass();
+    ASSERT_GT(archiver, 0) << mHelper->standardError();
     const pid_t helper = static_cast<pid_t>(mHelper->pid());
     EXPECT_EQ(niceOf(archiver), 19);
     EXPECT_EQ(ioClassOf(archiver), kIoClassIdle);
@@ -187,6 +208,59 @@ TEST_F(Helper, ChildrenRunAtBackgroundPriorityWhileTheHelperKeepsTheUsers)
     send(notify::kCancel);
     ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
 }
+
+TEST_F(ArchiverAtWork, AKilledHelpersArchiverEndsWithIt)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const pid_t archiver = startPass();
+    ASSERT_GT(archiver, 0) << mHelper->standardError();
+    // Names that one process for good, whoever reaps it.
+    const UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, archiver, 0)));
+    ASSERT_TRUE(pidfd.valid()) << std::strerror(errno);
+    ASSERT_EQ(::kill(static_cast<pid_t>(mHelper->pid()), SIGKILL), 0);
+    ASSERT_TRUE(mHelper->waitForExit());
+    // Killed with its helper; the deadline is generous, the archiver would
+    // sleep on for two minutes otherwise.
+    pollfd ended {pidfd.get(), POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 10000), 1) << "the archiver " << archiver << " still runs";
+}
+
+namespace {
+
+class Confinement : public Helper, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+TEST_P(Confinement, ThePackingArchiverWritesOnlyItsWorkFolderAndUnconfinedTheHelperSaysSo)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const bool confined = GetParam();
+    if (confined && !confinementAvailable())
+        GTEST_SKIP() << "this kernel has no Landlock";
+    // An archiver that first writes into the home folder, then packs.
+    const fs::path escaped = mHome.home() / "escaped";
+    const auto program = programCopy("echo escaped > '" + escaped.string() + "'\nexec /usr/bin/7za \"$@\"\n");
+    // This stand-in is the probe: confined, it must stay so.
+    if (confined)
+        confineArchiversAgain();
+    writeFile(mHome.trashFiles() / "item", "1");
+    startHelper(program);
+    const std::string line = "The archiver runs unconfined (BRELLOW_CONFINEMENT=off): archives with entries inside "
+                             "their own links are refused\n";
+    // Logged at start-up, before any pass.
+    EXPECT_EQ(mHelper->standardError().find(line) != std::string::npos, !confined) << mHelper->standardError();
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"item.zip"});
+    EXPECT_EQ(fs::exists(escaped), !confined);
+    const std::string logged = mHelper->standardError();
+    const auto first = logged.find(line);
+    EXPECT_TRUE(first == std::string::npos || logged.find(line, first + 1) == std::string::npos) << logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAndOff, Confinement, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Confined" : "Unconfined"; });
 
 TEST_F(Helper, CancelDuringALargeItemKeepsItWhole)
 {

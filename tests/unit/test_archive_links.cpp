@@ -210,7 +210,20 @@ INSTANTIATE_TEST_SUITE_P(FormatsAndConfinement, Links,
 
 namespace {
 
-class LinkAttack : public ::testing::WithParamInterface<bool>, public ArchiveFixture {};
+// Each case confined (skipped without Landlock) and unconfined.
+class LinkAttack : public ::testing::WithParamInterface<bool>, public ArchiveFixture {
+protected:
+    void SetUp() override
+    {
+        ArchiveFixture::SetUp();
+        if (confined() && !confinementAvailable())
+            GTEST_SKIP() << "this kernel has no Landlock";
+        mMode.emplace(confined());
+    }
+    bool confined() const { return GetParam(); }
+
+    std::optional<ConfinementSwitch> mMode;
+};
 
 } // namespace
 
@@ -218,10 +231,6 @@ class LinkAttack : public ::testing::WithParamInterface<bool>, public ArchiveFix
 // unpacking it plainly writes the file through the link.
 TEST_P(LinkAttack, AnArchiveWritingThroughItsOwnLinkChangesNothingOutside)
 {
-    const bool confined = GetParam();
-    if (confined && !confinementAvailable())
-        GTEST_SKIP() << "this kernel has no Landlock";
-    const ConfinementSwitch mode(confined);
     const fs::path outside = scratch("outside");
     fs::create_directories(outside);
     writeFile(outside / "keep.txt", "mine");
@@ -246,12 +255,35 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     StderrCapture log;
     const auto outcome = extractArchiveInto(mRemoval, kSevenZip, archive.string(), destination.string());
     EXPECT_FALSE(outcome.ok);
-    if (!confined) {
+    if (!confined()) {
         EXPECT_EQ(outcome.reason, "its entry a/evil lies inside a link that the archive holds too; it is not unpacked");
     }
     EXPECT_EQ(treePicture(outside), outsideBefore);
     EXPECT_EQ(treePicture(files().parent_path()), trashBefore);
     EXPECT_EQ(namesIn(destination), std::vector<std::string> {});
+}
+
+// The installed 7za itself refuses to write through the link above, so what
+// confinement adds is shown with an archiver that tries anyway: a stand-in
+// that writes beside its work folder, into the destination, then unpacks.
+TEST_P(LinkAttack, AnArchiverWritingOutsideItsWorkFolderWritesNothingThereConfined)
+{
+    const fs::path destination = scratch("destination");
+    fs::create_directories(destination);
+    const fs::path archiver = scratch("7za");
+    writeFile(archiver, "#!/bin/sh\n"
+                        "[ \"$1\" = x ] && echo escaped > '" + (destination / "escaped").string() + "'\n"
+                        "exec " + kSevenZip + " \"$@\"\n");
+    fs::permissions(archiver, fs::perms::owner_all);
+    writeFile(scratch("notes.txt"), "notes");
+    const fs::path archive = pack(scratch("notes.txt"), "notes.txt.zip", "zip");
+
+    StderrCapture log;
+    const auto outcome = extractArchiveInto(mRemoval, archiver.string(), archive.string(), destination.string());
+    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_EQ(readFile(destination / "notes.txt"), "notes");
+    // Unconfined (as on a kernel without Landlock) the same archiver writes there.
+    EXPECT_EQ(fs::exists(destination / "escaped"), !confined());
 }
 
 INSTANTIATE_TEST_SUITE_P(Confinement, LinkAttack, ::testing::Bool(),

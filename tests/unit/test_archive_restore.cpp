@@ -4,6 +4,7 @@
 
 #include "ArchiveFixture.h"
 #include "ArchiveRestore.h"
+#include "TrashItems.h"
 
 using namespace brellow;
 using namespace brellow::test;
@@ -144,18 +145,32 @@ TEST_P(Restore, AVolumePathClimbingAboveTheVolumesTopIsRefused)
         writeFile(trash / "info" / (archiveName + ".trashinfo"),
                   std::string("[Trash Info]\nPath=") + c.path + suffix() +
                       "\nDeletionDate=2024-01-01T00:00:00\nX-Brellow-OriginalSize=6\n");
+        // A plain item with the same Path, as the window restores it.
+        writeFile(trash / "files/plain", "plain");
+        writeFile(trash / "info/plain.trashinfo",
+                  std::string("[Trash Info]\nPath=") + c.path + "\nDeletionDate=2024-01-01T00:00:00\n");
+        const auto listed = readTrashItem((trash / "files/plain").string());
         const auto outcome = restore(trash / "files" / archiveName);
+        const auto plain = restoreTrashItem((trash / "files/plain").string());
         if (!c.refused) {
             ASSERT_TRUE(outcome.ok) << outcome.reason;
             EXPECT_EQ(readFile(volume / "pic.jpg"), "pixels");
+            // The picture took the name first.
+            ASSERT_TRUE(plain.ok) << plain.reason;
+            EXPECT_EQ(readFile(volume / "pic (restored).jpg"), "plain");
+            EXPECT_EQ(listed.originalPath, (volume / "photos/../pic.jpg").string());
             continue;
         }
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_NE(outcome.reason.find("its trash info names a place outside its volume"), std::string::npos)
-            << outcome.reason;
+        for (const auto& refused : {outcome, plain}) {
+            EXPECT_FALSE(refused.ok);
+            EXPECT_NE(refused.reason.find("its trash info names a place outside its volume"), std::string::npos)
+                << refused.reason;
+        }
+        EXPECT_EQ(listed.originalPath, "");
         EXPECT_FALSE(fs::exists(root() / "pic.jpg"));
         EXPECT_FALSE(fs::exists(root() / "outside"));
         EXPECT_TRUE(fs::exists(trash / "files" / archiveName));
+        EXPECT_TRUE(fs::exists(trash / "files/plain"));
     }
 }
 

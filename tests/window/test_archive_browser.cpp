@@ -10,6 +10,7 @@
 #include "BrellowPref.h"
 #include "Bundle.h"
 #include "ChildProcess.h"
+#include "Landlock.h"
 #include "NotificationCenter.h"
 #include "Preferences.h"
 #include "PrivateVolume.h"
@@ -240,6 +241,7 @@ void ArchiveBrowserTest::setToolRunner(Removal::ToolRunner runner)
 
 void ArchiveBrowserTest::cleanup()
 {
+    qunsetenv(brellow::kConfinementVariable);
     mPane.reset();
     mViewOwner.reset();
     mCenter.reset();
@@ -949,6 +951,9 @@ void ArchiveBrowserTest::escapeClearsTheSelectionAndDownSelectsTheFirstRow()
 
 void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& go)
 {
+    // It writes started outside any work folder: the window's archiver runs
+    // unconfined for this test, as on a kernel without Landlock.
+    qputenv(brellow::kConfinementVariable, "off");
     const fs::path gate = scratch() / "7za";
     makeExecutable(gate, "#!/bin/sh\necho $$ > '" + started.string() + "'\nwhile [ ! -e '" + go.string() +
                              "' ]; do sleep 0.05; done\nexec '" + kSevenZip + "' \"$@\"\n");
