@@ -115,20 +115,25 @@ TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
     ASSERT_TRUE(waitForReport(kCompacting, 2));
     ASSERT_TRUE(spinUntil([&] { return fs::exists(started); })) << mHelper->standardError();
     send(notify::kQuit);
-    // A second pass asked for now finds the first working and does nothing;
-    // it must not end the process under the first one. Its READY comes once
-    // the quit, handled before it, is pending.
+    // A second pass asked for now finds the first working: it is answered
+    // with COMPACTING alone, and it must not end the process under the first
+    // one. A question answered after it shows that nothing else was said.
     send(notify::kCompactNow);
-    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    ASSERT_TRUE(waitForReport(kCompacting, 3)) << mHelper->standardError();
+    send(notify::kDidSelect);
+    ASSERT_TRUE(waitForReport(kEndRemove)) << mHelper->standardError();
+    EXPECT_EQ(reports(), (Reports {kCompacting, kCompacting, kCompacting, kCompacting, kEndRemove}))
+        << "no READY while the pass works";
     EXPECT_TRUE(mHelper->isRunning());
     writeFile(gate, "");
     ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
     EXPECT_EQ(mHelper->exitCode(), 0);
-    // The pass finished its work and its READY reached the bus first.
+    // The pass finished its work and its READY, the only one, reached the bus first.
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
-    // The idle second worker's READY, then the pass's own.
-    ASSERT_TRUE(waitForReport(kReady, 2));
+    ASSERT_TRUE(waitForReport(kReady));
     EXPECT_EQ(reports().back(), kReady);
+    const Reports all = reports();
+    EXPECT_EQ(std::count(all.begin(), all.end(), kReady), 1);
     EXPECT_EQ(mHelper->standardError().find("Brellow Helper Shutdown"), std::string::npos);
 }
 
