@@ -152,7 +152,7 @@ void BrellowPref::superviseHelper(bool ownOnly)
             mAnswerTimer->start();
         return;
     }
-    QMetaObject::invokeMethod(this, [this] { notifyHelperOfSelect(nullptr); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { notifyHelperOfSelect(); }, Qt::QueuedConnection);
 }
 
 void BrellowPref::helperEnded()
@@ -212,7 +212,7 @@ void BrellowPref::startHelper()
     mHelperPid = mHelperTask->pid;
 }
 
-void BrellowPref::notifyHelperOfSelect(const void*)
+void BrellowPref::notifyHelperOfSelect()
 {
     mAnswered = false;
     postCommand(notify::kDidSelect);
