@@ -246,7 +246,7 @@ TEST_F(Interrupted, HelpersWithAndWithoutARuntimeFolderPassOneAtATime)
     fs::create_directories(gates);
     const std::string program = programCopy("touch '" + (gates / "reached").string() + "'\nwhile [ ! -e '" +
                                             (gates / "gate").string() + "' ]; do sleep 0.05; done\n"
-                                            "for a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n");
+                                            "exec /usr/bin/7za \"$@\"\n");
     startHelper(program);
     QProcessEnvironment withoutRuntime = helperEnvironment();
     withoutRuntime.remove("XDG_RUNTIME_DIR");

@@ -10,6 +10,7 @@
 #include "BrellowPref.h"
 #include "Bundle.h"
 #include "ChildProcess.h"
+#include "Landlock.h"
 #include "NotificationCenter.h"
 #include "Preferences.h"
 #include "PrivateVolume.h"
@@ -241,6 +242,7 @@ void ArchiveBrowserTest::setToolRunner(Removal::ToolRunner runner)
 void ArchiveBrowserTest::cleanup()
 {
     mPane.reset();
+    qunsetenv(kConfinementVariable);
     mViewOwner.reset();
     mCenter.reset();
     mScratch.reset();
@@ -953,6 +955,9 @@ void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& g
     makeExecutable(gate, "#!/bin/sh\necho $$ > '" + started.string() + "'\nwhile [ ! -e '" + go.string() +
                              "' ]; do sleep 0.05; done\nexec '" + kSevenZip + "' \"$@\"\n");
     mPane->setArchiverPath(gate.string());
+    // The stand-in notes its start outside any work folder: unconfined, for
+    // this test (cleanup turns the confinement on again).
+    qputenv(kConfinementVariable, "off");
 }
 
 void ArchiveBrowserTest::closingWaitsForTheArchiveInHand()
