@@ -29,6 +29,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <utility>
 
 namespace brellow {
@@ -248,7 +250,14 @@ bool BrellowPref::awaitingAnswer() const
 
 void BrellowPref::lookForHelper()
 {
-    lookForHelper(std::async(std::launch::async, findRunningHelper));
+    // The look runs on the look-up thread, ahead of the wait for its answer.
+    auto look = std::make_shared<std::packaged_task<std::int32_t()>>(findRunningHelper);
+    std::future<std::int32_t> answer = look->get_future();
+    mLookupThread->run<bool>([look] {
+        (*look)();
+        return true;
+    }, [](bool) {});
+    lookForHelper(std::move(answer));
 }
 
 void BrellowPref::lookForHelper(std::future<std::int32_t> found)

@@ -73,8 +73,8 @@ public:
     void didUnselect();
 
     // --- Helper supervision --------------------------------------------------
-    // Starts looking for the user's helper in the process table on a worker
-    // thread; the next look (getHelperPID, so the first didSelect) takes its
+    // Starts looking for the user's helper in the process table on the
+    // look-up thread; the next look (getHelperPID, so the first didSelect) takes its
     // answer instead of reading the table on the main thread. The main
     // thread never waits for it: what needs the answer before it has come
     // (askHelperEarly, a showing) follows it when it comes.
