@@ -5,7 +5,6 @@
 
 #include "ChildProgram.h"
 #include "ControlNotifications.h"
-#include "Landlock.h"
 #include "PrivateBus.h"
 #include "StandInArchiver.h"
 #include "TempHome.h"
@@ -94,11 +93,9 @@ protected:
     }
 
     // A copy of the helper in a folder of its own, beside an archiver that is
-    // the real 7za unless a stand-in script is given. A stand-in marks its
-    // progress in files outside its work folder, so it runs unconfined.
+    // the real 7za unless a stand-in script is given.
     std::string programCopy(const std::string& standIn = {})
     {
-        mStandInArchiver = !standIn.empty();
         const std::filesystem::path folder = mProgramDir.path().toStdString();
         std::filesystem::copy_file(BRELLOW_RESOURCE_DIR "/brellowd", folder / "brellowd");
         std::filesystem::create_symlink(BRELLOW_RESOURCE_DIR "/srm", folder / "srm");
@@ -120,9 +117,9 @@ protected:
                      bool lateReportsOfAKilledHelper = false)
     {
         mHelper = ownProcessGroup ? std::make_unique<ChildProgram>("/usr/bin/setsid", std::vector<std::string> {program},
-                                                                   helperEnvironment())
+                                                                   mHome.environment(mBus.address()))
                                   : std::make_unique<ChildProgram>(program, std::vector<std::string> {},
-                                                                   helperEnvironment());
+                                                                   mHome.environment(mBus.address()));
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         if (lateReportsOfAKilledHelper) {
             ASSERT_TRUE(mRecorder.waitFor([](const SignalRecorder::Records& records) {
@@ -138,15 +135,6 @@ protected:
             ASSERT_EQ(reports(), (Reports {kReady, kEndRemove}));
         }
         mRecorder.clear();
-    }
-
-    // The temporary home and the private bus; no confinement of a stand-in archiver.
-    QProcessEnvironment helperEnvironment() const
-    {
-        QProcessEnvironment environment = mHome.environment(mBus.address());
-        if (mStandInArchiver)
-            environment.insert(kConfinementVariable, "off");
-        return environment;
     }
 
     void send(const char* name) { mSender->post(name, "com.ostrella.brellow"); }
@@ -192,7 +180,6 @@ protected:
     std::unique_ptr<NotificationCenter> mSender;
     QTemporaryDir mProgramDir;
     std::unique_ptr<ChildProgram> mHelper;
-    bool mStandInArchiver = false;
 };
 
 #define REQUIRE_PRIVATE_TRASH()                                                                          \

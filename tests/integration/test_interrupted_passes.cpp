@@ -248,7 +248,7 @@ TEST_F(Interrupted, HelpersWithAndWithoutARuntimeFolderPassOneAtATime)
                                             (gates / "gate").string() + "' ]; do sleep 0.05; done\n"
                                             "exec /usr/bin/7za \"$@\"\n");
     startHelper(program);
-    QProcessEnvironment withoutRuntime = helperEnvironment();
+    QProcessEnvironment withoutRuntime = mHome.environment(mBus.address());
     withoutRuntime.remove("XDG_RUNTIME_DIR");
     ChildProgram second(program, {}, withoutRuntime);
     ASSERT_TRUE(second.start());
@@ -475,7 +475,7 @@ protected:
             std::vector<std::string> {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
                                       "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,execve",
                                       program},
-            helperEnvironment());
+            mHome.environment(mBus.address()));
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         ASSERT_TRUE(waitForReport(kEndRemove)) << mHelper->standardError();
         mRecorder.clear();

@@ -4,7 +4,6 @@
 
 #include "Compressor.h"
 #include "HelperFakes.h"
-#include "Landlock.h"
 #include "Preferences.h"
 #include "SettingsKeys.h"
 #include "StandInArchiver.h"
@@ -13,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <memory>
-#include <optional>
 
 namespace brellow::test {
 
@@ -38,11 +36,6 @@ protected:
     void SetUp() override
     {
         privateHome();
-        // The stand-in archivers of these tests note what they were given, or
-        // that they have started, outside their work folder: they run
-        // unconfined. The confinement is tested with the real archiver
-        // (test_child_process, test_archive_links).
-        mUnconfined.emplace(kConfinementVariable, "off");
         for (const char* key : {keys::kAutoRun, keys::kRunEvery, keys::kRunPeriod, keys::kAutoDelete, keys::kNumberOf,
                                 keys::kPeriod, keys::kArchiveFormat, keys::kSecureDelete, keys::k1Random,
                                 keys::k7DoD, keys::k35Gutmann, keys::kLimit, keys::kLimitPercent,
@@ -93,7 +86,6 @@ protected:
         return result;
     }
 
-    std::optional<ScopedEnv> mUnconfined;  // first: restored after everything else has gone
     TempDir mProgram;
     std::string mTrash;
     FakeRunLoop mLoop;

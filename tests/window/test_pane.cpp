@@ -6,7 +6,6 @@
 #include "DesktopEntry.h"
 #include "Edition.h"
 #include "KeepWriting.h"
-#include "Landlock.h"
 #include "LoginItems.h"
 #include "NotificationCenter.h"
 #include "PaneControls.h"
@@ -14,6 +13,7 @@
 #include "PassSummary.h"
 #include "PlainText.h"
 #include "ProcessList.h"
+#include "StandInArchiver.h"
 #include "StorageNote.h"
 #include "TempHome.h"
 
@@ -459,9 +459,9 @@ private slots:
         std::ofstream(item) << "1";
         fs::last_write_time(item, fs::file_time_type::clock::now() - std::chrono::hours(1));
         // The stand-in marks its start outside its work folder: unconfined.
-        qputenv(kConfinementVariable, "off");
+        runStandInsUnconfined();
         auto cleanUp = qScopeGuard([&] {
-            qunsetenv(kConfinementVariable);
+            confineArchiversAgain();
             fs::remove(started);
             fs::remove(gate);
         });
