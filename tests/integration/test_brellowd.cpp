@@ -81,6 +81,42 @@ TEST_F(Helper, CompactNowPacksTheTrash)
     EXPECT_TRUE(mHelper->isRunning());
 }
 
+// The system refuses the pass thread (clone3 fails with EAGAIN, as with too
+// many processes): the helper logs it, says READY, stays, and the next
+// request runs the pass.
+TEST_F(Helper, ARefusedPassThreadEndsTheRequestAndTheNextOneRuns)
+{
+    REQUIRE_PRIVATE_TRASH();
+    if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    writeFile(mHome.trashFiles() / "a.txt", "alpha");
+    startHelper();
+    // The helper's first new thread from now on is the pass thread.
+    ChildProgram strace("/usr/bin/strace",
+                        {"-f", "-o", "/dev/null", "-e", "trace=clone3", "-e", "inject=clone3:error=EAGAIN:when=1",
+                         "-p", std::to_string(mHelper->pid())},
+                        mHome.environment(mBus.address()));
+    ASSERT_TRUE(strace.start()) << strace.error();
+    ASSERT_TRUE(spinUntil([&] { return strace.standardError().find("attached") != std::string::npos; }))
+        << strace.standardError();
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(reports(), (Reports {kCompacting, kReady}));
+    EXPECT_NE(mHelper->standardError().find("Could not start the compaction pass thread: Resource temporarily "
+                                            "unavailable\n"),
+              std::string::npos)
+        << mHelper->standardError();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"a.txt"});
+    EXPECT_TRUE(mHelper->isRunning());
+
+    mRecorder.clear();
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"a.txt.zip"});
+    EXPECT_TRUE(mHelper->isRunning());
+}
+
 TEST_F(Helper, SecondEditionUsesItsOwnSettings)
 {
     REQUIRE_PRIVATE_TRASH();
