@@ -14,7 +14,7 @@ bench_setup() {
   WORK=$(mktemp -d -p "${BENCH_DIR:-${TMPDIR:-/tmp}}")
   export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
   # The pass lock and the helper's state files are the benchmark's own too.
-  export XDG_RUNTIME_DIR=$WORK/runtime XDG_CACHE_HOME=$WORK/home/.cache
+  export XDG_RUNTIME_DIR=$WORK/runtime XDG_CACHE_HOME=$WORK/home/.cache XDG_STATE_HOME=$WORK/home/.local/state
   TRASH=$XDG_DATA_HOME/Trash/files
   mkdir -p "$TRASH" "$XDG_DATA_HOME/Trash/info" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
   mkdir -m700 "$XDG_RUNTIME_DIR"

@@ -24,7 +24,7 @@ work=$(mktemp -d)
 monitor=
 trap '[[ -n "$monitor" ]] && kill "$monitor" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/runtime"
 files="$XDG_DATA_HOME/Trash/files"
 info="$XDG_DATA_HOME/Trash/info"
 mkdir -p "$files" "$info" "$XDG_CONFIG_HOME/brellow" "$XDG_RUNTIME_DIR" "$work/expected"

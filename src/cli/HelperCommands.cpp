@@ -211,16 +211,19 @@ int reportItemsLeft(const TrashWatch& watch)
     return summary && summary->failed > 0 ? kExitFailure : kExitSuccess;
 }
 
-// Follows the pass until the helper says it is ready and, asked again, still
-// says so: a pass started while another one works ends at once with "READY",
-// while the other goes on. A helper told to quit ends right after its
-// "READY" and answers no more; one that falls silent without it has failed.
+// Follows the pass until the helper says "READY", which it says only when no
+// pass runs (a request made while one works is answered by that pass's READY).
+// After a long silence the helper is asked whether a pass still runs: a
+// helper told to quit ends right after its "READY" and answers no more; one
+// that falls silent without it has failed.
 int waitForPass(HelperClient& client, TrashWatch& watch)
 {
     PassReport report(watch);
     report.drawProgress();
     while (true) {
         const std::optional<Notification> next = client.nextReport(kQuietTime);
+        if (isReport(next, notify::kDStatus, status::kReady))
+            break;
         if (isReport(next, notify::kDInformation, status::kEndRemove)) {
             report.show(watch.update());
             continue;
@@ -230,13 +233,12 @@ int waitForPass(HelperClient& client, TrashWatch& watch)
                 report.progress(*progress);
             continue;
         }
-        const bool ready = isReport(next, notify::kDStatus, status::kReady);
-        if (next && !ready)
+        if (next)
             continue;
 
         report.show(watch.update());
         const std::optional<std::string> word = client.askStatus(kProbeAnswerTime);
-        if (!word && !ready) {
+        if (!word) {
             report.finish();
             printError("the helper stopped answering before its pass ended");
             return kExitFailure;

@@ -1,4 +1,4 @@
-// The scheduler: timer, passes on worker threads, cancel and quit.
+// The scheduler: timer, passes on the pass thread, cancel and quit.
 
 #include "Compressor.h"
 
@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <thread>
 
 namespace brellow {
 
@@ -130,22 +129,50 @@ void Compressor::HandleTimer(RunLoop::TimerId timer)
             return;
         mTimer.reset();
     }
-    startPass(PassRequest {});
+    requestPass(discoveredFolders());
 }
 
 void Compressor::compactNow()
 {
-    startPass(PassRequest {});
+    requestPass(discoveredFolders());
 }
 
-void Compressor::startPass(PassRequest request)
+PassRequest Compressor::discoveredFolders()
 {
-    // The Trash folders are looked up on the worker: a hung mount must never
+    // The Trash folders are looked up by the pass: a hung mount must never
     // block the main thread, which answers the commands.
+    PassRequest request;
     request.discoverTrashFolders = true;
+    return request;
+}
+
+bool Compressor::takePassGuard()
+{
+    // Once a quit is pending no new pass starts.
+    std::lock_guard lock(mQuitLock);
+    bool idle = false;
+    return !shouldQuitWhenDone() && mCompressInProgress.compare_exchange_strong(idle, true);
+}
+
+void Compressor::requestPass(PassRequest request)
+{
+    // A pass at work answers this request with its own READY.
+    if (!takePassGuard())
+        return;
     request.cancelMark = mCancelRequests.load();
-    std::thread([this, request = std::move(request)]() mutable { HandleCompressThread(std::move(request)); })
-        .detach();
+    if (mPassThread.run([this, request = std::move(request)]() mutable { HandleCompressThread(std::move(request)); }))
+        return;
+    // No thread for the pass: it ends before it began, and the next request
+    // or the timer tries again.
+    endPass();
+}
+
+bool Compressor::runPassNow(PassRequest request)
+{
+    if (!takePassGuard())
+        return false;
+    HandleCompressThread(std::move(request));
+    return true;
 }
 
 void Compressor::userDidCancel()
@@ -167,39 +194,39 @@ void Compressor::quitWhenDone()
         mRunLoop.exitProcess();
 }
 
+void Compressor::reportState(const std::function<void(bool passAtWork)>& report)
+{
+    std::lock_guard lock(mQuitLock);
+    report(compressInProgress());
+}
+
 void Compressor::HandleCompressThread(PassRequest request)
 {
-    // The guard is taken before the pass announces itself, so that a quit
-    // that answers the announcement finds the pass working and waits for it.
-    // Once a quit is pending no new pass starts.
-    bool working = false;
-    {
-        std::lock_guard lock(mQuitLock);
-        bool idle = false;
-        working = !shouldQuitWhenDone() && mCompressInProgress.compare_exchange_strong(idle, true);
-    }
     mNC.post(notify::kDStatus, status::kCompacting);
+    // A cancel ends the pass it was meant for and no other: one given
+    // before this pass was asked for is forgotten.
+    mUserDidCancel = false;
+    if (mCancelRequests.load() != request.cancelMark.value_or(mCancelRequests.load()))
+        mUserDidCancel = true;
+    if (request.discoverTrashFolders)
+        request.trashPaths = findTrashFolders();
+    runPass(request.trashPaths);
+    endPass();
+}
+
+void Compressor::endPass()
+{
+    // Decided as the guard goes: a pass that starts after this point must
+    // not be ended by this one. The guard goes before the READY, so that a
+    // request that comes after the READY is never taken for this pass's.
     bool endProcess = false;
-    if (working) {
-        // A cancel ends the pass it was meant for and no other: one given
-        // before this pass was asked for is forgotten.
-        mUserDidCancel = false;
-        if (mCancelRequests.load() != request.cancelMark.value_or(mCancelRequests.load()))
-            mUserDidCancel = true;
-        if (request.discoverTrashFolders)
-            request.trashPaths = findTrashFolders();
-        runPass(request.trashPaths);
-        // Decided as the guard goes: a pass that starts after this point
-        // must not be ended by this worker.
+    {
         std::lock_guard lock(mQuitLock);
         setCompressInProgress(false);
         endProcess = shouldQuitWhenDone();
     }
-
     startTimer();
     mNC.post(notify::kDStatus, status::kReady);
-    // Only the worker that ran the pass ends the process for a pending quit; a
-    // worker that found another pass working leaves that pass to do it.
     if (endProcess)
         mRunLoop.exitProcess();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The helper's scheduler: a one-shot timer armed from the settings, compaction
-// passes on detached worker threads (one working at a time), cancel and quit
-// requests. A pass recovers what an interrupted one left, hands every entry of
+// passes on the helper's one pass thread (one working at a time), cancel and
+// quit requests. A pass recovers what an interrupted one left, hands every entry of
 // each Trash folder to the packer and every archive to expiry, then keeps the
 // size limit; the scheduler owns those parts and the pass's summary and progress.
 
@@ -10,6 +10,7 @@
 #include "LimitKeeper.h"
 #include "PassProgress.h"
 #include "PassRecovery.h"
+#include "PassThread.h"
 #include "PassSummary.h"
 #include "Removal.h"
 #include "ReportedRemoval.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,8 +29,8 @@ namespace brellow {
 
 class NotificationPoster;
 
-// What a worker thread is handed: the Trash folders to work on (found by the
-// worker itself when discoverTrashFolders is set, so that a hung mount never
+// What the pass thread is handed: the Trash folders to work on (found by the
+// pass itself when discoverTrashFolders is set, so that a hung mount never
 // blocks the main thread), and how many cancel requests came before the pass
 // was asked for: only a later cancel ends it.
 struct PassRequest {
@@ -51,7 +53,8 @@ public:
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
 
-    // The pass guard: set while a pass works, so only one works at a time.
+    // The pass guard: set from the moment a pass is handed to the pass thread
+    // until just before its READY, so only one works at a time.
     bool compressInProgress() const { return mCompressInProgress.load(); }
     void setCompressInProgress(bool value) { mCompressInProgress = value; }
     // A quit asked for while a pass works: the pass ends the process.
@@ -59,6 +62,10 @@ public:
     void setShouldQuitWhenDone(bool value) { mQuitWhenDone = value; }
 
     bool removeInProgress() const { return mReportedRemoval.inProgress(); }
+    // Calls report with whether a pass is at work, under the lock the end of
+    // a pass takes before its READY: a report that a pass works is always
+    // followed by that pass's READY, never overtaken by it.
+    void reportState(const std::function<void(bool passAtWork)>& report);
 
     void startTimer();
     void restartTimer();
@@ -67,7 +74,14 @@ public:
     void compactNow();
     void userDidCancel();
     void quitWhenDone();
-    void HandleCompressThread(PassRequest request);
+    // Hands a pass to the pass thread, unless one is at work (or a quit is
+    // pending): that pass's READY then answers the request, which posts
+    // nothing. compactNow and the timer ask for the Trash folders found when
+    // the pass starts; tests name theirs.
+    void requestPass(PassRequest request);
+    // Runs a pass on the calling thread unless one is at work or a quit is
+    // pending (false then, and nothing is posted). For the tests.
+    bool runPassNow(PassRequest request);
 
     // The work of one Trash folder: archives go to expiry, other entries
     // (but hidden ones) to the packer, committed in batches.
@@ -85,13 +99,23 @@ public:
     const std::string& appID() const { return mAppID; }
     // For the tests: how the removal tools run.
     void setRemovalRunner(Removal::ToolRunner runner);
+    // For the tests: how the pass thread is started.
+    void setThreadStarter(PassThread::ThreadStarter starter) { mPassThread.setThreadStarter(std::move(starter)); }
     double currentTimerValue();
     bool timerArmed();
 
 private:
     // Arms the timer from the settings; the caller holds mTimerLock.
     void armTimer();
-    void startPass(PassRequest request);
+    static PassRequest discoveredFolders();
+    // Takes the pass guard unless a pass holds it or a quit is pending.
+    bool takePassGuard();
+    // One pass, on the pass thread, with the guard taken: COMPACTING first,
+    // READY last.
+    void HandleCompressThread(PassRequest request);
+    // Gives the guard back, re-arms the timer, reports READY, and ends the
+    // process when a quit waited for the pass.
+    void endPass();
     void runPass(const std::vector<std::string>& trashPaths);
     bool cancelled() const { return mUserDidCancel.load(); }
     void writeSummary();
@@ -120,8 +144,11 @@ private:
     LimitKeeper mLimit;
 
     std::mutex mTimerLock;
-    // Makes a quit request and the start and end of a pass exclusive.
+    // Makes a quit request, the start and end of a pass, and the answers
+    // about the state exclusive.
     std::mutex mQuitLock;
+    // Last: joined before the parts its passes use are destroyed.
+    PassThread mPassThread;
 };
 
 } // namespace brellow

@@ -103,7 +103,7 @@ public:
     // pass: something may still be writing it.
     void setSettleTime(std::chrono::seconds settle) { mSettleTime = settle; }
 
-    // The remainders are kept in the user's cache folder between passes.
+    // The remainders are kept in the state folder (StateFiles.h) between passes.
     void loadRemainders();
     void saveRemainders();
 
@@ -178,7 +178,7 @@ private:
     // What remained of entries that were packed but could not be removed
     // completely, by path: left alone while their snapshot stays the same.
     // Only the working pass touches it; each pass loads it from and saves it
-    // to the user's cache folder under the pass lock, so that it holds across
+    // to the state folder under the pass lock, so that it holds across
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
     // Packed entries of the working pass whose removal waits for their batch.

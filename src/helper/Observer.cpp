@@ -40,13 +40,17 @@ void Observer::prefsChangedNotification(const Notification* notification)
 
 void Observer::panelSelectedNotification(const Notification* notification)
 {
-    // Read without a lock: a stale value only changes which word is announced.
-    const bool compressing = mCompressor.compressInProgress();
-    const bool removing = mCompressor.removeInProgress();
     {
         std::lock_guard lock(mAnswerLock);
-        mNC.post(notify::kDStatus, compressing ? status::kCompacting : status::kReady);
-        mNC.post(notify::kDInformation, removing ? status::kStartRemove : status::kEndRemove);
+        // "COMPACTING" only while the pass has not yet given its guard back,
+        // so that its READY comes after this answer. Whether an item is being
+        // removed is read without a lock: a stale value only changes which
+        // information word is announced.
+        mCompressor.reportState([this](bool passAtWork) {
+            mNC.post(notify::kDStatus, passAtWork ? status::kCompacting : status::kReady);
+            mNC.post(notify::kDInformation,
+                     mCompressor.removeInProgress() ? status::kStartRemove : status::kEndRemove);
+        });
     }
     // Logged once answered: the asker waits for the answer, not for the log.
     logReceived(notification);

@@ -4,13 +4,10 @@
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "SmallFile.h"
+#include "StateFiles.h"
 #include "TrashInfo.h"
-#include "UniqueFd.h"
-#include "Xdg.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <vector>
@@ -21,12 +18,6 @@ namespace {
 
 constexpr const char* kStateName = "packed-archives";
 constexpr std::size_t kFields = 7;
-
-std::string stateFolder()
-{
-    const std::string state = xdg::stateHome();
-    return state.empty() ? state : state + "/brellow";
-}
 
 template <typename Number>
 bool parseNumber(const std::string& text, Number& value)
@@ -52,7 +43,7 @@ std::optional<PackedArchive> parseRecord(const std::vector<std::string>& fields)
 
 std::string packedArchivesPath()
 {
-    const std::string folder = stateFolder();
+    const std::string folder = statefiles::folder();
     return folder.empty() ? folder : folder + "/" + kStateName;
 }
 
@@ -88,8 +79,8 @@ void addPackedArchives(const std::string& trashFolder, PackedArchiveMap& archive
 
 bool savePackedArchives(const PackedArchiveMap& archives, bool synced)
 {
-    const std::string folder = stateFolder();
-    if (folder.empty() || !createDirectoriesAtPath(folder))
+    const std::string folder = statefiles::folder();
+    if (folder.empty())
         return false;
     std::string bytes;
     for (const auto& [path, archive] : archives) {
@@ -103,20 +94,13 @@ bool savePackedArchives(const PackedArchiveMap& archives, bool synced)
     }
     if (bytes.size() > kSmallFileLimit)
         return false;
-    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::string temporary;
-    if (!directory.valid() || !writeTempFile(directory.get(), bytes, temporary, synced))
-        return false;
-    if (::renameat(directory.get(), temporary.c_str(), directory.get(), kStateName) == 0)
-        return true;
-    ::unlinkat(directory.get(), temporary.c_str(), 0);
-    return false;
+    return replaceFile(folder, kStateName, bytes, synced);
 }
 
 PackedArchiveMap loadPackedArchives()
 {
     PackedArchiveMap archives;
-    const std::string folder = stateFolder();
+    const std::string folder = statefiles::folder();
     if (folder.empty())
         return archives;
     const SmallFile file = readSmallFile(packedArchivesPath());

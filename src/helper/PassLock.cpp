@@ -2,7 +2,7 @@
 
 #include "Log.h"
 #include "MyExtensions.h"
-#include "Xdg.h"
+#include "StateFiles.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,20 +19,11 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(200);
 
-// The runtime folder, else the cache folder; empty when neither is known.
-std::string lockFolder()
-{
-    std::string base = xdg::runtimeDir();
-    if (base.empty())
-        base = xdg::cacheHome();
-    return base.empty() ? base : base + "/brellow";
-}
-
 } // namespace
 
 std::string PassLock::lockPath()
 {
-    const std::string folder = lockFolder();
+    const std::string folder = statefiles::folder();
     return folder.empty() ? folder : folder + "/pass.lock";
 }
 
@@ -40,11 +31,12 @@ bool PassLock::acquire(const std::function<bool()>& giveUp, const std::function<
 {
     const std::string path = lockPath();
     if (path.empty()) {
-        // Without a lock file the pass still runs, as before there was one.
+        // The lock only keeps passes apart: a pass that cannot have it still
+        // runs, alone as a rule.
         logLine("Cannot lock the pass: no home folder is known");
         return !giveUp();
     }
-    createDirectoriesAtPath(lockFolder());
+    createDirectoriesAtPath(statefiles::folder());
     // Not close-on-exec: the children of the pass inherit the lock. Never
     // through a link, never blocking in open on a FIFO.
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0600));
@@ -53,7 +45,6 @@ bool PassLock::acquire(const std::function<bool()>& giveUp, const std::function<
                               : ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ? "it is not a plain file"
                                                                                           : nullptr;
     if (problem) {
-        // Without a lock file the pass still runs, as before there was one.
         logLine("Cannot lock " + escapedString(path) + ": " + problem);
         return !giveUp();
     }

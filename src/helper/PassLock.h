@@ -1,10 +1,12 @@
 #pragma once
 // One compaction pass at a time per user, across processes: an flock on
-// $XDG_RUNTIME_DIR/brellow/pass.lock (the user's cache folder when that is
-// unset), held for the length of a pass. The descriptor is inherited by the
-// archiver and removal children started meanwhile, so the lock stays held
-// while a killed helper's children still run, and a restarted helper or a
-// second one waits for them.
+// pass.lock in the state folder (see StateFiles.h), held for the length of a
+// pass. It lies beside the removal journal and the remainders it guards, in
+// one place whatever XDG_RUNTIME_DIR says, so that helpers started with and
+// without it exclude each other. The descriptor is inherited by the archiver
+// and removal children started meanwhile, so the lock stays held while a
+// killed helper's children still run, and a restarted helper or a second one
+// waits for them.
 
 #include "UniqueFd.h"
 

@@ -3,8 +3,8 @@
 // packed into archives (complete, in place and on stable storage) and are
 // being removed. A pass killed during the removals leaves the note, and the
 // next pass finishes them instead of packing the remains a second time. Kept
-// in the user's cache folder ($XDG_CACHE_HOME/brellow/removal-in-progress),
-// so it survives a reboot.
+// in the state folder ($XDG_STATE_HOME/brellow/removal-in-progress, see
+// StateFiles.h), which survives a reboot and the cleaners of caches.
 
 #include <string>
 #include <vector>

@@ -1,46 +1,66 @@
 #include "StateFiles.h"
 
+#include "Log.h"
 #include "MyExtensions.h"
+#include "NoReplaceFile.h"
 #include "SmallFile.h"
-#include "UniqueFd.h"
-#include "WriteAll.h"
 #include "Xdg.h"
 
-#include <fcntl.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 namespace brellow::statefiles {
 
 namespace {
 
-// The state folder; empty when no home is known.
-std::string folder()
+std::string brellowFolderIn(const std::string& base)
 {
-    const std::string cache = xdg::cacheHome();
-    return cache.empty() ? cache : cache + "/brellow";
+    return base.empty() ? base : base + "/brellow";
+}
+
+// Where earlier versions kept the state files; empty when it is the state
+// folder itself (XDG_CACHE_HOME and XDG_STATE_HOME set alike), or unknown.
+std::string earlierFolder()
+{
+    const std::string earlier = brellowFolderIn(xdg::cacheHome());
+    return earlier == folder() ? std::string() : earlier;
+}
+
+void removeEarlier(const std::string& name)
+{
+    if (const std::string earlier = earlierFolder(); !earlier.empty())
+        ::unlink((earlier + "/" + name).c_str());
+}
+
+// A file only an earlier version's place holds: moved into the state folder,
+// so that it is read from there once.
+std::optional<std::string> takeOverEarlier(const std::string& name)
+{
+    const std::string earlier = earlierFolder();
+    if (earlier.empty())
+        return std::nullopt;
+    SmallFile file = readSmallFile(earlier + "/" + name);
+    if (!file.read())
+        return std::nullopt;
+    if (write(name, file.text))
+        logLine("Moved " + escapedString(earlier + "/" + name) + " to " + escapedString(folder() + "/" + name));
+    return std::move(file.text);
 }
 
 } // namespace
 
+std::string folder()
+{
+    return brellowFolderIn(xdg::stateHome());
+}
+
 bool write(const std::string& name, const std::string& bytes)
 {
-    const std::string base = folder();
     // What could not be read back is not written.
-    if (base.empty() || bytes.size() > kSmallFileLimit)
+    if (bytes.size() > kSmallFileLimit || !replaceFile(folder(), name, bytes))
         return false;
-    createDirectoriesAtPath(base);
-    const std::string path = base + "/" + name;
-    const std::string temporary = path + ".tmp";
-    UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file)
-        return false;
-    const bool written = writeAll(file.get(), bytes) == 0 && ::fsync(file.get()) == 0;
-    if (file.close() && written && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(temporary.c_str());
-    return false;
+    // An earlier version's copy must never come back in its place.
+    removeEarlier(name);
+    return true;
 }
 
 std::optional<std::string> read(const std::string& name)
@@ -49,15 +69,18 @@ std::optional<std::string> read(const std::string& name)
     if (base.empty())
         return std::nullopt;
     SmallFile file = readSmallFile(base + "/" + name);
-    if (!file.read())
+    if (file.read())
+        return std::move(file.text);
+    if (file.status != SmallFile::Status::Missing)
         return std::nullopt;
-    return std::move(file.text);
+    return takeOverEarlier(name);
 }
 
 void remove(const std::string& name)
 {
     if (const std::string base = folder(); !base.empty())
         ::unlink((base + "/" + name).c_str());
+    removeEarlier(name);
 }
 
 } // namespace brellow::statefiles

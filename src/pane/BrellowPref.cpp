@@ -29,6 +29,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <utility>
 
 namespace brellow {
@@ -152,7 +154,7 @@ void BrellowPref::superviseHelper(bool ownOnly)
             mAnswerTimer->start();
         return;
     }
-    QMetaObject::invokeMethod(this, [this] { notifyHelperOfSelect(nullptr); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { notifyHelperOfSelect(); }, Qt::QueuedConnection);
 }
 
 void BrellowPref::helperEnded()
@@ -212,7 +214,7 @@ void BrellowPref::startHelper()
     mHelperPid = mHelperTask->pid;
 }
 
-void BrellowPref::notifyHelperOfSelect(const void*)
+void BrellowPref::notifyHelperOfSelect()
 {
     mAnswered = false;
     postCommand(notify::kDidSelect);
@@ -248,7 +250,14 @@ bool BrellowPref::awaitingAnswer() const
 
 void BrellowPref::lookForHelper()
 {
-    lookForHelper(std::async(std::launch::async, findRunningHelper));
+    // The look runs on the look-up thread, ahead of the wait for its answer.
+    auto look = std::make_shared<std::packaged_task<std::int32_t()>>(findRunningHelper);
+    std::future<std::int32_t> answer = look->get_future();
+    mLookupThread->run<bool>([look] {
+        (*look)();
+        return true;
+    }, [](bool) {});
+    lookForHelper(std::move(answer));
 }
 
 void BrellowPref::lookForHelper(std::future<std::int32_t> found)

@@ -73,8 +73,8 @@ public:
     void didUnselect();
 
     // --- Helper supervision --------------------------------------------------
-    // Starts looking for the user's helper in the process table on a worker
-    // thread; the next look (getHelperPID, so the first didSelect) takes its
+    // Starts looking for the user's helper in the process table on the
+    // look-up thread; the next look (getHelperPID, so the first didSelect) takes its
     // answer instead of reading the table on the main thread. The main
     // thread never waits for it: what needs the answer before it has come
     // (askHelperEarly, a showing) follows it when it comes.
@@ -90,7 +90,7 @@ public:
     // initWithBundle (the question names the settings domain).
     void askHelperEarly();
     std::int32_t getHelperPID();
-    void notifyHelperOfSelect(const void* ignored);
+    void notifyHelperOfSelect();
     void helperStatus(const Notification& notification);
     void helperInformation(const Notification& notification);
     // A progress report: shown on the information line while compacting.
@@ -158,8 +158,8 @@ public:
     // packed item, Delete Securely without srm, Empty Trash with an empty Trash).
     void updateArchiveButtons();
     // The busy state, entered and left on the main thread.
-    void disableExtractButtons(const void* ignored = nullptr);
-    void enableExtractButtons(const void* ignored = nullptr);
+    void disableExtractButtons();
+    void enableExtractButtons();
 
     // Restore: puts each selected item back where it was trashed from (a
     // packed one out of its archive, another one moved), never replacing.

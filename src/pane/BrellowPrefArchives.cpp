@@ -475,12 +475,12 @@ void BrellowPref::updateArchiveButtons()
     mEmptyTrashButton->setEnabled(idle && mTrashTableModel->itemCount() > 0);
 }
 
-void BrellowPref::disableExtractButtons(const void*)
+void BrellowPref::disableExtractButtons()
 {
     updateArchiveButtons();
 }
 
-void BrellowPref::enableExtractButtons(const void*)
+void BrellowPref::enableExtractButtons()
 {
     updateArchiveButtons();
     mDeleteProgress->setVisible(false);

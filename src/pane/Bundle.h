@@ -18,7 +18,6 @@ public:
 
     // The resource's absolute path when a file exists there, else nothing.
     std::optional<std::string> pathForResource(const std::string& name, const std::string& type = {}) const;
-    const std::filesystem::path& resourcePath() const { return mResourceFolder; }
 
 private:
     std::filesystem::path mResourceFolder;

@@ -5,17 +5,20 @@
 #include "Log.h"
 #include "SpawnSetup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <thread>
 
 extern char** environ;
 
@@ -25,19 +28,10 @@ namespace {
 
 std::atomic<ChildProcess::InChildStep> sInChildStep = nullptr;
 
-// Sends SIGKILL through pidfd unless the process ends within the grace time.
-// The descriptor names this one process for good, so the signal cannot reach
-// another process that has been given the same id meanwhile.
-void killAfterGrace(int pidfd)
+int openPidFd(pid_t pid)
 {
-    pollfd ended {pidfd, POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&ended, 1, ChildProcess::kTerminateGraceSeconds * 1000);
-    } while (ready < 0 && errno == EINTR);
-    if (ready == 0)
-        ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
-    ::close(pidfd);
+    // Opened close-on-exec; an unreaped child keeps its id, so this is the child.
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
 
 } // namespace
@@ -83,8 +77,17 @@ std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
     return ChildProcess(pid);
 }
 
+ChildProcess::ChildProcess(pid_t pid)
+    : mPid(pid)
+    , mPidFd(openPidFd(pid))
+    , mTerminateWake(mPidFd.valid() ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1)
+{
+}
+
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : mPid(other.mPid)
+    , mPidFd(std::move(other.mPidFd))
+    , mTerminateWake(std::move(other.mTerminateWake))
     , mReaped(other.mReaped)
     , mStatus(other.mStatus)
 {
@@ -98,10 +101,39 @@ ChildProcess::~ChildProcess()
         reap();
 }
 
+void ChildProcess::waitForEnd()
+{
+    if (!mPidFd.valid() || !mTerminateWake.valid())
+        return;
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> killAt;
+    while (true) {
+        // The pidfd turns readable when the child has ended; the wake-up
+        // descriptor when a termination has been asked for.
+        pollfd watched[2] = {{mPidFd.get(), POLLIN, 0}, {mTerminateWake.get(), POLLIN, 0}};
+        int timeout = -1;
+        if (killAt) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*killAt - Clock::now()).count();
+            timeout = static_cast<int>(std::max<long long>(left, 0));
+        }
+        const int ready = ::poll(watched, killAt ? 1 : 2, timeout);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || watched[0].revents != 0)
+            return;
+        if (ready == 0) {
+            ::syscall(SYS_pidfd_send_signal, mPidFd.get(), SIGKILL, nullptr, 0);
+            return;
+        }
+        killAt = Clock::now() + std::chrono::seconds(kTerminateGraceSeconds);
+    }
+}
+
 void ChildProcess::waitUntilExitKeepingId()
 {
     if (mPid <= 0 || mReaped)
         return;
+    waitForEnd();
     siginfo_t info {};
     while (::waitid(P_PID, static_cast<id_t>(mPid), &info, WEXITED | WNOWAIT) == -1 && errno == EINTR) {
     }
@@ -111,6 +143,7 @@ int ChildProcess::reap()
 {
     if (mPid <= 0 || mReaped)
         return -1;
+    waitForEnd();
     int status = 0;
     pid_t result;
     do {
@@ -132,10 +165,11 @@ void ChildProcess::terminate()
     if (mPid <= 0 || mReaped)
         return;
     ::kill(mPid, SIGTERM);
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, mPid, 0));
-    if (pidfd < 0)  // opened close-on-exec
-        return;
-    std::thread(killAfterGrace, pidfd).detach();
+    // The owner's wait counts the grace and sends SIGKILL after it.
+    if (mTerminateWake.valid()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(mTerminateWake.get(), &one, sizeof one);
+    }
 }
 
 std::optional<ExitStatus> runToCompletion(const std::string& program, const std::vector<std::string>& arguments,

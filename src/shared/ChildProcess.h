@@ -11,6 +11,8 @@
 // reaped, so no child is ever left a zombie and no signal can reach a process
 // id that the kernel has handed to someone else.
 
+#include "UniqueFd.h"
+
 #include <csignal>
 #include <optional>
 #include <string>
@@ -78,9 +80,10 @@ public:
     int reap();
     // How the reaped child ended (after reap()).
     const ExitStatus& exitStatus() const { return mStatus; }
-    // Sends SIGTERM unless the child has been reaped; a child still running
-    // kTerminateGrace later gets SIGKILL, so a program that ignores the
-    // request (or hangs in an uninterruptible open) cannot hold a pass forever.
+    // Sends SIGTERM unless the child has been reaped (from any thread, also
+    // while the owner waits for the child); a child still running
+    // kTerminateGrace after the owner's wait has seen the request gets
+    // SIGKILL, so a program that ignores it cannot hold a pass forever.
     void terminate();
 
     static constexpr int kTerminateGraceSeconds = 3;
@@ -94,8 +97,15 @@ public:
     static void setInChildStep(InChildStep step);
 
 private:
-    explicit ChildProcess(pid_t pid) : mPid(pid) {}
+    explicit ChildProcess(pid_t pid);
+    // Waits until the child has ended, sending SIGKILL once a termination
+    // request has waited kTerminateGrace; returns at once without a pidfd
+    // (the caller's wait then waits).
+    void waitForEnd();
+
     pid_t mPid = -1;
+    UniqueFd mPidFd;          // names this one process for good, so no signal reaches another
+    UniqueFd mTerminateWake;  // an eventfd: terminate() wakes the waiting owner through it
     bool mReaped = false;
     ExitStatus mStatus;
 };

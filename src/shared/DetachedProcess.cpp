@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
+#include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -16,23 +17,71 @@ namespace brellow {
 
 namespace {
 
-void configure(SpawnSetup& setup)
-{
-    // A new session, and the signal state every child of Brellow starts with.
-    setup.resetSignals(POSIX_SPAWN_SETSID);
+// The stack of each of the two processes below until its exec or exit.
+constexpr std::size_t kStackSize = 64 * 1024;
 
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
+// What the two processes are handed. They run in the starting thread's memory
+// until the program's exec, and that thread waits meanwhile (as posix_spawn
+// does), so each reports a failure by writing error before it exits.
+struct DetachedStart {
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    char* programStackTop;
+    volatile pid_t pid;
+    volatile int error;
+};
+
+[[noreturn]] void failInChild(DetachedStart& start, int error)
+{
+    start.error = error;
+    ::_exit(127);
 }
 
-void reapLater(pid_t pid)
+// The program's process, before its exec: async-signal-safe calls only.
+int programMain(void* argument)
 {
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    auto& start = *static_cast<DetachedStart*>(argument);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int signal : kSignalsResetInChild)
+        ::sigaction(signal, &defaultAction, nullptr);
+    // A session of its own; /dev/null for its streams.
+    if (::setsid() < 0)
+        failInChild(start, errno);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0)
+        failInChild(start, errno);
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::dup2(null, stream) < 0)
+            failInChild(start, errno);
+    }
+    if (null > STDERR_FILENO)
+        ::close(null);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(start.program, start.argv, start.envp);
+    failInChild(start, errno);
+}
+
+// The go-between: starts the program and ends, so that the program is never
+// the starter's child. The system hands it to its own reaper (init, or the
+// session's), and the starter has nothing to wait for: no thread of its own
+// waits for the program, and no zombie stays behind.
+int goBetweenMain(void* argument)
+{
+    auto& start = *static_cast<DetachedStart*>(argument);
+    const pid_t pid = ::clone(programMain, start.programStackTop, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    if (pid < 0)
+        failInChild(start, errno);
+    if (start.error != 0) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
-    }).detach();
+        ::_exit(127);
+    }
+    start.pid = pid;
+    ::_exit(0);
 }
 
 } // namespace
@@ -40,17 +89,30 @@ void reapLater(pid_t pid)
 std::optional<DetachedProcess> DetachedProcess::spawn(const std::string& program,
                                                       const std::vector<std::string>& arguments, int& error)
 {
-    SpawnSetup setup;
-    configure(setup);
-
     std::vector<char*> argv = spawnArgv(program, arguments);
+    const auto stacks = std::make_unique_for_overwrite<char[]>(2 * kStackSize);
+    DetachedStart start {program.c_str(), argv.data(), environ, stacks.get() + 2 * kStackSize, -1, 0};
 
-    pid_t pid = -1;
-    error = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
-    if (error != 0)
+    // No handler of this process may run in the two before the exec.
+    sigset_t all, previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t goBetween =
+        ::clone(goBetweenMain, stacks.get() + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const int cloneError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (goBetween < 0) {
+        error = cloneError;
         return std::nullopt;
-    reapLater(pid);
-    return DetachedProcess{pid};
+    }
+    // It has ended already (or is about to): the program has been started by then.
+    while (::waitpid(goBetween, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (start.error != 0) {
+        error = start.error;
+        return std::nullopt;
+    }
+    return DetachedProcess {start.pid};
 }
 
 } // namespace brellow

@@ -2,9 +2,9 @@
 // Starts a program that is to outlive its starter: in a session of its own (so
 // a closing terminal or a signal to the starter's process group does not reach
 // it), its standard streams on /dev/null, the caller's environment and no
-// arguments beyond those given. A reaper thread waits for it, so it never
-// stays behind as the starter's zombie; once the starter has gone, the system
-// reaps it.
+// arguments beyond those given. It is started through a go-between process
+// that ends at once, so it is never the starter's child: the system reaps it,
+// and it never stays behind as the starter's zombie.
 
 #include <optional>
 #include <string>

@@ -1,11 +1,13 @@
 #include "NoReplaceFile.h"
 
+#include "MyExtensions.h"
 #include "RenameNoReplace.h"
 #include "UniqueFd.h"
 #include "WriteAll.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -62,6 +64,22 @@ bool moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, cons
         ::unlinkat(folder, tempName.c_str(), 0);
     errno = error;
     return moved;
+}
+
+bool replaceFile(const std::string& folder, const std::string& name, const std::string& content, bool synced)
+{
+    if (folder.empty() || !createDirectoriesAtPath(folder))
+        return false;
+    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string temporary;
+    if (!directory.valid() || !writeTempFile(directory.get(), content, temporary, synced))
+        return false;
+    if (::renameat(directory.get(), temporary.c_str(), directory.get(), name.c_str()) != 0) {
+        ::unlinkat(directory.get(), temporary.c_str(), 0);
+        return false;
+    }
+    // The rename is an entry of the folder: only its sync makes it survive a crash.
+    return !synced || ::fsync(directory.get()) == 0;
 }
 
 } // namespace brellow

@@ -1,7 +1,8 @@
 #pragma once
 // Writing a small file whole under a name that must not replace anything: the
 // content goes to a hidden temporary file in the same folder (synced), which
-// is then moved to its name only when nothing is there yet.
+// is then moved to its name only when nothing is there yet. And replacing a
+// small file whole, which a reader sees old or new, never half written.
 
 #include <string>
 #include <string_view>
@@ -17,5 +18,11 @@ bool isTempName(std::string_view name);
 // Moves tempName to targetName unless something is there already (errno
 // EEXIST). The temp file is gone afterwards, whatever the outcome.
 bool moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName);
+// Replaces name in folder (made with mode 0700 when missing) with content:
+// written to a temporary file there, renamed over the old file, then the
+// folder synced, so that the new file is on storage when it returns. With
+// synced false nothing is synced (the caller makes it durable later). False
+// on failure, with the old file left as it was.
+bool replaceFile(const std::string& folder, const std::string& name, const std::string& content, bool synced = true);
 
 } // namespace brellow

@@ -3,13 +3,9 @@
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "SmallFile.h"
-#include "UniqueFd.h"
 #include "Xdg.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -122,18 +118,7 @@ bool writePassSummary(const PassSummary& summary, const fs::path& path)
 {
     if (path.empty())
         return false;
-    const std::string folder = path.parent_path().string();
-    if (!createDirectoriesAtPath(folder))
-        return false;
-    UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::string temporary;
-    if (!directory.valid() || !writeTempFile(directory.get(), passSummaryJson(summary), temporary))
-        return false;
-    const std::string name = path.filename().string();
-    if (::renameat(directory.get(), temporary.c_str(), directory.get(), name.c_str()) == 0)
-        return true;
-    ::unlinkat(directory.get(), temporary.c_str(), 0);
-    return false;
+    return replaceFile(path.parent_path().string(), path.filename().string(), passSummaryJson(summary));
 }
 
 std::optional<PassSummary> readPassSummary(const fs::path& path)

@@ -349,16 +349,25 @@ TEST_F(BrellowCli, WaitFollowsAPassThatWasAlreadyRunning)
     ASSERT_TRUE(waitForReport(kCompacting, 2));
     ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }));
 
-    // The second request's own pass finds the first at work and reports
-    // "READY" at once; the command goes on waiting for the first.
+    // The second request finds the first pass at work: the helper answers it
+    // with "COMPACTING" and says "READY" only when that pass has ended, and
+    // the command waits for it. A question answered after the request shows
+    // that all the helper had to say about it was said.
     auto waiting = runInBackground({"compact", "--wait"});
-    ASSERT_TRUE(waitForReport(kReady));
+    ASSERT_TRUE(waitForReport(kCompacting, 3));
+    send(notify::kDidSelect);
+    ASSERT_TRUE(waitForReport(kEndRemove));
+    const Reports before = reports();
+    EXPECT_EQ(std::count(before.begin(), before.end(), kReady), 0);
+    EXPECT_TRUE(waiting->isRunning());
     writeFile(gate, "");
     ASSERT_TRUE(waiting->waitForExit());
     EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
     EXPECT_TRUE(waiting->standardOutput().ends_with("2 items packed, 0 old archives removed\n"))
         << waiting->standardOutput();
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
+    ASSERT_TRUE(waitForReport(kReady));
+    EXPECT_EQ(reports().back(), kReady);
 }
 
 TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)

@@ -87,6 +87,42 @@ TEST_F(Helper, CompactNowPacksTheTrash)
     EXPECT_TRUE(mHelper->isRunning());
 }
 
+// The system refuses the pass thread (clone3 fails with EAGAIN, as with too
+// many processes): the helper logs it, says READY, stays, and the next
+// request runs the pass.
+TEST_F(Helper, ARefusedPassThreadEndsTheRequestAndTheNextOneRuns)
+{
+    REQUIRE_PRIVATE_TRASH();
+    if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    writeFile(mHome.trashFiles() / "a.txt", "alpha");
+    startHelper();
+    // The helper's first new thread from now on is the pass thread.
+    ChildProgram strace("/usr/bin/strace",
+                        {"-f", "-o", "/dev/null", "-e", "trace=clone3", "-e", "inject=clone3:error=EAGAIN:when=1",
+                         "-p", std::to_string(mHelper->pid())},
+                        mHome.environment(mBus.address()));
+    ASSERT_TRUE(strace.start()) << strace.error();
+    ASSERT_TRUE(spinUntil([&] { return strace.standardError().find("attached") != std::string::npos; }))
+        << strace.standardError();
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(reports(), (Reports {kCompacting, kReady}));
+    EXPECT_NE(mHelper->standardError().find("Could not start the compaction pass thread: Resource temporarily "
+                                            "unavailable\n"),
+              std::string::npos)
+        << mHelper->standardError();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"a.txt"});
+    EXPECT_TRUE(mHelper->isRunning());
+
+    mRecorder.clear();
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"a.txt.zip"});
+    EXPECT_TRUE(mHelper->isRunning());
+}
+
 TEST_F(Helper, SecondEditionUsesItsOwnSettings)
 {
     REQUIRE_PRIVATE_TRASH();
@@ -121,20 +157,25 @@ TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
     ASSERT_TRUE(waitForReport(kCompacting, 2));
     ASSERT_TRUE(spinUntil([&] { return fs::exists(started); })) << mHelper->standardError();
     send(notify::kQuit);
-    // A second pass asked for now finds the first working and does nothing;
-    // it must not end the process under the first one. Its READY comes once
-    // the quit, handled before it, is pending.
+    // A second pass asked for now finds the first working: it is answered
+    // with COMPACTING alone, and it must not end the process under the first
+    // one. A question answered after it shows that nothing else was said.
     send(notify::kCompactNow);
-    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    ASSERT_TRUE(waitForReport(kCompacting, 3)) << mHelper->standardError();
+    send(notify::kDidSelect);
+    ASSERT_TRUE(waitForReport(kEndRemove)) << mHelper->standardError();
+    EXPECT_EQ(reports(), (Reports {kCompacting, kCompacting, kCompacting, kCompacting, kEndRemove}))
+        << "no READY while the pass works";
     EXPECT_TRUE(mHelper->isRunning());
     writeFile(gate, "");
     ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
     EXPECT_EQ(mHelper->exitCode(), 0);
-    // The pass finished its work and its READY reached the bus first.
+    // The pass finished its work and its READY, the only one, reached the bus first.
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
-    // The idle second worker's READY, then the pass's own.
-    ASSERT_TRUE(waitForReport(kReady, 2));
+    ASSERT_TRUE(waitForReport(kReady));
     EXPECT_EQ(reports().back(), kReady);
+    const Reports all = reports();
+    EXPECT_EQ(std::count(all.begin(), all.end(), kReady), 1);
     EXPECT_EQ(mHelper->standardError().find("Brellow Helper Shutdown"), std::string::npos);
 }
 

@@ -235,6 +235,77 @@ TEST_F(Interrupted, TwoHelpersPackEachItemOnce)
     }
 }
 
+// The pass lock lies in one place whatever XDG_RUNTIME_DIR says: a helper
+// started without it (a login shell, a cron job) and one started with it
+// still pass one at a time.
+TEST_F(Interrupted, HelpersWithAndWithoutARuntimeFolderPassOneAtATime)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trash("a.txt", "alpha");
+    const fs::path gates = mHome.home() / "gates";
+    fs::create_directories(gates);
+    const std::string program = programCopy("touch '" + (gates / "reached").string() + "'\nwhile [ ! -e '" +
+                                            (gates / "gate").string() + "' ]; do sleep 0.05; done\n"
+                                            "exec /usr/bin/7za \"$@\"\n");
+    startHelper(program);
+    QProcessEnvironment withoutRuntime = mHome.environment(mBus.address());
+    withoutRuntime.remove("XDG_RUNTIME_DIR");
+    ChildProgram second(program, {}, withoutRuntime);
+    ASSERT_TRUE(second.start());
+    ASSERT_TRUE(waitForReport(kReady)) << second.standardError();
+
+    // Both hear the one command; one pass packs while the other waits.
+    mRecorder.clear();
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(gates / "reached"); }, kLongWait)) << mHelper->standardError();
+    const std::string waiting = "Waiting for another compaction pass to finish\n";
+    ASSERT_TRUE(spinUntil([&] {
+        return mHelper->standardError().find(waiting) != std::string::npos ||
+               second.standardError().find(waiting) != std::string::npos;
+    })) << mHelper->standardError() << second.standardError();
+    writeFile(gates / "gate", "");
+    ASSERT_TRUE(waitForReport(kReady, 2, kLongWait)) << mHelper->standardError() << second.standardError();
+    expectTrashWhole();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"a.txt.zip"});
+}
+
+// The removal journal lives in the state folder, which cleaners leave alone:
+// a pass killed during its removals is finished by the next one even when
+// the cache folder was emptied meanwhile.
+TEST_F(Interrupted, TheRemovalJournalOutlivesAnEmptiedCache)
+{
+    REQUIRE_PRIVATE_TRASH();
+    storeSettings(R"({"mSecureDeleteCheckbox": true})");
+    trash("a.txt", "alpha");
+    const auto program = programCopy();
+    // A removal tool held at its gate: the pass is killed during the removal.
+    const fs::path reached = mHome.home() / "srm-reached";
+    const fs::path srm = fs::path(program).parent_path() / "srm";
+    fs::remove(srm);
+    writeFile(srm, "#!/bin/sh\ntouch '" + reached.string() + "'\nexec sleep 120\n");
+    ::chmod(srm.c_str(), 0755);
+    startHelper(program, true);
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(reached); }, kLongWait)) << mHelper->standardError();
+    const pid_t pid = static_cast<pid_t>(mHelper->pid());
+    ASSERT_EQ(::kill(-pid, SIGKILL), 0);
+    ASSERT_TRUE(mHelper->waitForExit());
+
+    fs::remove_all(mHome.cacheHome());
+    fs::create_directories(mHome.cacheHome());
+    fs::remove(srm);
+    fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", srm);
+    mRecorder.clear();
+    startHelper(program, true, true);
+    compactAndWait();
+    expectTrashWhole();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"a.txt.zip"});
+    EXPECT_NE(mHelper->standardError().find("Finishing the interrupted removal of trash item named: " +
+                                            (mHome.trashFiles() / "a.txt").string()),
+              std::string::npos)
+        << mHelper->standardError();
+}
+
 namespace {
 
 // Counts the archiver's runs; at the run numbered GATE_AT it says so and waits
@@ -514,8 +585,8 @@ TEST_F(Traced, ABatchOfItemsIsSyncedAndJournalledOnceNotPerItem)
     for (const auto& call : calls()) {
         syncs += call.find("syncfs(") != std::string::npos;
         fsyncs += call.find("fsync(") != std::string::npos || call.find("fdatasync(") != std::string::npos;
-        journalWrites += call.find("rename(") != std::string::npos &&
-                         call.find("removal-in-progress.tmp\"") != std::string::npos;
+        journalWrites += call.find("rename") != std::string::npos &&
+                         call.find("\"removal-in-progress\")") != std::string::npos;
     }
     // 64 items a batch at most, or two seconds of packing: a handful, more
     // on a slow machine, never one per item.

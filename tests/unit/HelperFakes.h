@@ -5,6 +5,8 @@
 #include "ControlNotifications.h"
 #include "RunLoop.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -95,8 +97,25 @@ class RecordingPoster : public NotificationPoster {
 public:
     void post(const std::string& name, const std::string& object) override
     {
-        std::lock_guard lock(mLock);
-        mPosts.push_back({name, object});
+        {
+            std::lock_guard lock(mLock);
+            mPosts.push_back({name, object});
+        }
+        mPosted.notify_all();
+    }
+
+    // Waits until name has been posted with object (from any thread); false
+    // only when that never happens (a minute is the safety net of a hang).
+    bool waitFor(const std::string& name, const std::string& object)
+    {
+        std::unique_lock lock(mLock);
+        return mPosted.wait_for(lock, std::chrono::minutes(1), [&] {
+            for (const auto& post : mPosts) {
+                if (post.name == name && post.object == object)
+                    return true;
+            }
+            return false;
+        });
     }
 
     std::vector<Notification> posts()
@@ -122,6 +141,7 @@ public:
     }
 private:
     std::mutex mLock;
+    std::condition_variable mPosted;
     std::vector<Notification> mPosts;
 };
 

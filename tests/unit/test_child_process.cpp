@@ -4,6 +4,7 @@
 
 #include "BackgroundSpawn.h"
 #include "ChildProcess.h"
+#include "DetachedProcess.h"
 #include "Landlock.h"
 #include "ProcessPriority.h"
 #include "UnitSupport.h"
@@ -26,7 +27,10 @@
 #include <cstring>
 #include <optional>
 #include <filesystem>
+#include <sstream>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using brellow::ChildProcess;
@@ -189,19 +193,46 @@ TEST(ChildProcess, ReportsExitStatusOrSignal)
     }
 }
 
-TEST(ChildProcess, ChildThatIgnoresTerminationIsKilled)
+namespace {
+
+// The threads of this process.
+std::size_t threadCount()
 {
-    int error = 0;
-    auto child = ChildProcess::spawn("/bin/sh", {"-c", "trap '' TERM; exec sleep 120"}, ChildProcess::Output::Discard,
-                                     error);
-    ASSERT_TRUE(child) << error;
-    // Give the shell time to set its trap before the request comes.
-    const auto ready = runToCompletion("/bin/sleep", {"0.3"});
-    ASSERT_TRUE(ready && ready->succeeded());
-    child->terminate();
-    child->waitUntilExitKeepingId();
-    child->reap();
-    EXPECT_EQ(child->exitStatus().signal, SIGKILL);
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+} // namespace
+
+// A request that comes before the owner waits, or while it waits (from
+// another thread, as a cancel does): the owner's wait kills the child after
+// the grace, and no thread of its own is started for it.
+TEST(ChildProcess, ChildThatIgnoresTerminationIsKilledByItsOwnersWait)
+{
+    for (const bool duringWait : {false, true}) {
+        SCOPED_TRACE(duringWait ? "during the wait" : "before the wait");
+        TempDir dir;
+        const auto trapped = dir / "trapped";
+        int error = 0;
+        auto child = ChildProcess::spawn("/bin/sh", {"-c", "trap '' TERM; : > \"$0\"; exec sleep 120", trapped.string()},
+                                         ChildProcess::Output::Discard, error);
+        ASSERT_TRUE(child) << error;
+        while (!std::filesystem::exists(trapped))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::size_t threads = threadCount();
+        if (duringWait) {
+            std::thread owner([&] { child->waitUntilExitKeepingId(); });
+            child->terminate();
+            EXPECT_EQ(threadCount(), threads + 1) << "only the owner's thread";
+            owner.join();
+        } else {
+            child->terminate();
+            EXPECT_EQ(threadCount(), threads);
+            child->waitUntilExitKeepingId();
+        }
+        child->reap();
+        EXPECT_EQ(child->exitStatus().signal, SIGKILL);
+    }
 }
 
 TEST(ChildConfinement, AConfinedChildReadsEverythingButWritesOnlyBeneathItsFolder)
@@ -330,4 +361,33 @@ TEST(ChildEndsWithItsParent, AKilledParentsChildEndsAtOnce)
     pollfd ended {pidfd, POLLIN, 0};
     EXPECT_EQ(::poll(&ended, 1, 10000), 1);
     ::close(pidfd);
+}
+
+// A program started to outlive its starter is not the starter's child (so
+// nothing of the starter waits for it, and it leaves no zombie there), leads
+// a session of its own, and a failed start gives the errno.
+TEST(DetachedProcess, TheProgramIsNoChildOfTheStarterAndLeadsItsOwnSession)
+{
+    const std::size_t threads = threadCount();
+    int error = 0;
+    const auto started = brellow::DetachedProcess::spawn("/bin/sleep", {"60"}, error);
+    ASSERT_TRUE(started) << error;
+    const pid_t pid = started->pid;
+    EXPECT_EQ(::getsid(pid), pid);
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (comm) state ppid ...: the parent follows the closing parenthesis.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    EXPECT_NE(parent, ::getpid());
+    EXPECT_EQ(threadCount(), threads);
+    EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    ::kill(pid, SIGKILL);
+
+    EXPECT_FALSE(brellow::DetachedProcess::spawn("/nonexistent/program", {}, error));
+    EXPECT_EQ(error, ENOENT);
 }

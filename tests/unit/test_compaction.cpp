@@ -434,12 +434,12 @@ TEST_F(Compaction, RemainderThatCannotBeRemovedIsPackedOnceAndLeftAloneWhileUnch
 
     auto& scheduler = compressor();
     StderrCapture log;
-    scheduler.HandleCompressThread({{trash()}});
-    scheduler.HandleCompressThread({{trash()}});
+    scheduler.runPassNow({{trash()}});
+    scheduler.runPassNow({{trash()}});
     // A helper started afresh knows the remainder too.
     Compressor restarted(mLoop, mPoster, mProgram.str());
     restarted.packer().setSettleTime(std::chrono::seconds(0));
-    restarted.HandleCompressThread({{trash()}});
+    restarted.runPassNow({{trash()}});
     const std::string logged = log.text();
     EXPECT_EQ(names(), (std::vector<std::string> {"proj", "proj.zip"}));
     EXPECT_EQ(occurrences(logged, "Successfully compacted trash item named: " + trash() + "/proj\n"), 1) << logged;
@@ -554,7 +554,7 @@ TEST_F(Compaction, RemovalInterruptedByAKillIsFinishedNotPackedAgain)
     writeFile(entry("notes/left"), "what the killed removal did not reach");
     writeFile(entry("notes.zip"), "the complete archive");
     removaljournal::begin({trash() + "/notes", trash() + "/notes.zip"});
-    compressor().HandleCompressThread({{trash()}});
+    compressor().runPassNow({{trash()}});
     EXPECT_EQ(names(), std::vector<std::string> {"notes.zip"});
     EXPECT_TRUE(removaljournal::pending().empty());
 }
@@ -789,7 +789,7 @@ TEST_F(Compaction, RemovalThatEndedBeforeTheKillLeavesNoTrashInfoBehind)
     writeFile(top / "info/notes.zip.trashinfo", infoText("/home/u/notes.zip"));
     // The journal of a removal whose rm had ended when the helper was killed.
     removaljournal::begin({trash() + "/notes", trash() + "/notes.zip"});
-    compressor().HandleCompressThread({{trash()}});
+    compressor().runPassNow({{trash()}});
     EXPECT_EQ(names(), std::vector<std::string> {"notes.zip"});
     EXPECT_FALSE(fs::exists(top / "info/notes.trashinfo"));
     EXPECT_TRUE(fs::exists(top / "info/notes.zip.trashinfo"));
@@ -804,24 +804,24 @@ TEST_F(Compaction, VanishedTrashFolderIsNeverMadeAgain)
     const std::string gone = (mountPoint / ".Trash-0/files").string();
     auto& scheduler = compressor();
     EXPECT_EQ(scheduler.packer().uniqueFilename("a", gone, "zip"), gone + "/a.zip");
-    scheduler.HandleCompressThread({{gone}});
+    scheduler.runPassNow({{gone}});
     EXPECT_TRUE(fs::is_empty(mountPoint));
 }
 
 TEST_F(Compaction, ItemIsKeptAndItsArchiveTakenBackWhenTheRemovalJournalCannotBeWritten)
 {
-    TempDir cache;
+    TempDir state;
     const struct {
         const char* name;
         std::function<void()> block;
     } cases[] = {
-        {"state folder is a file", [&] { writeFile(cache / "brellow", "in the way"); }},
-        {"journal's temporary name is a folder", [&] {
-             fs::remove(cache / "brellow");
-             fs::create_directories(cache / "brellow/removal-in-progress.tmp/x");
+        {"state folder is a file", [&] { writeFile(state / "brellow", "in the way"); }},
+        {"journal's name is a folder", [&] {
+             fs::remove(state / "brellow");
+             fs::create_directories(state / "brellow/removal-in-progress/x");
          }},
     };
-    const ScopedEnv cacheHome("XDG_CACHE_HOME", cache.str());
+    const ScopedEnv stateHome("XDG_STATE_HOME", state.str());
     auto& scheduler = compressor();
     for (const auto& c : cases) {
         for (const auto& name : names())
@@ -838,7 +838,7 @@ TEST_F(Compaction, ItemIsKeptAndItsArchiveTakenBackWhenTheRemovalJournalCannotBe
             << c.name;
     }
     // With the journal writable again the next pass packs the item once.
-    fs::remove_all(cache / "brellow");
+    fs::remove_all(state / "brellow");
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(names(), std::vector<std::string> {"item.zip"});
 }

@@ -41,7 +41,7 @@ TEST_F(ObserverTest, DidSelectTellsWhatThePassIsDoing)
         duringRemoval.assign(all.begin() + static_cast<long>(before), all.end());
         return std::optional<int>(0);
     });
-    compressor().HandleCompressThread({{trash()}});
+    compressor().runPassNow({{trash()}});
     EXPECT_EQ(duringRemoval, (Posts {kCompacting, kStartRemove}));
 }
 

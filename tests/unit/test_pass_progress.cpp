@@ -121,7 +121,7 @@ TEST_F(PassExtras, PassReportsEachItemAndArchiveAndCountsItsBytes)
     // A clock that moves a second per look: every report is sent.
     auto ticks = std::make_shared<PassProgress::Clock::time_point>();
     scheduler.progress().setClock([ticks] { return *ticks += 1s; });
-    scheduler.HandleCompressThread({{trash()}});
+    scheduler.runPassNow({{trash()}});
 
     std::map<std::string, std::vector<ProgressReport>> phases;
     for (const std::string& object : mPoster.objects(notify::kDProgress)) {

@@ -3,6 +3,7 @@
 #include "CompressorFixture.h"
 #include "ControlNotifications.h"
 
+#include <system_error>
 #include <thread>
 
 using namespace brellow;
@@ -98,22 +99,71 @@ TEST_F(Test, NegativeIntervalArmsNoTimer)
     EXPECT_EQ(mLoop.armedTimers(), 0u);
 
     // A pass ending re-arms from the settings, still without a busy timer.
-    scheduler.HandleCompressThread({});
+    scheduler.runPassNow({});
     EXPECT_EQ(mLoop.armedTimers(), 0u);
 }
 
-TEST_F(Test, PassReportsAndRearmsAndSkipsWorkWhileAnotherRuns)
+TEST_F(Test, PassReportsAndRearmsAndARequestWhileAnotherRunsPostsNothing)
 {
     set(keys::kAutoRun, PrefValue::fromBool(true));
     writeFile(entry("keep.txt"), "x");
     auto& scheduler = compressor();
 
     scheduler.setCompressInProgress(true);  // another pass is working
-    scheduler.HandleCompressThread({{trash()}});
-    EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"COMPACTING", "READY"}));
+    EXPECT_FALSE(scheduler.runPassNow({{trash()}}));
+    scheduler.requestPass({{trash()}});
+    // The working pass's own READY answers the requests: no word of theirs
+    // may say that no pass runs.
+    EXPECT_TRUE(mPoster.posts().empty());
     EXPECT_EQ(names(), std::vector<std::string> {"keep.txt"}) << "a second pass must not work";
-    EXPECT_EQ(mLoop.nextDue(), 3600);
     EXPECT_TRUE(scheduler.compressInProgress()) << "the other pass still holds the guard";
+
+    scheduler.setCompressInProgress(false);
+    EXPECT_TRUE(scheduler.runPassNow({{trash()}}));
+    EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"COMPACTING", "READY"}));
+    EXPECT_EQ(names(), std::vector<std::string> {"keep.txt.zip"});
+    EXPECT_EQ(mLoop.nextDue(), 3600);
+    EXPECT_FALSE(scheduler.compressInProgress());
+}
+
+// Passes run on the helper's one pass thread. A second request during a
+// pass is answered by that pass's READY alone; a thread the system refuses
+// ends the request with READY and leaves the helper able to run the next.
+TEST_F(Test, RequestsRunOnThePassThreadAndARefusedThreadIsNoEnd)
+{
+    const auto started = mProgram / "started";
+    const auto gate = mProgram / "gate";
+    writeScript(mProgram / "7za", gatedArchiver(started, gate));
+    writeFile(entry("a"), "data");
+    auto& scheduler = compressor();
+    int starts = 0;
+    scheduler.setThreadStarter([&starts](std::function<void()>) -> std::thread {
+        ++starts;
+        throw std::system_error(EAGAIN, std::generic_category());
+    });
+    StderrCapture log;
+    scheduler.requestPass({{trash()}});
+    scheduler.requestPass({{trash()}});
+    EXPECT_EQ(starts, 2) << "each request tries again";
+    EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"READY", "READY"}));
+    EXPECT_FALSE(scheduler.compressInProgress());
+    EXPECT_EQ(mLoop.exits(), 0);
+    EXPECT_NE(log.text().find("Could not start the compaction pass thread: Resource temporarily unavailable"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(names(), std::vector<std::string> {"a"});
+
+    mPoster.clear();
+    scheduler.setThreadStarter({});
+    scheduler.requestPass({{trash()}});
+    waitUntilExists(started);
+    scheduler.requestPass({{trash()}});
+    EXPECT_TRUE(scheduler.compressInProgress());
+    writeFile(gate, "");
+    ASSERT_TRUE(mPoster.waitFor(notify::kDStatus, "READY"));
+    EXPECT_EQ(names(), std::vector<std::string> {"a.zip"});
+    // One pass: the second request started none of its own.
+    EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"COMPACTING", "READY"}));
 }
 
 TEST_F(Test, StaleTimerFiringIsIgnored)
@@ -138,26 +188,26 @@ TEST_F(Test, QuitEndsAtOnceWhenIdleAndOnlyThePassThatWorkedEndsIt)
 
     auto& scheduler = compressor();
     writeFile(entry("item"), "data");
-    std::thread pass([&] { scheduler.HandleCompressThread({{trash()}}); });
+    std::thread pass([&] { scheduler.runPassNow({{trash()}}); });
     waitUntilExists(started);
     scheduler.quitWhenDone();
     EXPECT_EQ(mLoop.exits(), 1) << "a working pass is waited for";
 
-    // A worker that finds the pass working, or one asked for after the quit,
-    // only reports and ends itself: the process must not end under the pass.
-    scheduler.HandleCompressThread({{trash()}});
+    // A request that finds the pass working, or one asked for after the
+    // quit, neither works nor ends the process under the pass.
+    EXPECT_FALSE(scheduler.runPassNow({{trash()}}));
     EXPECT_EQ(mLoop.exits(), 1);
 
-    // The worker that did the work ends the process, after its READY.
+    // The pass that did the work ends the process, after its READY.
     writeFile(gate, "");
     pass.join();
     EXPECT_EQ(mLoop.exits(), 2);
     EXPECT_EQ(mPoster.objects(notify::kDStatus).back(), "READY");
     EXPECT_EQ(names(), std::vector<std::string> {"item.zip"});
 
-    // With the quit still pending, a pass that starts later does no work.
+    // With the quit still pending, a pass asked for later does no work.
     writeFile(entry("late"), "data");
-    scheduler.HandleCompressThread({{trash()}});
+    EXPECT_FALSE(scheduler.runPassNow({{trash()}}));
     EXPECT_EQ(mLoop.exits(), 2);
     EXPECT_EQ(names(), (std::vector<std::string> {"item.zip", "late"}));
 }
@@ -181,7 +231,7 @@ TEST_F(Test, CancelEndsThePassItWasMeantForAndNoOther)
 
     // A cancel while nothing runs is not kept for a later pass.
     scheduler.userDidCancel();
-    scheduler.HandleCompressThread({{trash()}});
+    scheduler.runPassNow({{trash()}});
     EXPECT_EQ(packed(), 3);
 
     // A cancel during a pass ends it after the entry at hand ...
@@ -189,7 +239,7 @@ TEST_F(Test, CancelEndsThePassItWasMeantForAndNoOther)
         writeFile(entry(name), "data");
     std::filesystem::remove(started);
     std::filesystem::remove(gate);
-    std::thread pass([&] { scheduler.HandleCompressThread({{trash()}}); });
+    std::thread pass([&] { scheduler.runPassNow({{trash()}}); });
     waitUntilExists(started);
     scheduler.userDidCancel();
     pass.join();
@@ -198,7 +248,7 @@ TEST_F(Test, CancelEndsThePassItWasMeantForAndNoOther)
 
     // ... and the next pass packs everything again.
     writeFile(gate, "");
-    scheduler.HandleCompressThread({{trash()}});
+    scheduler.runPassNow({{trash()}});
     EXPECT_EQ(packed(), 6);
 }
 
@@ -209,7 +259,7 @@ TEST_F(Test, CancelBetweenTheRequestAndTheStartOfAPassEndsIt)
     PassRequest request({trash()});
     request.cancelMark = 0;  // asked for before any cancel
     scheduler.userDidCancel();
-    scheduler.HandleCompressThread(request);
+    scheduler.runPassNow(request);
     EXPECT_EQ(names(), std::vector<std::string> {"a"});
     EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"COMPACTING", "READY"}));
 }

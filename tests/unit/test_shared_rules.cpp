@@ -6,6 +6,7 @@
 #include "KeyFile.h"
 #include "SecureRemovalName.h"
 #include "SmallFile.h"
+#include "RemovalJournal.h"
 #include "StateFiles.h"
 #include "Utf8.h"
 #include "Xdg.h"
@@ -25,8 +26,11 @@
 namespace {
 
 using namespace brellow;
+using brellow::test::readFile;
 using brellow::test::ScopedEnv;
+using brellow::test::StderrCapture;
 using brellow::test::TempDir;
+using brellow::test::writeFile;
 
 // --- the user's folders ---
 
@@ -187,8 +191,8 @@ TEST(SecureRemovalNames, MadeAndRecognised)
 
 TEST(SmallFiles, StateFilesKeepToTheLimitTheyAreReadWith)
 {
-    TempDir cache;
-    ScopedEnv folder("XDG_CACHE_HOME", cache.str());
+    TempDir state;
+    ScopedEnv folder("XDG_STATE_HOME", state.str());
     const std::string atLimit(kSmallFileLimit, 'x');
     ASSERT_TRUE(statefiles::write("limit-test", atLimit));
     EXPECT_EQ(statefiles::read("limit-test"), atLimit);
@@ -198,6 +202,52 @@ TEST(SmallFiles, StateFilesKeepToTheLimitTheyAreReadWith)
     EXPECT_EQ(statefiles::read("limit-test"), atLimit);
     statefiles::remove("limit-test");
     EXPECT_EQ(statefiles::read("limit-test"), std::nullopt);
+}
+
+// The state files live in the state folder, which cleaners leave alone. What
+// an earlier version left in the cache folder is read from there once: it
+// moves over, and a later write or removal leaves no copy there to come back.
+TEST(SmallFiles, StateFilesLiveInTheStateFolderAndTakeOverTheCachesOnce)
+{
+    TempDir state, cache;
+    ScopedEnv stateHome("XDG_STATE_HOME", state.str());
+    ScopedEnv cacheHome("XDG_CACHE_HOME", cache.str());
+    const auto earlier = [&](const std::string& name) { return cache / ("brellow/" + name); };
+    std::filesystem::create_directories(cache / "brellow");
+    const std::string journal = std::string("/t/files/a") + '\0' + "/t/files/a.zip" + '\0';
+    writeFile(earlier("removal-in-progress"), journal);
+    writeFile(earlier("remainders"), "old");
+
+    StderrCapture log;
+    const auto pending = removaljournal::pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].entryPath, "/t/files/a");
+    EXPECT_EQ(pending[0].archivePath, "/t/files/a.zip");
+    EXPECT_FALSE(std::filesystem::exists(earlier("removal-in-progress")));
+    EXPECT_EQ(readFile(state / "brellow/removal-in-progress"), journal);
+    EXPECT_NE(log.text().find("Moved " + earlier("removal-in-progress").string()), std::string::npos) << log.text();
+    // The cache folder emptied by a cleaner: the journal is still found.
+    std::filesystem::remove_all(cache / "brellow");
+    EXPECT_EQ(removaljournal::pending().size(), 1u);
+    removaljournal::end();
+    EXPECT_TRUE(removaljournal::pending().empty());
+
+    // A file of the state folder wins over an earlier copy, which goes with
+    // the next write or removal.
+    std::filesystem::create_directories(cache / "brellow");
+    writeFile(earlier("remainders"), "old");
+    ASSERT_TRUE(statefiles::write("remainders", "new"));
+    EXPECT_FALSE(std::filesystem::exists(earlier("remainders")));
+    writeFile(earlier("remainders"), "old");
+    EXPECT_EQ(statefiles::read("remainders"), "new");
+    statefiles::remove("remainders");
+    EXPECT_FALSE(std::filesystem::exists(earlier("remainders")));
+    EXPECT_EQ(statefiles::read("remainders"), std::nullopt);
+
+    // The same folder for both: nothing is taken for an earlier copy.
+    ScopedEnv same("XDG_CACHE_HOME", state.str());
+    ASSERT_TRUE(statefiles::write("remainders", "kept"));
+    EXPECT_EQ(statefiles::read("remainders"), "kept");
 }
 
 } // namespace

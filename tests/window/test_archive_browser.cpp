@@ -243,6 +243,7 @@ void ArchiveBrowserTest::cleanup()
 {
     qunsetenv(brellow::kConfinementVariable);
     mPane.reset();
+    qunsetenv(kConfinementVariable);
     mViewOwner.reset();
     mCenter.reset();
     mScratch.reset();
@@ -958,6 +959,9 @@ void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& g
     makeExecutable(gate, "#!/bin/sh\necho $$ > '" + started.string() + "'\nwhile [ ! -e '" + go.string() +
                              "' ]; do sleep 0.05; done\nexec '" + kSevenZip + "' \"$@\"\n");
     mPane->setArchiverPath(gate.string());
+    // The stand-in notes its start outside any work folder: unconfined, for
+    // this test (cleanup turns the confinement on again).
+    qputenv(kConfinementVariable, "off");
 }
 
 void ArchiveBrowserTest::closingWaitsForTheArchiveInHand()

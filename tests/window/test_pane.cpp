@@ -13,6 +13,7 @@
 #include "PassSummary.h"
 #include "PlainText.h"
 #include "ProcessList.h"
+#include "StandInArchiver.h"
 #include "StorageNote.h"
 #include "TempHome.h"
 
@@ -439,6 +440,54 @@ private slots:
         QVERIFY(button->isEnabled());
         // Hidden while nothing runs.
         QVERIFY(control<QProgressBar>(p->pane, "mCompactingProgress")->isHidden());
+    }
+
+    // A compact-now from elsewhere (another window, the command line) while
+    // the pass works is answered by that pass's READY alone: the window stays
+    // busy, offering Cancel, until the pass has ended.
+    void aSecondCompactNowLeavesTheWindowBusyUntilThePassEnds()
+    {
+        const fs::path resources = makeResources("gated", true);
+        const fs::path started = mHome->home() / "archiver-started";
+        const fs::path gate = mHome->home() / "gate";
+        fs::remove(resources / "7za");
+        std::ofstream(resources / "7za") << "#!/bin/sh\ntouch '" << started.string() << "'\nwhile [ ! -e '"
+                                         << gate.string() << "' ]; do sleep 0.05; done\n"
+                                         << "for a; do archive=$p; p=$a; done\nprintf x > \"$archive\"\n";
+        fs::permissions(resources / "7za", fs::perms::owner_all);
+        const fs::path item = mHome->trashFiles() / "one";
+        std::ofstream(item) << "1";
+        fs::last_write_time(item, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        // The stand-in marks its start outside its work folder: unconfined.
+        runStandInsUnconfined();
+        auto cleanUp = qScopeGuard([&] {
+            confineArchiversAgain();
+            fs::remove(started);
+            fs::remove(gate);
+        });
+
+        auto p = makePane(resources);
+        QVERIFY(selectAndWaitUntilReady(*p) > 0);
+        QPushButton* button = control<QPushButton>(p->pane, "mCompactNowButton");
+        button->click();
+        QVERIFY(spinUntil([&] { return fs::exists(started); }));
+        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperCompactingText; }));
+
+        // The window's own question, asked after the request, is answered
+        // after all the helper says about the request.
+        int answers = 0;
+        p->center.addObserver(notify::kDInformation, [&](const Notification&) { ++answers; });
+        p->center.post(notify::kCompactNow, kStandardAppID);
+        p->center.post(notify::kDidSelect, kStandardAppID);
+        QVERIFY(spinUntil([&] { return answers > 0; }));
+        QCOMPARE(p->status(), QString(BrellowPref::kHelperCompactingText));
+        QCOMPARE(titleOf(button), QString("Cancel"));
+        QVERIFY(!control<QProgressBar>(p->pane, "mCompactingProgress")->isHidden());
+
+        std::ofstream(gate) << "";
+        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
+        QCOMPARE(titleOf(button), QString("Compact Now"));
+        QVERIFY(fs::exists(mHome->trashFiles() / "one.zip"));
     }
 
     void reportsSetTheControls()
