@@ -35,13 +35,14 @@ struct Invocation {
 };
 
 struct UsageError {
-    std::string message;   // one line, without the program name
+    std::string message;   // one line, without the program name, in the user's language
 };
 
 // The arguments after the program's name.
 std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::string>& arguments);
 
-// The help of one command, or of the program when command is nothing.
+// The help of one command, or of the program when command is nothing, in the
+// user's language.
 std::string helpText(std::optional<Command> command);
 
 } // namespace brellow::cli
