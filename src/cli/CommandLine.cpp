@@ -219,6 +219,9 @@ std::variant<Invocation, UsageError> parseHelp(const std::vector<std::string>& a
     if (arguments.size() > 2)
         return usageError(QT_TRANSLATE_NOOP("brellow::cli::CommandLine", "help: name at most one command"));
     if (arguments.size() == 2) {
+        // `help --help` is the program's help, which describes help itself.
+        if (isHelp(arguments[1]))
+            return invocation;
         const CommandInfo* info = findCommand(arguments[1]);
         if (!info)
             return usageError(QT_TRANSLATE_NOOP("brellow::cli::CommandLine", "help: unknown command %1 (see brellow help)"), {arguments[1]});
