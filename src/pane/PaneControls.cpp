@@ -16,9 +16,10 @@ namespace {
 constexpr const char* kTagProperty = "brellowTag";
 constexpr const char* kValueProperty = "brellowValue";
 constexpr const char* kTitleProperty = "brellowTitle";
-} // namespace
 
-void setTitle(QAbstractButton* button, const char* title)
+// The text a button with one of the window's titles reads: the title with its
+// mnemonic, in the user's language; any other title as it is.
+QString shownTitle(const QString& title)
 {
     struct Mnemonic {
         const char* title;
@@ -28,21 +29,28 @@ void setTitle(QAbstractButton* button, const char* title)
                                               {"Stop", QT_TRANSLATE_NOOP("brellow::PaneControls", "Sto&p")},
                                               {"Compact Now", QT_TRANSLATE_NOOP("brellow::PaneControls", "&Compact Now")},
                                               {"Cancel", QT_TRANSLATE_NOOP("brellow::PaneControls", "Ca&ncel")}};
-    QString text = QString::fromLatin1(title);
     for (const Mnemonic& mnemonic : kMnemonics) {
-        if (text == QLatin1String(mnemonic.title))
-            text = QCoreApplication::translate("brellow::PaneControls", mnemonic.text);
+        if (title == QLatin1String(mnemonic.title))
+            return QCoreApplication::translate("brellow::PaneControls", mnemonic.text);
     }
-    // The title the pane acts on stays the English one, whatever the button reads.
+    return title;
+}
+
+} // namespace
+
+void setTitle(QAbstractButton* button, const char* title)
+{
     button->setProperty(kTitleProperty, QString::fromLatin1(title));
-    button->setText(text);
+    button->setText(shownTitle(QString::fromLatin1(title)));
 }
 
 QString titleOf(const QAbstractButton* button)
 {
-    const QVariant title = button->property(kTitleProperty);
-    if (title.isValid())
-        return title.toString();
+    // The title the pane acts on is the English one, whatever the button
+    // reads, while it reads what setTitle gave it.
+    const QString title = button->property(kTitleProperty).toString();
+    if (!title.isEmpty() && button->text() == shownTitle(title))
+        return title;
     QString text = button->text();
     // "&&" stands for one ampersand; a single one marks the mnemonic.
     return text.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(u'&').replace(u'\x01', u'&');
