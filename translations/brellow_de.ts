@@ -510,7 +510,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::PaneControls</name>
     <message>
-        <location filename="../src/pane/PaneControls.cpp" line="+27"/>
+        <location filename="../src/pane/PaneControls.cpp" line="+28"/>
         <source>S&amp;tart</source>
         <translation>Sta&amp;rten</translation>
     </message>
@@ -533,7 +533,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::PassSummary</name>
     <message numerus="yes">
-        <location filename="../src/cli/HelperCommands.cpp" line="+92"/>
+        <location filename="../src/cli/HelperCommands.cpp" line="+86"/>
         <location filename="../src/shared/PassSummary.cpp" line="+159"/>
         <source>%Ln item(s) packed</source>
         <translation>
@@ -739,7 +739,7 @@ ohne erneute Komprimierung speichern</translation>
     </message>
 </context>
 <context>
-    <name>brellow::cli::CommandLine</name>
+    <name>brellow::cli</name>
     <message>
         <location filename="../src/cli/CommandLine.cpp" line="+22"/>
         <source>Usage: brellow status
@@ -940,7 +940,7 @@ Hilfsprogramm läuft.
 </translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+26"/>
         <source>extract: -o needs a folder</source>
         <translation>extract: -o braucht einen Ordner</translation>
     </message>
@@ -971,7 +971,7 @@ Hilfsprogramm läuft.
         <translation>extract: --parents gehört zu -o ORDNER</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>restore: name at least one original path</source>
         <translation>restore: nennen Sie mindestens einen ursprünglichen Pfad</translation>
     </message>
@@ -981,17 +981,17 @@ Hilfsprogramm läuft.
         <translation>%1: nennen Sie mindestens ein Objekt oder Archiv</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>help: name at most one command</source>
         <translation>help: nennen Sie höchstens einen Befehl</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
         <source>help: unknown command %1 (see brellow help)</source>
         <translation>help: unbekannter Befehl %1 (siehe brellow help)</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+18"/>
         <source>no command given (see brellow --help)</source>
         <translation>kein Befehl angegeben (siehe brellow --help)</translation>
     </message>
@@ -1000,9 +1000,6 @@ Hilfsprogramm läuft.
         <source>unknown command %1 (see brellow --help)</source>
         <translation>unbekannter Befehl %1 (siehe brellow --help)</translation>
     </message>
-</context>
-<context>
-    <name>brellow::cli::HelperCommands</name>
     <message>
         <location filename="../src/cli/HelperCommands.cpp" line="-4"/>
         <source>Done</source>
@@ -1080,136 +1077,6 @@ Hilfsprogramm läuft.
         <source>the helper ends when its running pass has ended</source>
         <translation>das Hilfsprogramm beendet sich, sobald sein laufender Durchlauf beendet ist</translation>
     </message>
-</context>
-<context>
-    <name>brellow::cli::TrashCommands</name>
-    <message>
-        <location filename="../src/cli/TrashCommands.cpp" line="+44"/>
-        <source>an unknown folder</source>
-        <translation>einem unbekannten Ordner</translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <source>nothing in your Trash folders is named %1</source>
-        <translation>nichts in Ihren Papierkorb-Ordnern heißt %1</translation>
-    </message>
-    <message numerus="yes">
-        <location line="+11"/>
-        <source>%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</source>
-        <translation>
-            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
-            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
-        </translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>deleted %1</source>
-        <translation>gelöscht %1</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>deleted at an unknown time</source>
-        <translation>gelöscht zu unbekannter Zeit</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>from %1</source>
-        <translation>aus %1</translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <source>the archiver %1 is missing; install p7zip-full</source>
-        <translation>das Archivprogramm %1 fehlt; installieren Sie p7zip-full</translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <source>%1 is not a folder</source>
-        <translation>%1 ist kein Ordner</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>there is no folder %1 (give --parents to make it)</source>
-        <translation>es gibt keinen Ordner %1 (geben Sie --parents an, um ihn anzulegen)</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>cannot create %1: %2</source>
-        <translation>%1 kann nicht angelegt werden: %2</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>restored %1 -&gt; %2 (%3 was taken)</source>
-        <translation>%1 wiederhergestellt -&gt; %2 (%3 war belegt)</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>restored %1 -&gt; %2</source>
-        <translation>%1 wiederhergestellt -&gt; %2</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>extracted %1 -&gt; %2</source>
-        <translation>%1 entpackt -&gt; %2</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>could not restore %1: %2; the archive is kept</source>
-        <translation>%1 konnte nicht wiederhergestellt werden: %2; das Archiv bleibt erhalten</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>could not extract %1: %2; the archive is kept</source>
-        <translation>%1 konnte nicht entpackt werden: %2; das Archiv bleibt erhalten</translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <source>no archive in your Trash folders was trashed from %1</source>
-        <translation>kein Archiv in Ihren Papierkorb-Ordnern wurde aus %1 gelöscht</translation>
-    </message>
-</context>
-<context>
-    <name>brellow::cli::TrashReport</name>
-    <message>
-        <location filename="../src/cli/TrashReport.cpp" line="+22"/>
-        <source>Trash %1: %2 on disk</source>
-        <translation>Papierkorb %1: %2 auf dem Datenträger</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Trash %1: %2 on disk, limit %3 (%4 % of its disk)</source>
-        <translation>Papierkorb %1: %2 auf dem Datenträger, Grenze %3 (%4 % seines Datenträgers)</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Trash %1: %2 on disk (%3 % of its disk)</source>
-        <translation>Papierkorb %1: %2 auf dem Datenträger (%3 % seines Datenträgers)</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>Space saved by the last pass: %1</source>
-        <translation>Durch den letzten Durchlauf eingespart: %1</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Space saved by the last pass: none (its archives take %1 more)</source>
-        <translation>Durch den letzten Durchlauf eingespart: nichts (seine Archive belegen %1 mehr)</translation>
-    </message>
-    <message numerus="yes">
-        <location line="+7"/>
-        <source>Space saved in all: %1 in %Ln archive(s)</source>
-        <translation>
-            <numerusform>Insgesamt eingespart: %1 in %Ln Archiv</numerusform>
-            <numerusform>Insgesamt eingespart: %1 in %Ln Archiven</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>brellow::cli::main</name>
     <message>
         <location filename="../src/cli/main.cpp" line="+52"/>
         <source>cannot reach the D-Bus session bus: %1</source>
@@ -1229,6 +1096,127 @@ Hilfsprogramm läuft.
         <location line="+4"/>
         <source>started the helper</source>
         <translation>das Hilfsprogramm wurde gestartet</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/TrashCommands.cpp" line="+35"/>
+        <source>an unknown folder</source>
+        <translation>einem unbekannten Ordner</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>nothing in your Trash folders is named %1</source>
+        <translation>nichts in Ihren Papierkorb-Ordnern heißt %1</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+12"/>
+        <source>%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</source>
+        <translation>
+            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>deleted %1</source>
+        <translation>gelöscht %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>deleted at an unknown time</source>
+        <translation>gelöscht zu unbekannter Zeit</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>from %1</source>
+        <translation>aus %1</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>the archiver %1 is missing; install p7zip-full</source>
+        <translation>das Archivprogramm %1 fehlt; installieren Sie p7zip-full</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>there is no folder %1 (give --parents to make it)</source>
+        <translation>es gibt keinen Ordner %1 (geben Sie --parents an, um ihn anzulegen)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>restored %1 -&gt; %2 (%3 was taken)</source>
+        <translation>%1 wiederhergestellt -&gt; %2 (%3 war belegt)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>restored %1 -&gt; %2</source>
+        <translation>%1 wiederhergestellt -&gt; %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>extracted %1 -&gt; %2</source>
+        <translation>%1 entpackt -&gt; %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>could not restore %1: %2; the archive is kept</source>
+        <translation>%1 konnte nicht wiederhergestellt werden: %2; das Archiv bleibt erhalten</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>could not extract %1: %2; the archive is kept</source>
+        <translation>%1 konnte nicht entpackt werden: %2; das Archiv bleibt erhalten</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>no archive in your Trash folders was trashed from %1</source>
+        <translation>kein Archiv in Ihren Papierkorb-Ordnern wurde aus %1 gelöscht</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/TrashReport.cpp" line="+21"/>
+        <source>Trash %1: %2 on disk</source>
+        <translation>Papierkorb %1: %2 auf dem Datenträger</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Trash %1: %2 on disk, limit %3 (%4 % of its disk)</source>
+        <translation>Papierkorb %1: %2 auf dem Datenträger, Grenze %3 (%4 % seines Datenträgers)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Trash %1: %2 on disk (%3 % of its disk)</source>
+        <translation>Papierkorb %1: %2 auf dem Datenträger (%3 % seines Datenträgers)</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Space saved by the last pass: %1</source>
+        <translation>Durch den letzten Durchlauf eingespart: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Space saved by the last pass: none (its archives take %1 more)</source>
+        <translation>Durch den letzten Durchlauf eingespart: nichts (seine Archive belegen %1 mehr)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>Space saved in all: %1 in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Insgesamt eingespart: %1 in %Ln Archiv</numerusform>
+            <numerusform>Insgesamt eingespart: %1 in %Ln Archiven</numerusform>
+        </translation>
     </message>
 </context>
 <context>

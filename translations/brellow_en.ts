@@ -32,7 +32,7 @@
 <context>
     <name>brellow::PassSummary</name>
     <message numerus="yes">
-        <location filename="../src/cli/HelperCommands.cpp" line="+92"/>
+        <location filename="../src/cli/HelperCommands.cpp" line="+86"/>
         <location filename="../src/shared/PassSummary.cpp" line="+159"/>
         <source>%Ln item(s) packed</source>
         <translation>
@@ -132,7 +132,7 @@
     </message>
 </context>
 <context>
-    <name>brellow::cli::HelperCommands</name>
+    <name>brellow::cli</name>
     <message numerus="yes">
         <location filename="../src/cli/HelperCommands.cpp" line="+3"/>
         <source>%Ln item(s) left in the Trash</source>
@@ -149,22 +149,16 @@
             <numerusform>Compacting: %1 of %Ln items done</numerusform>
         </translation>
     </message>
-</context>
-<context>
-    <name>brellow::cli::TrashCommands</name>
     <message numerus="yes">
-        <location filename="../src/cli/TrashCommands.cpp" line="+76"/>
+        <location filename="../src/cli/TrashCommands.cpp" line="+68"/>
         <source>%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</source>
         <translation>
             <numerusform>%1 names %Ln item in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</numerusform>
             <numerusform>%1 names %Ln items in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</numerusform>
         </translation>
     </message>
-</context>
-<context>
-    <name>brellow::cli::TrashReport</name>
     <message numerus="yes">
-        <location filename="../src/cli/TrashReport.cpp" line="+52"/>
+        <location filename="../src/cli/TrashReport.cpp" line="+51"/>
         <source>Space saved in all: %1 in %Ln archive(s)</source>
         <translation>
             <numerusform>Space saved in all: %1 in %Ln archive</numerusform>

@@ -33,16 +33,10 @@ constexpr auto kAnswerTime = 1000ms;
 constexpr auto kQuietTime = 30s;
 constexpr auto kProbeAnswerTime = 3s;
 
-constexpr const char* kContext = "brellow::cli::HelperCommands";
+constexpr const char* kContext = "brellow::cli";
 
-// A text in the user's language: text is marked for lupdate, its "%1"... are
-// the arguments.
-std::string said(const char* text, std::initializer_list<std::string> arguments = {})
-{
-    return withArguments(translate(kContext, text), arguments);
-}
-
-// A count with its plural form; the summary's own texts where they are the same.
+// A count with its plural form (text is marked for lupdate); the summary's own
+// texts where they are the same.
 std::string counted(const char* context, const char* text, std::size_t count)
 {
     return translate(context, text, nullptr, countArgument(count));
@@ -86,14 +80,14 @@ public:
         clearProgress();
         // The bar ends full: the pass is over, whatever its last report said.
         if (mTerminal && !mBar.empty())
-            std::cout << "[" << std::string(kBarWidth, '#') << "] " << translate("brellow::cli::HelperCommands", "Done")
+            std::cout << "[" << std::string(kBarWidth, '#') << "] " << translate("brellow::cli", "Done")
                       << '\n';
         std::vector<std::string> parts {
             counted("brellow::PassSummary", QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) packed"), mPacked),
             counted("brellow::PassSummary", QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln old archive(s) removed"), mExpired)};
         const std::size_t left = mTotal - mPacked - mGone;
         if (left > 0)
-            parts.push_back(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli::HelperCommands",
+            parts.push_back(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli",
                                                                   "%Ln item(s) left in the Trash"), left));
         std::cout << joinedList(parts) << std::endl;
     }
@@ -104,7 +98,7 @@ public:
             return;
         if (mBar.empty())
             std::cout << '\r'
-                      << withArguments(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli::HelperCommands",
+                      << withArguments(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli",
                                                                              "Compacting: %1 of %Ln item(s) done"),
                                                mTotal),
                                        {shownNumber(mPacked + mGone)})
@@ -135,14 +129,14 @@ private:
         switch (change.kind) {
         case TrashChange::Kind::Packed:
             ++mPacked;
-            return said(QT_TRANSLATE_NOOP("brellow::cli::HelperCommands", "packed %1 -> %2"),
+            return cliText(QT_TRANSLATE_NOOP("brellow::cli", "packed %1 -> %2"),
                         {name, displayText(lastPathComponent(change.archive))});
         case TrashChange::Kind::Expired:
             ++mExpired;
-            return said(QT_TRANSLATE_NOOP("brellow::cli::HelperCommands", "removed old archive %1"), {name});
+            return cliText(QT_TRANSLATE_NOOP("brellow::cli", "removed old archive %1"), {name});
         case TrashChange::Kind::Gone:
             ++mGone;
-            return said(QT_TRANSLATE_NOOP("brellow::cli::HelperCommands", "no longer in the Trash: %1"), {name});
+            return cliText(QT_TRANSLATE_NOOP("brellow::cli", "no longer in the Trash: %1"), {name});
         }
         return name;
     }
@@ -184,12 +178,12 @@ int status(HelperClient& client)
 {
     const std::optional<std::string> word = client.askStatus(kAnswerTime);
     if (!word)
-        std::cout << translate("brellow::cli::HelperCommands", "not running") << '\n'
-                  << translate("brellow::cli::HelperCommands", "Start it with: brellow start") << std::endl;
+        std::cout << translate("brellow::cli", "not running") << '\n'
+                  << translate("brellow::cli", "Start it with: brellow start") << std::endl;
     else if (*word == status::kReady)
-        std::cout << translate("brellow::cli::HelperCommands", "ready") << std::endl;
+        std::cout << translate("brellow::cli", "ready") << std::endl;
     else if (*word == status::kCompacting)
-        std::cout << translate("brellow::cli::HelperCommands", "compacting") << std::endl;
+        std::cout << translate("brellow::cli", "compacting") << std::endl;
     else
         std::cout << displayText(*word) << std::endl;
     const std::optional<PassSummary> summary = readPassSummary();
@@ -224,7 +218,7 @@ int reportItemsLeft(const TrashWatch& watch)
 {
     const std::vector<std::string> left = watch.itemsLeft();
     for (const auto& item : left)
-        std::cout << said(QT_TRANSLATE_NOOP("brellow::cli::HelperCommands", "left in the Trash: %1"), {displayText(item)})
+        std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "left in the Trash: %1"), {displayText(item)})
                   << '\n';
     const std::optional<PassSummary> summary = readPassSummary();
     if (!left.empty() && summary && summary->leftTotal() > 0)
@@ -260,7 +254,7 @@ int waitForPass(HelperClient& client, TrashWatch& watch)
         const std::optional<std::string> word = client.askStatus(kProbeAnswerTime);
         if (!word && !ready) {
             report.finish();
-            printError(translate("brellow::cli::HelperCommands", "the helper stopped answering before its pass ended"));
+            printError(translate("brellow::cli", "the helper stopped answering before its pass ended"));
             return kExitFailure;
         }
         if (word != status::kCompacting)
@@ -277,7 +271,7 @@ int compact(const Invocation& invocation, HelperClient& client)
     if (invocation.wait)
         watch.emplace(findTrashFolders());
     if (!requestPass(client)) {
-        printError(translate("brellow::cli::HelperCommands", "no helper is running"));
+        printError(translate("brellow::cli", "no helper is running"));
         return kExitNoHelper;
     }
     return watch ? waitForPass(client, *watch) : kExitSuccess;
@@ -288,12 +282,12 @@ int command(HelperClient& client, const char* name)
 {
     const std::optional<std::string> word = client.askStatus(kAnswerTime);
     if (!word) {
-        printError(translate("brellow::cli::HelperCommands", "no helper is running"));
+        printError(translate("brellow::cli", "no helper is running"));
         return kExitNoHelper;
     }
     client.send(name);
     if (std::string_view(name) == notify::kQuit && *word == status::kCompacting)
-        std::cout << translate("brellow::cli::HelperCommands", "the helper ends when its running pass has ended")
+        std::cout << translate("brellow::cli", "the helper ends when its running pass has ended")
                   << std::endl;
     return kExitSuccess;
 }

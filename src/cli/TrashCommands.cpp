@@ -23,15 +23,6 @@ namespace brellow::cli {
 
 namespace {
 
-constexpr const char* kContext = "brellow::cli::TrashCommands";
-
-// A text in the user's language: text is marked for lupdate, its "%1"... are
-// the arguments.
-std::string said(const char* text, std::initializer_list<std::string> arguments = {})
-{
-    return withArguments(translate(kContext, text), arguments);
-}
-
 bool isExecutable(const std::filesystem::path& path)
 {
     return ::access(path.c_str(), X_OK) == 0;
@@ -41,7 +32,7 @@ bool isExecutable(const std::filesystem::path& path)
 std::string originFolder(const ArchiveEntry& entry)
 {
     return entry.itemPath ? displayText(parentPath(*entry.itemPath))
-                          : translate("brellow::cli::TrashCommands", "an unknown folder");
+                          : translate("brellow::cli", "an unknown folder");
 }
 
 // The archives a user means by each name (an item's name, an archive's name
@@ -62,7 +53,8 @@ std::vector<ArchiveEntry> chooseArchives(const std::vector<std::string>& given, 
     for (const std::string& name : given) {
         auto matches = matchEntries(name, entries);
         if (matches.empty()) {
-            printError(said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "nothing in your Trash folders is named %1"), {displayText(name)}));
+            printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "nothing in your Trash folders is named %1"),
+                               {displayText(name)}));
             failed = true;
         } else if (matches.size() == 1 || invocation.all) {
             std::for_each(matches.begin(), matches.end(), choose);
@@ -73,16 +65,20 @@ std::vector<ArchiveEntry> chooseArchives(const std::vector<std::string>& given, 
             choose(dated != matches.rend() ? *dated : matches.back());
         } else {
             printError(withArguments(
-                translate("brellow::cli::TrashCommands",
+                translate("brellow::cli",
                           "%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive's path):",
                           nullptr, countArgument(matches.size())),
                 {displayText(name)}));
+            // The deletion dates as `list` shows them, to tell the candidates apart.
             for (const auto& entry : matches) {
                 const std::string deleted =
-                    entry.deletionDate ? said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "deleted %1"), {shownTime(displayText(*entry.deletionDate))})
-                                       : translate("brellow::cli::TrashCommands", "deleted at an unknown time");
-                std::cerr << "  " << displayText(entry.path) << '\t' << deleted << '\t'
-                          << said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "from %1"), {originFolder(entry)}) << std::endl;
+                    entry.deletionDate
+                        ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "deleted %1"),
+                               {displayText(*entry.deletionDate)})
+                        : translate("brellow::cli", "deleted at an unknown time");
+                const std::string from =
+                    cliText(QT_TRANSLATE_NOOP("brellow::cli", "from %1"), {originFolder(entry)});
+                std::cerr << "  " << displayText(entry.path) << '\t' << deleted << '\t' << from << std::endl;
             }
             failed = true;
         }
@@ -106,7 +102,8 @@ std::optional<std::string> archiver(const Context& context)
 {
     const auto sevenZip = context.resourceFolder / "7za";
     if (!isExecutable(sevenZip)) {
-        printError(said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "the archiver %1 is missing; install p7zip-full"), {displayText(sevenZip.string())}));
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "the archiver %1 is missing; install p7zip-full"),
+                        {displayText(sevenZip.string())}));
         return std::nullopt;
     }
     return sevenZip.string();
@@ -127,11 +124,12 @@ bool ensureFolder(const std::string& folder, bool parents)
     if (::stat(folder.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
             return true;
-        printError(said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "%1 is not a folder"), {displayText(folder)}));
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "%1 is not a folder"), {displayText(folder)}));
         return false;
     }
     if (!parents) {
-        printError(said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "there is no folder %1 (give --parents to make it)"), {displayText(folder)}));
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "there is no folder %1 (give --parents to make it)"),
+                        {displayText(folder)}));
         return false;
     }
     const mode_t mask = ::umask(0);
@@ -139,7 +137,8 @@ bool ensureFolder(const std::string& folder, bool parents)
     std::string failedAt;
     if (createDirectoriesAtPath(folder, 0777 & ~mask, &failedAt))
         return true;
-    printError(said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "cannot create %1: %2"), {displayText(failedAt), std::strerror(errno)}));
+    printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "cannot create %1: %2"),
+                    {displayText(failedAt), std::strerror(errno)}));
     return false;
 }
 
@@ -152,22 +151,29 @@ bool report(bool restoring, const ArchiveEntry& archive, const ArchiveOutcome& o
     for (const std::string& placed : outcome.placed) {
         const bool taken = restoring && archive.itemPath && placed != *archive.itemPath;
         if (taken)
-            std::cout << said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "restored %1 -> %2 (%3 was taken)"),
+            std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2 (%3 was taken)"),
                               {shown, displayText(placed), displayText(*archive.itemPath)});
         else
-            std::cout << (restoring ? said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "restored %1 -> %2"), {shown, displayText(placed)})
-                                    : said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "extracted %1 -> %2"), {shown, displayText(placed)}));
+            std::cout << (restoring
+                              ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2"),
+                                        {shown, displayText(placed)})
+                              : cliText(QT_TRANSLATE_NOOP("brellow::cli", "extracted %1 -> %2"),
+                                        {shown, displayText(placed)}));
         std::cout << std::endl;
     }
     if (outcome.ok)
         return true;
     const std::string reason = displayText(outcome.reason);
     if (!outcome.placed.empty())
-        printError(said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "%1: %2"), {shown, reason}));
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "%1: %2"), {shown, reason}));
     else if (restoring)
-        printError(said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "could not restore %1: %2; the archive is kept"), {shown, reason}));
+        printError(
+            cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not restore %1: %2; the archive is kept"),
+                    {shown, reason}));
     else
-        printError(said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "could not extract %1: %2; the archive is kept"), {shown, reason}));
+        printError(
+            cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not extract %1: %2; the archive is kept"),
+                    {shown, reason}));
     return false;
 }
 
@@ -188,7 +194,8 @@ std::vector<ArchiveEntry> archivesOfOriginals(const std::vector<std::string>& or
                 matches.push_back(entry);
         }
         if (matches.empty()) {
-            printError(said(QT_TRANSLATE_NOOP("brellow::cli::TrashCommands", "no archive in your Trash folders was trashed from %1"), {displayText(wanted)}));
+            printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "no archive in your Trash folders was trashed from %1"),
+                            {displayText(wanted)}));
             failed = true;
             continue;
         }

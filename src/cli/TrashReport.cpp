@@ -1,5 +1,6 @@
 #include "TrashReport.h"
 
+#include "CommandLine.h"
 #include "DisplayText.h"
 #include "MyExtensions.h"
 #include "SpaceSaved.h"
@@ -12,22 +13,19 @@ namespace brellow::cli {
 
 namespace {
 
-constexpr const char* kContext = "brellow::cli::TrashReport";
-
 std::string folderLine(const std::string& folder, std::optional<int> limitPercent)
 {
     const std::string shown = displayText(folder);
     const std::string onDisk = shownSize(measureTree(folder).allocated);
     if (!limitPercent)
-        return withArguments(translate(kContext, QT_TRANSLATE_NOOP("brellow::cli::TrashReport", "Trash %1: %2 on disk")), {shown, onDisk}) + "\n";
+        return cliText(QT_TRANSLATE_NOOP("brellow::cli", "Trash %1: %2 on disk"), {shown, onDisk}) + "\n";
     const std::string percent = std::to_string(*limitPercent);
     if (const auto limit = trashlimit::shareOfVolume(folder, *limitPercent))
-        return withArguments(translate(kContext, QT_TRANSLATE_NOOP("brellow::cli::TrashReport", "Trash %1: %2 on disk, limit %3 (%4 % of its disk)")),
-                             {shown, onDisk, shownSize(*limit), percent}) +
+        return cliText(QT_TRANSLATE_NOOP("brellow::cli", "Trash %1: %2 on disk, limit %3 (%4 % of its disk)"),
+                    {shown, onDisk, shownSize(*limit), percent}) +
                "\n";
-    return withArguments(translate(kContext, QT_TRANSLATE_NOOP("brellow::cli::TrashReport", "Trash %1: %2 on disk (%3 % of its disk)")),
-                         {shown, onDisk, percent}) +
-           "\n";
+    return cliText(QT_TRANSLATE_NOOP("brellow::cli", "Trash %1: %2 on disk (%3 % of its disk)"),
+                   {shown, onDisk, percent}) + "\n";
 }
 
 } // namespace
@@ -39,17 +37,18 @@ std::string trashStatusText(const std::vector<std::string>& trashFolders, std::o
     for (const std::string& folder : trashFolders)
         text += folderLine(folder, limitPercent);
     if (lastPass) {
-        const bool saved = lastPass->bytesItems >= lastPass->bytesArchives;
-        text += saved ? withArguments(translate(kContext, QT_TRANSLATE_NOOP("brellow::cli::TrashReport", "Space saved by the last pass: %1")),
-                                      {shownSize(lastPass->bytesItems - lastPass->bytesArchives)})
-                      : withArguments(translate(kContext, QT_TRANSLATE_NOOP("brellow::cli::TrashReport", "Space saved by the last pass: none (its archives take %1 more)")),
-                                      {shownSize(lastPass->bytesArchives - lastPass->bytesItems)});
+        if (lastPass->bytesItems >= lastPass->bytesArchives)
+            text += cliText(QT_TRANSLATE_NOOP("brellow::cli", "Space saved by the last pass: %1"),
+                         {shownSize(lastPass->bytesItems - lastPass->bytesArchives)});
+        else
+            text += cliText(QT_TRANSLATE_NOOP("brellow::cli", "Space saved by the last pass: none (its archives take %1 more)"),
+                         {shownSize(lastPass->bytesArchives - lastPass->bytesItems)});
         text += "\n";
     }
     // The archives of the Trash folders, as the settings window lists them.
     const Savings all = savingsOf(findAllCompactedTrash());
     const std::uint64_t saved = all.bytes > 0 ? static_cast<std::uint64_t>(all.bytes) : 0;
-    text += withArguments(translate("brellow::cli::TrashReport", "Space saved in all: %1 in %Ln archive(s)", nullptr,
+    text += withArguments(translate("brellow::cli", "Space saved in all: %1 in %Ln archive(s)", nullptr,
                                     countArgument(all.archives)),
                           {shownSize(saved)}) +
             "\n";

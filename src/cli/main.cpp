@@ -49,7 +49,7 @@ int runWithBus(const Invocation& invocation, const Context& context)
 {
     auto& center = NotificationCenter::defaultCenter();
     if (!center.isConnected()) {
-        printError(withArguments(translate("brellow::cli::main", "cannot reach the D-Bus session bus: %1"),
+        printError(withArguments(translate("brellow::cli", "cannot reach the D-Bus session bus: %1"),
                                  {center.lastError()}));
         return kExitFailure;
     }
@@ -62,17 +62,17 @@ int runWithBus(const Invocation& invocation, const Context& context)
 int start(const Context& context)
 {
     if (findRunningHelper() != -1) {
-        std::cout << translate("brellow::cli::main", "the helper is running already") << std::endl;
+        std::cout << translate("brellow::cli", "the helper is running already") << std::endl;
         return kExitSuccess;
     }
     const std::string helper = (context.resourceFolder / "brellowd").string();
     int error = 0;
     if (!DetachedProcess::spawn(helper, {}, error)) {
-        printError(withArguments(translate("brellow::cli::main", "cannot start the helper %1: %2"),
+        printError(withArguments(translate("brellow::cli", "cannot start the helper %1: %2"),
                                  {helper, std::strerror(error)}));
         return kExitFailure;
     }
-    std::cout << translate("brellow::cli::main", "started the helper") << std::endl;
+    std::cout << translate("brellow::cli", "started the helper") << std::endl;
     return kExitSuccess;
 }
 
