@@ -1014,7 +1014,7 @@ Hilfsprogramm läuft.
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+11"/>
+        <location line="+10"/>
         <source>Compacting: %1 of %Ln item(s) done</source>
         <translation>
             <numerusform>Komprimieren: %1 von %Ln Objekt erledigt</numerusform>

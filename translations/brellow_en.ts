@@ -142,7 +142,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+11"/>
+        <location line="+10"/>
         <source>Compacting: %1 of %Ln item(s) done</source>
         <translation>
             <numerusform>Compacting: %1 of %Ln item done</numerusform>

@@ -80,15 +80,14 @@ public:
         clearProgress();
         // The bar ends full: the pass is over, whatever its last report said.
         if (mTerminal && !mBar.empty())
-            std::cout << "[" << std::string(kBarWidth, '#') << "] " << translate("brellow::cli", "Done")
-                      << '\n';
+            std::cout << "[" << std::string(kBarWidth, '#') << "] " << translate("brellow::cli", "Done") << '\n';
+        constexpr const char* kSummary = "brellow::PassSummary";
         std::vector<std::string> parts {
-            counted("brellow::PassSummary", QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) packed"), mPacked),
-            counted("brellow::PassSummary", QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln old archive(s) removed"), mExpired)};
+            counted(kSummary, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) packed"), mPacked),
+            counted(kSummary, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln old archive(s) removed"), mExpired)};
         const std::size_t left = mTotal - mPacked - mGone;
         if (left > 0)
-            parts.push_back(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli",
-                                                                  "%Ln item(s) left in the Trash"), left));
+            parts.push_back(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli", "%Ln item(s) left in the Trash"), left));
         std::cout << joinedList(parts) << std::endl;
     }
 
@@ -130,7 +129,7 @@ private:
         case TrashChange::Kind::Packed:
             ++mPacked;
             return cliText(QT_TRANSLATE_NOOP("brellow::cli", "packed %1 -> %2"),
-                        {name, displayText(lastPathComponent(change.archive))});
+                           {name, displayText(lastPathComponent(change.archive))});
         case TrashChange::Kind::Expired:
             ++mExpired;
             return cliText(QT_TRANSLATE_NOOP("brellow::cli", "removed old archive %1"), {name});

@@ -74,7 +74,7 @@ std::vector<ArchiveEntry> chooseArchives(const std::vector<std::string>& given, 
                 const std::string deleted =
                     entry.deletionDate
                         ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "deleted %1"),
-                               {displayText(*entry.deletionDate)})
+                                  {displayText(*entry.deletionDate)})
                         : translate("brellow::cli", "deleted at an unknown time");
                 const std::string from =
                     cliText(QT_TRANSLATE_NOOP("brellow::cli", "from %1"), {originFolder(entry)});
@@ -103,7 +103,7 @@ std::optional<std::string> archiver(const Context& context)
     const auto sevenZip = context.resourceFolder / "7za";
     if (!isExecutable(sevenZip)) {
         printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "the archiver %1 is missing; install p7zip-full"),
-                        {displayText(sevenZip.string())}));
+                           {displayText(sevenZip.string())}));
         return std::nullopt;
     }
     return sevenZip.string();
@@ -129,7 +129,7 @@ bool ensureFolder(const std::string& folder, bool parents)
     }
     if (!parents) {
         printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "there is no folder %1 (give --parents to make it)"),
-                        {displayText(folder)}));
+                           {displayText(folder)}));
         return false;
     }
     const mode_t mask = ::umask(0);
@@ -138,7 +138,7 @@ bool ensureFolder(const std::string& folder, bool parents)
     if (createDirectoriesAtPath(folder, 0777 & ~mask, &failedAt))
         return true;
     printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "cannot create %1: %2"),
-                    {displayText(failedAt), std::strerror(errno)}));
+                       {displayText(failedAt), std::strerror(errno)}));
     return false;
 }
 
@@ -152,7 +152,7 @@ bool report(bool restoring, const ArchiveEntry& archive, const ArchiveOutcome& o
         const bool taken = restoring && archive.itemPath && placed != *archive.itemPath;
         if (taken)
             std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2 (%3 was taken)"),
-                              {shown, displayText(placed), displayText(*archive.itemPath)});
+                                 {shown, displayText(placed), displayText(*archive.itemPath)});
         else
             std::cout << (restoring
                               ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2"),
@@ -195,7 +195,7 @@ std::vector<ArchiveEntry> archivesOfOriginals(const std::vector<std::string>& or
         }
         if (matches.empty()) {
             printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "no archive in your Trash folders was trashed from %1"),
-                            {displayText(wanted)}));
+                               {displayText(wanted)}));
             failed = true;
             continue;
         }

@@ -22,7 +22,7 @@ std::string folderLine(const std::string& folder, std::optional<int> limitPercen
     const std::string percent = std::to_string(*limitPercent);
     if (const auto limit = trashlimit::shareOfVolume(folder, *limitPercent))
         return cliText(QT_TRANSLATE_NOOP("brellow::cli", "Trash %1: %2 on disk, limit %3 (%4 % of its disk)"),
-                    {shown, onDisk, shownSize(*limit), percent}) +
+                       {shown, onDisk, shownSize(*limit), percent}) +
                "\n";
     return cliText(QT_TRANSLATE_NOOP("brellow::cli", "Trash %1: %2 on disk (%3 % of its disk)"),
                    {shown, onDisk, percent}) + "\n";
@@ -39,10 +39,10 @@ std::string trashStatusText(const std::vector<std::string>& trashFolders, std::o
     if (lastPass) {
         if (lastPass->bytesItems >= lastPass->bytesArchives)
             text += cliText(QT_TRANSLATE_NOOP("brellow::cli", "Space saved by the last pass: %1"),
-                         {shownSize(lastPass->bytesItems - lastPass->bytesArchives)});
+                            {shownSize(lastPass->bytesItems - lastPass->bytesArchives)});
         else
             text += cliText(QT_TRANSLATE_NOOP("brellow::cli", "Space saved by the last pass: none (its archives take %1 more)"),
-                         {shownSize(lastPass->bytesArchives - lastPass->bytesItems)});
+                            {shownSize(lastPass->bytesArchives - lastPass->bytesItems)});
         text += "\n";
     }
     // The archives of the Trash folders, as the settings window lists them.
