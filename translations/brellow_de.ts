@@ -511,7 +511,7 @@ ohne erneute Komprimierung speichern</translation>
     <name>brellow::PaneControls</name>
     <message>
         <location filename="../src/pane/PaneControls.cpp" line="+28"/>
-        <source>S&amp;tart</source>
+        <source>St&amp;art</source>
         <translation>Sta&amp;rten</translation>
     </message>
     <message>

@@ -25,7 +25,7 @@ QString shownTitle(const QString& title)
         const char* title;
         const char* text;
     };
-    static constexpr Mnemonic kMnemonics[] = {{"Start", QT_TRANSLATE_NOOP("brellow::PaneControls", "S&tart")},
+    static constexpr Mnemonic kMnemonics[] = {{"Start", QT_TRANSLATE_NOOP("brellow::PaneControls", "St&art")},
                                               {"Stop", QT_TRANSLATE_NOOP("brellow::PaneControls", "Sto&p")},
                                               {"Compact Now", QT_TRANSLATE_NOOP("brellow::PaneControls", "&Compact Now")},
                                               {"Cancel", QT_TRANSLATE_NOOP("brellow::PaneControls", "Ca&ncel")}};
