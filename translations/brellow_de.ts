@@ -245,27 +245,27 @@ ohne erneute Komprimierung speichern</translation>
     <message>
         <location filename="../src/pane/BrellowPrefArchives.cpp" line="+146"/>
         <source>Could not restore “%1”: %2</source>
-        <translation>»%1« konnte nicht wiederhergestellt werden: %2</translation>
+        <translation>„%1“ konnte nicht wiederhergestellt werden: %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Could not delete “%1”: %2</source>
-        <translation>»%1« konnte nicht gelöscht werden: %2</translation>
+        <translation>„%1“ konnte nicht gelöscht werden: %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Could not delete securely “%1”: %2</source>
-        <translation>»%1« konnte nicht sicher gelöscht werden: %2</translation>
+        <translation>„%1“ konnte nicht sicher gelöscht werden: %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Could not empty trash “%1”: %2</source>
-        <translation>»%1« konnte beim Leeren des Papierkorbs nicht gelöscht werden: %2</translation>
+        <translation>„%1“ konnte beim Leeren des Papierkorbs nicht gelöscht werden: %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Could not extract “%1”: %2</source>
-        <translation>»%1« konnte nicht entpackt werden: %2</translation>
+        <translation>„%1“ konnte nicht entpackt werden: %2</translation>
     </message>
     <message>
         <location line="+27"/>
@@ -340,12 +340,12 @@ ohne erneute Komprimierung speichern</translation>
     <message>
         <location line="+321"/>
         <source>“%1” is no longer in the Trash</source>
-        <translation>»%1« ist nicht mehr im Papierkorb</translation>
+        <translation>„%1“ ist nicht mehr im Papierkorb</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>“%1” came back as “%2”</source>
-        <translation>»%1« ist als »%2« zurückgekehrt</translation>
+        <translation>„%1“ heißt jetzt „%2“</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -749,8 +749,8 @@ the archives save.
 Exit status 0 when the helper answered, 3 when none answered within a second.
 </source>
         <translation>Aufruf: brellow status
-Fragt das Hilfsprogramm nach seinem Zustand und gibt »bereit«, »komprimiert gerade« oder
-»läuft nicht« aus; dann den letzten Durchlauf, den belegten Platz und die Größengrenze
+Fragt das Hilfsprogramm nach seinem Zustand und gibt „bereit“, „komprimiert gerade“ oder
+„läuft nicht“ aus; dann den letzten Durchlauf, den belegten Platz und die Größengrenze
 jedes Papierkorb-Ordners und den Platz, den die Archive einsparen.
 Rückgabewert 0, wenn das Hilfsprogramm geantwortet hat, 3, wenn binnen einer Sekunde keines
 geantwortet hat.
@@ -810,7 +810,7 @@ Unusual bytes in names are shown escaped (\xNN, \t, \n, \\).
         <translation>Aufruf: brellow list [--json] [--archives] [NAME …]
 Listet die Archive in Ihren Papierkorb-Ordnern nach Löschdatum auf, eines pro Zeile: den
 Namen des Objekts, die Größe (gepackt, und die eigene Größe des Objekts, wo bekannt), das
-Löschdatum und den ursprünglichen Pfad des Objekts, durch Tabulatoren getrennt (»-«, wenn
+Löschdatum und den ursprünglichen Pfad des Objekts, durch Tabulatoren getrennt („-“, wenn
 das Archiv keine Papierkorb-Information hat). Mit NAMEN nur die Archive, die sie bezeichnen
 (den Namen eines Objekts, den Namen oder Pfad eines Archivs).
 Ungewöhnliche Bytes in Namen werden maskiert angezeigt (\xNN, \t, \n, \\).
@@ -837,7 +837,7 @@ names one. Exit status 1 when an archive could not be found, extracted or remove
 Entpackt Archive Ihrer Papierkorb-Ordner nach ORDNER (vorgegeben: der aktuelle Ordner) und
 entfernt jedes Archiv, dessen Einträge alle angekommen sind, einfach oder sicher, wie Ihre
 Einstellungen es vorgeben. In ORDNER wird nichts ersetzt: Ein Eintrag, dessen Name vergeben
-ist, erhält einen freien (»NAME (extracted).EXT«).
+ist, erhält einen freien („NAME (extracted).EXT“).
 NAME ist der Name eines Objekts oder der Name oder Pfad eines Archivs, wie `brellow list`
 sie anzeigt; nur Archive in Ihren Papierkorb-Ordnern werden angenommen, und nichts wird
 entpackt, solange nicht jeder NAME eines bezeichnet. Rückgabewert 1, wenn ein Archiv nicht
@@ -867,7 +867,7 @@ Exit status 1 when any could not be found or restored, 2 for bad usage.
        brellow restore --original [--all] PFAD …
 Legt das Objekt, das jedes Archiv enthält, dorthin zurück, wo es gelöscht wurde, und
 entfernt das Archiv. Dort wird nichts ersetzt: Ein vergebener Name erhält einen freien
-(»NAME (restored).EXT«). Gibt aus, wohin jedes Objekt gelangt ist oder warum nicht, je eine
+(„NAME (restored).EXT“). Gibt aus, wohin jedes Objekt gelangt ist oder warum nicht, je eine
 Zeile mit vollständigen Pfaden, und macht nach einem Fehlschlag weiter.
 NAME ist der Name eines Objekts oder der Name oder Pfad eines Archivs, wie `brellow list`
 sie anzeigt; ein NAME mehrerer Objekte listet diese auf und stellt keines davon wieder her,
