@@ -76,5 +76,8 @@ set(CPACK_STRIP_FILES ON)
 # runs and the session bus it talks on are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "p7zip-full, zip, dbus")
+# Qt's own translations: the window's standard dialogs (the folder chooser)
+# in the user's language, as Brellow's own texts are.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

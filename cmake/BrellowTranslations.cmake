@@ -27,11 +27,19 @@ add_custom_target(brellow_translations ALL DEPENDS ${brellow_qm_files})
 install(FILES ${brellow_qm_files} DESTINATION ${BRELLOW_TRANSLATIONS_SUBDIR})
 
 # The texts are those of the window and the command line, and of the shared
-# code they show.
+# code they show. Messages the sources no longer have are dropped. The English
+# file holds only the texts with a count, for their singular and plural forms
+# ("%n item(s)" reads "1 item", "2 items"); the programs load it under every
+# other translation.
+set(brellow_lupdate_sources ${PROJECT_SOURCE_DIR}/src/pane ${PROJECT_SOURCE_DIR}/src/cli ${PROJECT_SOURCE_DIR}/src/shared)
+set(brellow_english_ts ${PROJECT_SOURCE_DIR}/translations/brellow_en.ts)
+set(brellow_language_ts_files ${brellow_ts_files})
+list(REMOVE_ITEM brellow_language_ts_files ${brellow_english_ts})
 add_custom_target(brellow_lupdate
-  COMMAND ${BRELLOW_LUPDATE} -silent -locations relative
-          ${PROJECT_SOURCE_DIR}/src/pane ${PROJECT_SOURCE_DIR}/src/cli ${PROJECT_SOURCE_DIR}/src/shared
-          -ts ${brellow_ts_files}
+  COMMAND ${BRELLOW_LUPDATE} -silent -locations relative -no-obsolete ${brellow_lupdate_sources}
+          -ts ${brellow_language_ts_files}
+  COMMAND ${BRELLOW_LUPDATE} -silent -locations relative -no-obsolete -pluralonly ${brellow_lupdate_sources}
+          -ts ${brellow_english_ts}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
 
 # Both programs find the translations at the same place relative to their own

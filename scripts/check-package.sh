@@ -2,7 +2,7 @@
 # Builds the Debian package in build/, checks it with lintian, appstreamcli,
 # desktop-file-validate and man (tests/install/lint-package.sh: any error or
 # warning fails), installs it on this machine with apt, and runs the installed
-# programs once: `brellow status` without a helper
+# programs once: `brellow status` without a helper, in English
 # (expects "not running", exit status 3), then a pass of the installed
 # brellowd on a session bus of its own (tests/install/run-installed.sh).
 # A package that was not installed before is removed again afterwards.
@@ -34,7 +34,7 @@ export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" flock /tmp/apt.lock apt-get install -y -q --no-install-recommends "./${debs[0]}" </dev/null
 
 set +e
-answer=$(unset DBUS_SESSION_BUS_ADDRESS; dbus-run-session -- brellow status 2>/dev/null)
+answer=$(unset DBUS_SESSION_BUS_ADDRESS; LANGUAGE=en dbus-run-session -- brellow status 2>/dev/null)
 status=$?
 set -e
 if [ "$status" -ne 3 ] || [ "${answer%%$'\n'*}" != "not running" ]; then

@@ -2,41 +2,1257 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
-    <name>brellow::ArchiveTableModel</name>
-    <message>
-        <source>Never</source>
-        <translation>Nie</translation>
-    </message>
-    <message>
-        <source>Archive</source>
-        <translation>Archiv</translation>
-    </message>
-    <message>
-        <source>Original Location</source>
-        <translation>Ursprünglicher Ort</translation>
-    </message>
-    <message>
-        <source>Deleted</source>
-        <translation>Gelöscht</translation>
-    </message>
-    <message>
-        <source>Expires</source>
-        <translation>Läuft ab</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Größe</translation>
-    </message>
-</context>
-<context>
     <name>brellow::BrellowPref</name>
     <message>
+        <location filename="../src/pane/BrellowPrefView.cpp" line="+180"/>
         <source>&amp;Settings</source>
         <translation>Ein&amp;stellungen</translation>
     </message>
     <message>
-        <source>&amp;Archives</source>
-        <translation>&amp;Archive</translation>
+        <location line="+1"/>
+        <source>&amp;Trash</source>
+        <translation>&amp;Papierkorb</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Automatic compaction</source>
+        <translation>Automatisches Komprimieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Compact a&amp;utomatically</source>
+        <translation>&amp;Automatisch komprimieren</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Interval</source>
+        <translation>Intervall</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+21"/>
+        <source>Minute(s)</source>
+        <translation>Minute(n)</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <location line="+21"/>
+        <source>Hour(s)</source>
+        <translation>Stunde(n)</translation>
+    </message>
+    <message>
+        <location line="-20"/>
+        <source>Interval unit</source>
+        <translation>Intervalleinheit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Every</source>
+        <translation>A&amp;lle</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Archives</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Archive format</source>
+        <translation>Archivformat</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Archive &amp;format</source>
+        <translation>Archiv&amp;format</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Delete old archives</source>
+        <translation>Alte Archi&amp;ve löschen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Age</source>
+        <translation>Alter</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Day(s)</source>
+        <translation>Tag(e)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Week(s)</source>
+        <translation>Woche(n)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Month(s)</source>
+        <translation>Monat(e)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Year(s)</source>
+        <translation>Jahr(e)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Age unit</source>
+        <translation>Alterseinheit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Older t&amp;han</source>
+        <translation>Äl&amp;ter als</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Secure deletion</source>
+        <translation>Sicheres Löschen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Delete secu&amp;rely</source>
+        <translation>Sicher lösc&amp;hen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Storage note</source>
+        <translation>Hinweis zum Speicher</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;1 pass (random data)</source>
+        <translation>&amp;1 Durchgang (Zufallsdaten)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;7 passes (US DoD 5220.22-M)</source>
+        <translation>&amp;7 Durchgänge (US DoD 5220.22-M)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>3&amp;5 passes (Gutmann)</source>
+        <translation>3&amp;5 Durchgänge (Gutmann)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Overwrite</source>
+        <translation>Überschreiben</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Helper</source>
+        <translation>Hilfsprogramm</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Last pass</source>
+        <translation>Letzter Durchlauf</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Compaction progress</source>
+        <translation>Fortschritt des Komprimierens</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Saved</source>
+        <translation>Eingespart</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Limit the Trash to</source>
+        <translation>Papierkorb begrenzen auf</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Limit</source>
+        <translation>Grenze</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>% of its disk</source>
+        <translation>% seines Datenträgers</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Store already-compressed files
+without compressing them</source>
+        <translation>Bereits komprimierte Dateien
+ohne erneute Komprimierung speichern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Store already-compressed files without compressing them</source>
+        <translation>Bereits komprimierte Dateien ohne erneute Komprimierung speichern</translation>
+    </message>
+    <message>
+        <location filename="../src/pane/BrellowPref.h" line="+257"/>
+        <source>Helper Application is missing.  Please re-install Brellow.</source>
+        <translation>Das Hilfsprogramm fehlt. Bitte installieren Sie Brellow erneut.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Helper Application is not running.</source>
+        <translation>Das Hilfsprogramm läuft nicht.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Helper is Ready</source>
+        <translation>Das Hilfsprogramm ist bereit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Helper is not responding</source>
+        <translation>Das Hilfsprogramm antwortet nicht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Install p7zip-full to use 7z archives</source>
+        <translation>Installieren Sie p7zip-full, um 7z-Archive zu verwenden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Install p7zip-full to restore or extract archives</source>
+        <translation>Installieren Sie p7zip-full, um Archive wiederherzustellen oder zu entpacken</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Helper is Compacting your Trash</source>
+        <translation>Das Hilfsprogramm komprimiert Ihren Papierkorb</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Items are being deleted.  Cancel will wait.</source>
+        <translation>Objekte werden gelöscht. Abbrechen wartet, bis das Löschen beendet ist.</translation>
+    </message>
+    <message>
+        <location filename="../src/pane/BrellowPrefArchives.cpp" line="+146"/>
+        <source>Could not restore “%1”: %2</source>
+        <translation>„%1“ konnte nicht wiederhergestellt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Could not delete “%1”: %2</source>
+        <translation>„%1“ konnte nicht gelöscht werden: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Could not delete securely “%1”: %2</source>
+        <translation>„%1“ konnte nicht sicher gelöscht werden: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Could not empty trash “%1”: %2</source>
+        <translation>„%1“ konnte beim Leeren des Papierkorbs nicht gelöscht werden: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Could not extract “%1”: %2</source>
+        <translation>„%1“ konnte nicht entpackt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Search by name or original location (Ctrl+F)</source>
+        <translation>Nach Name oder ursprünglichem Ort suchen (Strg+F)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Trash</source>
+        <translation>Papierkorb</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Items in your Trash</source>
+        <translation>Objekte in Ihrem Papierkorb</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Trash operation progress</source>
+        <translation>Fortschritt des Vorgangs im Papierkorb</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Outcome of the last operation</source>
+        <translation>Ergebnis des letzten Vorgangs</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Put the selected items back where they were deleted from</source>
+        <translation>Die gewählten Objekte dorthin zurücklegen, wo sie gelöscht wurden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete Securel&amp;y</source>
+        <translation>Si&amp;cher löschen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>E&amp;xtract…</source>
+        <translation>&amp;Entpacken …</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Unpack the selected packed items into a folder; they then leave the Trash</source>
+        <translation>Die gewählten gepackten Objekte in einen Ordner entpacken; danach verlassen sie den Papierkorb</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show C&amp;ontents</source>
+        <translation>&amp;Inhalt anzeigen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>E&amp;mpty Trash…</source>
+        <translation>Papierkorb lee&amp;ren …</translation>
+    </message>
+    <message>
+        <location line="+321"/>
+        <source>“%1” is no longer in the Trash</source>
+        <translation>„%1“ ist nicht mehr im Papierkorb</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” came back as “%2”</source>
+        <translation>„%1“ heißt jetzt „%2“</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1: %2 of %3 done.</source>
+        <translation>%1: %2 von %3 erledigt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Now at %1</source>
+        <translation>Jetzt unter %1</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>… and %Ln more (see the log)</source>
+        <translation>
+            <numerusform>… und %Ln weiterer (siehe Protokoll)</numerusform>
+            <numerusform>… und %Ln weitere (siehe Protokoll)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+18"/>
+        <location line="+28"/>
+        <source>%Ln item(s)</source>
+        <translation>
+            <numerusform>%Ln Objekt</numerusform>
+            <numerusform>%Ln Objekte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="-26"/>
+        <source>Delete Items</source>
+        <translation>Objekte löschen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Delete %1 securely for good?</source>
+        <translation>%1 endgültig und sicher löschen?</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Delete %1 for good?</source>
+        <translation>%1 endgültig löschen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Each item is overwritten before it is removed. This cannot be undone.</source>
+        <translation>Jedes Objekt wird vor dem Entfernen überschrieben. Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+29"/>
+        <source>This cannot be undone.</source>
+        <translation>Dies kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+8"/>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Delete securely</source>
+        <translation>Sicher löschen</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <location line="+2"/>
+        <location line="+9"/>
+        <source>Empty Trash</source>
+        <translation>Papierkorb leeren</translation>
+    </message>
+    <message>
+        <location line="-10"/>
+        <source>Empty the Trash? %1, %2 will be deleted for good.</source>
+        <translation>Papierkorb leeren? %1, %2 werden endgültig gelöscht.</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Extract Into a Folder (extracted items leave the Trash)</source>
+        <translation>In einen Ordner entpacken (entpackte Objekte verlassen den Papierkorb)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Select Folder</source>
+        <translation>Ordner wählen</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Extract</source>
+        <translation>Entpacken</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Contents of %1</source>
+        <translation>Inhalt von %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Modified</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Reading…</source>
+        <translation>Wird gelesen …</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+34"/>
+        <source>%Ln entries</source>
+        <translation>
+            <numerusform>%Ln Eintrag</numerusform>
+            <numerusform>%Ln Einträge</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot list it: %1</source>
+        <translation>Der Inhalt kann nicht aufgelistet werden: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/pane/BrellowPrefLoginItems.cpp" line="+19"/>
+        <source>Brellow could not be added to the programs started at login: %1</source>
+        <translation>Brellow konnte nicht zu den Programmen hinzugefügt werden, die bei der Anmeldung starten: %1</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Brellow could not be removed from the programs started at login: %1</source>
+        <translation>Brellow konnte nicht aus den Programmen entfernt werden, die bei der Anmeldung starten: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/pane/BrellowPrefSettings.cpp" line="+281"/>
+        <source>The setting could not be stored in %1; the stored value is shown again.</source>
+        <translation>Die Einstellung konnte nicht in %1 gespeichert werden; der gespeicherte Wert wird wieder angezeigt.</translation>
+    </message>
+</context>
+<context>
+    <name>brellow::PaneControls</name>
+    <message>
+        <location filename="../src/pane/PaneControls.cpp" line="+28"/>
+        <source>St&amp;art</source>
+        <translation>Sta&amp;rten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sto&amp;p</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Compact Now</source>
+        <translation>&amp;Jetzt komprimieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ca&amp;ncel</source>
+        <translation>Abbre&amp;chen</translation>
+    </message>
+</context>
+<context>
+    <name>brellow::PassSummary</name>
+    <message numerus="yes">
+        <location filename="../src/cli/HelperCommands.cpp" line="+86"/>
+        <location filename="../src/shared/PassSummary.cpp" line="+159"/>
+        <source>%Ln item(s) packed</source>
+        <translation>
+            <numerusform>%Ln Objekt gepackt</numerusform>
+            <numerusform>%Ln Objekte gepackt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <location filename="../src/shared/PassSummary.cpp" line="+1"/>
+        <source>%Ln old archive(s) removed</source>
+        <translation>
+            <numerusform>%Ln altes Archiv entfernt</numerusform>
+            <numerusform>%Ln alte Archive entfernt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/shared/PassSummary.cpp" line="-110"/>
+        <source>an unknown time</source>
+        <translation>zu unbekannter Zeit</translation>
+    </message>
+    <message>
+        <location line="+102"/>
+        <source>%1 was restored from the Trash by another program and unpacked</source>
+        <translation>%1 wurde von einem anderen Programm aus dem Papierkorb wiederhergestellt und entpackt</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+10"/>
+        <source>%Ln archive(s) removed for the size limit</source>
+        <translation>
+            <numerusform>%Ln Archiv wegen der Größengrenze entfernt</numerusform>
+            <numerusform>%Ln Archive wegen der Größengrenze entfernt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Last pass %1 (cancelled): %2</source>
+        <translation>Letzter Durchlauf %1 (abgebrochen): %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Last pass %1: %2</source>
+        <translation>Letzter Durchlauf %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+13"/>
+        <source>%Ln still being written</source>
+        <translation>
+            <numerusform>%Ln wird noch geschrieben</numerusform>
+            <numerusform>%Ln werden noch geschrieben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln special file(s)</source>
+        <translation>
+            <numerusform>%Ln Spezialdatei</numerusform>
+            <numerusform>%Ln Spezialdateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln changed while packed</source>
+        <translation>
+            <numerusform>%Ln beim Packen geändert</numerusform>
+            <numerusform>%Ln beim Packen geändert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln failure(s)</source>
+        <translation>
+            <numerusform>%Ln Fehlschlag</numerusform>
+            <numerusform>%Ln Fehlschläge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln item(s) left in the Trash: %1</source>
+        <translation>
+            <numerusform>%Ln Objekt im Papierkorb verblieben: %1</numerusform>
+            <numerusform>%Ln Objekte im Papierkorb verblieben: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>brellow::ProgressReport</name>
+    <message>
+        <location filename="../src/shared/ProgressReport.cpp" line="+58"/>
+        <source>Packing %1 (%2 of %3)</source>
+        <translation>%1 wird gepackt (%2 von %3)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Removing old archives (%2 of %3): %1</source>
+        <translation>Alte Archive werden entfernt (%2 von %3): %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Removing archives over the Trash&apos;s size limit (%2 of %3): %1</source>
+        <translation>Archive über der Größengrenze des Papierkorbs werden entfernt (%2 von %3): %1</translation>
+    </message>
+</context>
+<context>
+    <name>brellow::SettingsWindow</name>
+    <message>
+        <location filename="../src/pane/SettingsWindow.cpp" line="+49"/>
+        <source>Brellow</source>
+        <translation>Brellow</translation>
+    </message>
+</context>
+<context>
+    <name>brellow::SpaceSaved</name>
+    <message numerus="yes">
+        <location filename="../src/shared/SpaceSaved.cpp" line="+29"/>
+        <source>Saved %1 in %Ln archive(s)</source>
+        <translation>
+            <numerusform>%1 in %Ln Archiv eingespart</numerusform>
+            <numerusform>%1 in %Ln Archiven eingespart</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>brellow::TrashTableModel</name>
+    <message>
+        <location filename="../src/pane/TrashTableModel.cpp" line="+209"/>
+        <source>Your Trash is empty</source>
+        <translation>Ihr Papierkorb ist leer</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+25"/>
+        <source>%Ln item(s)</source>
+        <translation>
+            <numerusform>%Ln Objekt</numerusform>
+            <numerusform>%Ln Objekte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>, %1 saved by packing</source>
+        <translation>, %1 durch Packen eingespart</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>; %1 shown</source>
+        <translation>; %1 angezeigt</translation>
+    </message>
+    <message>
+        <location line="+65"/>
+        <source>Never</source>
+        <translation>Nie</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>Packed into %1</source>
+        <translation>Gepackt in %1</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Original Location</source>
+        <translation>Ursprünglicher Ort</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Deleted</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Packed</source>
+        <translation>Gepackt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Expires</source>
+        <translation>Läuft ab</translation>
+    </message>
+</context>
+<context>
+    <name>brellow::UserLanguage</name>
+    <message numerus="yes">
+        <location filename="../src/shared/qt/UserLanguage.cpp" line="+78"/>
+        <source>%n byte(s)</source>
+        <translation>
+            <numerusform>%n Byte</numerusform>
+            <numerusform>%n Bytes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>brellow::cli</name>
+    <message>
+        <location filename="../src/cli/CommandLine.cpp" line="+22"/>
+        <source>Usage: brellow status
+Asks the helper for its state and prints &quot;ready&quot;, &quot;compacting&quot; or &quot;not running&quot;;
+then the last pass, each Trash folder&apos;s disk space and size limit, and the space
+the archives save.
+Exit status 0 when the helper answered, 3 when none answered within a second.
+</source>
+        <translation>Aufruf: brellow status
+Fragt das Hilfsprogramm nach seinem Zustand und gibt „bereit“, „komprimiert gerade“ oder
+„läuft nicht“ aus; dann den letzten Durchlauf, den belegten Platz und die Größengrenze
+jedes Papierkorb-Ordners und den Platz, den die Archive einsparen.
+Rückgabewert 0, wenn das Hilfsprogramm geantwortet hat, 3, wenn binnen einer Sekunde keines
+geantwortet hat.
+</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Usage: brellow compact [--wait]
+Asks the helper to compact the Trash now.
+  --wait  wait until the pass has ended, showing its progress and printing each
+          item as it is packed
+Exit status 3 when no helper is running.
+</source>
+        <translation>Aufruf: brellow compact [--wait]
+Bittet das Hilfsprogramm, den Papierkorb jetzt zu komprimieren.
+  --wait  warten, bis der Durchlauf beendet ist, dabei seinen Fortschritt zeigen und jedes
+          Objekt ausgeben, sobald es gepackt ist
+Rückgabewert 3, wenn kein Hilfsprogramm läuft.
+</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Usage: brellow cancel
+Asks the helper to stop its running pass. Items already packed stay packed.
+Exit status 3 when no helper is running.
+</source>
+        <translation>Aufruf: brellow cancel
+Bittet das Hilfsprogramm, seinen laufenden Durchlauf abzubrechen. Bereits gepackte Objekte
+bleiben gepackt.
+Rückgabewert 3, wenn kein Hilfsprogramm läuft.
+</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Usage: brellow quit
+Asks the helper to end, at once or when its running pass has ended.
+Exit status 3 when no helper is running.
+</source>
+        <translation>Aufruf: brellow quit
+Bittet das Hilfsprogramm, sich zu beenden, sofort oder sobald sein laufender Durchlauf
+beendet ist.
+Rückgabewert 3, wenn kein Hilfsprogramm läuft.
+</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Usage: brellow list [--json] [--archives] [NAME...]
+Lists the archives in your Trash folders by deletion date, one a line: the item&apos;s name,
+size (packed, and the item&apos;s own size where known), deletion date and the item&apos;s original
+path, separated by tabs (&quot;-&quot; when the archive has no trash info). With NAMEs, only the
+archives they name (an item&apos;s name, an archive&apos;s name or path).
+Unusual bytes in names are shown escaped (\xNN, \t, \n, \\).
+  --archives  show the archives&apos; own names instead of the items&apos;
+  --json      print a JSON array of objects with name, itemName, path, size, originalSize,
+              deletionDate, originalPath and itemPath (sizes in bytes)
+</source>
+        <translation>Aufruf: brellow list [--json] [--archives] [NAME …]
+Listet die Archive in Ihren Papierkorb-Ordnern nach Löschdatum auf, eines pro Zeile: den
+Namen des Objekts, die Größe (gepackt, und die eigene Größe des Objekts, wo bekannt), das
+Löschdatum und den ursprünglichen Pfad des Objekts, durch Tabulatoren getrennt („-“, wenn
+das Archiv keine Papierkorb-Information hat). Mit NAMEN nur die Archive, die sie bezeichnen
+(den Namen eines Objekts, den Namen oder Pfad eines Archivs).
+Ungewöhnliche Bytes in Namen werden maskiert angezeigt (\xNN, \t, \n, \\).
+  --archives  die eigenen Namen der Archive statt der Namen der Objekte anzeigen
+  --json      ein JSON-Array von Objekten mit name, itemName, path, size, originalSize,
+              deletionDate, originalPath und itemPath ausgeben (Größen in Bytes)
+</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Usage: brellow extract NAME... [-o DIR [--parents]] [--all | --newest]
+Extracts archives of your Trash folders into DIR (default: the current folder) and removes
+each archive whose entries all arrived, plainly or securely as your settings say. Nothing in
+DIR is replaced: an entry whose name is taken gets a free one (&quot;NAME (extracted).EXT&quot;).
+NAME is an item&apos;s name, or an archive&apos;s name or path, as `brellow list` shows them; only
+archives in your Trash folders are accepted, and nothing is extracted unless every NAME
+names one. Exit status 1 when an archive could not be found, extracted or removed.
+  -o DIR     the folder to extract into (it must exist)
+  --parents  make DIR and its missing parents
+  --all      take every archive a NAME names
+  --newest   of several archives a NAME names, take the newest
+</source>
+        <translation>Aufruf: brellow extract NAME … [-o ORDNER [--parents]] [--all | --newest]
+Entpackt Archive Ihrer Papierkorb-Ordner nach ORDNER (vorgegeben: der aktuelle Ordner) und
+entfernt jedes Archiv, dessen Einträge alle angekommen sind, einfach oder sicher, wie Ihre
+Einstellungen es vorgeben. In ORDNER wird nichts ersetzt: Ein Eintrag, dessen Name vergeben
+ist, erhält einen freien („NAME (extracted).EXT“).
+NAME ist der Name eines Objekts oder der Name oder Pfad eines Archivs, wie `brellow list`
+sie anzeigt; nur Archive in Ihren Papierkorb-Ordnern werden angenommen, und nichts wird
+entpackt, solange nicht jeder NAME eines bezeichnet. Rückgabewert 1, wenn ein Archiv nicht
+gefunden, entpackt oder entfernt werden konnte.
+  -o ORDNER  der Ordner, in den entpackt wird (er muss existieren)
+  --parents  ORDNER und seine fehlenden übergeordneten Ordner anlegen
+  --all      jedes Archiv nehmen, das ein NAME bezeichnet
+  --newest   von mehreren Archiven, die ein NAME bezeichnet, das neueste nehmen
+</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Usage: brellow restore [--all | --newest] NAME...
+       brellow restore --original [--all] PATH...
+Puts the item each archive holds back where it was trashed from, and removes the archive.
+Nothing there is replaced: a taken name gets a free one (&quot;NAME (restored).EXT&quot;). Prints
+where each item went, or why not, one line each with full paths, and goes on past a failure.
+NAME is an item&apos;s name, or an archive&apos;s name or path, as `brellow list` shows them; a NAME
+of several items lists them and restores none of them unless --all or --newest is given.
+  --original  name items by the path they were trashed from; of several archives of
+              one path the newest is restored
+  --all       restore every archive a NAME or PATH names
+  --newest    of several archives a NAME names, restore the newest
+Exit status 1 when any could not be found or restored, 2 for bad usage.
+</source>
+        <translation>Aufruf: brellow restore [--all | --newest] NAME …
+       brellow restore --original [--all] PFAD …
+Legt das Objekt, das jedes Archiv enthält, dorthin zurück, wo es gelöscht wurde, und
+entfernt das Archiv. Dort wird nichts ersetzt: Ein vergebener Name erhält einen freien
+(„NAME (restored).EXT“). Gibt aus, wohin jedes Objekt gelangt ist oder warum nicht, je eine
+Zeile mit vollständigen Pfaden, und macht nach einem Fehlschlag weiter.
+NAME ist der Name eines Objekts oder der Name oder Pfad eines Archivs, wie `brellow list`
+sie anzeigt; ein NAME mehrerer Objekte listet diese auf und stellt keines davon wieder her,
+außer mit --all oder --newest.
+  --original  Objekte über den Pfad bezeichnen, aus dem sie gelöscht wurden; von mehreren
+              Archiven eines Pfades wird das neueste wiederhergestellt
+  --all       jedes Archiv wiederherstellen, das ein NAME oder PFAD bezeichnet
+  --newest    von mehreren Archiven, die ein NAME bezeichnet, das neueste wiederherstellen
+Rückgabewert 1, wenn eines nicht gefunden oder wiederhergestellt werden konnte, 2 bei
+falschem Aufruf.
+</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Usage: brellow start
+Starts the helper from this installation, detached, unless one of yours runs already, as
+the login item does.
+Exit status 1 when it could not be started.
+</source>
+        <translation>Aufruf: brellow start
+Startet das Hilfsprogramm dieser Installation, losgelöst, sofern nicht bereits eines von
+Ihnen läuft, so wie es der Anmeldeeintrag tut.
+Rückgabewert 1, wenn es nicht gestartet werden konnte.
+</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Usage: brellow COMMAND [OPTIONS]
+       brellow --version
+Talks to the Brellow helper, which packs the items of your Trash into archives.
+
+Commands:
+  status                       print whether the helper is ready, compacting or not running
+  start                        start the helper unless it runs
+  compact [--wait]             compact the Trash now
+  cancel                       stop the running pass
+  quit                         end the helper
+  list [--json] [NAME...]      list the items packed in your Trash folders
+  extract NAME... [-o DIR]     extract archives and remove them from the Trash
+  restore NAME...              put archived items back where they were trashed from
+  restore --original PATH...   the same, naming items by their original path
+  help [COMMAND]               describe the program or a command
+
+NAME is an item&apos;s own name (notes.txt), or its archive&apos;s name or path (notes.txt.zip).
+`brellow help COMMAND` or `brellow COMMAND --help` describes a command. Exit status, for
+every command: 0 success, 1 failure, 2 bad usage, 3 no helper running.
+</source>
+        <translation>Aufruf: brellow BEFEHL [OPTIONEN]
+       brellow --version
+Spricht mit dem Hilfsprogramm von Brellow, das die Objekte Ihres Papierkorbs in Archive
+packt.
+
+Befehle:
+  status                       ausgeben, ob das Hilfsprogramm bereit ist, gerade komprimiert
+                               oder nicht läuft
+  start                        das Hilfsprogramm starten, sofern es nicht läuft
+  compact [--wait]             den Papierkorb jetzt komprimieren
+  cancel                       den laufenden Durchlauf abbrechen
+  quit                         das Hilfsprogramm beenden
+  list [--json] [NAME …]       die in Ihren Papierkorb-Ordnern gepackten Objekte auflisten
+  extract NAME … [-o ORDNER]   Archive entpacken und aus dem Papierkorb entfernen
+  restore NAME …               archivierte Objekte dorthin zurücklegen, wo sie gelöscht wurden
+  restore --original PFAD …    dasselbe, die Objekte über ihren ursprünglichen Pfad bezeichnet
+  help [BEFEHL]                das Programm oder einen Befehl beschreiben
+
+NAME ist der eigene Name eines Objekts (notizen.txt) oder der Name oder Pfad seines Archivs
+(notizen.txt.zip). `brellow help BEFEHL` oder `brellow BEFEHL --help` beschreibt einen
+Befehl. Rückgabewert für jeden Befehl: 0 Erfolg, 1 Fehlschlag, 2 falscher Aufruf, 3 kein
+Hilfsprogramm läuft.
+</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>extract: -o needs a folder</source>
+        <translation>extract: -o braucht einen Ordner</translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <location line="+30"/>
+        <source>%1: unknown option %2</source>
+        <translation>%1: unbekannte Option %2</translation>
+    </message>
+    <message>
+        <location line="-29"/>
+        <source>%1: unexpected argument %2</source>
+        <translation>%1: unerwartetes Argument %2</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>extract: -o given twice</source>
+        <translation>extract: -o wurde zweimal angegeben</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>%1: give --all or --newest, not both</source>
+        <translation>%1: geben Sie --all oder --newest an, nicht beides</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>extract: --parents goes with -o DIR</source>
+        <translation>extract: --parents gehört zu -o ORDNER</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>restore: name at least one original path</source>
+        <translation>restore: nennen Sie mindestens einen ursprünglichen Pfad</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: name at least one item or archive</source>
+        <translation>%1: nennen Sie mindestens ein Objekt oder Archiv</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>help: name at most one command</source>
+        <translation>help: nennen Sie höchstens einen Befehl</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>help: unknown command %1 (see brellow help)</source>
+        <translation>help: unbekannter Befehl %1 (siehe brellow help)</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>no command given (see brellow --help)</source>
+        <translation>kein Befehl angegeben (siehe brellow --help)</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>unknown command %1 (see brellow --help)</source>
+        <translation>unbekannter Befehl %1 (siehe brellow --help)</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/HelperCommands.cpp" line="-4"/>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>%Ln item(s) left in the Trash</source>
+        <translation>
+            <numerusform>%Ln Objekt im Papierkorb verblieben</numerusform>
+            <numerusform>%Ln Objekte im Papierkorb verblieben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+10"/>
+        <source>Compacting: %1 of %Ln item(s) done</source>
+        <translation>
+            <numerusform>Komprimieren: %1 von %Ln Objekt erledigt</numerusform>
+            <numerusform>Komprimieren: %1 von %Ln Objekten erledigt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>packed %1 -&gt; %2</source>
+        <translation>%1 gepackt -&gt; %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>removed old archive %1</source>
+        <translation>altes Archiv %1 entfernt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>no longer in the Trash: %1</source>
+        <translation>nicht mehr im Papierkorb: %1</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>not running</source>
+        <translation>läuft nicht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Start it with: brellow start</source>
+        <translation>Starten Sie es mit: brellow start</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ready</source>
+        <translation>bereit</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>compacting</source>
+        <translation>komprimiert gerade</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>left in the Trash: %1</source>
+        <translation>im Papierkorb verblieben: %1</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>the helper stopped answering before its pass ended</source>
+        <translation>das Hilfsprogramm hat vor dem Ende seines Durchlaufs aufgehört zu antworten</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <location line="+11"/>
+        <source>no helper is running</source>
+        <translation>kein Hilfsprogramm läuft</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the helper ends when its running pass has ended</source>
+        <translation>das Hilfsprogramm beendet sich, sobald sein laufender Durchlauf beendet ist</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/main.cpp" line="+52"/>
+        <source>cannot reach the D-Bus session bus: %1</source>
+        <translation>der D-Bus-Sitzungsbus ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>the helper is running already</source>
+        <translation>das Hilfsprogramm läuft bereits</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>cannot start the helper %1: %2</source>
+        <translation>das Hilfsprogramm %1 kann nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>started the helper</source>
+        <translation>das Hilfsprogramm wurde gestartet</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/TrashCommands.cpp" line="+35"/>
+        <source>an unknown folder</source>
+        <translation>einem unbekannten Ordner</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>nothing in your Trash folders is named %1</source>
+        <translation>nichts in Ihren Papierkorb-Ordnern heißt %1</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+12"/>
+        <source>%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</source>
+        <translation>
+            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>deleted %1</source>
+        <translation>gelöscht %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>deleted at an unknown time</source>
+        <translation>gelöscht zu unbekannter Zeit</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>from %1</source>
+        <translation>aus %1</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>the archiver %1 is missing; install p7zip-full</source>
+        <translation>das Archivprogramm %1 fehlt; installieren Sie p7zip-full</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>there is no folder %1 (give --parents to make it)</source>
+        <translation>es gibt keinen Ordner %1 (geben Sie --parents an, um ihn anzulegen)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>restored %1 -&gt; %2 (%3 was taken)</source>
+        <translation>%1 wiederhergestellt -&gt; %2 (%3 war belegt)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>restored %1 -&gt; %2</source>
+        <translation>%1 wiederhergestellt -&gt; %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>extracted %1 -&gt; %2</source>
+        <translation>%1 entpackt -&gt; %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>could not restore %1: %2; the archive is kept</source>
+        <translation>%1 konnte nicht wiederhergestellt werden: %2; das Archiv bleibt erhalten</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>could not extract %1: %2; the archive is kept</source>
+        <translation>%1 konnte nicht entpackt werden: %2; das Archiv bleibt erhalten</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>no archive in your Trash folders was trashed from %1</source>
+        <translation>kein Archiv in Ihren Papierkorb-Ordnern wurde aus %1 gelöscht</translation>
+    </message>
+    <message>
+        <location filename="../src/cli/TrashReport.cpp" line="+21"/>
+        <source>Trash %1: %2 on disk</source>
+        <translation>Papierkorb %1: %2 auf dem Datenträger</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Trash %1: %2 on disk, limit %3 (%4 % of its disk)</source>
+        <translation>Papierkorb %1: %2 auf dem Datenträger, Grenze %3 (%4 % seines Datenträgers)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Trash %1: %2 on disk (%3 % of its disk)</source>
+        <translation>Papierkorb %1: %2 auf dem Datenträger (%3 % seines Datenträgers)</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Space saved by the last pass: %1</source>
+        <translation>Durch den letzten Durchlauf eingespart: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Space saved by the last pass: none (its archives take %1 more)</source>
+        <translation>Durch den letzten Durchlauf eingespart: nichts (seine Archive belegen %1 mehr)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>Space saved in all: %1 in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Insgesamt eingespart: %1 in %Ln Archiv</numerusform>
+            <numerusform>Insgesamt eingespart: %1 in %Ln Archiven</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>brellow::main</name>
+    <message>
+        <location filename="../src/pane/main.cpp" line="+79"/>
+        <source>Brellow&apos;s settings: how often your Trash is compacted, how old archives are removed, and the helper that does the work.</source>
+        <translation>Die Einstellungen von Brellow: wie oft Ihr Papierkorb komprimiert wird, wie alte Archive entfernt werden, und das Hilfsprogramm, das die Arbeit erledigt.</translation>
+    </message>
+</context>
+<context>
+    <name>brellow::storage</name>
+    <message>
+        <location filename="../src/pane/StorageNote.cpp" line="+46"/>
+        <source>a copy-on-write file system (%1)</source>
+        <translation>einem Copy-on-Write-Dateisystem (%1)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a device that is not rotational (SSD, USB stick, SD card)</source>
+        <translation>einem Gerät ohne rotierende Scheiben (SSD, USB-Stick, SD-Karte)</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Overwriting cannot reach the old data: the Trash lies on %1.</source>
+        <translation>Überschreiben erreicht die alten Daten nicht: Der Papierkorb liegt auf %1.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1, on %2</source>
+        <translation>%1, auf %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Overwriting cannot reach the old data in %1.</source>
+        <translation>Überschreiben erreicht die alten Daten nicht in %1.</translation>
     </message>
 </context>
 </TS>

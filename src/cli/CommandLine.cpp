@@ -1,11 +1,15 @@
 #include "CommandLine.h"
 
+#include "Translation.h"
+
 #include <array>
 #include <utility>
 
 namespace brellow::cli {
 
 namespace {
+
+constexpr const char* kContext = "brellow::cli";
 
 struct CommandInfo {
     Command command;
@@ -15,26 +19,31 @@ struct CommandInfo {
 
 constexpr std::array kCommands {
     CommandInfo {Command::Status, "status",
+                 QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow status\n"
                  "Asks the helper for its state and prints \"ready\", \"compacting\" or \"not running\";\n"
                  "then the last pass, each Trash folder's disk space and size limit, and the space\n"
                  "the archives save.\n"
-                 "Exit status 0 when the helper answered, 3 when none answered within a second.\n"},
+                 "Exit status 0 when the helper answered, 3 when none answered within a second.\n")},
     CommandInfo {Command::Compact, "compact",
+                 QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow compact [--wait]\n"
                  "Asks the helper to compact the Trash now.\n"
                  "  --wait  wait until the pass has ended, showing its progress and printing each\n"
                  "          item as it is packed\n"
-                 "Exit status 3 when no helper is running.\n"},
+                 "Exit status 3 when no helper is running.\n")},
     CommandInfo {Command::Cancel, "cancel",
+                 QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow cancel\n"
                  "Asks the helper to stop its running pass. Items already packed stay packed.\n"
-                 "Exit status 3 when no helper is running.\n"},
+                 "Exit status 3 when no helper is running.\n")},
     CommandInfo {Command::Quit, "quit",
+                 QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow quit\n"
                  "Asks the helper to end, at once or when its running pass has ended.\n"
-                 "Exit status 3 when no helper is running.\n"},
+                 "Exit status 3 when no helper is running.\n")},
     CommandInfo {Command::List, "list",
+                 QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow list [--json] [--archives] [NAME...]\n"
                  "Lists the archives in your Trash folders by deletion date, one a line: the item's name,\n"
                  "size (packed, and the item's own size where known), deletion date and the item's original\n"
@@ -43,8 +52,9 @@ constexpr std::array kCommands {
                  "Unusual bytes in names are shown escaped (\\xNN, \\t, \\n, \\\\).\n"
                  "  --archives  show the archives' own names instead of the items'\n"
                  "  --json      print a JSON array of objects with name, itemName, path, size, originalSize,\n"
-                 "              deletionDate, originalPath and itemPath (sizes in bytes)\n"},
+                 "              deletionDate, originalPath and itemPath (sizes in bytes)\n")},
     CommandInfo {Command::Extract, "extract",
+                 QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow extract NAME... [-o DIR [--parents]] [--all | --newest]\n"
                  "Extracts archives of your Trash folders into DIR (default: the current folder) and removes\n"
                  "each archive whose entries all arrived, plainly or securely as your settings say. Nothing in\n"
@@ -55,8 +65,9 @@ constexpr std::array kCommands {
                  "  -o DIR     the folder to extract into (it must exist)\n"
                  "  --parents  make DIR and its missing parents\n"
                  "  --all      take every archive a NAME names\n"
-                 "  --newest   of several archives a NAME names, take the newest\n"},
+                 "  --newest   of several archives a NAME names, take the newest\n")},
     CommandInfo {Command::Restore, "restore",
+                 QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow restore [--all | --newest] NAME...\n"
                  "       brellow restore --original [--all] PATH...\n"
                  "Puts the item each archive holds back where it was trashed from, and removes the archive.\n"
@@ -68,15 +79,16 @@ constexpr std::array kCommands {
                  "              one path the newest is restored\n"
                  "  --all       restore every archive a NAME or PATH names\n"
                  "  --newest    of several archives a NAME names, restore the newest\n"
-                 "Exit status 1 when any could not be found or restored, 2 for bad usage.\n"},
+                 "Exit status 1 when any could not be found or restored, 2 for bad usage.\n")},
     CommandInfo {Command::Start, "start",
+                 QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow start\n"
                  "Starts the helper from this installation, detached, unless one of yours runs already, as\n"
                  "the login item does.\n"
-                 "Exit status 1 when it could not be started.\n"},
+                 "Exit status 1 when it could not be started.\n")},
 };
 
-constexpr const char* kProgramHelp =
+constexpr const char* kProgramHelp = QT_TRANSLATE_NOOP("brellow::cli",
     "Usage: brellow COMMAND [OPTIONS]\n"
     "       brellow --version\n"
     "Talks to the Brellow helper, which packs the items of your Trash into archives.\n"
@@ -95,7 +107,14 @@ constexpr const char* kProgramHelp =
     "\n"
     "NAME is an item's own name (notes.txt), or its archive's name or path (notes.txt.zip).\n"
     "`brellow help COMMAND` or `brellow COMMAND --help` describes a command. Exit status, for\n"
-    "every command: 0 success, 1 failure, 2 bad usage, 3 no helper running.\n";
+    "every command: 0 success, 1 failure, 2 bad usage, 3 no helper running.\n");
+
+UsageError usageError(const char* text, std::initializer_list<std::string> arguments = {})
+{
+    return UsageError {cliText(text, arguments)};
+}
+
+constexpr const char* kNeedsFolder = QT_TRANSLATE_NOOP("brellow::cli", "extract: -o needs a folder");
 
 const CommandInfo* findCommand(const std::string& name)
 {
@@ -147,8 +166,8 @@ std::optional<UsageError> parseFlag(Invocation& invocation, const CommandInfo& i
     if (setFlag(invocation, info.command, argument))
         return std::nullopt;
     if (!argument.empty() && argument.front() == '-')
-        return UsageError {std::string(info.name) + ": unknown option " + argument};
-    return UsageError {std::string(info.name) + ": unexpected argument " + argument};
+        return usageError(QT_TRANSLATE_NOOP("brellow::cli", "%1: unknown option %2"), {info.name, argument});
+    return usageError(QT_TRANSLATE_NOOP("brellow::cli", "%1: unexpected argument %2"), {info.name, argument});
 }
 
 // The options and names of list, extract and restore.
@@ -166,28 +185,29 @@ std::optional<UsageError> parseNames(Invocation& invocation, const CommandInfo& 
             continue;
         } else if (info.command == Command::Extract && argument.starts_with("-o")) {
             if (invocation.destination)
-                return UsageError {"extract: -o given twice"};
+                return usageError(QT_TRANSLATE_NOOP("brellow::cli", "extract: -o given twice"));
             if (argument.size() > 2) {
                 invocation.destination = argument.substr(2);
             } else if (i + 1 < arguments.size()) {
                 invocation.destination = arguments[++i];
             } else {
-                return UsageError {"extract: -o needs a folder"};
+                return usageError(kNeedsFolder);
             }
             if (invocation.destination->empty())
-                return UsageError {"extract: -o needs a folder"};
+                return usageError(kNeedsFolder);
         } else {
-            return UsageError {std::string(info.name) + ": unknown option " + argument};
+            return usageError(QT_TRANSLATE_NOOP("brellow::cli", "%1: unknown option %2"), {info.name, argument});
         }
     }
-    const std::string name = info.name;
     if (invocation.all && invocation.newest)
-        return UsageError {name + ": give --all or --newest, not both"};
+        return usageError(QT_TRANSLATE_NOOP("brellow::cli", "%1: give --all or --newest, not both"), {info.name});
     if (invocation.parents && !invocation.destination)
-        return UsageError {"extract: --parents goes with -o DIR"};
+        return usageError(QT_TRANSLATE_NOOP("brellow::cli", "extract: --parents goes with -o DIR"));
     if (invocation.archives.empty() && info.command != Command::List)
-        return UsageError {invocation.originals ? "restore: name at least one original path"
-                                                : name + ": name at least one item or archive"};
+        return invocation.originals
+                   ? usageError(QT_TRANSLATE_NOOP("brellow::cli", "restore: name at least one original path"))
+                   : usageError(QT_TRANSLATE_NOOP("brellow::cli", "%1: name at least one item or archive"),
+                                {info.name});
     return std::nullopt;
 }
 
@@ -197,14 +217,15 @@ std::variant<Invocation, UsageError> parseHelp(const std::vector<std::string>& a
     Invocation invocation;
     invocation.help = true;
     if (arguments.size() > 2)
-        return UsageError {"help: name at most one command"};
+        return usageError(QT_TRANSLATE_NOOP("brellow::cli", "help: name at most one command"));
     if (arguments.size() == 2) {
         // `help --help` is the program's help, which describes help itself.
         if (isHelp(arguments[1]))
             return invocation;
         const CommandInfo* info = findCommand(arguments[1]);
         if (!info)
-            return UsageError {"help: unknown command " + arguments[1] + " (see brellow help)"};
+            return usageError(QT_TRANSLATE_NOOP("brellow::cli", "help: unknown command %1 (see brellow help)"),
+                              {arguments[1]});
         invocation.command = info->command;
     }
     return invocation;
@@ -212,11 +233,16 @@ std::variant<Invocation, UsageError> parseHelp(const std::vector<std::string>& a
 
 } // namespace
 
+std::string cliText(const char* text, std::initializer_list<std::string> arguments)
+{
+    return withArguments(translate(kContext, text), arguments);
+}
+
 std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::string>& arguments)
 {
     Invocation invocation;
     if (arguments.empty())
-        return UsageError {"no command given (see brellow --help)"};
+        return usageError(QT_TRANSLATE_NOOP("brellow::cli", "no command given (see brellow --help)"));
     if (isHelp(arguments.front())) {
         invocation.help = true;
         return invocation;
@@ -229,7 +255,8 @@ std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::str
         return parseHelp(arguments);
     const CommandInfo* info = findCommand(arguments.front());
     if (!info)
-        return UsageError {"unknown command " + arguments.front() + " (see brellow --help)"};
+        return usageError(QT_TRANSLATE_NOOP("brellow::cli", "unknown command %1 (see brellow --help)"),
+                          {arguments.front()});
     invocation.command = info->command;
 
     // --help anywhere asks for the command's help, whatever else is there.
@@ -255,12 +282,12 @@ std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::str
 std::string helpText(std::optional<Command> command)
 {
     if (!command)
-        return kProgramHelp;
+        return translate(kContext, kProgramHelp);
     for (const auto& info : kCommands) {
         if (info.command == *command)
-            return info.help;
+            return translate(kContext, info.help);
     }
-    return kProgramHelp;
+    return translate(kContext, kProgramHelp);
 }
 
 } // namespace brellow::cli

@@ -2,6 +2,7 @@
 // The command line of `brellow`: one command, its options, and the help text
 // of each.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <variant>
@@ -35,13 +36,19 @@ struct Invocation {
 };
 
 struct UsageError {
-    std::string message;   // one line, without the program name
+    std::string message;   // one line, without the program name, in the user's language
 };
 
 // The arguments after the program's name.
 std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::string>& arguments);
 
-// The help of one command, or of the program when command is nothing.
+// A text of the command line in the user's language: text is marked for
+// lupdate with QT_TRANSLATE_NOOP("brellow::cli", …) (Translation.h), its "%1"...
+// are the arguments.
+std::string cliText(const char* text, std::initializer_list<std::string> arguments = {});
+
+// The help of one command, or of the program when command is nothing, in the
+// user's language.
 std::string helpText(std::optional<Command> command);
 
 } // namespace brellow::cli

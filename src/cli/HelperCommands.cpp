@@ -13,6 +13,7 @@
 #include "TrashLimit.h"
 #include "TrashReport.h"
 #include "TrashWatch.h"
+#include "Translation.h"
 
 #include <unistd.h>
 
@@ -32,9 +33,13 @@ constexpr auto kAnswerTime = 1000ms;
 constexpr auto kQuietTime = 30s;
 constexpr auto kProbeAnswerTime = 3s;
 
-std::string counted(std::size_t count, const char* singular, const char* plural)
+constexpr const char* kContext = "brellow::cli";
+
+// A count with its plural form (text is marked for lupdate); the summary's own
+// texts where they are the same.
+std::string counted(const char* context, const char* text, std::size_t count)
 {
-    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+    return translate(context, text, nullptr, countArgument(count));
 }
 
 // The progress bar's width in characters, and the most of an item's name it shows.
@@ -75,13 +80,15 @@ public:
         clearProgress();
         // The bar ends full: the pass is over, whatever its last report said.
         if (mTerminal && !mBar.empty())
-            std::cout << "[" << std::string(kBarWidth, '#') << "] Done\n";
-        std::cout << counted(mPacked, "item", "items") << " packed, "
-                  << counted(mExpired, "old archive", "old archives") << " removed";
+            std::cout << "[" << std::string(kBarWidth, '#') << "] " << translate("brellow::cli", "Done") << '\n';
+        constexpr const char* kSummary = "brellow::PassSummary";
+        std::vector<std::string> parts {
+            counted(kSummary, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) packed"), mPacked),
+            counted(kSummary, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln old archive(s) removed"), mExpired)};
         const std::size_t left = mTotal - mPacked - mGone;
         if (left > 0)
-            std::cout << ", " << counted(left, "item", "items") << " left in the Trash";
-        std::cout << std::endl;
+            parts.push_back(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli", "%Ln item(s) left in the Trash"), left));
+        std::cout << joinedList(parts) << std::endl;
     }
 
     void drawProgress()
@@ -89,7 +96,12 @@ public:
         if (!mTerminal)
             return;
         if (mBar.empty())
-            std::cout << "\rCompacting: " << mPacked + mGone << " of " << mTotal << " items done" << std::flush;
+            std::cout << '\r'
+                      << withArguments(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli",
+                                                                             "Compacting: %1 of %Ln item(s) done"),
+                                               mTotal),
+                                       {shownNumber(mPacked + mGone)})
+                      << std::flush;
         else
             std::cout << '\r' << mBar << std::flush;
         mProgressShown = true;
@@ -116,13 +128,14 @@ private:
         switch (change.kind) {
         case TrashChange::Kind::Packed:
             ++mPacked;
-            return "packed " + name + " -> " + displayText(lastPathComponent(change.archive));
+            return cliText(QT_TRANSLATE_NOOP("brellow::cli", "packed %1 -> %2"),
+                           {name, displayText(lastPathComponent(change.archive))});
         case TrashChange::Kind::Expired:
             ++mExpired;
-            return "removed old archive " + name;
+            return cliText(QT_TRANSLATE_NOOP("brellow::cli", "removed old archive %1"), {name});
         case TrashChange::Kind::Gone:
             ++mGone;
-            return "no longer in the Trash: " + name;
+            return cliText(QT_TRANSLATE_NOOP("brellow::cli", "no longer in the Trash: %1"), {name});
         }
         return name;
     }
@@ -164,11 +177,12 @@ int status(HelperClient& client)
 {
     const std::optional<std::string> word = client.askStatus(kAnswerTime);
     if (!word)
-        std::cout << "not running\nStart it with: brellow start" << std::endl;
+        std::cout << translate("brellow::cli", "not running") << '\n'
+                  << translate("brellow::cli", "Start it with: brellow start") << std::endl;
     else if (*word == status::kReady)
-        std::cout << "ready" << std::endl;
+        std::cout << translate("brellow::cli", "ready") << std::endl;
     else if (*word == status::kCompacting)
-        std::cout << "compacting" << std::endl;
+        std::cout << translate("brellow::cli", "compacting") << std::endl;
     else
         std::cout << displayText(*word) << std::endl;
     const std::optional<PassSummary> summary = readPassSummary();
@@ -203,7 +217,8 @@ int reportItemsLeft(const TrashWatch& watch)
 {
     const std::vector<std::string> left = watch.itemsLeft();
     for (const auto& item : left)
-        std::cout << "left in the Trash: " << displayText(item) << '\n';
+        std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "left in the Trash: %1"), {displayText(item)})
+                  << '\n';
     const std::optional<PassSummary> summary = readPassSummary();
     if (!left.empty() && summary && summary->leftTotal() > 0)
         std::cout << describePassSummary(*summary).back() << '\n';
@@ -240,7 +255,7 @@ int waitForPass(HelperClient& client, TrashWatch& watch)
         const std::optional<std::string> word = client.askStatus(kProbeAnswerTime);
         if (!word) {
             report.finish();
-            printError("the helper stopped answering before its pass ended");
+            printError(translate("brellow::cli", "the helper stopped answering before its pass ended"));
             return kExitFailure;
         }
         if (word != status::kCompacting)
@@ -257,7 +272,7 @@ int compact(const Invocation& invocation, HelperClient& client)
     if (invocation.wait)
         watch.emplace(findTrashFolders());
     if (!requestPass(client)) {
-        printError("no helper is running");
+        printError(translate("brellow::cli", "no helper is running"));
         return kExitNoHelper;
     }
     return watch ? waitForPass(client, *watch) : kExitSuccess;
@@ -268,12 +283,13 @@ int command(HelperClient& client, const char* name)
 {
     const std::optional<std::string> word = client.askStatus(kAnswerTime);
     if (!word) {
-        printError("no helper is running");
+        printError(translate("brellow::cli", "no helper is running"));
         return kExitNoHelper;
     }
     client.send(name);
     if (std::string_view(name) == notify::kQuit && *word == status::kCompacting)
-        std::cout << "the helper ends when its running pass has ended" << std::endl;
+        std::cout << translate("brellow::cli", "the helper ends when its running pass has ended")
+                  << std::endl;
     return kExitSuccess;
 }
 

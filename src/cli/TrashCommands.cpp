@@ -8,6 +8,7 @@
 #include "MyExtensions.h"
 #include "Removal.h"
 #include "TrashDiscovery.h"
+#include "Translation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -30,7 +31,8 @@ bool isExecutable(const std::filesystem::path& path)
 // The folder an item was trashed from, for telling candidates apart.
 std::string originFolder(const ArchiveEntry& entry)
 {
-    return entry.itemPath ? displayText(parentPath(*entry.itemPath)) : "an unknown folder";
+    return entry.itemPath ? displayText(parentPath(*entry.itemPath))
+                          : translate("brellow::cli", "an unknown folder");
 }
 
 // The archives a user means by each name (an item's name, an archive's name
@@ -51,7 +53,8 @@ std::vector<ArchiveEntry> chooseArchives(const std::vector<std::string>& given, 
     for (const std::string& name : given) {
         auto matches = matchEntries(name, entries);
         if (matches.empty()) {
-            printError("nothing in your Trash folders is named " + displayText(name));
+            printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "nothing in your Trash folders is named %1"),
+                               {displayText(name)}));
             failed = true;
         } else if (matches.size() == 1 || invocation.all) {
             std::for_each(matches.begin(), matches.end(), choose);
@@ -61,12 +64,22 @@ std::vector<ArchiveEntry> chooseArchives(const std::vector<std::string>& given, 
                                             [](const ArchiveEntry& entry) { return entry.deletionDate.has_value(); });
             choose(dated != matches.rend() ? *dated : matches.back());
         } else {
-            printError(displayText(name) + " names " + std::to_string(matches.size()) +
-                       " items in your Trash; none is taken (give --newest, --all or an archive's path):");
-            for (const auto& entry : matches)
-                std::cerr << "  " << displayText(entry.path) << "\tdeleted "
-                          << (entry.deletionDate ? displayText(*entry.deletionDate) : "at an unknown time")
-                          << "\tfrom " << originFolder(entry) << std::endl;
+            printError(withArguments(
+                translate("brellow::cli",
+                          "%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive's path):",
+                          nullptr, countArgument(matches.size())),
+                {displayText(name)}));
+            // The deletion dates as `list` shows them, to tell the candidates apart.
+            for (const auto& entry : matches) {
+                const std::string deleted =
+                    entry.deletionDate
+                        ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "deleted %1"),
+                                  {displayText(*entry.deletionDate)})
+                        : translate("brellow::cli", "deleted at an unknown time");
+                const std::string from =
+                    cliText(QT_TRANSLATE_NOOP("brellow::cli", "from %1"), {originFolder(entry)});
+                std::cerr << "  " << displayText(entry.path) << '\t' << deleted << '\t' << from << std::endl;
+            }
             failed = true;
         }
     }
@@ -89,7 +102,8 @@ std::optional<std::string> archiver(const Context& context)
 {
     const auto sevenZip = context.resourceFolder / "7za";
     if (!isExecutable(sevenZip)) {
-        printError("the archiver " + displayText(sevenZip.string()) + " is missing; install p7zip-full");
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "the archiver %1 is missing; install p7zip-full"),
+                           {displayText(sevenZip.string())}));
         return std::nullopt;
     }
     return sevenZip.string();
@@ -110,11 +124,12 @@ bool ensureFolder(const std::string& folder, bool parents)
     if (::stat(folder.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
             return true;
-        printError(displayText(folder) + " is not a folder");
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "%1 is not a folder"), {displayText(folder)}));
         return false;
     }
     if (!parents) {
-        printError("there is no folder " + displayText(folder) + " (give --parents to make it)");
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "there is no folder %1 (give --parents to make it)"),
+                           {displayText(folder)}));
         return false;
     }
     const mode_t mask = ::umask(0);
@@ -122,29 +137,43 @@ bool ensureFolder(const std::string& folder, bool parents)
     std::string failedAt;
     if (createDirectoriesAtPath(folder, 0777 & ~mask, &failedAt))
         return true;
-    printError("cannot create " + displayText(failedAt) + ": " + std::strerror(errno));
+    printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "cannot create %1: %2"),
+                       {displayText(failedAt), std::strerror(errno)}));
     return false;
 }
 
-// Prints where an archive's entries went, with full paths (and for a
-// restore whose place was taken, which path was), and when something failed
-// one error line. True when the archive was wholly consumed.
-bool report(const std::string& action, const std::string& done, const ArchiveEntry& archive,
-            const ArchiveOutcome& outcome)
+// Prints where an archive's entries went (restored or extracted), with full
+// paths (and for a restore whose place was taken, which path was), and when
+// something failed one error line. True when the archive was wholly consumed.
+bool report(bool restoring, const ArchiveEntry& archive, const ArchiveOutcome& outcome)
 {
     const std::string shown = displayText(archive.path);
     for (const std::string& placed : outcome.placed) {
-        std::cout << done << " " << shown << " -> " << displayText(placed);
-        if (action == "restore" && archive.itemPath && placed != *archive.itemPath)
-            std::cout << " (" << displayText(*archive.itemPath) << " was taken)";
+        const bool taken = restoring && archive.itemPath && placed != *archive.itemPath;
+        if (taken)
+            std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2 (%3 was taken)"),
+                                 {shown, displayText(placed), displayText(*archive.itemPath)});
+        else
+            std::cout << (restoring
+                              ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2"),
+                                        {shown, displayText(placed)})
+                              : cliText(QT_TRANSLATE_NOOP("brellow::cli", "extracted %1 -> %2"),
+                                        {shown, displayText(placed)}));
         std::cout << std::endl;
     }
     if (outcome.ok)
         return true;
-    if (outcome.placed.empty())
-        printError("could not " + action + " " + shown + ": " + displayText(outcome.reason) + "; the archive is kept");
+    const std::string reason = displayText(outcome.reason);
+    if (!outcome.placed.empty())
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "%1: %2"), {shown, reason}));
+    else if (restoring)
+        printError(
+            cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not restore %1: %2; the archive is kept"),
+                    {shown, reason}));
     else
-        printError(shown + ": " + displayText(outcome.reason));
+        printError(
+            cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not extract %1: %2; the archive is kept"),
+                    {shown, reason}));
     return false;
 }
 
@@ -165,7 +194,8 @@ std::vector<ArchiveEntry> archivesOfOriginals(const std::vector<std::string>& or
                 matches.push_back(entry);
         }
         if (matches.empty()) {
-            printError("no archive in your Trash folders was trashed from " + displayText(wanted));
+            printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "no archive in your Trash folders was trashed from %1"),
+                               {displayText(wanted)}));
             failed = true;
             continue;
         }
@@ -217,7 +247,7 @@ int runExtract(const Invocation& invocation, const Context& context)
         return kExitFailure;
     int result = kExitSuccess;
     for (const ArchiveEntry& archive : archives) {
-        if (!report("extract", "extracted", archive, extractArchiveInto(removal, *sevenZip, archive.path, destination)))
+        if (!report(false, archive, extractArchiveInto(removal, *sevenZip, archive.path, destination)))
             result = kExitFailure;
     }
     return result;
@@ -236,7 +266,7 @@ int runRestore(const Invocation& invocation, const Context& context)
                                                    ? archivesOfOriginals(invocation.archives, invocation.all, failed)
                                                    : chooseArchives(invocation.archives, invocation, failed);
     for (const ArchiveEntry& archive : archives) {
-        if (!report("restore", "restored", archive, restoreArchive(removal, *sevenZip, archive.path)))
+        if (!report(true, archive, restoreArchive(removal, *sevenZip, archive.path)))
             failed = true;
     }
     return failed ? kExitFailure : kExitSuccess;

@@ -1,10 +1,12 @@
 #include "TrashReport.h"
 
+#include "CommandLine.h"
 #include "DisplayText.h"
 #include "MyExtensions.h"
 #include "SpaceSaved.h"
 #include "TrashDiscovery.h"
 #include "TrashLimit.h"
+#include "Translation.h"
 #include "TreeSize.h"
 
 namespace brellow::cli {
@@ -13,12 +15,17 @@ namespace {
 
 std::string folderLine(const std::string& folder, std::optional<int> limitPercent)
 {
-    std::string line = "Trash " + displayText(folder) + ": " + sizeText(measureTree(folder).allocated) + " on disk";
+    const std::string shown = displayText(folder);
+    const std::string onDisk = shownSize(measureTree(folder).allocated);
     if (!limitPercent)
-        return line + "\n";
+        return cliText(QT_TRANSLATE_NOOP("brellow::cli", "Trash %1: %2 on disk"), {shown, onDisk}) + "\n";
+    const std::string percent = std::to_string(*limitPercent);
     if (const auto limit = trashlimit::shareOfVolume(folder, *limitPercent))
-        line += ", limit " + sizeText(*limit);
-    return line + " (" + std::to_string(*limitPercent) + " % of its disk)\n";
+        return cliText(QT_TRANSLATE_NOOP("brellow::cli", "Trash %1: %2 on disk, limit %3 (%4 % of its disk)"),
+                       {shown, onDisk, shownSize(*limit), percent}) +
+               "\n";
+    return cliText(QT_TRANSLATE_NOOP("brellow::cli", "Trash %1: %2 on disk (%3 % of its disk)"),
+                   {shown, onDisk, percent}) + "\n";
 }
 
 } // namespace
@@ -30,17 +37,21 @@ std::string trashStatusText(const std::vector<std::string>& trashFolders, std::o
     for (const std::string& folder : trashFolders)
         text += folderLine(folder, limitPercent);
     if (lastPass) {
-        text += "Space saved by the last pass: ";
         if (lastPass->bytesItems >= lastPass->bytesArchives)
-            text += sizeText(lastPass->bytesItems - lastPass->bytesArchives) + "\n";
+            text += cliText(QT_TRANSLATE_NOOP("brellow::cli", "Space saved by the last pass: %1"),
+                            {shownSize(lastPass->bytesItems - lastPass->bytesArchives)});
         else
-            text += "none (its archives take " + sizeText(lastPass->bytesArchives - lastPass->bytesItems) + " more)\n";
+            text += cliText(QT_TRANSLATE_NOOP("brellow::cli", "Space saved by the last pass: none (its archives take %1 more)"),
+                            {shownSize(lastPass->bytesArchives - lastPass->bytesItems)});
+        text += "\n";
     }
     // The archives of the Trash folders, as the settings window lists them.
     const Savings all = savingsOf(findAllCompactedTrash());
     const std::uint64_t saved = all.bytes > 0 ? static_cast<std::uint64_t>(all.bytes) : 0;
-    text += "Space saved in all: " + sizeText(saved) + " in " + std::to_string(all.archives) +
-            (all.archives == 1 ? " archive\n" : " archives\n");
+    text += withArguments(translate("brellow::cli", "Space saved in all: %1 in %Ln archive(s)", nullptr,
+                                    countArgument(all.archives)),
+                          {shownSize(saved)}) +
+            "\n";
     return text;
 }
 

@@ -12,11 +12,11 @@
 #include "NotificationCenter.h"
 #include "ProcessInfo.h"
 #include "ProcessList.h"
+#include "Translation.h"
+#include "UserLanguage.h"
 #include "Version.h"
 
 #include <QCoreApplication>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstring>
 #include <iostream>
@@ -45,24 +45,12 @@ std::filesystem::path resourceFolder()
     return (folder / BRELLOW_RESOURCES_FROM_BIN).lexically_normal();
 }
 
-// The user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), when Brellow has
-// a translation into it; the translations lie at the same relative place in
-// the build tree and in an installed tree.
-void loadTranslation(QCoreApplication& app)
-{
-    auto* translator = new QTranslator(&app);
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/" BRELLOW_TRANSLATIONS_FROM_BIN);
-    if (translator->load(QLocale::system(), QStringLiteral("brellow"), QStringLiteral("_"), folder))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
-
 int runWithBus(const Invocation& invocation, const Context& context)
 {
     auto& center = NotificationCenter::defaultCenter();
     if (!center.isConnected()) {
-        printError("cannot reach the D-Bus session bus: " + center.lastError());
+        printError(withArguments(translate("brellow::cli", "cannot reach the D-Bus session bus: %1"),
+                                 {center.lastError()}));
         return kExitFailure;
     }
     HelperClient client(center, context.appID);
@@ -74,16 +62,17 @@ int runWithBus(const Invocation& invocation, const Context& context)
 int start(const Context& context)
 {
     if (findRunningHelper() != -1) {
-        std::cout << "the helper is running already" << std::endl;
+        std::cout << translate("brellow::cli", "the helper is running already") << std::endl;
         return kExitSuccess;
     }
     const std::string helper = (context.resourceFolder / "brellowd").string();
     int error = 0;
     if (!DetachedProcess::spawn(helper, {}, error)) {
-        printError("cannot start the helper " + helper + ": " + std::strerror(error));
+        printError(withArguments(translate("brellow::cli", "cannot start the helper %1: %2"),
+                                 {helper, std::strerror(error)}));
         return kExitFailure;
     }
-    std::cout << "started the helper" << std::endl;
+    std::cout << translate("brellow::cli", "started the helper") << std::endl;
     return kExitSuccess;
 }
 
@@ -95,7 +84,10 @@ int main(int argc, char** argv)
     // Every command's texts may be translated, so the application is there
     // from the start.
     QCoreApplication app(argc, argv);
-    loadTranslation(app);
+    // The translations lie at the same relative place in the build tree and
+    // in an installed tree.
+    installTranslations(app, QCoreApplication::applicationDirPath() + QStringLiteral("/" BRELLOW_TRANSLATIONS_FROM_BIN));
+    installCoreLocalization();
     // Removal logs to the system log; standard error is for this program's
     // own messages.
     openLog("brellow", false);

@@ -16,8 +16,6 @@
 #include "WorkerThread.h"
 
 #include <QCheckBox>
-#include <QDateTime>
-#include <QLocale>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -77,7 +75,7 @@ BrellowPref* BrellowPref::initWithBundle(const Bundle& bundle)
 void BrellowPref::mainViewDidLoad()
 {
     if (!mPathToHelper) {
-        mStatusString->setText(text(kHelperMissingText));
+        mStatusString->setText(tr(kHelperMissingText));
         mStartStopButton->setEnabled(false);
     }
     mVersionString->setText(text(kVersionText));
@@ -111,7 +109,7 @@ void BrellowPref::didSelect()
     showLastPass();
     checkStorage();
     if (titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z") && !mPathTo7Zip)
-        showError(text(kArchiverMissingText));
+        showError(kArchiverMissingText);
 
     // An early question's subscriptions stay: dropped and added again, they
     // could miss its answer.
@@ -143,7 +141,7 @@ void BrellowPref::superviseHelper(bool ownOnly)
             startHelper();
     }
     if (mHelperPid == -1) {
-        mStatusString->setText(text(kHelperNotRunningText));
+        mStatusString->setText(tr(kHelperNotRunningText));
         return;
     }
     mHelperWatch->watch(mHelperPid);
@@ -163,7 +161,7 @@ void BrellowPref::helperEnded()
     mHelperPid = -1;
     mHelperTask.reset();
     mHelperNotResponding = false;
-    mStatusString->setText(text(kHelperNotRunningText));
+    mStatusString->setText(tr(kHelperNotRunningText));
     setTag(mCompactNowButton, 0);
     setTitle(mCompactNowButton, kCompactNowTitle);
     mCompactNowButton->setEnabled(false);
@@ -181,7 +179,7 @@ void BrellowPref::helperDidNotAnswer()
     // Another session's helper (it listens on another bus) or a stuck one:
     // the window offers to start its own.
     mHelperNotResponding = true;
-    mStatusString->setText(text(kHelperNotRespondingText));
+    mStatusString->setText(tr(kHelperNotRespondingText));
     mCompactNowButton->setEnabled(false);
     setTitle(mStartStopButton, kStartTitle);
     mStartStopButton->setEnabled(true);
@@ -315,7 +313,7 @@ void BrellowPref::helperStatus(const Notification& notification)
     mAnswered = true;
     mHelperNotResponding = false;
     if (notification.object == status::kReady) {
-        mStatusString->setText(text(kHelperReadyText));
+        mStatusString->setText(tr(kHelperReadyText));
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 0);
         setTitle(mCompactNowButton, kCompactNowTitle);
@@ -328,7 +326,7 @@ void BrellowPref::helperStatus(const Notification& notification)
         reloadCompactedTrash();
         showLastPass();
     } else if (notification.object == status::kCompacting) {
-        mStatusString->setText(text(kHelperCompactingText));
+        mStatusString->setText(tr(kHelperCompactingText));
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 1);
         setTitle(mCompactNowButton, kCancelTitle);
@@ -347,7 +345,7 @@ void BrellowPref::helperStatus(const Notification& notification)
 void BrellowPref::helperInformation(const Notification& notification)
 {
     if (notification.object == status::kStartRemove) {
-        mInformationTextField->setText(tagOf(mCompactNowButton) == 1 ? text(kItemsDeletedText) : QString());
+        mInformationTextField->setText(tagOf(mCompactNowButton) == 1 ? tr(kItemsDeletedText) : QString());
     } else if (notification.object == status::kEndRemove) {
         mInformationTextField->setText(mProgressText);
     } else if (notification.object.starts_with(std::string(status::kUnpacked) + " ")) {
@@ -398,6 +396,14 @@ void BrellowPref::showError(const QString& message)
     mInformationTextField->setText(message);
 }
 
+void BrellowPref::showError(const char* text, const QString& argument)
+{
+    const QString english = QString::fromUtf8(text);
+    const QString shown = tr(text);
+    logLine((argument.isNull() ? english : english.arg(argument)).toStdString());
+    mInformationTextField->setText(argument.isNull() ? shown : shown.arg(argument));
+}
+
 void BrellowPref::showLastPass()
 {
     const auto summary = readPassSummary();
@@ -405,15 +411,11 @@ void BrellowPref::showLastPass()
         mLastPassString->clear();
         return;
     }
+    // The time is in the locale's format with the time of day, as every date
+    // of the window (UserLanguage.h).
     QStringList lines;
     for (const std::string& line : describePassSummary(*summary))
         lines << QString::fromStdString(line);
-    // The time in the locale's format with the time of day, as every date
-    // of the window.
-    const QString stored = QString::fromStdString(summary->finished);
-    const QDateTime finished = QDateTime::fromString(stored, Qt::ISODate);
-    if (finished.isValid() && !lines.isEmpty())
-        lines[0].replace(QString(stored).replace(u'T', u' '), QLocale().toString(finished, QLocale::ShortFormat));
     mLastPassString->setText(lines.join(u'\n'));
 }
 

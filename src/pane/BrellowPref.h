@@ -107,8 +107,12 @@ public:
 
     // --- What the window tells -----------------------------------------------
     // Anything the window or its helper could not do, on the information
-    // line (accessible description "Information"). For every tab's use.
+    // line (accessible description "Information"), and logged. For every
+    // tab's use.
     void showError(const QString& text);
+    // The same for a source text marked with QT_TR_NOOP, with "%1" replaced
+    // by argument (when given): logged in English, shown translated.
+    void showError(const char* text, const QString& argument = QString());
     // The helper's last pass, read from its summary file, under the status.
     void showLastPass();
     // The note on where overwriting cannot reach the old data, found off the
@@ -247,21 +251,22 @@ public:
     const Removal& removal() const { return *mRemoval; }
     void setRemoval(std::shared_ptr<const Removal> removal) { mRemoval = std::move(removal); }
 
-    // The texts the pane shows.
+    // The texts the pane shows, translated where they are shown; the
+    // buttons' titles through setTitle.
     static constexpr const char* kHelperMissingText =
-        "Helper Application is missing.  Please re-install Brellow.";
-    static constexpr const char* kHelperNotRunningText = "Helper Application is not running.";
-    static constexpr const char* kHelperReadyText = "Helper is Ready";
-    static constexpr const char* kHelperNotRespondingText = "Helper is not responding";
-    static constexpr const char* kArchiverMissingText = "Install p7zip-full to use 7z archives";
-    static constexpr const char* kExtractorMissingText = "Install p7zip-full to restore or extract archives";
-    static constexpr const char* kHelperCompactingText = "Helper is Compacting your Trash";
+        QT_TR_NOOP("Helper Application is missing.  Please re-install Brellow.");
+    static constexpr const char* kHelperNotRunningText = QT_TR_NOOP("Helper Application is not running.");
+    static constexpr const char* kHelperReadyText = QT_TR_NOOP("Helper is Ready");
+    static constexpr const char* kHelperNotRespondingText = QT_TR_NOOP("Helper is not responding");
+    static constexpr const char* kArchiverMissingText = QT_TR_NOOP("Install p7zip-full to use 7z archives");
+    static constexpr const char* kExtractorMissingText = QT_TR_NOOP("Install p7zip-full to restore or extract archives");
+    static constexpr const char* kHelperCompactingText = QT_TR_NOOP("Helper is Compacting your Trash");
     static constexpr const char* kVersionText = "v" BRELLOW_VERSION;
     static constexpr const char* kStartTitle = "Start";
     static constexpr const char* kStopTitle = "Stop";
     static constexpr const char* kCompactNowTitle = "Compact Now";
     static constexpr const char* kCancelTitle = "Cancel";
-    static constexpr const char* kItemsDeletedText = "Items are being deleted.  Cancel will wait.";
+    static constexpr const char* kItemsDeletedText = QT_TR_NOOP("Items are being deleted.  Cancel will wait.");
 
 private:
     // --- Outlets (the interface owns them) -----------------------------------

@@ -24,6 +24,7 @@
 #include "WorkerThread.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -51,7 +52,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <map>
+#include <string_view>
 
 namespace brellow {
 
@@ -129,6 +132,28 @@ ArchiveOutcome restoreItem(const Removal& removal, const std::optional<std::stri
     if (!sevenZip)
         return {false, {}, BrellowPref::kExtractorMissingText};
     return restoreArchive(removal, *sevenZip, item);
+}
+
+// What an operation's failure on one item reads: the verb does not inflect
+// alike in every language, so each operation has its own sentence.
+QString failureText(const char* verb)
+{
+    struct Failure {
+        const char* verb;
+        const char* text;
+    };
+    static constexpr Failure kFailures[] = {
+        {"Restore", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Could not restore “%1”: %2")},
+        {"Delete", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Could not delete “%1”: %2")},
+        {"Delete securely", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Could not delete securely “%1”: %2")},
+        {"Empty Trash", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Could not empty trash “%1”: %2")},
+        {"Extract", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Could not extract “%1”: %2")},
+    };
+    for (const Failure& failure : kFailures) {
+        if (std::string_view(verb) == failure.verb)
+            return QCoreApplication::translate("brellow::BrellowPref", failure.text);
+    }
+    return QStringLiteral("%1: %2");
 }
 
 struct TrashListing {
@@ -502,13 +527,14 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
     }
     const int total = int(archives.size());
     const QString action = tr(verb);
+    const QString failure = failureText(verb);
     const auto run = [step = std::move(step)](const std::string& archive) {
         if (trashinfo::nothingAt(archive))
             return ArchiveWorker::Result {archive, false, {}, {}, true};
         ArchiveOutcome outcome = step(archive);
         return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.reason), std::move(outcome.placed), false};
     };
-    const auto done = [this, action, names](const ArchiveWorker::Result& result) {
+    const auto done = [this, verb, failure, names](const ArchiveWorker::Result& result) {
         ++mTrashChangesMade;
         mDeleteProgress->setValue(mDeleteProgress->value() + 1);
         mArchivesPlaced.insert(mArchivesPlaced.end(), result.placed.begin(), result.placed.end());
@@ -528,18 +554,19 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
             ++mArchivesDone;
             return;
         }
-        logLine("Could not " + action.toLower().toStdString() + " " + escapedString(result.archive) + ": " +
-                result.reason);
-        mArchiveFailures << tr("Could not %1 “%2”: %3").arg(action.toLower(), name, QString::fromStdString(result.reason));
+        // The log is English, whatever the window's language.
+        logLine("Could not " + QString::fromLatin1(verb).toLower().toStdString() + " " +
+                escapedString(result.archive) + ": " + result.reason);
+        mArchiveFailures << failure.arg(name, QString::fromStdString(result.reason));
     };
     const auto finished = [this, action, total] {
         QStringList lines;
-        lines << tr("%1: %2 of %3 done.").arg(action).arg(mArchivesDone).arg(total);
+        lines << tr("%1: %2 of %3 done.").arg(action, QLocale().toString(mArchivesDone), QLocale().toString(total));
         if (mArchivesPlaced.size() == 1)
             lines << tr("Now at %1").arg(shownPath(mArchivesPlaced.front()));
         lines << mArchiveFailures.mid(0, kFailuresShown);
         if (mArchiveFailures.size() > kFailuresShown)
-            lines << tr("… and %1 more (see the log)").arg(mArchiveFailures.size() - kFailuresShown);
+            lines << tr("… and %Ln more (see the log)", nullptr, int(mArchiveFailures.size() - kFailuresShown));
         mArchiveMessageField->setText(lines.join(QLatin1Char('\n')));
         mArchiveStatusString->setText(mTrashTableModel->statusText());
         enableExtractButtons();
@@ -597,7 +624,7 @@ void BrellowPref::deleteButton(QObject* sender)
     const bool secure = sender == mSecureDeleteButton;
     const bool asSettings = sender != mDeleteButton && !secure;
 
-    const QString count = archives.size() == 1 ? tr("1 item") : tr("%1 items").arg(archives.size());
+    const QString count = tr("%Ln item(s)", nullptr, int(archives.size()));
     QMessageBox* question = askBeforeDestroying(
         tr("Delete Items"), secure ? tr("Delete %1 securely for good?").arg(count) : tr("Delete %1 for good?").arg(count),
         secure ? tr("Each item is overwritten before it is removed. This cannot be undone.") : tr("This cannot be undone."),
@@ -625,7 +652,7 @@ void BrellowPref::emptyTrash()
     // Every item, also those the search hides, as listed now.
     std::vector<std::string> items = mTrashTableModel->allPaths();
     const std::size_t count = items.size();
-    const QString what = count == 1 ? tr("1 item") : tr("%1 items").arg(QLocale().toString(qulonglong(count)));
+    const QString what = tr("%Ln item(s)", nullptr, int(std::min<std::size_t>(count, INT_MAX)));
     QMessageBox* question = askBeforeDestroying(
         tr("Empty Trash"),
         tr("Empty the Trash? %1, %2 will be deleted for good.").arg(what, TrashTableModel::sizeText(mTrashTableModel->totalSize())),
@@ -746,7 +773,7 @@ void BrellowPref::showContents()
             }
             list->resizeColumnToContents(1);
             list->resizeColumnToContents(2);
-            note->setText(contents.reason.empty() ? tr("%n entries", nullptr, int(contents.entries.size()))
+            note->setText(contents.reason.empty() ? tr("%Ln entries", nullptr, int(contents.entries.size()))
                                                   : tr("Cannot list it: %1").arg(QString::fromStdString(contents.reason)));
         });
 }

@@ -16,8 +16,8 @@ void BrellowPref::addToUsersLoginItems()
     if (!mPathToLauncher)
         return;
     if (const int error = LIAEAddURLAtEnd(desktop::fileURLForPath(*mPathToLauncher), true))
-        showError(tr("Brellow could not be added to the programs started at login: %1")
-                      .arg(QString::fromLocal8Bit(std::strerror(error))));
+        showError(QT_TR_NOOP("Brellow could not be added to the programs started at login: %1"),
+                  QString::fromLocal8Bit(std::strerror(error)));
 }
 
 void BrellowPref::removeFromUsersLoginItems()
@@ -40,8 +40,8 @@ void BrellowPref::removeURLForLoginItems(const std::string& url)
         error = LIAERemove(static_cast<int>(found - items.begin()), url);
     }
     if (error != 0)
-        showError(tr("Brellow could not be removed from the programs started at login: %1")
-                      .arg(QString::fromLocal8Bit(std::strerror(error))));
+        showError(QT_TR_NOOP("Brellow could not be removed from the programs started at login: %1"),
+                  QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace brellow

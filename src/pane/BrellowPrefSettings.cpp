@@ -234,7 +234,7 @@ void BrellowPref::archiveformatClicked(QObject*)
 {
     // Without the archiver the helper would quietly write zip archives.
     if (titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z") && !mPathTo7Zip) {
-        showError(QString::fromLatin1(kArchiverMissingText));
+        showError(kArchiverMissingText);
         const auto stored = valueOfKind(store(), keys::kArchiveFormat, PrefValue::Kind::String);
         selectItemWithTitle(mArchiveFormatPopUpButton, QString::fromStdString(
                                                            stored && stored->isString() && stored->string != "7z"
@@ -278,8 +278,8 @@ bool BrellowPref::writeAndNotify()
     const bool stored = prefs.synchronize();
     if (!stored) {
         prefs.discardPending();
-        showError(tr("The setting could not be stored in %1; the stored value is shown again.")
-                      .arg(QString::fromStdString(prefs.filePath().string())));
+        showError(QT_TR_NOOP("The setting could not be stored in %1; the stored value is shown again."),
+                  QString::fromStdString(prefs.filePath().string()));
         showStoredValues();
         updateDependentControls();
     }

@@ -56,11 +56,13 @@ QComboBox* makeCountBox(const char* objectName, const QString& description, QWid
     return box;
 }
 
-QComboBox* makePopUp(const char* objectName, const QStringList& items, const QString& description,
+// The items' titles are the words the settings store; each reads in the
+// user's language where it is marked for translation.
+QComboBox* makePopUp(const char* objectName, std::initializer_list<const char*> titles, const QString& description,
                      QWidget* parent)
 {
     auto* popUp = make<QComboBox>(objectName, parent);
-    popUp->addItems(items);
+    addItemsWithTitles(popUp, "brellow::BrellowPref", titles);
     popUp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     popUp->setAccessibleDescription(description);
     takeWheelOnlyWithFocus(popUp);
@@ -199,7 +201,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         addCheckboxRow(form, mAutoRunCheckbox);
         mRunEveryComboBox = makeCountBox("mRunEveryComboBox", tr("Interval"), mRunEveryBox,
                                          restoreCount(&mRunEveryComboBox));
-        mRunPeriodPopUpButton = makePopUp("mRunPeriodPopUpButton", {QStringLiteral("Minute(s)"), QStringLiteral("Hour(s)")},
+        mRunPeriodPopUpButton = makePopUp("mRunPeriodPopUpButton", {QT_TR_NOOP("Minute(s)"), QT_TR_NOOP("Hour(s)")},
                                           tr("Interval unit"), mRunEveryBox);
         addCountRow(form, tr("&Every"), mRunEveryComboBox, mRunPeriodPopUpButton);
         mRunEveryBox->setLayout(form);
@@ -211,8 +213,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
     auto* archiveBox = new QGroupBox(tr("Archives"), page);
     {
         auto* form = makeForm();
-        mArchiveFormatPopUpButton = makePopUp("mArchiveFormatPopUpButton", {QStringLiteral("zip"), QStringLiteral("7z")},
-                                              tr("Archive format"), archiveBox);
+        mArchiveFormatPopUpButton = makePopUp("mArchiveFormatPopUpButton", {"zip", "7z"}, tr("Archive format"), archiveBox);
         auto* formatLabel = new QLabel(tr("Archive &format"));
         formatLabel->setBuddy(mArchiveFormatPopUpButton);
         form->addRow(formatLabel, mArchiveFormatPopUpButton);
@@ -221,8 +222,8 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         mNumberOfComboBox =
             makeCountBox("mNumberOfComboBox", tr("Age"), archiveBox, restoreCount(&mNumberOfComboBox));
         mPeriodPopUpButton = makePopUp("mPeriodPopUpButton",
-                                       {QStringLiteral("Minute(s)"), QStringLiteral("Hour(s)"), QStringLiteral("Day(s)"),
-                                        QStringLiteral("Week(s)"), QStringLiteral("Month(s)"), QStringLiteral("Year(s)")},
+                                       {QT_TR_NOOP("Minute(s)"), QT_TR_NOOP("Hour(s)"), QT_TR_NOOP("Day(s)"),
+                                        QT_TR_NOOP("Week(s)"), QT_TR_NOOP("Month(s)"), QT_TR_NOOP("Year(s)")},
                                        tr("Age unit"), archiveBox);
         addCountRow(form, tr("Older t&han"), mNumberOfComboBox, mPeriodPopUpButton);
         addLimitControls(form, archiveBox);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 
@@ -14,26 +15,42 @@ namespace brellow {
 namespace {
 constexpr const char* kTagProperty = "brellowTag";
 constexpr const char* kValueProperty = "brellowValue";
-} // namespace
+constexpr const char* kTitleProperty = "brellowTitle";
 
-void setTitle(QAbstractButton* button, const char* title)
+// The text a button with one of the window's titles reads: the title with its
+// mnemonic, in the user's language; any other title as it is.
+QString shownTitle(const QString& title)
 {
     struct Mnemonic {
         const char* title;
         const char* text;
     };
-    static constexpr Mnemonic kMnemonics[] = {
-        {"Start", "S&tart"}, {"Stop", "Sto&p"}, {"Compact Now", "&Compact Now"}, {"Cancel", "Ca&ncel"}};
-    QString text = QString::fromLatin1(title);
+    static constexpr Mnemonic kMnemonics[] = {{"Start", QT_TRANSLATE_NOOP("brellow::PaneControls", "St&art")},
+                                              {"Stop", QT_TRANSLATE_NOOP("brellow::PaneControls", "Sto&p")},
+                                              {"Compact Now", QT_TRANSLATE_NOOP("brellow::PaneControls", "&Compact Now")},
+                                              {"Cancel", QT_TRANSLATE_NOOP("brellow::PaneControls", "Ca&ncel")}};
     for (const Mnemonic& mnemonic : kMnemonics) {
-        if (text == QLatin1String(mnemonic.title))
-            text = QString::fromLatin1(mnemonic.text);
+        if (title == QLatin1String(mnemonic.title))
+            return QCoreApplication::translate("brellow::PaneControls", mnemonic.text);
     }
-    button->setText(text);
+    return title;
+}
+
+} // namespace
+
+void setTitle(QAbstractButton* button, const char* title)
+{
+    button->setProperty(kTitleProperty, QString::fromLatin1(title));
+    button->setText(shownTitle(QString::fromLatin1(title)));
 }
 
 QString titleOf(const QAbstractButton* button)
 {
+    // The title the pane acts on is the English one, whatever the button
+    // reads, while it reads what setTitle gave it.
+    const QString title = button->property(kTitleProperty).toString();
+    if (!title.isEmpty() && button->text() == shownTitle(title))
+        return title;
     QString text = button->text();
     // "&&" stands for one ampersand; a single one marks the mnemonic.
     return text.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(u'&').replace(u'\x01', u'&');
@@ -68,14 +85,24 @@ void stopAnimation(QProgressBar* indicator)
     indicator->setValue(static_cast<int>(std::lround(indicator->property(kValueProperty).toDouble())));
 }
 
+void addItemsWithTitles(QComboBox* popUp, const char* context, std::initializer_list<const char*> titles)
+{
+    for (const char* title : titles)
+        popUp->addItem(QCoreApplication::translate(context, title), QString::fromLatin1(title));
+}
+
 void selectItemWithTitle(QComboBox* popUp, const QString& title)
 {
-    popUp->setCurrentIndex(popUp->findText(title, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    const int byTitle = popUp->findData(title, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    popUp->setCurrentIndex(byTitle >= 0 ? byTitle : popUp->findText(title, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 QString titleOfSelectedItem(const QComboBox* popUp)
 {
-    return popUp->currentIndex() < 0 ? QString() : popUp->currentText();
+    if (popUp->currentIndex() < 0)
+        return QString();
+    const QVariant title = popUp->currentData();
+    return title.isValid() ? title.toString() : popUp->currentText();
 }
 
 std::int32_t intValue(const QComboBox* comboBox)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 
 class QAbstractButton;
 class QComboBox;
@@ -14,9 +15,10 @@ class QProgressBar;
 namespace brellow {
 
 // Sets one of the window's button titles ("Start", "Stop", "Compact Now",
-// "Cancel") with its mnemonic; any other title as it is.
+// "Cancel") with its mnemonic, in the user's language; any other title as it is.
 void setTitle(QAbstractButton* button, const char* title);
-// A title without its mnemonic marker.
+// The English title setTitle gave, whatever the button reads; for another
+// button its text without the mnemonic marker.
 QString titleOf(const QAbstractButton* button);
 
 int tagOf(const QAbstractButton* button);
@@ -28,6 +30,10 @@ void setDoubleValue(QProgressBar* indicator, double value);
 void startAnimation(QProgressBar* indicator);
 void stopAnimation(QProgressBar* indicator);
 
+// Adds items whose titles (the words stored in the settings) are English
+// source texts marked with QT_TRANSLATE_NOOP(context, …): each reads in the
+// user's language and keeps its title.
+void addItemsWithTitles(QComboBox* popUp, const char* context, std::initializer_list<const char*> titles);
 // Selects the item with exactly that title; none when no item has it.
 void selectItemWithTitle(QComboBox* popUp, const QString& title);
 // The selected item's title ("" when none is selected).

@@ -1,5 +1,7 @@
 #include "StorageNote.h"
 
+#include "Translation.h"
+
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -41,9 +43,9 @@ bool isCopyOnWrite(std::string_view fileSystem)
 std::optional<std::string> overwriteLimit(const Medium& medium)
 {
     if (isCopyOnWrite(medium.fileSystem))
-        return "a copy-on-write file system (" + medium.fileSystem + ")";
+        return withArguments(translate("brellow::storage", "a copy-on-write file system (%1)"), {medium.fileSystem});
     if (medium.rotational == false)
-        return std::string("a device that is not rotational (SSD, USB stick, SD card)");
+        return translate("brellow::storage", "a device that is not rotational (SSD, USB stick, SD card)");
     return std::nullopt;
 }
 
@@ -89,11 +91,13 @@ std::string overwriteNote(const std::vector<std::string>& folders, const std::st
     if (limited.empty())
         return {};
     if (folders.size() == 1)
-        return "Overwriting cannot reach the old data: the Trash lies on " + limited.front().second + ".";
-    std::string note = "Overwriting cannot reach the old data in ";
+        return withArguments(translate("brellow::storage", "Overwriting cannot reach the old data: the Trash lies on %1."),
+                             {limited.front().second});
+    std::string places;
     for (std::size_t i = 0; i < limited.size(); ++i)
-        note += (i == 0 ? "" : "; ") + limited[i].first + ", on " + limited[i].second;
-    return note + ".";
+        places += (i == 0 ? "" : "; ") +
+                  withArguments(translate("brellow::storage", "%1, on %2"), {limited[i].first, limited[i].second});
+    return withArguments(translate("brellow::storage", "Overwriting cannot reach the old data in %1."), {places});
 }
 
 } // namespace brellow::storage

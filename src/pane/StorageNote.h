@@ -23,7 +23,8 @@ struct Medium {
 // blocks may be shared or written anew elsewhere.
 bool isCopyOnWrite(std::string_view fileSystem);
 
-// Why overwriting cannot reach the old data on this medium, or nothing.
+// Why overwriting cannot reach the old data on this medium, or nothing; in
+// the user's language, as overwriteNote.
 std::optional<std::string> overwriteLimit(const Medium& medium);
 
 // The file system type of the mount holding path, by its statfs magic; ""
@@ -37,8 +38,8 @@ std::optional<bool> isRotational(dev_t device, const std::string& sysfsRoot = "/
 
 Medium mediumOf(const std::string& folder, const std::string& sysfsRoot = "/sys");
 
-// One line for the window about the given Trash folders; "" when overwriting
-// reaches the old data in all of them.
+// One line for the window about the given Trash folders, in the user's
+// language; "" when overwriting reaches the old data in all of them.
 std::string overwriteNote(const std::vector<std::string>& folders, const std::string& sysfsRoot = "/sys");
 
 } // namespace brellow::storage

@@ -1,6 +1,7 @@
 #include "TrashTableModel.h"
 
 #include "MyExtensions.h"
+#include "UserLanguage.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <map>
 #include <set>
@@ -67,8 +69,7 @@ TrashTableModel::TrashTableModel(QObject* parent)
 
 QString TrashTableModel::sizeText(std::uint64_t bytes)
 {
-    return QLocale().formattedDataSize(static_cast<qint64>(std::min<std::uint64_t>(bytes, std::numeric_limits<qint64>::max())),
-                                       1, QLocale::DataSizeSIFormat);
+    return localizedSize(bytes);
 }
 
 QString TrashTableModel::dateText(std::time_t when)
@@ -230,7 +231,7 @@ QString TrashTableModel::statusText() const
             original += *entry.item.size;
         }
     }
-    const QString count = mItems.size() == 1 ? tr("1 item") : tr("%1 items").arg(QLocale().toString(qulonglong(mItems.size())));
+    const QString count = tr("%Ln item(s)", nullptr, int(std::min<std::size_t>(mItems.size(), INT_MAX)));
     QString text = tr("%1, %2").arg(count, sizeText(totalSize()));
     if (original > packedOfKnown)
         text += tr(", %1 saved by packing").arg(sizeText(original - packedOfKnown));

@@ -9,12 +9,10 @@
 #include "ProcessList.h"
 #include "SettingsWindow.h"
 #include "SingleInstance.h"
+#include "UserLanguage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QSocketNotifier>
 
 #include <fontconfig/fontconfig.h>
@@ -69,26 +67,17 @@ void nameApplication()
 // they are installed.
 void loadTranslations(QCoreApplication& app)
 {
-    const QString own = QCoreApplication::applicationDirPath() + QStringLiteral("/" BRELLOW_TRANSLATIONS_FROM_BIN);
-    const std::pair<QString, QString> catalogues[] = {
-        {QStringLiteral("brellow"), own},
-        {QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
-    };
-    for (const auto& [name, folder] : catalogues) {
-        auto* translator = new QTranslator(&app);
-        if (translator->load(QLocale::system(), name, QStringLiteral("_"), folder))
-            QCoreApplication::installTranslator(translator);
-        else
-            delete translator;
-    }
+    installTranslations(app, QCoreApplication::applicationDirPath() + QStringLiteral("/" BRELLOW_TRANSLATIONS_FROM_BIN),
+                        QLocale::system(), true);
+    installCoreLocalization();
 }
 
 void parseCommandLine(QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Brellow's settings: how often your Trash is compacted, how old archives are "
-                       "removed, and the helper that does the work."));
+        QCoreApplication::translate("brellow::main", "Brellow's settings: how often your Trash is compacted, how old "
+                                                     "archives are removed, and the helper that does the work."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(app);

@@ -164,10 +164,8 @@ std::string pathExtension(const std::string& name)
     return name.substr(dot + 1);
 }
 
-std::string sizeText(std::uint64_t bytes)
+ScaledSize scaledSize(std::uint64_t bytes)
 {
-    if (bytes < 1000)
-        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
     static const char* const units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
     double value = static_cast<double>(bytes) / 1000.0;
     std::size_t unit = 0;
@@ -176,8 +174,16 @@ std::string sizeText(std::uint64_t bytes)
         value /= 1000.0;
         ++unit;
     }
+    return {value, units[unit]};
+}
+
+std::string sizeText(std::uint64_t bytes)
+{
+    if (bytes < 1000)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const ScaledSize scaled = scaledSize(bytes);
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    std::snprintf(text, sizeof text, "%.1f %s", scaled.value, scaled.unit);
     return text;
 }
 

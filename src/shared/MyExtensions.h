@@ -43,6 +43,14 @@ std::string percentDecoded(std::string_view text);
 // A byte count as file managers show it, in powers of 1000: "340 bytes", "1.2 GB".
 std::string sizeText(std::uint64_t bytes);
 
+// The unit sizeText writes a count of 1000 bytes or more in, and the value in
+// that unit (shown with one decimal): 999 950 bytes are 1.0 MB, not 1000.0 kB.
+struct ScaledSize {
+    double value;
+    const char* unit;   // "kB", "MB", ... "EB"
+};
+ScaledSize scaledSize(std::uint64_t bytes);
+
 // An archive's name: its extension is exactly "zip" or "7z", with case, so
 // "A.ZIP" and "a.zip.txt" are not archives.
 bool isArchiveName(const std::string& name);

@@ -3,6 +3,7 @@
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "SmallFile.h"
+#include "Translation.h"
 #include "Xdg.h"
 
 #include <nlohmann/json.hpp>
@@ -31,17 +32,18 @@ std::string textOf(const Json& object, const char* key)
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-std::string counted(std::uint64_t count, const char* singular, const char* plural)
+constexpr const char* kContext = "brellow::PassSummary";
+
+// A count in a sentence of the summary (a text marked for lupdate),
+// translated with its plural form.
+std::string counted(const char* text, std::uint64_t count)
 {
-    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+    return translate(kContext, text, nullptr, countArgument(count));
 }
 
-// "2026-12-16T21:30:05" as "2026-12-16 21:30:05".
-std::string shownTime(std::string timestamp)
+std::string finishedTime(const std::string& timestamp)
 {
-    if (timestamp.size() > 10 && timestamp[10] == 'T')
-        timestamp[10] = ' ';
-    return timestamp.empty() ? "an unknown time" : timestamp;
+    return timestamp.empty() ? translate("brellow::PassSummary", "an unknown time") : shownTime(timestamp);
 }
 
 } // namespace
@@ -131,33 +133,39 @@ std::optional<PassSummary> readPassSummary(const fs::path& path)
 
 std::string unpackedAfterRestoreText(const std::string& itemName)
 {
-    return itemName + " was restored from the Trash by another program and unpacked";
+    return withArguments(
+        translate("brellow::PassSummary", "%1 was restored from the Trash by another program and unpacked"),
+        {itemName});
 }
 
 std::vector<std::string> describePassSummary(const PassSummary& summary)
 {
-    std::string ran = "Last pass " + shownTime(summary.finished) + (summary.cancelled ? " (cancelled): " : ": ") +
-                      counted(summary.packed, "item", "items") + " packed, " +
-                      counted(summary.expired, "old archive", "old archives") + " removed";
+    std::vector<std::string> done {
+        counted(QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) packed"), summary.packed),
+        counted(QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln old archive(s) removed"), summary.expired)};
     if (summary.limitRemoved > 0)
-        ran += ", " + counted(summary.limitRemoved, "archive", "archives") + " removed for the size limit";
-    std::vector<std::string> lines {ran};
+        done.push_back(counted(QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln archive(s) removed for the size limit"),
+                               summary.limitRemoved));
+    const char* ran = summary.cancelled ? QT_TRANSLATE_NOOP("brellow::PassSummary", "Last pass %1 (cancelled): %2")
+                                        : QT_TRANSLATE_NOOP("brellow::PassSummary", "Last pass %1: %2");
+    std::vector<std::string> lines {
+        withArguments(translate(kContext, ran), {finishedTime(summary.finished), joinedList(done)})};
     for (const std::string& name : summary.unpackedAfterRestore)
         lines.push_back(unpackedAfterRestoreText(name));
     if (summary.leftTotal() == 0)
         return lines;
 
-    std::string reasons;
+    std::vector<std::string> reasons;
     const auto add = [&reasons](std::uint64_t count, const char* reason) {
-        if (count == 0)
-            return;
-        reasons += (reasons.empty() ? "" : ", ") + std::to_string(count) + " " + reason;
+        if (count > 0)
+            reasons.push_back(counted(reason, count));
     };
-    add(summary.beingWritten, "still being written");
-    add(summary.special, summary.special == 1 ? "special file" : "special files");
-    add(summary.changed, "changed while packed");
-    add(summary.failed, summary.failed == 1 ? "failure" : "failures");
-    lines.push_back(counted(summary.leftTotal(), "item", "items") + " left in the Trash: " + reasons);
+    add(summary.beingWritten, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln still being written"));
+    add(summary.special, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln special file(s)"));
+    add(summary.changed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln changed while packed"));
+    add(summary.failed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln failure(s)"));
+    const char* left = QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) left in the Trash: %1");
+    lines.push_back(withArguments(counted(left, summary.leftTotal()), {joinedList(reasons)}));
     return lines;
 }
 

@@ -52,13 +52,14 @@ bool writePassSummary(const PassSummary& summary, const std::filesystem::path& p
 // Nothing when the file is missing, unreadable or damaged.
 std::optional<PassSummary> readPassSummary(const std::filesystem::path& path = passSummaryPath());
 
-// The summary as the window and the command line show it: a line on when the
-// pass ran and what it did, and one on what it left and why (when it left
-// anything).
+// The summary as the window and the command line show it, in the user's
+// language: a line on when the pass ran and what it did, and one on what it
+// left and why (when it left anything).
 std::vector<std::string> describePassSummary(const PassSummary& summary);
 
 // "NAME was restored from the Trash by another program and unpacked": what the
-// summary, the window and the log say of such an item.
+// summary, the window and the helper's log say of such an item (the helper
+// installs no translation: its log stays English).
 std::string unpackedAfterRestoreText(const std::string& itemName);
 
 } // namespace brellow

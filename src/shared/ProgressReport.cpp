@@ -52,23 +52,16 @@ std::optional<ProgressReport> parseProgress(const std::string& text)
     return ProgressReport {std::string(*phase), *doneCount, *totalCount, std::string(rest)};
 }
 
-std::string groupedCount(std::uint64_t count)
-{
-    std::string digits = std::to_string(count);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), 1, ' ');
-    return digits;
-}
-
 std::string progressText(const ProgressReport& report, const std::string& shownName)
 {
-    const std::string counts =
-        "(" + groupedCount(std::min(report.done + 1, report.total)) + " of " + groupedCount(report.total) + ")";
-    if (report.phase == progress::kPack)
-        return "Packing " + shownName + " " + counts;
-    if (report.phase == progress::kExpire)
-        return "Removing old archives " + counts + ": " + shownName;
-    return "Removing archives over the Trash's size limit " + counts + ": " + shownName;
+    constexpr const char* kContext = "brellow::ProgressReport";
+    const char* text = report.phase == progress::kPack ? QT_TRANSLATE_NOOP("brellow::ProgressReport", "Packing %1 (%2 of %3)")
+                       : report.phase == progress::kExpire
+                           ? QT_TRANSLATE_NOOP("brellow::ProgressReport", "Removing old archives (%2 of %3): %1")
+                           : QT_TRANSLATE_NOOP("brellow::ProgressReport",
+                                               "Removing archives over the Trash's size limit (%2 of %3): %1");
+    return withArguments(translate(kContext, text),
+                         {shownName, shownNumber(std::min(report.done + 1, report.total)), shownNumber(report.total)});
 }
 
 } // namespace brellow

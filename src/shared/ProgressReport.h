@@ -7,6 +7,8 @@
 // lines escape paths. The name comes last and runs to the end of the string,
 // so it may hold spaces.
 
+#include "Translation.h"   // groupedCount
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,13 +34,11 @@ std::string formatProgress(const ProgressReport& report);
 // Nothing for a string of another shape or an unknown phase.
 std::optional<ProgressReport> parseProgress(const std::string& text);
 
-// What a report says to the user, with the item's name as it is to be shown:
-// "Packing photos (3 of 12)", "Removing old archives (120 of 4 858): a.zip",
-// "Removing archives over the Trash's size limit (1 of 3): b.zip". The number
-// is the item's own (one more than those done).
+// What a report says to the user, in the user's language, with the item's
+// name as it is to be shown: "Packing photos (3 of 12)", "Removing old
+// archives (120 of 4 858): a.zip", "Removing archives over the Trash's size
+// limit (1 of 3): b.zip". The number is the item's own (one more than those
+// done).
 std::string progressText(const ProgressReport& report, const std::string& shownName);
-
-// A count with its thousands set apart by spaces: "4 858".
-std::string groupedCount(std::uint64_t count);
 
 } // namespace brellow

@@ -1,7 +1,7 @@
 #include "SpaceSaved.h"
 
-#include "MyExtensions.h"
 #include "TrashInfo.h"
+#include "Translation.h"
 #include "TreeSize.h"
 
 
@@ -26,8 +26,9 @@ Savings savingsOf(const std::vector<std::string>& archivePaths)
 std::string savedText(const Savings& savings)
 {
     const std::uint64_t bytes = savings.bytes > 0 ? static_cast<std::uint64_t>(savings.bytes) : 0;
-    return "Saved " + sizeText(bytes) + " in " + std::to_string(savings.archives) +
-           (savings.archives == 1 ? " archive" : " archives");
+    return withArguments(translate("brellow::SpaceSaved", "Saved %1 in %Ln archive(s)", nullptr,
+                                   countArgument(savings.archives)),
+                         {shownSize(bytes)});
 }
 
 } // namespace brellow

@@ -19,7 +19,8 @@ void countSaving(Savings& savings, std::uint64_t originalSize, std::uint64_t arc
 // Reads each archive's trash info and size: call it off a window's main thread.
 Savings savingsOf(const std::vector<std::string>& archivePaths);
 
-// "Saved 1.2 GB in 340 archives" (a loss shows as nothing saved).
+// "Saved 1.2 GB in 340 archives" in the user's language (a loss shows as
+// nothing saved).
 std::string savedText(const Savings& savings);
 
 } // namespace brellow

@@ -61,12 +61,16 @@ for entry in "$work"/root/usr/share/applications/*.desktop; do
   [ -e "$entry" ] && desktop-file-validate "$entry"
 done
 
-# Without a helper on its bus, `brellow status` says so with exit status 3.
-set +e
-answer=$(unset DBUS_SESSION_BUS_ADDRESS; dbus-run-session -- "$work/root/usr/bin/brellow" status 2>/dev/null)
-status=$?
-set -e
-[ "$status" -eq 3 ] && [ "${answer%%$'\n'*}" = "not running" ] ||
-  fail "brellow status without a helper gave \"$answer\", exit status $status"
+# Without a helper on its bus, `brellow status` says so with exit status 3, in
+# the user's language from the translations the package holds.
+for language in "en:not running" "de:läuft nicht"; do
+  set +e
+  answer=$(unset DBUS_SESSION_BUS_ADDRESS
+           LANGUAGE=${language%%:*} dbus-run-session -- "$work/root/usr/bin/brellow" status 2>/dev/null)
+  status=$?
+  set -e
+  [ "$status" -eq 3 ] && [ "${answer%%$'\n'*}" = "${language#*:}" ] ||
+    fail "LANGUAGE=${language%%:*} brellow status without a helper gave \"$answer\", exit status $status"
+done
 
 bash "$here/run-installed.sh" "$work/root/usr"

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -104,6 +105,49 @@ TEST_F(BrellowCli, BadUsageAndHelp)
 
 // The summary file is anyone's to write: what it holds reaches the terminal
 // with its control characters escaped, as log lines have them.
+// The user's language, as LANGUAGE, LC_ALL, LC_MESSAGES and LANG ask for it:
+// help, usage errors and status in German with German numbers and sizes, and
+// English where Brellow has no translation into any language asked for.
+TEST_F(BrellowCli, SpeaksTheUsersLanguage)
+{
+    REQUIRE_PRIVATE_TRASH();
+    writeFile(mHome.trashFiles() / "photos.zip", std::string(2000, 'z'));
+    writeFile(mHome.trashInfo() / "photos.zip.trashinfo",
+              "[Trash Info]\nPath=/home/me/photos.zip\nDeletionDate=2026-12-01T10:00:00\n"
+              "X-Brellow-OriginalSize=1202000\n");
+    const auto runIn = [this](const std::map<QString, QString>& language, const std::vector<std::string>& arguments) {
+        QProcessEnvironment environment = mHome.environment(mBus.address());
+        for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            environment.remove(QString::fromLatin1(key));
+        for (const auto& [key, value] : language)
+            environment.insert(key, value);
+        ChildProgram cli(BRELLOW_CLI, arguments, environment);
+        EXPECT_TRUE(cli.start()) << cli.error();
+        EXPECT_TRUE(cli.waitForExit());
+        return Result {cli.exitCode(), cli.standardOutput(), cli.standardError()};
+    };
+    const std::map<QString, QString> german {{"LANGUAGE", "de"}}, germanLocale {{"LANG", "de_DE.UTF-8"}},
+        french {{"LANGUAGE", "fr"}};
+
+    for (const auto& language : {german, germanLocale}) {
+        const Result help = runIn(language, {"help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.starts_with("Aufruf: brellow BEFEHL [OPTIONEN]\n")) << help.out;
+        const Result usage = runIn(language, {"restore"});
+        EXPECT_EQ(usage.exitCode, 2);
+        EXPECT_EQ(usage.err, "brellow: restore: nennen Sie mindestens ein Objekt oder Archiv\n");
+    }
+    const Result status = runIn(germanLocale, {"status"});
+    EXPECT_EQ(status.exitCode, 3);
+    EXPECT_TRUE(status.out.starts_with("läuft nicht\nStarten Sie es mit: brellow start\nPapierkorb " +
+                                       mHome.trashFiles().string() + ": "))
+        << status.out;
+    EXPECT_TRUE(status.out.ends_with("\nInsgesamt eingespart: 1,2 MB in 1 Archiv\n")) << status.out;
+
+    EXPECT_TRUE(runIn(french, {"help"}).out.starts_with("Usage: brellow COMMAND [OPTIONS]\n"));
+    EXPECT_TRUE(runIn(french, {"status"}).out.starts_with("not running\nStart it with: brellow start\nTrash "));
+}
+
 TEST_F(BrellowCli, StatusEscapesControlCharactersOfTheSummary)
 {
     const struct {

@@ -86,6 +86,10 @@ QProcessEnvironment TempHome::environment(const std::string& busAddress) const
     const std::string bus =
         busAddress.empty() ? "unix:path=" + (runtimeDir() / "no-bus").string() : busAddress;
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(bus));
+    // The programs speak English with the C locale's formats, as the tests
+    // expect, whatever the language of the session running them.
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     return environment;
 }
 

@@ -34,7 +34,8 @@ public:
     // The environment for a child such as brellowd: this process's own, with
     // HOME and XDG_{CONFIG,DATA,CACHE,STATE}_HOME, XDG_RUNTIME_DIR pointing here and
     // DBUS_SESSION_BUS_ADDRESS set to busAddress (to a socket that does not
-    // exist when busAddress is empty, so the child never finds the user's bus).
+    // exist when busAddress is empty, so the child never finds the user's bus),
+    // and English with the C locale (LC_ALL=C.UTF-8, no LANGUAGE).
     QProcessEnvironment environment(const std::string& busAddress = {}) const;
 
     // Points this process's HOME and XDG_* variables here until the object is

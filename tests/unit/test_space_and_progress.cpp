@@ -1,10 +1,13 @@
 // The texts of the progress reports, the sizes of Trash entries and what the
-// archives save.
+// archives save; the core's texts untranslated and through an installed
+// localization.
 
 #include "MyExtensions.h"
+#include "PassSummary.h"
 #include "ProgressReport.h"
 #include "SpaceSaved.h"
 #include "TrashInfo.h"
+#include "Translation.h"
 #include "TreeSize.h"
 #include "UnitSupport.h"
 
@@ -41,6 +44,55 @@ TEST(ProgressReports, WhatTheUserReads)
     const std::string odd = "50% & <a> @b \"c\" &amp;";
     EXPECT_EQ(unescapedString(escapedString(odd)), odd);
     EXPECT_EQ(unescapedString("&bogus; &amp"), "&bogus; &amp");
+}
+
+TEST(Translation, UntranslatedTextsArgumentsAndCounts)
+{
+    // Arguments go in one pass: one that holds "%2" stays as it is; a
+    // placeholder without its argument, and a lone "%", stay too.
+    EXPECT_EQ(withArguments("%1 and %2 of %3 at 100%", {"a%2", "b"}), "a%2 and b of %3 at 100%");
+    const struct {
+        const char* source;
+        int n;
+        const char* text;
+    } counts[] = {
+        {"%n item(s)", 0, "0 items"},   {"%n item(s)", 1, "1 item"},
+        {"%n item(s)", 2, "2 items"},   {"%Ln archive(s) left", 4858, "4 858 archives left"},
+        {"%n still being written", 1, "1 still being written"},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(translate("brellow::Test", c.source, nullptr, c.n), c.text) << c.source << " " << c.n;
+    EXPECT_EQ(shownTime("2026-12-16T21:30:05"), "2026-12-16 21:30:05");
+    EXPECT_EQ(shownTime("x\nready"), "x\nready");
+}
+
+TEST(Translation, AnInstalledLocalizationTakesEveryText)
+{
+    Localization marked;
+    marked.translate = [](const char* context, const char* source, const char*, int n) {
+        return std::string("[") + context + " " + std::to_string(n) + "] " + source;
+    };
+    marked.number = [](std::uint64_t value) { return "#" + std::to_string(value); };
+    marked.size = [](std::uint64_t bytes) { return "$" + std::to_string(bytes); };
+    marked.localTime = [](const std::string& time) { return std::optional<std::string>("@" + time); };
+    setLocalization(marked);
+    const std::string progress = progressText({progress::kPack, 2, 12, "p"}, "photos");
+    const std::string saved = savedText({1200, 3});
+    PassSummary summary;
+    summary.finished = "2026-12-16T21:30:05";
+    summary.special = 1;
+    const std::vector<std::string> lines = describePassSummary(summary);
+    setLocalization({});
+
+    EXPECT_EQ(progress, "[brellow::ProgressReport -1] Packing photos (#3 of #12)");
+    EXPECT_EQ(saved, "[brellow::SpaceSaved 3] Saved $1200 in %Ln archive(s)");
+    EXPECT_EQ(lines, (std::vector<std::string> {
+                         "[brellow::PassSummary -1] Last pass @2026-12-16T21:30:05: [brellow::PassSummary 0] %Ln "
+                         "item(s) packed, [brellow::PassSummary 0] %Ln old archive(s) removed",
+                         "[brellow::PassSummary 1] %Ln item(s) left in the Trash: [brellow::PassSummary 1] %Ln special "
+                         "file(s)"}));
+    // Uninstalled again: English.
+    EXPECT_EQ(progressText({progress::kPack, 2, 12, "p"}, "photos"), "Packing photos (3 of 12)");
 }
 
 TEST(SpaceSaved, SizesAsFileManagersShowThem)

@@ -503,6 +503,8 @@ private slots:
         const QString ready = BrellowPref::kHelperReadyText;
         const QString compacting = BrellowPref::kHelperCompactingText;
         const QString deleting = BrellowPref::kItemsDeletedText;
+        // Counts are shown as the locale writes them.
+        const QString expiring = QString("Removing old archives (120 of %1): a&b.zip").arg(QLocale().toString(4858));
         control<QLabel>(pane, "mInformationTextField")->setText("old");
         control<QLabel>(pane, "mStatusString")->setText("old");
         const Step steps[] = {
@@ -512,9 +514,8 @@ private slots:
             {notify::kDInformation, "STARTREMOVE", compacting, "Cancel", deleting, 1},
             {notify::kDInformation, "OTHER", compacting, "Cancel", deleting, 1},
             {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "", 1},
-            {notify::kDProgress, "EXPIRE 119 4858 a&amp;b.zip", compacting, "Cancel",
-             "Removing old archives (120 of 4 858): a&b.zip", 1},
-            {notify::kDProgress, "PACK x 3 y", compacting, "Cancel", "Removing old archives (120 of 4 858): a&b.zip", 1},
+            {notify::kDProgress, "EXPIRE 119 4858 a&amp;b.zip", compacting, "Cancel", expiring, 1},
+            {notify::kDProgress, "PACK x 3 y", compacting, "Cancel", expiring, 1},
             {notify::kDProgress, "PACK 2 12 photos", compacting, "Cancel", "Packing photos (3 of 12)", 1},
             {notify::kDInformation, "STARTREMOVE", compacting, "Cancel", deleting, 1},
             {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "Packing photos (3 of 12)", 1},
