@@ -308,13 +308,16 @@ TEST_F(Interrupted, TheRemovalJournalOutlivesAnEmptiedCache)
 
 namespace {
 
-// Counts the archiver's runs; at the run numbered GATE_AT it says so and waits
-// for the gate file, then runs the real 7za.
+// Counts the archiver's runs; the first run to find GATE_AT or more counted
+// says so and waits for the gate file, then runs the real 7za. (Several
+// archivers run at once: two may count before either reads the count, so
+// "or more", and mkdir lets exactly one of them hold.)
 std::string gatedArchiver(const fs::path& folder, int gateAt)
 {
     const std::string count = (folder / "runs").string();
     return "echo x >> '" + count + "'\n"
-           "if [ \"$(wc -l < '" + count + "')\" -eq " + std::to_string(gateAt) + " ]; then\n"
+           "if [ \"$(wc -l < '" + count + "')\" -ge " + std::to_string(gateAt) + " ] && mkdir '" +
+           (folder / "held").string() + "' 2>/dev/null; then\n"
            "  touch '" + (folder / "reached").string() + "'\n"
            "  while [ ! -e '" + (folder / "gate").string() + "' ]; do sleep 0.05; done\n"
            "fi\n"
