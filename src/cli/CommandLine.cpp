@@ -199,6 +199,9 @@ std::variant<Invocation, UsageError> parseHelp(const std::vector<std::string>& a
     if (arguments.size() > 2)
         return UsageError {"help: name at most one command"};
     if (arguments.size() == 2) {
+        // `help --help` is the program's help, which describes help itself.
+        if (isHelp(arguments[1]))
+            return invocation;
         const CommandInfo* info = findCommand(arguments[1]);
         if (!info)
             return UsageError {"help: unknown command " + arguments[1] + " (see brellow help)"};

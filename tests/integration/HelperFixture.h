@@ -6,6 +6,7 @@
 #include "ChildProgram.h"
 #include "ControlNotifications.h"
 #include "PrivateBus.h"
+#include "StandInArchiver.h"
 #include "TempHome.h"
 #include "TrashDiscovery.h"
 
@@ -81,6 +82,9 @@ inline std::vector<std::string> names(const std::filesystem::path& folder)
 }
 
 class Helper : public ::testing::Test {
+public:
+    ~Helper() override { confineArchiversAgain(); }
+
 protected:
     void SetUp() override
     {
@@ -98,6 +102,7 @@ protected:
         if (standIn.empty()) {
             std::filesystem::create_symlink("/usr/bin/7za", folder / "7za");
         } else {
+            runStandInsUnconfined();
             writeFile(folder / "7za", "#!/bin/sh\n" + standIn);
             ::chmod((folder / "7za").c_str(), 0755);
         }

@@ -123,7 +123,7 @@ TEST_F(BrellowCli, StatusEscapesControlCharactersOfTheSummary)
                   "{\"started\": \"\", \"finished\": \"" + c.finished + "\", \"packed\": 1}");
         const Result status = run({"status"});
         EXPECT_EQ(status.exitCode, 3) << c.name;
-        EXPECT_TRUE(status.out.starts_with("not running\nLast pass " + c.shown + ": 1 item packed, ")) << c.name
+        EXPECT_TRUE(status.out.starts_with("not running\nStart it with: brellow start\nLast pass " + c.shown + ": 1 item packed, ")) << c.name
                                                                                                      << status.out;
         for (const char* raw : {"\x1b", "\x07", "\r", "\x7f", "\t", "\xc2\x9b", "\xc2\x85"})
             EXPECT_EQ(status.out.find(raw), std::string::npos) << c.name << ": " << status.out;

@@ -6,6 +6,7 @@
 #include "HelperFakes.h"
 #include "Preferences.h"
 #include "SettingsKeys.h"
+#include "StandInArchiver.h"
 #include "UnitSupport.h"
 
 #include <sys/stat.h>
@@ -18,12 +19,17 @@ namespace brellow::test {
 // program folder's link to the real 7za) with a shell script.
 inline void writeScript(const std::filesystem::path& path, const std::string& body)
 {
+    if (path.filename() == "7za" || path.filename() == "zip")
+        runStandInsUnconfined();
     std::filesystem::remove(path);
     writeFile(path, "#!/bin/sh\n" + body);
     ::chmod(path.c_str(), 0755);
 }
 
 class CompressorTest : public ::testing::Test {
+public:
+    ~CompressorTest() override { confineArchiversAgain(); }
+
 protected:
     enum class Archiver { SevenZip, ZipOnly };
 
