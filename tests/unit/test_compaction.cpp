@@ -566,30 +566,8 @@ namespace {
 struct ExpiryCase {
     const char* name;
     std::optional<PrefValue> autoDelete, count, period;
-    std::optional<std::string> expected;  // local time of the removal date, or none
+    std::optional<std::string> expected;  // local time of the expiry, or none
 };
-
-std::string localText(Compressor::Clock::time_point when)
-{
-    const std::time_t seconds = Compressor::Clock::to_time_t(when);
-    std::tm local {};
-    ::localtime_r(&seconds, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
-Compressor::Clock::time_point localTime(int year, int month, int day, int hour, int minute)
-{
-    std::tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    return clockTime(::mktime(&local));
-}
 
 // Ten minutes, an age of exact seconds.
 Settings tenMinutes()
@@ -612,13 +590,13 @@ TEST_F(Compaction, ExpiryMomentForEachUnit)
     auto s = [](const char* text) { return PrefValue::fromString(text); };
     const ExpiryCase cases[] = {
         {"nothing stored", {}, {}, {}, {}},
-        {"on alone: one month", on, {}, {}, "2026-04-27 12:30:00"},
-        {"30 minutes", on, n(30), s("Minute(s)"), "2026-03-27 13:00:00"},
-        {"5 hours", on, n(5), s("Hour(s)"), "2026-03-27 17:30:00"},
-        {"3 days across the clock change", on, n(3), s("Day(s)"), "2026-03-30 12:30:00"},
-        {"2 weeks", on, n(2), s("Week(s)"), "2026-04-10 12:30:00"},
-        {"13 months", on, n(13), s("Month(s)"), "2027-04-27 12:30:00"},
-        {"2 years", on, n(2), s("Year(s)"), "2028-03-27 12:30:00"},
+        {"on alone: one month", on, {}, {}, "2026-04-27T12:30:00"},
+        {"30 minutes", on, n(30), s("Minute(s)"), "2026-03-27T13:00:00"},
+        {"5 hours", on, n(5), s("Hour(s)"), "2026-03-27T17:30:00"},
+        {"3 days across the clock change", on, n(3), s("Day(s)"), "2026-03-30T12:30:00"},
+        {"2 weeks", on, n(2), s("Week(s)"), "2026-04-10T12:30:00"},
+        {"13 months", on, n(13), s("Month(s)"), "2027-04-27T12:30:00"},
+        {"2 years", on, n(2), s("Year(s)"), "2028-03-27T12:30:00"},
         {"off", PrefValue::fromBool(false), n(1), s("Day(s)"), {}},
         {"switch of another kind", s("true"), n(1), s("Day(s)"), {}},
         {"count 0", on, n(0), s("Day(s)"), {}},

@@ -290,27 +290,9 @@ TEST_F(SettingsTest, WritersStoreWhatEarlierVersionsStored)
 
 namespace {
 
-Clock::time_point localTime(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    std::tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return clockTime(::mktime(&local));
-}
-
 Clock::time_point utc(int year, int month, int day, int hour, int minute)
 {
-    std::tm parts {};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
+    std::tm parts = calendarTime(year, month, day, hour, minute);
     return clockTime(::timegm(&parts));
 }
 
@@ -353,11 +335,6 @@ void expectAgreesWithCountingBack(const ExpiryAge& age, Clock::time_point delete
     ASSERT_TRUE(at) << what;
     EXPECT_GT(countedBack(*at, age), deleted) << what;
     EXPECT_LE(countedBack(*at - Clock::duration(1), age), deleted) << what;
-}
-
-std::string localText(Clock::time_point when)
-{
-    return localTimestamp(secondsOf(when));
 }
 
 } // namespace
