@@ -5,32 +5,33 @@
 #include "SettingsKeys.h"
 
 #include <algorithm>
+#include <map>
 
 namespace brellow {
 
 namespace {
 
-// A reader of one store: each key's value by its kind.
+// The values of one store, all taken at one moment, each read by its kind.
 class StoredValues {
 public:
-    explicit StoredValues(Preferences& store) : mStore(store) {}
+    explicit StoredValues(Preferences& store) : mValues(store.copyAllValues()) {}
 
     // True only for a stored boolean true.
     bool isTrue(const char* key) const
     {
-        const auto value = mStore.copyAppValue(key);
+        const auto value = raw(key);
         return value && value->isBoolean() && value->boolean;
     }
     // Missing: fallback; a boolean: itself; another kind: fallback.
     bool boolean(const char* key, bool fallback) const
     {
-        const auto value = mStore.copyAppValue(key);
+        const auto value = raw(key);
         return value && value->isBoolean() ? value->boolean : fallback;
     }
     // Missing: 1; a number: itself; another kind: 0.
     std::int32_t count(const char* key) const
     {
-        const auto value = mStore.copyAppValue(key);
+        const auto value = raw(key);
         if (!value)
             return 1;
         return value->isNumber() ? value->number : 0;
@@ -39,15 +40,19 @@ public:
     // another kind: nothing.
     std::optional<TimeUnit> unit(const char* key, TimeUnit fallback) const
     {
-        const auto value = mStore.copyAppValue(key);
+        const auto value = raw(key);
         if (!value)
             return fallback;
         return value->isString() ? unitNamed(value->string) : std::nullopt;
     }
-    std::optional<PrefValue> raw(const char* key) const { return mStore.copyAppValue(key); }
+    std::optional<PrefValue> raw(const char* key) const
+    {
+        const auto found = mValues.find(key);
+        return found == mValues.end() ? std::nullopt : std::optional(found->second);
+    }
 
 private:
-    Preferences& mStore;
+    std::map<std::string, PrefValue> mValues;
 };
 
 std::optional<TimeUnit> timerUnit(std::optional<TimeUnit> unit)
