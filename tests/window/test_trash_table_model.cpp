@@ -4,6 +4,8 @@
 // and by name as people sort names, filtering, the expiry column, the status
 // line, and where an item came from.
 
+#include "ArchiveExpiry.h"
+#include "Settings.h"
 #include "TrashItems.h"
 #include "TrashTableModel.h"
 
@@ -76,6 +78,7 @@ private slots:
     void filtersByNameAndFolder();
     void expiryFollowsTheSettingsAge();
     void datesPast2262NeverExpire();
+    void expiresShowsTheMomentTheHelperRemovesIt();
     void statusLineCountsAndSums();
 };
 
@@ -339,6 +342,31 @@ void TrashTableModelTest::datesPast2262NeverExpire()
     // The deletion date itself shows as stored.
     model.sort(TrashTableModel::Deleted, Qt::DescendingOrder);
     QCOMPARE(column(model, TrashTableModel::Deleted).first(), shownDate(QDateTime(QDate(9999, 12, 31), QTime(10, 0))));
+}
+
+// An archive on disk deleted on 31 January, one month: the window shows the
+// moment at which the helper's expiry first finds it old enough.
+void TrashTableModelTest::expiresShowsTheMomentTheHelperRemovesIt()
+{
+    QTemporaryDir home;
+    const fs::path trash = fs::path(home.path().toStdString()) / "Trash";
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    writeFile(trash / "files/report.pdf.zip", "zip");
+    writeFile(trash / "info/report.pdf.zip.trashinfo",
+              "[Trash Info]\nPath=/home/u/report.pdf.zip\nDeletionDate=2026-01-31T10:00:00\nX-Brellow-OriginalSize=9\n");
+    brellow::Settings settings;
+    settings.autoDelete = true;
+    TrashTableModel model;
+    model.setItems(brellow::listTrashItems({(trash / "files").string()}));
+    model.setExpiryAge(settings.expiryAge());
+
+    const QDateTime shown = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    QCOMPARE(column(model, TrashTableModel::Expires), QStringList {shownDate(shown)});
+    const auto moment = std::chrono::system_clock::time_point(std::chrono::seconds(shown.toSecsSinceEpoch()));
+    const std::string archive = (trash / "files/report.pdf.zip").string();
+    QVERIFY(!brellow::ArchiveExpiry::hasExpired(archive, settings, moment - std::chrono::nanoseconds(1)));
+    QVERIFY(brellow::ArchiveExpiry::hasExpired(archive, settings, moment));
 }
 
 void TrashTableModelTest::statusLineCountsAndSums()
