@@ -2,8 +2,10 @@
 
 #include "DisplayText.h"
 #include "MyExtensions.h"
+#include "Settings.h"
 #include "TrashInfo.h"
 #include "TrashItemName.h"
+#include "TrashLimit.h"
 #include "TreeSize.h"
 
 #include <nlohmann/json.hpp>
@@ -46,6 +48,21 @@ nlohmann::ordered_json orNull(const std::optional<std::string>& text)
     return text ? nlohmann::ordered_json(displayText(*text)) : nlohmann::ordered_json(nullptr);
 }
 
+// The moment the helper removes the archive, as its trash info writes dates;
+// nothing when it never does.
+std::optional<std::string> expiryText(const ArchiveEntry& entry, const Settings& settings)
+{
+    const auto expires = entry.agesFrom ? settings.expiresAt(*entry.agesFrom) : std::nullopt;
+    return expires ? std::optional(localTimestamp(secondsOf(*expires))) : std::nullopt;
+}
+
+std::string expiryColumn(const ArchiveEntry& entry, const Settings& settings)
+{
+    if (!entry.agesFrom)
+        return "-";
+    return expiryText(entry, settings).value_or("never");
+}
+
 std::string absolutePath(const std::string& given)
 {
     if (!given.empty() && given.front() == '/')
@@ -72,7 +89,7 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     std::vector<std::pair<std::optional<std::time_t>, ArchiveEntry>> dated;
     dated.reserve(archivePaths.size());
     for (const std::string& path : archivePaths) {
-        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}};
+        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}};
         std::optional<std::time_t> when;
         if (const auto info = trashinfo::readItemInfo(path)) {
             entry.deletionDate = info->deletionDate;
@@ -85,6 +102,7 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
             when = trashinfo::parseDeletionDate(info->deletionDate);
         }
         entry.itemName = trashItemName(lastPathComponent(path), entry.originalPath, entry.originalSize.has_value());
+        entry.agesFrom = trashlimit::trashedAt(path);
         dated.emplace_back(when, std::move(entry));
     }
     std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
@@ -99,17 +117,17 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     return entries;
 }
 
-std::string formatText(const std::vector<ArchiveEntry>& entries, bool archiveNames)
+std::string formatText(const std::vector<ArchiveEntry>& entries, const Settings& settings, bool archiveNames)
 {
     std::string text;
     for (const auto& entry : entries) {
         text += displayText(archiveNames ? lastPathComponent(entry.path) : entry.itemName) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate) +
-                '\t' + orDash(entry.itemPath) + '\n';
+                '\t' + orDash(entry.itemPath) + '\t' + expiryColumn(entry, settings) + '\n';
     }
     return text;
 }
 
-std::string formatJson(const std::vector<ArchiveEntry>& entries)
+std::string formatJson(const std::vector<ArchiveEntry>& entries, const Settings& settings)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& entry : entries) {
@@ -123,6 +141,7 @@ std::string formatJson(const std::vector<ArchiveEntry>& entries)
             {"deletionDate", orNull(entry.deletionDate)},
             {"originalPath", orNull(entry.originalPath)},
             {"itemPath", orNull(entry.itemPath)},
+            {"expires", orNull(expiryText(entry, settings))},
         });
     }
     return list.dump(2) + "\n";

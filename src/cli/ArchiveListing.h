@@ -2,11 +2,17 @@
 // What `brellow list` shows of the archives in the Trash folders, and how
 // `brellow extract` finds the archive a user names.
 
+#include "ClockTime.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+namespace brellow {
+struct Settings;
+}
 
 namespace brellow::cli {
 
@@ -21,6 +27,9 @@ struct ArchiveEntry {
     std::optional<std::uint64_t> originalSize; // X-Brellow-OriginalSize
     // The name the item goes by (see trashItemName): what a user looks for.
     std::string itemName;
+    // When the helper counts it as trashed (DeletionDate, else its own
+    // modification time); nothing when it cannot be read.
+    std::optional<Clock::time_point> agesFrom;
 };
 
 // Describes each archive path (as findAllCompactedTrash gives them), ordered
@@ -29,13 +38,16 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
 
 // One line per archive: the item's name (the archive's with archiveNames),
 // size (human units; "PACKED of ORIGINAL" where the item's size is known),
-// deletion date, item path, separated by tabs, "-" for what is unknown; names
-// and paths shown escaped.
-std::string formatText(const std::vector<ArchiveEntry>& entries, bool archiveNames = false);
+// deletion date, item path, and when the helper removes it under settings
+// (local time, "never" when it does not), separated by tabs, "-" for what is
+// unknown; names and paths shown escaped.
+std::string formatText(const std::vector<ArchiveEntry>& entries, const Settings& settings,
+                       bool archiveNames = false);
 // A JSON array of objects: name, itemName, path, size, originalSize,
-// deletionDate, originalPath, itemPath (null when unknown; sizes in bytes);
-// names and paths escaped as in the text form.
-std::string formatJson(const std::vector<ArchiveEntry>& entries);
+// deletionDate, originalPath, itemPath (null when unknown; sizes in bytes),
+// expires (null when it never expires); names and paths escaped as in the
+// text form.
+std::string formatJson(const std::vector<ArchiveEntry>& entries, const Settings& settings);
 
 struct NotFound {};
 struct Ambiguous {

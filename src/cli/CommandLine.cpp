@@ -46,13 +46,15 @@ constexpr std::array kCommands {
                  QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow list [--json] [--archives] [NAME...]\n"
                  "Lists the archives in your Trash folders by deletion date, one a line: the item's name,\n"
-                 "size (packed, and the item's own size where known), deletion date and the item's original\n"
-                 "path, separated by tabs (\"-\" when the archive has no trash info). With NAMEs, only the\n"
-                 "archives they name (an item's name, an archive's name or path).\n"
+                 "size (packed, and the item's own size where known), deletion date, the item's original\n"
+                 "path and when the helper removes it as an old archive (\"never\" while your settings keep\n"
+                 "old archives), separated by tabs (\"-\" when the archive has no trash info). With NAMEs,\n"
+                 "only the archives they name (an item's name, an archive's name or path).\n"
                  "Unusual bytes in names are shown escaped (\\xNN, \\t, \\n, \\\\).\n"
                  "  --archives  show the archives' own names instead of the items'\n"
                  "  --json      print a JSON array of objects with name, itemName, path, size, originalSize,\n"
-                 "              deletionDate, originalPath and itemPath (sizes in bytes)\n")},
+                 "              deletionDate, originalPath, itemPath and expires (sizes in bytes; expires is\n"
+                 "              null when the archive is never removed as old)\n")},
     CommandInfo {Command::Extract, "extract",
                  QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow extract NAME... [-o DIR [--parents]] [--all | --newest]\n"

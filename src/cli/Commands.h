@@ -22,7 +22,7 @@ void printError(const std::string& message);
 // Helper commands: status, compact, cancel, quit.
 int runHelperCommand(const Invocation& invocation, HelperClient& client);
 
-int runList(const Invocation& invocation);
+int runList(const Invocation& invocation, const Context& context);
 int runExtract(const Invocation& invocation, const Context& context);
 int runRestore(const Invocation& invocation, const Context& context);
 

@@ -6,11 +6,10 @@
 #include "DisplayText.h"
 #include "HelperClient.h"
 #include "MyExtensions.h"
-#include "Preferences.h"
 #include "PassSummary.h"
 #include "ProgressReport.h"
+#include "Settings.h"
 #include "TrashDiscovery.h"
-#include "TrashLimit.h"
 #include "TrashReport.h"
 #include "TrashWatch.h"
 #include "Translation.h"
@@ -187,7 +186,7 @@ int status(HelperClient& client)
         std::cout << displayText(*word) << std::endl;
     const std::optional<PassSummary> summary = readPassSummary();
     printLastPass(summary);
-    std::cout << trashStatusText(findTrashFolders(), trashlimit::limitPercent(Preferences::forAppID(client.appID())), summary)
+    std::cout << trashStatusText(findTrashFolders(), Settings::forAppID(client.appID()).limit(), summary)
               << std::flush;
     return word ? kExitSuccess : kExitNoHelper;
 }

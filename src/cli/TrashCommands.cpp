@@ -7,6 +7,7 @@
 #include "DisplayText.h"
 #include "MyExtensions.h"
 #include "Removal.h"
+#include "Settings.h"
 #include "TrashDiscovery.h"
 #include "Translation.h"
 
@@ -213,7 +214,7 @@ std::vector<ArchiveEntry> archivesOfOriginals(const std::vector<std::string>& or
 
 } // namespace
 
-int runList(const Invocation& invocation)
+int runList(const Invocation& invocation, const Context& context)
 {
     bool failed = false;
     std::vector<ArchiveEntry> entries;
@@ -225,7 +226,9 @@ int runList(const Invocation& invocation)
         every.all = true;
         entries = chooseArchives(invocation.archives, every, failed);
     }
-    std::cout << (invocation.json ? formatJson(entries) : formatText(entries, invocation.archiveNames)) << std::flush;
+    const Settings settings = Settings::forAppID(context.appID);
+    std::cout << (invocation.json ? formatJson(entries, settings) : formatText(entries, settings, invocation.archiveNames))
+              << std::flush;
     return failed ? kExitFailure : kExitSuccess;
 }
 

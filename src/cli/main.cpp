@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     const Context context {resources, appIDForFolder(resources)};
     switch (*invocation.command) {
     case Command::List:
-        return runList(invocation);
+        return runList(invocation, context);
     case Command::Extract:
         return runExtract(invocation, context);
     case Command::Restore:

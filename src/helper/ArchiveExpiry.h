@@ -1,9 +1,9 @@
 #pragma once
 // Expiry: archives trashed longer ago than the configured age are removed
-// during passes.
+// during passes, by the one rule of Settings::expiresAt.
 
-#include <chrono>
-#include <optional>
+#include "ClockTime.h"
+
 #include <string>
 
 namespace brellow {
@@ -11,25 +11,23 @@ namespace brellow {
 class PassProgress;
 class ReportedRemoval;
 struct PassSummary;
+struct Settings;
 
 class ArchiveExpiry {
 public:
-    using Clock = std::chrono::system_clock;
+    using Clock = brellow::Clock;
 
-    // The settings are read from appID's domain.
-    ArchiveExpiry(std::string appID, PassSummary& summary, PassProgress& progress, ReportedRemoval& removal);
+    ArchiveExpiry(PassSummary& summary, PassProgress& progress, ReportedRemoval& removal);
     ArchiveExpiry(const ArchiveExpiry&) = delete;
     ArchiveExpiry& operator=(const ArchiveExpiry&) = delete;
 
-    // Archives trashed before this moment expire; nothing when none does.
-    std::optional<Clock::time_point> getRemovalDate();
-    // The same, counted back from a given moment.
-    std::optional<Clock::time_point> getRemovalDate(Clock::time_point now);
-    // Removes the archive when it was trashed before forDate.
-    void removeArchive(const std::string& archivePath, std::optional<Clock::time_point> forDate);
+    // Whether the archive (or any entry of a Trash folder) has expired by now:
+    // its expiry moment, counted from when it was trashed, is at or before now.
+    static bool hasExpired(const std::string& archivePath, const Settings& settings, Clock::time_point now);
+    // Removes the archive, as the settings say, when it has expired by now.
+    void removeArchive(const std::string& archivePath, const Settings& settings, Clock::time_point now);
 
 private:
-    std::string mAppID;
     PassSummary& mSummary;
     PassProgress& mProgress;
     ReportedRemoval& mRemoval;

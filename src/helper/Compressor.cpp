@@ -8,8 +8,6 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassLock.h"
-#include "Preferences.h"
-#include "SettingsKeys.h"
 #include "TrashDiscovery.h"
 
 #include <sys/stat.h>
@@ -43,10 +41,10 @@ Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::
     , mRemoval(mAppID, programFolder + "/srm")
     , mProgress(runLoop, poster)
     , mReportedRemoval(poster, mRemoval)
-    , mPacker(archiverIn(programFolder), mAppID, mUserDidCancel, mSummary, mProgress, mReportedRemoval)
-    , mExpiry(mAppID, mSummary, mProgress, mReportedRemoval)
+    , mPacker(archiverIn(programFolder), mUserDidCancel, mSummary, mProgress, mReportedRemoval)
+    , mExpiry(mSummary, mProgress, mReportedRemoval)
     , mRecovery(mPacker, mReportedRemoval)
-    , mLimit(mAppID, mUserDidCancel, mSummary, mProgress, mReportedRemoval)
+    , mLimit(mUserDidCancel, mSummary, mProgress, mReportedRemoval)
 {
 }
 
@@ -57,27 +55,15 @@ void Compressor::setRemovalRunner(Removal::ToolRunner runner)
 
 double Compressor::getTimerSeconds()
 {
-    auto& store = Preferences::forAppID(mAppID);
-    const auto autoRun = store.copyAppValue(keys::kAutoRun);
-    if (!autoRun || !autoRun->isBoolean() || !autoRun->boolean)
-        return 0;
+    return Settings::forAppID(mAppID).timerSeconds();
+}
 
-    double count = 1;
-    if (const auto every = store.copyAppValue(keys::kRunEvery))
-        count = every->isNumber() ? every->number : 0;
-    if (count == 0)
-        return 0;
-
-    const auto period = store.copyAppValue(keys::kRunPeriod);
-    if (!period)
-        return count * 60.0 * 60.0;
-    if (!period->isString())
-        return 0;
-    if (period->string.starts_with("Minute"))
-        return count * 60.0;
-    if (period->string.starts_with("Hour"))
-        return count * 60.0 * 60.0;
-    return 0;
+Settings Compressor::passSettings()
+{
+    Settings settings = Settings::forAppID(mAppID);
+    for (const std::string& problem : settings.problems)
+        logLine(problem);
+    return settings;
 }
 
 void Compressor::startTimer()
@@ -240,19 +226,21 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
                                      [] { logLine("Waiting for another compaction pass to finish"); });
     if (!locked)
         return;
+    // One snapshot of the settings for the whole pass.
+    const Settings settings = passSettings();
     mSummary = PassSummary {};
     mSummary.started = summaryTimestamp(std::time(nullptr));
     mPacker.loadRemainders();
-    mRecovery.finishInterruptedRemoval();
-    beginProgress(trashPaths);
+    mRecovery.finishInterruptedRemoval(settings);
+    beginProgress(trashPaths, settings);
     for (const auto& trashPath : trashPaths) {
-        mRecovery.clearLeftovers(trashPath);
-        compressThisTrash(trashPath);
+        mRecovery.clearLeftovers(trashPath, settings);
+        compressThisTrash(trashPath, settings);
         if (cancelled())
             break;
     }
     if (!cancelled())
-        mLimit.keepWithinLimit(trashPaths);
+        mLimit.keepWithinLimit(trashPaths, settings);
     mProgress.end();
     mPacker.saveRemainders();
     writeSummary();
@@ -260,9 +248,12 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
 
 void Compressor::compressThisTrash(const std::string& trashPath)
 {
-    const auto removalDate = mExpiry.getRemovalDate();
-    const std::string format = mPacker.archiveFormat();
+    compressThisTrash(trashPath, passSettings());
+}
 
+void Compressor::compressThisTrash(const std::string& trashPath, const Settings& settings)
+{
+    const auto now = Clock::now();
     const auto names = folderEntryNames(trashPath);
     if (!names)
         return;
@@ -270,7 +261,7 @@ void Compressor::compressThisTrash(const std::string& trashPath)
     std::vector<std::string> entries;
     for (const auto& name : *names) {
         if (isArchiveName(name))
-            mExpiry.removeArchive(trashPath + "/" + name, removalDate);
+            mExpiry.removeArchive(trashPath + "/" + name, settings, now);
         else if (name[0] != '.')
             entries.push_back(name);
         if (cancelled())
@@ -278,12 +269,12 @@ void Compressor::compressThisTrash(const std::string& trashPath)
     }
     // Entries still being written that settle soon: a pass asked for right
     // after trashing packs them once they have settled.
-    ItemPacker::Unsettled unsettled = mPacker.packEntries(trashPath, entries, format);
+    ItemPacker::Unsettled unsettled = mPacker.packEntries(trashPath, entries, settings);
     if (unsettled.names.empty() || cancelled())
         return;
     mPacker.waitUntilSettled(unsettled.settledAtNs);
     if (!cancelled())
-        mPacker.packEntries(trashPath, unsettled.names, format, ItemPacker::Look::Again);
+        mPacker.packEntries(trashPath, unsettled.names, settings, ItemPacker::Look::Again);
 }
 
 void Compressor::writeSummary()
@@ -294,10 +285,10 @@ void Compressor::writeSummary()
         logLine("Cannot write the last pass's summary " + escapedString(passSummaryPath().string()));
 }
 
-void Compressor::beginProgress(const std::vector<std::string>& trashPaths)
+void Compressor::beginProgress(const std::vector<std::string>& trashPaths, const Settings& settings)
 {
     mProgress.begin();
-    const PassWork work = countPassWork(trashPaths, mExpiry.getRemovalDate());
+    const PassWork work = countPassWork(trashPaths, settings, Clock::now());
     mProgress.setTotal(progress::kPack, work.items);
     mProgress.setTotal(progress::kExpire, work.oldArchives);
 }

@@ -15,6 +15,7 @@
 #include "Removal.h"
 #include "ReportedRemoval.h"
 #include "RunLoop.h"
+#include "Settings.h"
 
 #include <atomic>
 #include <chrono>
@@ -83,9 +84,14 @@ public:
     // pending (false then, and nothing is posted). For the tests.
     bool runPassNow(PassRequest request);
 
-    // The work of one Trash folder: archives go to expiry, other entries
-    // (but hidden ones) to the packer, committed in batches.
+    // The work of one Trash folder as the pass's settings say: archives go to
+    // expiry, other entries (but hidden ones) to the packer, committed in
+    // batches. Without settings given, a snapshot of those stored now.
     void compressThisTrash(const std::string& trashPath);
+    void compressThisTrash(const std::string& trashPath, const Settings& settings);
+    // The settings as stored now, for one pass: what cannot be used as
+    // stored is logged once.
+    Settings passSettings();
 
     // What the last pass did (read it once the pass has ended).
     const PassSummary& lastPassSummary() const { return mSummary; }
@@ -119,7 +125,7 @@ private:
     void runPass(const std::vector<std::string>& trashPaths);
     bool cancelled() const { return mUserDidCancel.load(); }
     void writeSummary();
-    void beginProgress(const std::vector<std::string>& trashPaths);
+    void beginProgress(const std::vector<std::string>& trashPaths, const Settings& settings);
 
     NotificationPoster& mNC;
     RunLoop& mRunLoop;

@@ -1,5 +1,6 @@
 #include "EntrySnapshot.h"
 
+#include "ClockTime.h"
 #include "FileKind.h"
 #include "TreeWalk.h"
 
@@ -93,8 +94,7 @@ private:
         ++mSnapshot.nodes;
         if (!S_ISDIR(info.st_mode))
             mSnapshot.apparentSize += static_cast<std::uint64_t>(info.st_size);
-        const std::int64_t modified =
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+        const std::int64_t modified = nanosecondsSinceEpoch(info.st_mtim);
         // A time in the future (a camera's wrong clock, a copied file) says
         // nothing about writing going on now.
         if (modified <= mNowNs)

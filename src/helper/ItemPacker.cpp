@@ -22,11 +22,10 @@
 #include "MyExtensions.h"
 #include "PassProgress.h"
 #include "PassSummary.h"
-#include "Preferences.h"
 #include "RemovalJournal.h"
 #include "ReportedRemoval.h"
 #include "RenameNoReplace.h"
-#include "SettingsKeys.h"
+#include "Settings.h"
 #include "StateFiles.h"
 #include "TrashInfo.h"
 
@@ -70,10 +69,9 @@ bool existsNoFollow(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-ItemPacker::ItemPacker(std::string pathTo7zip, std::string appID, const std::atomic<bool>& cancelled,
+ItemPacker::ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelled,
                        PassSummary& summary, PassProgress& progress, ReportedRemoval& removal)
     : mPathTo7zip(std::move(pathTo7zip))
-    , mAppID(std::move(appID))
     , mCancelled(cancelled)
     , mSummary(summary)
     , mProgress(progress)
@@ -160,29 +158,15 @@ void ItemPacker::saveRemainders()
         statefiles::write(kRemaindersName, text);
 }
 
-std::string ItemPacker::archiveFormat()
-{
-    std::string format = "zip";
-    const auto stored = Preferences::forAppID(mAppID).copyAppValue(keys::kArchiveFormat);
-    // The format is also the archive's extension, and only zip and 7z
-    // archives are left alone by the next pass: any other would be packed
-    // again at every pass.
-    if (stored && stored->isString() && stored->string == "7z")
-        format = "7z";
-    else if (stored && stored->isString() && stored->string != "zip")
-        logLine("Unknown archive format " + escapedString(stored->string) + "; zip is used");
-    return format;
-}
-
 ItemPacker::Unsettled ItemPacker::packEntries(const std::string& folder, const std::vector<std::string>& entryNames,
-                                              const std::string& format, Look look)
+                                              const Settings& settings, Look look)
 {
     Unsettled unsettled;
     std::vector<Job> jobs;
     for (const auto& name : entryNames) {
         if (cancelled())
             break;
-        Prepared prepared = prepareEntry(folder, name, format, look);
+        Prepared prepared = prepareEntry(folder, name, settings, look);
         if (prepared.job)
             jobs.push_back(std::move(*prepared.job));
         if (prepared.settlesAt) {
@@ -193,19 +177,19 @@ ItemPacker::Unsettled ItemPacker::packEntries(const std::string& folder, const s
     // The largest first, so that the pass does not end waiting for one big item.
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Job& a, const Job& b) { return a.before.apparentSize > b.before.apparentSize; });
-    runJobs(jobs, format, look);
+    runJobs(jobs, settings, look);
     // What was packed is committed, also after a cancel.
-    commitBatch();
+    commitBatch(settings);
     closeWorkFolder();
     return unsettled;
 }
 
 ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const std::string& entryName,
-                                              const std::string& format, Look look)
+                                              const Settings& settings, Look look)
 {
     const std::string entryPath = folder + "/" + entryName;
     const std::string shown = escapedString(entryPath);
-    const std::string extension = mPathTo7zip == kZipTool ? "zip" : format;
+    const std::string extension = mPathTo7zip == kZipTool ? "zip" : formatName(settings.archiveFormat);
     // An entry that gets an archiver is counted in the progress as it starts.
     const auto left = [&]() -> Prepared {
         if (look == Look::First)
@@ -261,12 +245,13 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
         ++mSummary.failed;
         return left();
     }
-    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath)}, std::nullopt};
+    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath, settings)}, std::nullopt};
 }
 
-void ItemPacker::runJobs(const std::vector<Job>& jobs, const std::string& format, Look look)
+void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings, Look look)
 {
-    const unsigned archivers = archiverCount();
+    const std::string format = formatName(settings.archiveFormat);
+    const unsigned archivers = archiverCount(settings);
     // 7z's compression takes memory per thread: one each when several run.
     const bool oneThread = archivers > 1 && jobs.size() > 1;
     ItemPackerQueue queue(jobs.size(), archivers, [&](std::size_t index) -> std::optional<ExitStatus> {
@@ -284,7 +269,7 @@ void ItemPacker::runJobs(const std::vector<Job>& jobs, const std::string& format
         if (cancelled())
             queue.stop();
         if (mBatch.full() || cancelled())
-            commitBatch();
+            commitBatch(settings);
     }
 }
 
@@ -309,7 +294,7 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
     mBatch.add({job.entryPath, job.workArchive, job.extension, job.before, written.size, written.inode});
 }
 
-unsigned ItemPacker::archiverCount()
+unsigned ItemPacker::archiverCount(const Settings& settings)
 {
     cpu_set_t processors;
     CPU_ZERO(&processors);
@@ -317,15 +302,7 @@ unsigned ItemPacker::archiverCount()
                          ? static_cast<unsigned>(CPU_COUNT(&processors))
                          : 1;
     count = std::max(count, 1u);
-    const auto stored = Preferences::forAppID(mAppID).copyAppValue(keys::kArchivers);
-    if (!stored)
-        return count;
-    if (!stored->isNumber() || stored->number < 1) {
-        logLine(std::string("The number of archivers ") + keys::kArchivers +
-                " is not a whole number from 1; one for each processor runs");
-        return count;
-    }
-    return std::min(static_cast<unsigned>(stored->number), count);
+    return settings.archivers ? std::min<unsigned>(*settings.archivers, count) : count;
 }
 
 void ItemPacker::waitUntilSettled(std::int64_t settledAtNs)
@@ -432,7 +409,7 @@ void ItemPacker::setCommitSteps(CommitSteps steps)
     mSteps = std::move(steps);
 }
 
-void ItemPacker::commitBatch()
+void ItemPacker::commitBatch(const Settings& settings)
 {
     std::vector<Placed> placed;
     for (auto& item : mBatch.take()) {
@@ -462,7 +439,7 @@ void ItemPacker::commitBatch()
     }
     mRemoval.during([&] {
         for (const auto& item : placed)
-            removeUnlessChanged(item);
+            removeUnlessChanged(item, settings);
     });
     removaljournal::end();
 }
@@ -499,7 +476,7 @@ void ItemPacker::takeBackArchive(const Placed& placed)
     trashinfo::removeArchiveInfo(placed.archivePath);
 }
 
-void ItemPacker::removeUnlessChanged(const Placed& placed)
+void ItemPacker::removeUnlessChanged(const Placed& placed, const Settings& settings)
 {
     const PassBatch::Packed& item = placed.packed;
     // Looked at again after the sync, which may have taken seconds: what was
@@ -511,7 +488,7 @@ void ItemPacker::removeUnlessChanged(const Placed& placed)
         takeBackArchive(placed);
         return;
     }
-    countPacked({item.before.apparentSize, item.archiveSize}, removeEntryAfterPacking(item.entryPath));
+    countPacked({item.before.apparentSize, item.archiveSize}, removeEntryAfterPacking(item.entryPath, settings));
 }
 
 void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
@@ -525,9 +502,9 @@ void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
     mSummary.bytesArchives += sizes.archive;
 }
 
-bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath)
+bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath, const Settings& settings)
 {
-    mRemoval.removePath(entryPath);
+    mRemoval.removePath(entryPath, settings);
     // Nearly always gone: one look says so without a walk.
     if (!existsNoFollow(entryPath))
         return true;
@@ -551,10 +528,9 @@ void ItemPacker::terminateArchiver()
         task->terminate();
 }
 
-bool ItemPacker::storesAsIs(const std::string& entryPath)
+bool ItemPacker::storesAsIs(const std::string& entryPath, const Settings& settings)
 {
-    const auto store = Preferences::forAppID(mAppID).copyAppValue(keys::kStoreCompressed);
-    return store && store->isBoolean() && store->boolean && holdsOnlyCompressedFiles(entryPath);
+    return settings.storeCompressed && holdsOnlyCompressedFiles(entryPath);
 }
 
 std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder, const std::string& extension)

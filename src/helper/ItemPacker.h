@@ -27,6 +27,7 @@ namespace brellow {
 class PassProgress;
 class ReportedRemoval;
 struct PassSummary;
+struct Settings;
 
 // Whether anything is at path (a link counts as itself, a path that cannot be
 // looked at counts as taken).
@@ -47,20 +48,20 @@ struct CommitSteps {
 
 class ItemPacker {
 public:
-    // pathTo7zip is the archiver (7za, or zip when it is /usr/bin/zip); the
-    // settings are read from appID's domain; cancelled is the pass's cancel flag.
-    ItemPacker(std::string pathTo7zip, std::string appID, const std::atomic<bool>& cancelled, PassSummary& summary,
+    // pathTo7zip is the archiver (7za, or zip when it is /usr/bin/zip);
+    // cancelled is the pass's cancel flag.
+    ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelled, PassSummary& summary,
                PassProgress& progress, ReportedRemoval& removal);
     ItemPacker(const ItemPacker&) = delete;
     ItemPacker& operator=(const ItemPacker&) = delete;
 
     const std::string& pathTo7zip() const { return mPathTo7zip; }
 
-    // The archive format of the settings: "zip" or "7z".
-    std::string archiveFormat();
-    // Packs entries of a Trash folder, up to archiverCount() at once, the
-    // largest first, each into the folder's work folder, and commits them in
-    // batches; an entry that cannot be packed now is counted and left. At the
+    // Packs entries of a Trash folder as the pass's settings say (format,
+    // already-compressed files, how many archivers at once, removal), up to
+    // archiverCount() at once, the largest first, each into the folder's work
+    // folder, and commits them in batches; an entry that cannot be packed now
+    // is counted and left. At the
     // first look an entry still being written that settles within
     // kLongestSettleWait is neither counted nor left: it is named in the
     // answer, with the moment the last of them settles (nanoseconds since the
@@ -71,22 +72,22 @@ public:
         std::int64_t settledAtNs = 0;
     };
     Unsettled packEntries(const std::string& folder, const std::vector<std::string>& entryNames,
-                          const std::string& format, Look look = Look::First);
+                          const Settings& settings, Look look = Look::First);
     static constexpr std::chrono::seconds kLongestSettleWait {3};
     // Waits until the moment given, or a cancel.
     void waitUntilSettled(std::int64_t settledAtNs);
     // How many archivers run at once: the processors this process may use,
     // or fewer when the settings say so.
-    unsigned archiverCount();
+    static unsigned archiverCount(const Settings& settings);
     // Makes the batch's archives durable, notes its removals, removes its
     // entries and drops the note. When one step fails every entry is kept and
     // the archives the batch placed are taken back, so that the next pass
     // packs each entry once; an entry that changed since it was packed is
     // kept and its archive taken back too.
-    void commitBatch();
+    void commitBatch(const Settings& settings);
     void setCommitSteps(CommitSteps steps);
     // False when something of the entry is left after its removal.
-    bool removeEntryAfterPacking(const std::string& entryPath);
+    bool removeEntryAfterPacking(const std::string& entryPath, const Settings& settings);
     // Ends every running archiver (from any thread).
     void terminateArchiver();
 
@@ -128,9 +129,9 @@ private:
         std::optional<Job> job;
         std::optional<std::int64_t> settlesAt;
     };
-    Prepared prepareEntry(const std::string& folder, const std::string& entryName, const std::string& format,
+    Prepared prepareEntry(const std::string& folder, const std::string& entryName, const Settings& settings,
                           Look look);
-    void runJobs(const std::vector<Job>& jobs, const std::string& format, Look look);
+    void runJobs(const std::vector<Job>& jobs, const Settings& settings, Look look);
     // Adds a job whose archiver ended to the batch, or counts it as failed.
     void finishJob(const Job& job, const std::optional<ExitStatus>& status);
     bool cancelled() const { return mCancelled.load(); }
@@ -158,17 +159,16 @@ private:
     void keepBatch(const std::vector<Placed>& placed, const std::string& reason);
     // Removes the entry once it is found as it was packed; else keeps it and
     // takes its archive back.
-    void removeUnlessChanged(const Placed& placed);
+    void removeUnlessChanged(const Placed& placed, const Settings& settings);
     // The path for the next archive in the batch's work folder in folder
     // (made on first use); nothing, with errno set, when it cannot be made.
     std::optional<std::string> newWorkArchive(const std::string& folder, const std::string& extension);
     void discardWorkArchive(const std::string& workArchive);
     // Removes the batch's work folder once its archives are placed or discarded.
     void closeWorkFolder();
-    bool storesAsIs(const std::string& entryPath);
+    static bool storesAsIs(const std::string& entryPath, const Settings& settings);
 
     std::string mPathTo7zip;
-    std::string mAppID;
     const std::atomic<bool>& mCancelled;
     PassSummary& mSummary;
     PassProgress& mProgress;

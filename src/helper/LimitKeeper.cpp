@@ -4,9 +4,9 @@
 #include "MyExtensions.h"
 #include "PassProgress.h"
 #include "PassSummary.h"
-#include "Preferences.h"
 #include "ProgressReport.h"
 #include "ReportedRemoval.h"
+#include "Settings.h"
 #include "TrashLimit.h"
 
 #include <sys/stat.h>
@@ -16,19 +16,18 @@
 
 namespace brellow {
 
-LimitKeeper::LimitKeeper(std::string appID, const std::atomic<bool>& cancelled, PassSummary& summary,
-                         PassProgress& progress, ReportedRemoval& removal)
-    : mAppID(std::move(appID))
-    , mCancelled(cancelled)
+LimitKeeper::LimitKeeper(const std::atomic<bool>& cancelled, PassSummary& summary, PassProgress& progress,
+                         ReportedRemoval& removal)
+    : mCancelled(cancelled)
     , mSummary(summary)
     , mProgress(progress)
     , mRemoval(removal)
 {
 }
 
-void LimitKeeper::keepWithinLimit(const std::vector<std::string>& trashPaths)
+void LimitKeeper::keepWithinLimit(const std::vector<std::string>& trashPaths, const Settings& settings)
 {
-    const auto percent = trashlimit::limitPercent(Preferences::forAppID(mAppID));
+    const auto percent = settings.limit();
     if (!percent)
         return;
     const auto now = trashlimit::Clock::now();
@@ -46,7 +45,7 @@ void LimitKeeper::keepWithinLimit(const std::vector<std::string>& trashPaths)
             if (cancelled())
                 return;
             mProgress.step(progress::kLimit, archive);
-            mRemoval.removeReportingProgress(archive);
+            mRemoval.removeReportingProgress(archive, settings);
             struct stat info {};
             if (::lstat(archive.c_str(), &info) != 0 && errno == ENOENT) {
                 logLine("Removed archive named: " + escapedString(archive) + within);

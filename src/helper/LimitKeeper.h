@@ -11,21 +11,23 @@ namespace brellow {
 class PassProgress;
 class ReportedRemoval;
 struct PassSummary;
+struct Settings;
 
 class LimitKeeper {
 public:
-    // The settings are read from appID's domain; cancelled is the pass's cancel flag.
-    LimitKeeper(std::string appID, const std::atomic<bool>& cancelled, PassSummary& summary, PassProgress& progress,
+    // cancelled is the pass's cancel flag.
+    LimitKeeper(const std::atomic<bool>& cancelled, PassSummary& summary, PassProgress& progress,
                 ReportedRemoval& removal);
     LimitKeeper(const LimitKeeper&) = delete;
     LimitKeeper& operator=(const LimitKeeper&) = delete;
 
-    void keepWithinLimit(const std::vector<std::string>& trashPaths);
+    // Keeps each folder within the limit of the pass's settings, removing as
+    // they say; nothing while the limit is off.
+    void keepWithinLimit(const std::vector<std::string>& trashPaths, const Settings& settings);
 
 private:
     bool cancelled() const { return mCancelled.load(); }
 
-    std::string mAppID;
     const std::atomic<bool>& mCancelled;
     PassSummary& mSummary;
     PassProgress& mProgress;

@@ -1,10 +1,10 @@
 #include "PassProgress.h"
 
+#include "ArchiveExpiry.h"
 #include "ControlNotifications.h"
 #include "FolderListing.h"
 #include "MyExtensions.h"
 #include "RunLoop.h"
-#include "TrashLimit.h"
 
 namespace brellow {
 
@@ -77,15 +77,14 @@ void PassProgress::send(const std::string& text, Clock::time_point now)
     mNC.post(notify::kDProgress, text);
 }
 
-PassWork countPassWork(const std::vector<std::string>& trashPaths,
-                       std::optional<std::chrono::system_clock::time_point> removalDate)
+PassWork countPassWork(const std::vector<std::string>& trashPaths, const Settings& settings,
+                       std::chrono::system_clock::time_point now)
 {
     PassWork work;
     for (const std::string& folder : trashPaths) {
         for (const std::string& name : folderEntryNames(folder).value_or(std::vector<std::string> {})) {
             if (isArchiveName(name)) {
-                const auto trashed = removalDate ? trashlimit::trashedAt(folder + "/" + name) : std::nullopt;
-                work.oldArchives += trashed && *trashed < *removalDate;
+                work.oldArchives += ArchiveExpiry::hasExpired(folder + "/" + name, settings, now);
             } else if (name[0] != '.') {
                 ++work.items;
             }

@@ -19,6 +19,8 @@
 
 namespace brellow {
 
+struct Settings;
+
 class NotificationPoster;
 class RunLoop;
 
@@ -64,7 +66,7 @@ struct PassWork {
     std::uint64_t items = 0;
     std::uint64_t oldArchives = 0;
 };
-PassWork countPassWork(const std::vector<std::string>& trashPaths,
-                       std::optional<std::chrono::system_clock::time_point> removalDate);
+PassWork countPassWork(const std::vector<std::string>& trashPaths, const Settings& settings,
+                       std::chrono::system_clock::time_point now);
 
 } // namespace brellow

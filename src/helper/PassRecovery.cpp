@@ -20,7 +20,7 @@ PassRecovery::PassRecovery(ItemPacker& packer, ReportedRemoval& removal)
 {
 }
 
-void PassRecovery::finishInterruptedRemoval()
+void PassRecovery::finishInterruptedRemoval(const Settings& settings)
 {
     const auto removals = removaljournal::pending();
     for (const auto& removal : removals) {
@@ -31,7 +31,7 @@ void PassRecovery::finishInterruptedRemoval()
             continue;
         if (existsNoFollow(removal.entryPath)) {
             logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal.entryPath));
-            mRemoval.during([&] { mPacker.removeEntryAfterPacking(removal.entryPath); });
+            mRemoval.during([&] { mPacker.removeEntryAfterPacking(removal.entryPath, settings); });
         } else {
             // The removal itself had ended before the kill: only its trash
             // info, which follows the item, is left to take away.
@@ -42,7 +42,7 @@ void PassRecovery::finishInterruptedRemoval()
     removaljournal::end();
 }
 
-void PassRecovery::clearLeftovers(const std::string& trashPath)
+void PassRecovery::clearLeftovers(const std::string& trashPath, const Settings& settings)
 {
     for (const std::string& name : folderEntryNames(trashPath).value_or(std::vector<std::string> {})) {
         const std::string path = trashPath + "/" + name;
@@ -50,7 +50,7 @@ void PassRecovery::clearLeftovers(const std::string& trashPath)
             logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));
         // A file of an item that was packed and was being removed securely.
         if (isSecureRemovalName(name))
-            mRemoval.removeReportingProgress(path);
+            mRemoval.removeReportingProgress(path, settings);
     }
     const auto notAfter = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - kOrphanInfoAge);
     trashinfo::removeLeftovers(trashPath, notAfter, [](const std::string& infoPath) {

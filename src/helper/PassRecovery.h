@@ -11,6 +11,7 @@ namespace brellow {
 
 class ItemPacker;
 class ReportedRemoval;
+struct Settings;
 
 class PassRecovery {
 public:
@@ -21,12 +22,13 @@ public:
     PassRecovery(const PassRecovery&) = delete;
     PassRecovery& operator=(const PassRecovery&) = delete;
 
-    // Finishes the removals that an interrupted pass had noted, then drops
-    // the note.
-    void finishInterruptedRemoval();
+    // Finishes the removals that an interrupted pass had noted, as the
+    // pass's settings say, then drops the note.
+    void finishInterruptedRemoval(const Settings& settings);
     // Clears what an interrupted pass left in a Trash folder: its temporary
-    // archives, and trash info whose item is gone (unless written recently).
-    void clearLeftovers(const std::string& trashPath);
+    // archives, the files of a secure removal (removed as the settings say),
+    // and trash info whose item is gone (unless written recently).
+    void clearLeftovers(const std::string& trashPath, const Settings& settings);
 
 private:
     ItemPacker& mPacker;

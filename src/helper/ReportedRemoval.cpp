@@ -11,16 +11,16 @@ ReportedRemoval::ReportedRemoval(NotificationPoster& poster, const Removal& remo
 {
 }
 
-std::optional<ExitStatus> ReportedRemoval::removeReportingProgress(const std::string& path)
+std::optional<ExitStatus> ReportedRemoval::removeReportingProgress(const std::string& path, const Settings& settings)
 {
     std::optional<ExitStatus> outcome;
-    during([&] { outcome = mRemoval.removePath(path); });
+    during([&] { outcome = mRemoval.removePath(path, settings); });
     return outcome;
 }
 
-std::optional<ExitStatus> ReportedRemoval::removePath(const std::string& path)
+std::optional<ExitStatus> ReportedRemoval::removePath(const std::string& path, const Settings& settings)
 {
-    return mRemoval.removePath(path);
+    return mRemoval.removePath(path, settings);
 }
 
 void ReportedRemoval::during(const std::function<void()>& removals)

@@ -4,8 +4,8 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassSummary.h"
-#include "Preferences.h"
 #include "RestoredArchive.h"
+#include "Settings.h"
 #include "SettingsKeys.h"
 #include "TrashDiscovery.h"
 #include "TrashInfo.h"
@@ -236,8 +236,7 @@ void RestoreWatcher::addToSummary(const std::vector<std::string>& names)
 
 bool RestoreWatcher::enabled()
 {
-    const auto value = Preferences::forAppID(mAppID).copyAppValue(keys::kUnpackRestored);
-    return !value || !value->isBoolean() || value->boolean;
+    return Settings::forAppID(mAppID).unpackRestored;
 }
 
 void RestoreWatcher::save(bool synced)

@@ -15,6 +15,7 @@
 #include "ControlNotifications.h"
 #include "DetachedProcess.h"
 #include "Preferences.h"
+#include "Settings.h"
 #include "ProcessList.h"
 #include "Removal.h"
 #include "Version.h"
@@ -127,7 +128,8 @@ public:
     void popupbuttonClicked(QObject* sender);
     void archiveformatClicked(QObject* sender);
     void radiobuttonClicked(QObject* sender);
-    void showSecureDeleteInfo();
+    // The level buttons show the overwrite level (one of the three on).
+    void showSecureDeleteInfo(SecureLevel level);
 
     // --- Login items ---------------------------------------------------------
     void addToUsersLoginItems();
@@ -298,11 +300,6 @@ private:
     QRadioButton* m1Random = nullptr;
     QRadioButton* m7DoD = nullptr;
     QRadioButton* m35Gutmann = nullptr;
-    // The three overwrite levels as last read (as stored, of whatever kind) or
-    // chosen; nothing for a key the store did not hold.
-    std::optional<PrefValue> m1RandomStored;
-    std::optional<PrefValue> m7DoDStored;
-    std::optional<PrefValue> m35GutmannStored;
     QTableView* mTrashTableView = nullptr;
     QPushButton* mDeleteButton = nullptr;
     QPushButton* mSecureDeleteButton = nullptr;

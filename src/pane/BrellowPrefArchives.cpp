@@ -10,12 +10,12 @@
 
 #include "ArchiveUnpacking.h"
 #include "ArchiveWorker.h"
-#include "ExpiryAge.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PlainText.h"
 #include "PaneControls.h"
 #include "Removal.h"
+#include "Settings.h"
 #include "TrashDiscovery.h"
 #include "TrashInfo.h"
 #include "TrashItems.h"
@@ -411,7 +411,7 @@ void BrellowPref::showArchiveList(std::vector<TrashItem> items)
         const std::vector<std::string> selected = selectedArchives();
         const QModelIndex current = mTrashTableView->currentIndex();
         const std::string currentPath = current.isValid() ? mTrashTableModel->itemAt(current.row())->path : std::string();
-        const std::optional<ExpiryAge> age = expiryAgeFromSettings(store());
+        const std::optional<ExpiryAge> age = Settings::read(store()).expiryAge();
         mTrashTableModel->setExpiryAge(age);
         mTrashTableView->setColumnHidden(TrashTableModel::Expires, !age.has_value());
         mTrashTableModel->setItems(std::move(items));

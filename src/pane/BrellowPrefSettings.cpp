@@ -1,12 +1,12 @@
 // The settings controls: showing the stored values when the pane is shown, and
 // storing each change at once, flushed and announced before the action returns.
+// Both go through Settings, so the controls show what the helper reads.
 
 #include "BrellowPref.h"
 
 #include "NotificationCenter.h"
 #include "PaneControls.h"
 #include "SettingsKeys.h"
-#include "TrashLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,87 +14,36 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include <algorithm>
-
 namespace brellow {
 
 namespace {
 
-// A stored boolean, number or string; nothing for a missing key or another kind.
-std::optional<PrefValue> valueOfKind(Preferences& store, const char* key, PrefValue::Kind kind)
-{
-    auto value = store.copyAppValue(key);
-    if (value && value->kind != kind)
-        return PrefValue{};  // Kind::Other: leave the control unchanged
-    return value;
-}
-
-void showBoolean(Preferences& store, const char* key, QCheckBox* box)
+void showChecked(QCheckBox* box, bool on)
 {
     const QSignalBlocker quiet(box);
-    const auto value = valueOfKind(store, key, PrefValue::Kind::Boolean);
-    if (!value)
-        box->setChecked(false);
-    else if (value->isBoolean())
-        box->setChecked(value->boolean);
+    box->setChecked(on);
 }
 
 // The text a count box last showed from the store or stored: editing that
 // ends on the same text stores nothing again.
 constexpr const char* kCommittedProperty = "brellowCommitted";
 
-void showNumber(Preferences& store, const char* key, QComboBox* box)
+void showCount(QComboBox* box, std::int32_t count)
 {
-    const auto value = valueOfKind(store, key, PrefValue::Kind::Number);
-    if (!value)
-        setIntValue(box, 1);
-    else if (value->isNumber())
-        setIntValue(box, value->number);
+    setIntValue(box, count);
     box->setProperty(kCommittedProperty, box->currentText());
 }
 
-void showTitle(Preferences& store, const char* key, QComboBox* popUp, const char* missingTitle)
+// A unit the pop-up offers is selected by its title; none is selected for a
+// stored title that names no unit the setting takes.
+void showUnit(QComboBox* popUp, std::optional<TimeUnit> unit)
 {
-    const auto value = valueOfKind(store, key, PrefValue::Kind::String);
-    if (!value) {
-        if (missingTitle)
-            selectItemWithTitle(popUp, QString::fromLatin1(missingTitle));
-    } else if (value->isString()) {
-        selectItemWithTitle(popUp, QString::fromStdString(value->string));
-    }
+    selectItemWithTitle(popUp, unit ? QString::fromLatin1(unitTitle(*unit)) : QString());
 }
 
-// A level button follows its value: off when missing, on or off for a
-// boolean, unchanged for a value of another kind.
-void showLevel(const std::optional<PrefValue>& value, QRadioButton* button)
+std::int32_t shownLimitPercent(const Settings& settings)
 {
-    const QSignalBlocker quiet(button);
-    if (!value)
-        button->setChecked(false);
-    else if (value->isBoolean())
-        button->setChecked(value->boolean);
-}
-
-// The share of the disk: 10 when missing; a value of another kind or out of
-// range is shown as it is stored only when it is a number.
-void showLimitPercent(Preferences& store, QComboBox* box)
-{
-    const auto value = valueOfKind(store, keys::kLimitPercent, PrefValue::Kind::Number);
-    if (!value)
-        setIntValue(box, trashlimit::kDefaultPercent);
-    else if (value->isNumber())
-        setIntValue(box, value->number);
-    box->setProperty(kCommittedProperty, box->currentText());
-}
-
-// Stores the typed share, brought into the range the helper accepts, and
-// shows what was stored.
-void storeLimitPercent(Preferences& store, QComboBox* box)
-{
-    const std::int32_t percent = std::clamp(intValue(box), trashlimit::kMinPercent, trashlimit::kMaxPercent);
-    store.setAppValue(keys::kLimitPercent, PrefValue::fromInt(percent));
-    setIntValue(box, percent);
-    box->setProperty(kCommittedProperty, box->currentText());
+    return settings.limitPercent.value_or(Settings::kDefaultLimitPercent);
 }
 
 bool isOn(const QCheckBox* box)
@@ -111,32 +60,20 @@ Preferences& BrellowPref::store()
 
 void BrellowPref::showStoredValues()
 {
-    Preferences& prefs = store();
-    showBoolean(prefs, keys::kAutoRun, mAutoRunCheckbox);
-    showNumber(prefs, keys::kRunEvery, mRunEveryComboBox);
-    showTitle(prefs, keys::kRunPeriod, mRunPeriodPopUpButton, "Hour(s)");
-    showBoolean(prefs, keys::kAutoDelete, mAutoDeleteCheckbox);
-    showNumber(prefs, keys::kNumberOf, mNumberOfComboBox);
-    showTitle(prefs, keys::kPeriod, mPeriodPopUpButton, "Month(s)");
-    showTitle(prefs, keys::kArchiveFormat, mArchiveFormatPopUpButton, nullptr);
-    showBoolean(prefs, keys::kSecureDelete, mUseSecureDeleteCheckbox);
-    showBoolean(prefs, keys::kLimit, mLimitCheckbox);
-    showLimitPercent(prefs, mLimitPercent);
-    showBoolean(prefs, keys::kStoreCompressed, mStoreCompressedCheckbox);
-
-    m1RandomStored = prefs.copyAppValue(keys::k1Random);
-    m7DoDStored = prefs.copyAppValue(keys::k7DoD);
-    m35GutmannStored = prefs.copyAppValue(keys::k35Gutmann);
-    if (!m1RandomStored && !m7DoDStored && !m35GutmannStored) {
-        m1RandomStored = PrefValue::fromBool(true);
-        m7DoDStored = PrefValue::fromBool(false);
-        m35GutmannStored = PrefValue::fromBool(false);
-    }
-    for (auto* level : {&m1RandomStored, &m7DoDStored, &m35GutmannStored}) {
-        if (!*level)
-            *level = PrefValue::fromBool(false);
-    }
-    showSecureDeleteInfo();
+    const Settings settings = Settings::read(store());
+    showChecked(mAutoRunCheckbox, settings.autoRun);
+    showCount(mRunEveryComboBox, settings.runEvery);
+    showUnit(mRunPeriodPopUpButton, settings.runPeriod);
+    showChecked(mAutoDeleteCheckbox, settings.autoDelete);
+    showCount(mNumberOfComboBox, settings.numberOf);
+    showUnit(mPeriodPopUpButton, settings.period);
+    selectItemWithTitle(mArchiveFormatPopUpButton, QString::fromLatin1(formatName(settings.archiveFormat)));
+    showChecked(mUseSecureDeleteCheckbox, settings.secureDelete);
+    // On only while the limit holds: a share that cannot be used switches it off.
+    showChecked(mLimitCheckbox, settings.limit().has_value());
+    showCount(mLimitPercent, shownLimitPercent(settings));
+    showChecked(mStoreCompressedCheckbox, settings.storeCompressed);
+    showSecureDeleteInfo(settings.secureLevel);
 }
 
 void BrellowPref::checkboxClicked(QObject* sender)
@@ -144,7 +81,7 @@ void BrellowPref::checkboxClicked(QObject* sender)
     Preferences& prefs = store();
     if (sender == mAutoRunCheckbox) {
         const bool on = isOn(mAutoRunCheckbox);
-        prefs.setAppValue(keys::kAutoRun, PrefValue::fromBool(on));
+        Settings::storeSwitch(prefs, keys::kAutoRun, on);
         // The login item follows only a choice that was stored.
         if (!writeAndNotify())
             return;
@@ -155,13 +92,13 @@ void BrellowPref::checkboxClicked(QObject* sender)
         return;
     }
     if (sender == mAutoDeleteCheckbox)
-        prefs.setAppValue(keys::kAutoDelete, PrefValue::fromBool(isOn(mAutoDeleteCheckbox)));
+        Settings::storeSwitch(prefs, keys::kAutoDelete, isOn(mAutoDeleteCheckbox));
     else if (sender == mUseSecureDeleteCheckbox)
-        prefs.setAppValue(keys::kSecureDelete, PrefValue::fromBool(isOn(mUseSecureDeleteCheckbox)));
+        Settings::storeSwitch(prefs, keys::kSecureDelete, isOn(mUseSecureDeleteCheckbox));
     else if (sender == mLimitCheckbox)
-        prefs.setAppValue(keys::kLimit, PrefValue::fromBool(isOn(mLimitCheckbox)));
+        Settings::storeLimit(prefs, isOn(mLimitCheckbox));
     else if (sender == mStoreCompressedCheckbox)
-        prefs.setAppValue(keys::kStoreCompressed, PrefValue::fromBool(isOn(mStoreCompressedCheckbox)));
+        Settings::storeSwitch(prefs, keys::kStoreCompressed, isOn(mStoreCompressedCheckbox));
     writeAndNotify();
     updateDependentControls();
 }
@@ -169,7 +106,8 @@ void BrellowPref::checkboxClicked(QObject* sender)
 void BrellowPref::comboboxClicked(QObject* sender)
 {
     if (sender == mLimitPercent) {
-        storeLimitPercent(store(), mLimitPercent);
+        // Brought into the range the helper accepts, and shown as stored.
+        showCount(mLimitPercent, Settings::storeLimitPercent(store(), intValue(mLimitPercent)));
         writeAndNotify();
         return;
     }
@@ -177,8 +115,7 @@ void BrellowPref::comboboxClicked(QObject* sender)
                      : sender == mRunEveryComboBox ? mRunEveryComboBox
                                                    : nullptr;
     if (box) {
-        store().setAppValue(box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery,
-                            PrefValue::fromInt(intValue(box)));
+        Settings::storeCount(store(), box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery, intValue(box));
         box->setProperty(kCommittedProperty, box->currentText());
     }
     writeAndNotify();
@@ -198,11 +135,11 @@ void BrellowPref::countBoxCommitted(QComboBox* box)
 
 void BrellowPref::showStoredCount(QComboBox* box)
 {
-    if (box == mLimitPercent) {
-        showLimitPercent(store(), box);
-        return;
-    }
-    showNumber(store(), box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery, box);
+    const Settings settings = Settings::read(store());
+    if (box == mLimitPercent)
+        showCount(box, shownLimitPercent(settings));
+    else
+        showCount(box, box == mNumberOfComboBox ? settings.numberOf : settings.runEvery);
 }
 
 void BrellowPref::updateDependentControls()
@@ -221,55 +158,51 @@ void BrellowPref::updateDependentControls()
 
 void BrellowPref::popupbuttonClicked(QObject* sender)
 {
-    if (sender == mRunPeriodPopUpButton) {
-        store().setAppValue(keys::kRunPeriod,
-                            PrefValue::fromString(titleOfSelectedItem(mRunPeriodPopUpButton).toStdString()));
-    } else if (sender == mPeriodPopUpButton) {
-        store().setAppValue(keys::kPeriod, PrefValue::fromString(titleOfSelectedItem(mPeriodPopUpButton).toStdString()));
+    const char* key = sender == mRunPeriodPopUpButton ? keys::kRunPeriod
+                      : sender == mPeriodPopUpButton  ? keys::kPeriod
+                                                      : nullptr;
+    if (key) {
+        const auto unit = unitNamed(titleOfSelectedItem(static_cast<QComboBox*>(sender)).toStdString());
+        if (unit)
+            Settings::storeUnit(store(), key, *unit);
     }
     writeAndNotify();
 }
 
 void BrellowPref::archiveformatClicked(QObject*)
 {
+    const bool sevenZip = titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z");
     // Without the archiver the helper would quietly write zip archives.
-    if (titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z") && !mPathTo7Zip) {
+    if (sevenZip && !mPathTo7Zip) {
         showError(kArchiverMissingText);
-        const auto stored = valueOfKind(store(), keys::kArchiveFormat, PrefValue::Kind::String);
-        selectItemWithTitle(mArchiveFormatPopUpButton, QString::fromStdString(
-                                                           stored && stored->isString() && stored->string != "7z"
-                                                               ? stored->string
-                                                               : std::string("zip")));
+        selectItemWithTitle(mArchiveFormatPopUpButton, QString::fromLatin1(formatName(ArchiveFormat::Zip)));
         return;
     }
-    store().setAppValue(keys::kArchiveFormat,
-                        PrefValue::fromString(titleOfSelectedItem(mArchiveFormatPopUpButton).toStdString()));
+    Settings::storeArchiveFormat(store(), sevenZip ? ArchiveFormat::SevenZip : ArchiveFormat::Zip);
     writeAndNotify();
 }
 
 void BrellowPref::radiobuttonClicked(QObject* sender)
 {
-    const bool first = sender == m1Random;
-    const bool seventh = sender == m7DoD;
-    const bool gutmann = sender == m35Gutmann;
-    if (first || seventh || gutmann) {
-        m1RandomStored = PrefValue::fromBool(first);
-        m7DoDStored = PrefValue::fromBool(seventh);
-        m35GutmannStored = PrefValue::fromBool(gutmann);
-        Preferences& prefs = store();
-        prefs.setAppValue(keys::k1Random, *m1RandomStored);
-        prefs.setAppValue(keys::k7DoD, *m7DoDStored);
-        prefs.setAppValue(keys::k35Gutmann, *m35GutmannStored);
-        showSecureDeleteInfo();
+    const std::optional<SecureLevel> level = sender == m1Random     ? std::optional(SecureLevel::OnePass)
+                                             : sender == m7DoD      ? std::optional(SecureLevel::SevenPasses)
+                                             : sender == m35Gutmann ? std::optional(SecureLevel::ThirtyFivePasses)
+                                                                    : std::nullopt;
+    if (level) {
+        Settings::storeSecureLevel(store(), *level);
+        showSecureDeleteInfo(*level);
     }
     writeAndNotify();
 }
 
-void BrellowPref::showSecureDeleteInfo()
+void BrellowPref::showSecureDeleteInfo(SecureLevel level)
 {
-    showLevel(m1RandomStored, m1Random);
-    showLevel(m7DoDStored, m7DoD);
-    showLevel(m35GutmannStored, m35Gutmann);
+    const std::pair<QRadioButton*, SecureLevel> buttons[] = {
+        {m1Random, SecureLevel::OnePass}, {m7DoD, SecureLevel::SevenPasses}, {m35Gutmann, SecureLevel::ThirtyFivePasses}};
+    for (const auto& [button, shows] : buttons) {
+        const QSignalBlocker quiet(button);
+        button->setChecked(shows == level);
+    }
 }
 
 bool BrellowPref::writeAndNotify()

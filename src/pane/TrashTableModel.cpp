@@ -250,26 +250,6 @@ int TrashTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-std::optional<std::time_t> TrashTableModel::expiryOf(std::time_t agesFrom, const ExpiryAge& age)
-{
-    const QDateTime from = QDateTime::fromSecsSinceEpoch(agesFrom);
-    const qint64 count = age.count;
-    QDateTime until;
-    switch (age.unit) {
-    case ExpiryAge::Unit::Minute: until = from.addSecs(count * 60); break;
-    case ExpiryAge::Unit::Hour: until = from.addSecs(count * 3600); break;
-    case ExpiryAge::Unit::Day: until = from.addDays(count); break;
-    case ExpiryAge::Unit::Week: until = from.addDays(count * 7); break;
-    // Past ten thousand years everything lands beyond the last shown year.
-    case ExpiryAge::Unit::Month: until = from.addMonths(static_cast<int>(std::min<qint64>(count, 120000))); break;
-    case ExpiryAge::Unit::Year: until = from.addYears(static_cast<int>(std::min<qint64>(count, 10000))); break;
-    }
-    // A date past what calendars and clocks count in never comes.
-    if (!until.isValid() || until.date().year() > 9999 || until.toSecsSinceEpoch() <= agesFrom)
-        return std::nullopt;
-    return static_cast<std::time_t>(until.toSecsSinceEpoch());
-}
-
 // Nothing while the age is unknown; the largest number for never.
 std::optional<qint64> TrashTableModel::expiresAt(const TrashItem& item) const
 {
@@ -279,8 +259,8 @@ std::optional<qint64> TrashTableModel::expiresAt(const TrashItem& item) const
     const auto from = item.agesFrom();
     if (!from)
         return std::nullopt;
-    const auto expires = expiryOf(*from, *mExpiryAge);
-    return expires ? qint64(*expires) : kNever;
+    const auto expires = brellow::expiresAt(*mExpiryAge, clockTime(*from));
+    return expires ? qint64(secondsOf(*expires)) : kNever;
 }
 
 QVariant TrashTableModel::display(const Entry& entry, int column) const

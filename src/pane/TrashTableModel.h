@@ -39,8 +39,8 @@ public:
     // case); an empty text shows every item.
     void setFilterText(const QString& text);
     QString filterText() const { return mFilter; }
-    // The age the Expires column counts from each item's deletion date;
-    // nothing shows "Never".
+    // The age the Expires column counts from each item's deletion date, by
+    // the helper's own rule (brellow::expiresAt); nothing shows "Never".
     void setExpiryAge(std::optional<ExpiryAge> age);
 
     // The files/ paths of the given rows, in ascending row order, each once;
@@ -83,9 +83,6 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return mSortColumn; }
     Qt::SortOrder sortOrder() const { return mSortOrder; }
-
-    // When an item deleted at the given time expires, or nothing for never.
-    static std::optional<std::time_t> expiryOf(std::time_t agesFrom, const ExpiryAge& age);
 
 private:
     struct Entry {

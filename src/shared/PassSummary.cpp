@@ -1,5 +1,6 @@
 #include "PassSummary.h"
 
+#include "ClockTime.h"
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "SmallFile.h"
@@ -50,11 +51,7 @@ std::string finishedTime(const std::string& timestamp)
 
 std::string summaryTimestamp(std::time_t when)
 {
-    std::tm local {};
-    ::localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
+    return localTimestamp(when);
 }
 
 fs::path passSummaryPath()

@@ -402,6 +402,13 @@ std::optional<PrefValue> Preferences::copyAppValue(const std::string& key)
     return inMemory(key);
 }
 
+std::map<std::string, PrefValue> Preferences::copyAllValues()
+{
+    std::lock_guard guard(mLock);
+    loadIfNeeded();
+    return mValues;
+}
+
 void Preferences::setAppValue(const std::string& key, PrefValue value)
 {
     std::lock_guard guard(mLock);

@@ -56,6 +56,8 @@ public:
 
     // The value stored under key, or nothing. Loads the file on first use.
     std::optional<PrefValue> copyAppValue(const std::string& key);
+    // Every stored value at one moment: no flush can come between two of them.
+    std::map<std::string, PrefValue> copyAllValues();
     // Stores a value in memory and marks the key pending until the next flush.
     void setAppValue(const std::string& key, PrefValue value);
     // Removes a key: pending like a write, so the flush removes it from the file.

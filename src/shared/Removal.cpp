@@ -3,8 +3,6 @@
 #include "Log.h"
 #include "MountTable.h"
 #include "MyExtensions.h"
-#include "Preferences.h"
-#include "SettingsKeys.h"
 #include "TrashInfo.h"
 
 #include <utility>
@@ -17,12 +15,6 @@ namespace {
 // or archive is left whole (rm reports it and fails).
 const std::vector<std::string> kPlainRemovalOptions {"-r", "-f", "--one-file-system"};
 
-bool storedTrue(Preferences& store, const char* key)
-{
-    const auto value = store.copyAppValue(key);
-    return value && value->isBoolean() && value->boolean;
-}
-
 } // namespace
 
 Removal::Removal(std::string appID, std::string secureRemoveTool, ToolRunner runner)
@@ -32,32 +24,21 @@ Removal::Removal(std::string appID, std::string secureRemoveTool, ToolRunner run
 {
 }
 
-bool Removal::getSecureDeleteFlags(std::optional<std::string>& levelOption) const
-{
-    levelOption.reset();
-    auto& store = Preferences::forAppID(mAppID);
-    const bool secure = storedTrue(store, keys::kSecureDelete);
-    if (storedTrue(store, keys::k1Random))
-        levelOption = "-s";
-    // Read last, so seven passes win when both levels are stored.
-    if (storedTrue(store, keys::k7DoD))
-        levelOption = "-m";
-    return secure;
-}
-
 std::optional<ExitStatus> Removal::removePath(const std::string& path) const
 {
-    std::optional<std::string> level;
-    if (!getSecureDeleteFlags(level))
+    return removePath(path, Settings::forAppID(mAppID));
+}
+
+std::optional<ExitStatus> Removal::removePath(const std::string& path, const Settings& settings) const
+{
+    if (!settings.secureDelete)
         return insecureRemovePath(path);
-    return runSecureRemoval(path, level);
+    return runSecureRemoval(path, settings.secureLevel);
 }
 
 std::optional<ExitStatus> Removal::secureRemovePath(const std::string& path) const
 {
-    std::optional<std::string> level;
-    getSecureDeleteFlags(level);
-    return runSecureRemoval(path, level);
+    return runSecureRemoval(path, Settings::forAppID(mAppID).secureLevel);
 }
 
 std::optional<ExitStatus> Removal::insecureRemovePath(const std::string& path) const
@@ -65,13 +46,17 @@ std::optional<ExitStatus> Removal::insecureRemovePath(const std::string& path) c
     return runRemoval(kRemoveTool, kPlainRemovalOptions, path);
 }
 
-std::optional<ExitStatus> Removal::runSecureRemoval(const std::string& path,
-                                                    const std::optional<std::string>& level) const
+std::vector<std::string> Removal::secureRemovalOptions(SecureLevel level)
 {
-    std::vector<std::string> arguments {"-r", "-f"};
-    if (level)
-        arguments.push_back(*level);
-    return runRemoval(mSecureRemoveTool, std::move(arguments), path);
+    std::vector<std::string> options {"-r", "-f"};
+    if (const auto option = secureLevelOption(level))
+        options.push_back(*option);
+    return options;
+}
+
+std::optional<ExitStatus> Removal::runSecureRemoval(const std::string& path, SecureLevel level) const
+{
+    return runRemoval(mSecureRemoveTool, secureRemovalOptions(level), path);
 }
 
 std::optional<std::string> Removal::keptBecause(const std::string& path)

@@ -5,6 +5,7 @@
 // changes, so threads may share it.
 
 #include "ChildProcess.h"
+#include "Settings.h"
 
 #include <functional>
 #include <optional>
@@ -20,23 +21,26 @@ public:
     using ToolRunner = std::function<std::optional<ExitStatus>(const std::string& program,
                                                                const std::vector<std::string>& arguments)>;
 
-    // appID names the settings domain read at each removal, secureRemoveTool
-    // the srm program; without a runner the tools run to completion.
+    // appID names the settings domain that removals without settings of
+    // their own read, secureRemoveTool the srm program; without a runner the
+    // tools run to completion.
     Removal(std::string appID, std::string secureRemoveTool, ToolRunner runner = {});
-
-    // Whether secure removal is on, and the overwrite level's option ("-s",
-    // "-m") when one is stored.
-    bool getSecureDeleteFlags(std::optional<std::string>& levelOption) const;
 
     // Each runs the tool to completion on the caller's thread and gives how it
     // ended, or nothing when it could not be started; a tool that fails is
     // logged with the item, the tool and its exit status. A path that is or
     // holds a mount point, or a node on another device (mountReachedBy), is
-    // never removed: that is logged once and nothing is started. removePath follows
-    // the settings, secureRemovePath always overwrites, insecureRemovePath never.
+    // never removed: that is logged once and nothing is started. removePath
+    // follows the settings (secure or not, and the level), secureRemovePath
+    // always overwrites at the settings' level, insecureRemovePath never
+    // overwrites. Without settings given, those of the domain as stored now.
     std::optional<ExitStatus> removePath(const std::string& path) const;
+    std::optional<ExitStatus> removePath(const std::string& path, const Settings& settings) const;
     std::optional<ExitStatus> secureRemovePath(const std::string& path) const;
     std::optional<ExitStatus> insecureRemovePath(const std::string& path) const;
+
+    // srm's options before the path: "-r", "-f" and the level's option.
+    static std::vector<std::string> secureRemovalOptions(SecureLevel level);
 
     // Why path is never removed, for the user ("it is or holds a mount point
     // (/home/me/precious)"); nothing when it may be removed.
@@ -48,7 +52,7 @@ public:
     static constexpr const char* kRemoveTool = "/bin/rm";
 
 private:
-    std::optional<ExitStatus> runSecureRemoval(const std::string& path, const std::optional<std::string>& level) const;
+    std::optional<ExitStatus> runSecureRemoval(const std::string& path, SecureLevel level) const;
     std::optional<ExitStatus> runRemoval(const std::string& program, std::vector<std::string> arguments,
                                          const std::string& path) const;
 

@@ -1,10 +1,7 @@
 #include "TrashLimit.h"
 
 #include "FolderListing.h"
-#include "Log.h"
 #include "MyExtensions.h"
-#include "Preferences.h"
-#include "SettingsKeys.h"
 #include "TrashInfo.h"
 #include "TreeSize.h"
 
@@ -34,24 +31,8 @@ std::optional<Clock::time_point> trashedAt(const std::string& entryPath)
     // file last changed long ago but trashed today is not old. Brellow's
     // archives carry their item's deletion date in their trash info.
     if (const auto deleted = trashinfo::deletionDateOfItem(entryPath))
-        return Clock::from_time_t(*deleted);
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
-}
-
-std::optional<int> limitPercent(Preferences& store)
-{
-    const auto on = store.copyAppValue(keys::kLimit);
-    if (!on || !on->isBoolean() || !on->boolean)
-        return std::nullopt;
-    const auto share = store.copyAppValue(keys::kLimitPercent);
-    if (!share)
-        return kDefaultPercent;
-    if (share->isNumber() && share->number >= kMinPercent && share->number <= kMaxPercent)
-        return static_cast<int>(share->number);
-    logLine(std::string("The Trash size limit ") + keys::kLimitPercent +
-            " is not a whole number from 1 to 90; no archives are removed for it");
-    return std::nullopt;
+        return clockTime(*deleted);
+    return clockTime(info.st_mtim);
 }
 
 std::optional<std::uint64_t> shareOfVolume(const std::string& trashFolder, int percent)

@@ -4,6 +4,8 @@
 // first, until it fits. Items not yet packed never go, nor anything trashed in
 // the last hour.
 
+#include "ClockTime.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -12,27 +14,18 @@
 
 namespace brellow {
 
-class Preferences;
-
 namespace trashlimit {
 
-using Clock = std::chrono::system_clock;
+using Clock = brellow::Clock;
 
-// What was trashed less than this long ago is never removed for the limit.
+// What was trashed less than this long ago (or is dated in the future) is
+// never removed for the limit.
 inline constexpr std::chrono::hours kRecent {1};
-inline constexpr int kDefaultPercent = 10;
-inline constexpr int kMinPercent = 1;
-inline constexpr int kMaxPercent = 90;
 
 // When an entry of a Trash folder was trashed: its trash info's DeletionDate,
 // else its own modification time (a link's, not its target's); nothing when
-// it is gone.
+// it is gone. A date past the clock's range is held at its last moment.
 std::optional<Clock::time_point> trashedAt(const std::string& entryPath);
-
-// The share of its disk each Trash folder may take, in percent; nothing when
-// the limit is off. A stored share that is not a whole number from 1 to 90
-// is logged and switches the limit off, so that a damaged value removes nothing.
-std::optional<int> limitPercent(Preferences& store);
 
 // That share of the size of the volume holding the folder (statvfs), in bytes.
 std::optional<std::uint64_t> shareOfVolume(const std::string& trashFolder, int percent);

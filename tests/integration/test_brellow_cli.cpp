@@ -454,9 +454,9 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string> {
-                         "caf\\xe9.zip\t1 byte\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip",
-                         "plain.7z\t4 bytes\t-\t-",
-                         "report.pdf.zip\t300 bytes\t2026-12-01T10:00:00\t/home/me/report.pdf.zip",
+                         "caf\\xe9.zip\t1 byte\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip\tnever",
+                         "plain.7z\t4 bytes\t-\t-\tnever",
+                         "report.pdf.zip\t300 bytes\t2026-12-01T10:00:00\t/home/me/report.pdf.zip\tnever",
                      }));
 
     result = run({"list", "--json"});
@@ -562,7 +562,8 @@ TEST_F(BrellowCli, RestoresByArchiveNameAndByOriginalPath)
     const auto listed = lines(result.out);
     ASSERT_EQ(listed.size(), 3u) << result.out;
     EXPECT_TRUE(listed[0].starts_with("report.pdf\t")) << listed[0];
-    EXPECT_TRUE(listed[0].ends_with("\t2026-11-30T10:00:00\t" + (docs / "sub/report.pdf").string())) << listed[0];
+    EXPECT_TRUE(listed[0].ends_with("\t2026-11-30T10:00:00\t" + (docs / "sub/report.pdf").string() + "\tnever"))
+        << listed[0];
     EXPECT_TRUE(listed[1].starts_with("notes.txt\t")) << listed[1];
     EXPECT_TRUE(listed[2].starts_with("notes.txt\t")) << listed[2];
     EXPECT_NE(listed[2].find(" of 9 bytes\t"), std::string::npos) << listed[2];
@@ -707,13 +708,16 @@ TEST_F(BrellowCli, ExtractKeepsWhatTheFolderHoldsAndReportsAnArchiveThatStays)
     EXPECT_EQ(readFile(destination / "notes (extracted).txt"), "old notes");
 
     // An installation whose secure-removal program fails, with secure
-    // removal chosen: the archive stays after extracting, and that is a failure.
+    // removal chosen: the archive stays after extracting, and that is a
+    // failure. With no level stored, srm is asked for one pass (-s).
     const fs::path root = mProgramDir.path().toStdString();
     fs::create_directories(root / "bin");
     fs::create_directories(root / "libexec/brellow");
     fs::copy_file(BRELLOW_CLI, root / "bin/brellow");
     fs::create_symlink("/usr/bin/7za", root / "libexec/brellow/7za");
-    writeFile(root / "libexec/brellow/srm", "#!/bin/sh\nexit 1\n");
+    const fs::path srmArguments = root / "srm-arguments";
+    writeFile(root / "libexec/brellow/srm",
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + srmArguments.string() + "'\nexit 1\n");
     fs::permissions(root / "libexec/brellow/srm", fs::perms::owner_all);
     storeSettings(R"({"mSecureDeleteCheckbox": true})");
     result = run({"extract", "todo.txt.zip", "-o", destination.string()}, (root / "bin/brellow").string());
@@ -723,6 +727,7 @@ TEST_F(BrellowCli, ExtractKeepsWhatTheFolderHoldsAndReportsAnArchiveThatStays)
     EXPECT_EQ(result.err, "brellow: " + (mHome.trashFiles() / "todo.txt.zip").string() +
                               ": the archive could not be removed afterwards\n");
     EXPECT_TRUE(fs::exists(mHome.trashFiles() / "todo.txt.zip"));
+    EXPECT_EQ(readFile(srmArguments), "-r\n-f\n-s\n" + (mHome.trashFiles() / "todo.txt.zip").string() + "\n");
 }
 
 TEST_F(BrellowCli, TrashToolsReadAndRestoreAMarkedArchive)

@@ -139,6 +139,28 @@ TEST_F(Helper, SecondEditionUsesItsOwnSettings)
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"b.7z"});
 }
 
+// With secure removal on and no level stored, srm is asked for one pass, as
+// the settings window shows the level.
+TEST_F(Helper, SecureRemovalWithNoLevelStoredIsOnePass)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const auto program = programCopy();
+    const fs::path folder = fs::path(program).parent_path();
+    const fs::path arguments = folder / "srm-arguments";
+    fs::remove(folder / "srm");
+    writeFile(folder / "srm", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + arguments.string() + "'\nexec '" +
+                                  BRELLOW_RESOURCE_DIR "/srm' \"$@\"\n");
+    fs::permissions(folder / "srm", fs::perms::owner_all);
+    storeSettings(R"({"mSecureDeleteCheckbox": true})");
+    writeFile(mHome.trashFiles() / "secret.txt", "secret");
+    startHelper(program);
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"secret.txt.zip"});
+    EXPECT_EQ(readFile(arguments), "-r\n-f\n-s\n" + (mHome.trashFiles() / "secret.txt").string() + "\n");
+}
+
 TEST_F(Helper, QuitDuringAPassEndsAfterItsReadyWhateverIsAskedMeanwhile)
 {
     REQUIRE_PRIVATE_TRASH();

@@ -2,6 +2,8 @@
 // Small helpers for the unit tests: temporary folders, a private home for the
 // whole test program, and capture of what the code logs to standard error.
 
+#include "ClockTime.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -95,6 +97,33 @@ inline std::string readFile(const std::filesystem::path& path)
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+// A calendar date and time of day, in no time zone yet.
+inline std::tm calendarTime(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    std::tm parts {};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    parts.tm_isdst = -1;
+    return parts;
+}
+
+// A local wall-clock time (as the time zone in TZ has it) on the clock.
+inline Clock::time_point localTime(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    std::tm local = calendarTime(year, month, day, hour, minute, second);
+    return clockTime(::mktime(&local));
+}
+
+// A clock time as local time, to the second: "2026-03-01T00:00:00".
+inline std::string localText(Clock::time_point when)
+{
+    return localTimestamp(secondsOf(when));
 }
 
 // Sets (or, given nothing, unsets) an environment variable and restores it

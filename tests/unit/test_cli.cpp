@@ -5,6 +5,7 @@
 #include "ArchiveListing.h"
 #include "CommandLine.h"
 #include "DisplayText.h"
+#include "Settings.h"
 #include "TrashItemName.h"
 #include "TrashWatch.h"
 #include "UnitSupport.h"
@@ -15,6 +16,8 @@
 #include <filesystem>
 
 using namespace brellow::cli;
+using brellow::Settings;
+using brellow::test::ScopedEnv;
 using brellow::test::TempDir;
 using brellow::test::writeFile;
 namespace fs = std::filesystem;
@@ -201,15 +204,18 @@ TEST_F(ArchiveListingTest, ShowsSizesDateAndItemPathByDeletionDate)
                                            (home() / "files/folder.zip").string(),
                                            (volume() / "files" / oddName).string()});
     const std::string stick = (mRoot / "stick").string();
-    // Oldest first, undated last; a marked archive shows its item's name, path and size.
-    EXPECT_EQ(formatText(entries), "caf\\xe9\\tnew.zip\t1 byte\t2026-11-30T08:15:00\t" + stick +
-                                       "/photos/caf\\xe9\\tnew.zip\n"
-                                       "My Report.pdf\t1.0 kB of 4.1 kB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\n"
-                                       "no info.7z\t7 bytes\t-\t-\n"
-                                       "folder.zip\t5 bytes\t-\t-\n");
-    EXPECT_TRUE(formatText(entries, true).find("\nMy Report.pdf.zip\t1.0 kB of 4.1 kB\t") != std::string::npos);
+    // Oldest first, undated last; a marked archive shows its item's name, path
+    // and size. Without an age, nothing expires.
+    const Settings noExpiry;
+    EXPECT_EQ(formatText(entries, noExpiry), "caf\\xe9\\tnew.zip\t1 byte\t2026-11-30T08:15:00\t" + stick +
+                                       "/photos/caf\\xe9\\tnew.zip\tnever\n"
+                                       "My Report.pdf\t1.0 kB of 4.1 kB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\tnever\n"
+                                       "no info.7z\t7 bytes\t-\t-\tnever\n"
+                                       "folder.zip\t5 bytes\t-\t-\tnever\n");
+    EXPECT_TRUE(formatText(entries, noExpiry, true).find("\nMy Report.pdf.zip\t1.0 kB of 4.1 kB\t") !=
+                std::string::npos);
 
-    const auto json = nlohmann::json::parse(formatJson(entries));
+    const auto json = nlohmann::json::parse(formatJson(entries, noExpiry));
     ASSERT_EQ(json.size(), 4u);
     EXPECT_EQ(json[1]["name"], "My Report.pdf.zip");
     EXPECT_EQ(json[1]["itemName"], "My Report.pdf");
@@ -224,6 +230,48 @@ TEST_F(ArchiveListingTest, ShowsSizesDateAndItemPathByDeletionDate)
     EXPECT_TRUE(json[2]["deletionDate"].is_null());
     EXPECT_TRUE(json[2]["originalPath"].is_null());
     EXPECT_TRUE(json[2]["itemPath"].is_null());
+    EXPECT_TRUE(json[1]["expires"].is_null());
+}
+
+// The last field is the moment the helper removes the archive, by its own
+// rule; a date past 2262 never expires.
+TEST_F(ArchiveListingTest, ShowsWhenTheHelperRemovesEachArchive)
+{
+    const ScopedEnv zone("TZ", "Europe/Berlin");
+    const struct {
+        const char* name;
+        const char* deletionDate;
+        const char* expires;
+    } cases[] = {
+        {"month end.zip", "2026-01-31T10:00:00", "2026-03-01T00:00:00"},
+        {"plain.zip", "2026-11-30T08:15:00", "2026-12-30T08:15:00"},
+        {"2263.zip", "2263-06-01T12:00:00", "never"},
+        {"2300.zip", "2300-01-01T00:00:00", "never"},
+        {"9999.zip", "9999-12-31T23:59:59", "never"},
+    };
+    std::vector<std::string> paths;
+    for (const auto& c : cases) {
+        writeFile(home() / "files" / c.name, "z");
+        writeFile(home() / "info" / (std::string(c.name) + ".trashinfo"),
+                  "[Trash Info]\nPath=/home/me/" + std::string(c.name) + "\nDeletionDate=" + c.deletionDate + "\n");
+        paths.push_back((home() / "files" / c.name).string());
+    }
+    Settings oneMonth;
+    oneMonth.autoDelete = true;
+    const auto entries = describeArchives(paths);
+    const std::string text = formatText(entries, oneMonth);
+    const auto json = nlohmann::json::parse(formatJson(entries, oneMonth));
+    for (const auto& c : cases) {
+        EXPECT_NE(text.find(std::string("\t/home/me/") + c.name + "\t" + c.expires + "\n"), std::string::npos)
+            << c.name << "\n" << text;
+        for (const auto& entry : json) {
+            if (entry["name"] == c.name) {
+                EXPECT_EQ(entry["expires"], std::string(c.expires) == "never" ? nlohmann::json(nullptr)
+                                                                              : nlohmann::json(c.expires))
+                    << c.name;
+            }
+        }
+    }
 }
 
 TEST_F(ArchiveListingTest, FindsTheArchiveAUserNames)

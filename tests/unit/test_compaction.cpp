@@ -297,7 +297,7 @@ bool waitForLines(const fs::path& path, std::size_t count)
 TEST_F(Compaction, SeveralArchiversRunAtOnceLargestFirstAndProgressCountsEachItemOnce)
 {
     auto& scheduler = compressor();
-    if (scheduler.packer().archiverCount() < 2)
+    if (ItemPacker::archiverCount(Settings {}) < 2)
         GTEST_SKIP() << "one processor: one archiver at a time";
     // Each stand-in notes its item and waits at the gate until the test opens it.
     const auto started = mProgram / "started";
@@ -341,7 +341,7 @@ TEST_F(Compaction, SeveralArchiversRunAtOnceLargestFirstAndProgressCountsEachIte
 TEST_F(Compaction, CancelEndsEveryRunningArchiver)
 {
     auto& scheduler = compressor();
-    if (scheduler.packer().archiverCount() < 2)
+    if (ItemPacker::archiverCount(Settings {}) < 2)
         GTEST_SKIP() << "one processor: one archiver at a time";
     // Each stand-in starts its archive, notes its process, then works for long.
     const auto started = mProgram / "started";
@@ -520,7 +520,7 @@ TEST_F(Compaction, LeftoversOfAnInterruptedPassAreCleared)
     writeFile(entry("kept"), "k");  // being trashed right now: its info came first
 
     StderrCapture log;
-    compressor().recovery().clearLeftovers(trash());
+    compressor().recovery().clearLeftovers(trash(), Settings::read(store()));
     EXPECT_EQ(names(), (std::vector<std::string> {".brellow-partial-mine", ".srm-notmine", "kept"}));
     std::vector<std::string> infos;
     for (const auto& item : fs::directory_iterator(top / "info"))
@@ -566,34 +566,23 @@ namespace {
 struct ExpiryCase {
     const char* name;
     std::optional<PrefValue> autoDelete, count, period;
-    std::optional<std::string> expected;  // local time of the removal date, or none
+    std::optional<std::string> expected;  // local time of the expiry, or none
 };
 
-std::string localText(Compressor::Clock::time_point when)
+// Ten minutes, an age of exact seconds.
+Settings tenMinutes()
 {
-    const std::time_t seconds = Compressor::Clock::to_time_t(when);
-    std::tm local {};
-    ::localtime_r(&seconds, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
-Compressor::Clock::time_point localTime(int year, int month, int day, int hour, int minute)
-{
-    std::tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    return Compressor::Clock::from_time_t(::mktime(&local));
+    Settings settings;
+    settings.autoDelete = true;
+    settings.numberOf = 10;
+    settings.period = TimeUnit::Minute;
+    return settings;
 }
 
 } // namespace
 
-TEST_F(Compaction, RemovalDateForEachUnit)
+// When an archive deleted at a given moment expires, by the stored settings.
+TEST_F(Compaction, ExpiryMomentForEachUnit)
 {
     const ScopedEnv zone("TZ", "Europe/Berlin");
     const auto on = PrefValue::fromBool(true);
@@ -601,13 +590,13 @@ TEST_F(Compaction, RemovalDateForEachUnit)
     auto s = [](const char* text) { return PrefValue::fromString(text); };
     const ExpiryCase cases[] = {
         {"nothing stored", {}, {}, {}, {}},
-        {"on alone: one month", on, {}, {}, "2026-02-28 12:30:00"},
-        {"30 minutes", on, n(30), s("Minute(s)"), "2026-03-31 12:00:00"},
-        {"5 hours", on, n(5), s("Hour(s)"), "2026-03-31 07:30:00"},
-        {"3 days across the clock change", on, n(3), s("Day(s)"), "2026-03-28 12:30:00"},
-        {"2 weeks", on, n(2), s("Week(s)"), "2026-03-17 12:30:00"},
-        {"13 months", on, n(13), s("Month(s)"), "2025-02-28 12:30:00"},
-        {"2 years", on, n(2), s("Year(s)"), "2024-03-31 12:30:00"},
+        {"on alone: one month", on, {}, {}, "2026-04-27T12:30:00"},
+        {"30 minutes", on, n(30), s("Minute(s)"), "2026-03-27T13:00:00"},
+        {"5 hours", on, n(5), s("Hour(s)"), "2026-03-27T17:30:00"},
+        {"3 days across the clock change", on, n(3), s("Day(s)"), "2026-03-30T12:30:00"},
+        {"2 weeks", on, n(2), s("Week(s)"), "2026-04-10T12:30:00"},
+        {"13 months", on, n(13), s("Month(s)"), "2027-04-27T12:30:00"},
+        {"2 years", on, n(2), s("Year(s)"), "2028-03-27T12:30:00"},
         {"off", PrefValue::fromBool(false), n(1), s("Day(s)"), {}},
         {"switch of another kind", s("true"), n(1), s("Day(s)"), {}},
         {"count 0", on, n(0), s("Day(s)"), {}},
@@ -616,11 +605,10 @@ TEST_F(Compaction, RemovalDateForEachUnit)
         {"unknown unit", on, n(1), s("Fortnight"), {}},
         {"unit of another kind", on, n(1), n(2), {}},
     };
-    auto& scheduler = compressor();
-    const auto now = localTime(2026, 3, 31, 12, 30);
+    const auto deleted = localTime(2026, 3, 27, 12, 30);
     for (const auto& c : cases) {
         store({{keys::kAutoDelete, c.autoDelete}, {keys::kNumberOf, c.count}, {keys::kPeriod, c.period}});
-        const auto date = scheduler.expiry().getRemovalDate(now);
+        const auto date = Settings::read(store()).expiresAt(deleted);
         ASSERT_EQ(date.has_value(), c.expected.has_value()) << c.name;
         if (date) {
             EXPECT_EQ(localText(*date), *c.expected) << c.name;
@@ -628,10 +616,12 @@ TEST_F(Compaction, RemovalDateForEachUnit)
     }
 }
 
-TEST_F(Compaction, ArchivesOlderThanTheRemovalDateGo)
+// An archive goes once it is older than the age: one trashed exactly the age
+// ago stays.
+TEST_F(Compaction, ArchivesOlderThanTheAgeGo)
 {
     const std::time_t cut = 1'700'000'000;
-    const auto date = Compressor::Clock::from_time_t(cut);
+    const auto now = clockTime(cut) + std::chrono::minutes(10);
     writeFile(entry("equal.zip"), "");
     setMtime(entry("equal.zip"), cut);
     writeFile(entry("older.7z"), "");
@@ -648,11 +638,12 @@ TEST_F(Compaction, ArchivesOlderThanTheRemovalDateGo)
 
     auto& scheduler = compressor();
     for (const auto& name : names())
-        scheduler.expiry().removeArchive(trash() + "/" + name, date);
+        scheduler.expiry().removeArchive(trash() + "/" + name, tenMinutes(), now);
     EXPECT_EQ(names(), (std::vector<std::string> {"equal.zip", "new-link.zip"}));
     EXPECT_TRUE(fs::exists(outside / "new-target"));
 
-    scheduler.expiry().removeArchive(trash() + "/equal.zip", std::nullopt);
+    // Without an age nothing expires.
+    scheduler.expiry().removeArchive(trash() + "/equal.zip", Settings {}, now + std::chrono::hours(1));
     EXPECT_TRUE(fs::exists(entry("equal.zip")));
 }
 
@@ -661,7 +652,7 @@ TEST_F(Compaction, ArchivesOlderThanTheRemovalDateGo)
 TEST_F(Compaction, ExpiryCountsFromTheDeletionDate)
 {
     const std::time_t cut = 1'700'000'000;
-    const auto date = Compressor::Clock::from_time_t(cut);
+    const auto now = clockTime(cut) + std::chrono::minutes(10);
     const fs::path info = fs::path(trash()).parent_path() / "info";
     fs::create_directories(info);
     const auto trashed = [&](const std::string& name, std::time_t modified, const std::string& deletionDate) {
@@ -699,7 +690,7 @@ TEST_F(Compaction, ExpiryCountsFromTheDeletionDate)
 
     auto& scheduler = compressor();
     for (const Case& c : cases)
-        scheduler.expiry().removeArchive(entry(c.name).string(), date);
+        scheduler.expiry().removeArchive(entry(c.name).string(), tenMinutes(), now);
 
     for (const Case& c : cases) {
         EXPECT_EQ(fs::exists(fs::symlink_status(entry(c.name))), c.kept) << c.name;
@@ -1017,15 +1008,15 @@ TEST_F(Compaction, AgesBeyondTheClocksRangeExpireNothing)
         store({{keys::kAutoDelete, on}, {keys::kNumberOf, PrefValue::fromInt(c.count)},
                {keys::kPeriod, PrefValue::fromString(c.unit)}});
         const auto now = Compressor::Clock::now();
-        const auto date = scheduler.expiry().getRemovalDate(now);
-        EXPECT_TRUE(!date || *date < now) << name;
+        const auto expires = Settings::read(store()).expiresAt(now - std::chrono::hours(24));
+        EXPECT_TRUE(!expires || *expires > now) << name;
         scheduler.compressThisTrash(trash());
         EXPECT_TRUE(fs::exists(entry("yesterday.zip"))) << name;
     }
     // Just inside the clock's range, a date is still given.
     store({{keys::kNumberOf, PrefValue::fromInt(200)}, {keys::kPeriod, PrefValue::fromString("Year(s)")}});
     const auto now = Compressor::Clock::now();
-    const auto date = scheduler.expiry().getRemovalDate(now);
-    ASSERT_TRUE(date.has_value());
-    EXPECT_LT(*date, now - std::chrono::hours(24 * 365 * 199));
+    const auto expires = Settings::read(store()).expiresAt(now);
+    ASSERT_TRUE(expires.has_value());
+    EXPECT_GT(*expires, now + std::chrono::hours(24 * 365 * 199));
 }

@@ -65,6 +65,16 @@ protected:
     }
 
     // An old archive with its trash info, so that expiry and the limit take it firs
+    // The stored settings with archives expiring after a day.
+    Settings aDayOld()
+    {
+        Settings settings = Settings::read(store());
+        settings.autoDelete = true;
+        settings.numberOf = 1;
+        settings.period = TimeUnit::Day;
+        return settings;
+    }
+
     void makeOld(const fs::path& path)
     {
         const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
@@ -121,11 +131,11 @@ TEST_F(MountRemoval, AnArchiveThatIsOrHoldsAMountPointIsNeverRemoved)
     const Route routes[] = {
         {"expiry", false,
          [this](Removal&) {
-             compressor().expiry().removeArchive(archive(), Compressor::Clock::now());
+             compressor().expiry().removeArchive(archive(), aDayOld(), Compressor::Clock::now());
          }},
         {"expiry, secure", true,
          [this](Removal&) {
-             compressor().expiry().removeArchive(archive(), Compressor::Clock::now());
+             compressor().expiry().removeArchive(archive(), aDayOld(), Compressor::Clock::now());
          }},
         {"size limit", false,
          [this](Removal& removal) {
@@ -137,8 +147,8 @@ TEST_F(MountRemoval, AnArchiveThatIsOrHoldsAMountPointIsNeverRemoved)
              const std::atomic<bool> cancelled {false};
              set(keys::kLimit, PrefValue::fromBool(true));
              set(keys::kLimitPercent, PrefValue::fromInt(1));
-             LimitKeeper(compressor().appID(), cancelled, summary, progress, reported)
-                 .keepWithinLimit({(volume() / "Trash/files").string()});
+             LimitKeeper(cancelled, summary, progress, reported)
+                 .keepWithinLimit({(volume() / "Trash/files").string()}, Settings::read(store()));
          }},
         {"Delete", false, [this](Removal& removal) { removal.insecureRemovePath(archive()); }},
         {"Delete Securely", false, [this](Removal& removal) { removal.secureRemovePath(archive()); }},

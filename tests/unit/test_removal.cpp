@@ -63,13 +63,16 @@ TEST_F(RemovalTest, CommandLinesFollowTheSettings)
     // rm never crosses into another file system.
     const Lines rmLine {rm, "-r", "-f", "--one-file-system", "P"};
     const RemovalCase cases[] = {
-        {"nothing stored", {}, {}, {}, {}, rmLine, {srm, "-r", "-f", "P"}},
+        // No level stored is one pass, as the window shows it.
+        {"nothing stored", {}, {}, {}, {}, rmLine, {srm, "-r", "-f", "-s", "P"}},
         {"secure off, one pass stored", no, yes, no, no, rmLine, {srm, "-r", "-f", "-s", "P"}},
         {"secure on, 35 passes", yes, no, no, yes, {srm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
-        {"secure on, no level", yes, {}, {}, {}, {srm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
+        {"secure on, no level", yes, {}, {}, {}, {srm, "-r", "-f", "-s", "P"}, {srm, "-r", "-f", "-s", "P"}},
+        {"secure on, every level false", yes, no, no, no, {srm, "-r", "-f", "-s", "P"}, {srm, "-r", "-f", "-s", "P"}},
         {"both levels: seven passes", yes, yes, yes, no, {srm, "-r", "-f", "-m", "P"}, {srm, "-r", "-f", "-m", "P"}},
         {"switch of another kind", PrefValue::fromString("true"), yes, {}, {}, rmLine, {srm, "-r", "-f", "-s", "P"}},
-        {"level of another kind", yes, PrefValue::fromInt(1), {}, {}, {srm, "-r", "-f", "P"}, {srm, "-r", "-f", "P"}},
+        {"level of another kind", yes, PrefValue::fromInt(1), {}, {}, {srm, "-r", "-f", "-s", "P"},
+         {srm, "-r", "-f", "-s", "P"}},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -439,12 +439,15 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         bool secureSetting;
         std::vector<std::string> options;   // between "-r", "-f" and the path
         bool srmResource;
+        bool sevenPasses = true;   // the level stored; none stored otherwise
     };
     const Case cases[] = {
         // rm never reaches into a file system mounted inside an archive's name.
         {"plain delete, secure removal on in the settings", false, true, {"--one-file-system"}, true},
         {"secure delete, secure removal off, seven passes", true, false, {"-m"}, true},
         {"plain delete without the srm resource", false, false, {"--one-file-system"}, false},
+        // No level stored is one pass, as the settings page shows it.
+        {"secure delete, no level stored: one pass", true, false, {"-s"}, true, false},
     };
     const auto srm = mPane->secureRemoveToolPath();
     QVERIFY(srm);
@@ -453,7 +456,10 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         mRuns.clear();
         mPane->setSecureRemoveToolPath(c.srmResource ? srm : std::nullopt);
         setSetting(keys::kSecureDelete, c.secureSetting);
-        setSetting(keys::k7DoD, true);
+        for (const char* level : {keys::k1Random, keys::k7DoD, keys::k35Gutmann})
+            Preferences::forAppID(mPane->settingsDomain()).removeAppValue(level);
+        if (c.sevenPasses)
+            setSetting(keys::k7DoD, true);
         for (const char* name : {"r0.zip", "r1.zip", "r2.zip"})
             makeArchive(homeTrash(), name, "item", name);
         showSettingsTab();

@@ -686,10 +686,13 @@ private slots:
     {
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
+        // The box is ticked only while the limit holds, as the helper reads it.
         const std::pair<const char*, std::pair<bool, QString>> cases[] = {
             {"{}", {false, "10"}},
             {R"({"mLimitCheckbox":true,"mLimitPercent":35})", {true, "35"}},
-            {R"({"mLimitCheckbox":"yes","mLimitPercent":"35"})", {true, "35"}},  // other kinds: unchanged
+            {R"({"mLimitCheckbox":"yes","mLimitPercent":"35"})", {false, "10"}},  // other kinds
+            {R"({"mLimitCheckbox":true,"mLimitPercent":500})", {false, "10"}},    // out of range: off
+            {R"({"mLimitCheckbox":true})", {true, "10"}},
         };
         for (const auto& [json, shown] : cases) {
             writeSettings(json);
@@ -733,25 +736,34 @@ private slots:
             const char* json;
             Shown expected;
         };
+        // Every control shows what the helper reads (Settings): a value of
+        // another kind or a title the helper does not take shows as it acts.
         const Case cases[] = {
-            {"empty", "{}", {false, "1", "Hour(s)", false, "1", "Month(s)", "7z", false, true, false, false}},
+            {"empty", "{}", {false, "1", "Hour(s)", false, "1", "Month(s)", "zip", false, true, false, false}},
             {"values of other kinds",
              R"j({"mAutoRunCheckbox":"yes","mRunEveryComboBox":true,"mRunPeriodPopUpButton":3,
                  "mAutoDeleteCheckbox":1,"mNumberOfComboBox":"5","mPeriodPopUpButton":false,
                  "mArchiveFormatPopUpButton":null,"mSecureDeleteCheckbox":[],"m1RandomStored":"x",
                  "m7DoDStored":true})j",
-             {true, "24", "Minute(s)", true, "365", "Year(s)", "7z", true, false, true, false}},
+             {false, "0", "", false, "0", "", "zip", false, false, true, false}},
             {"stored values",
              R"j({"mAutoRunCheckbox":true,"mRunEveryComboBox":7,"mRunPeriodPopUpButton":"Minute(s)",
                  "mAutoDeleteCheckbox":false,"mNumberOfComboBox":-3,"mPeriodPopUpButton":"Week(s)",
                  "mArchiveFormatPopUpButton":"zip","mSecureDeleteCheckbox":true})j",
              {true, "7", "Minute(s)", false, "-3", "Week(s)", "zip", true, true, false, false}},
-            {"all levels false", R"j({"m1RandomStored":false,"m7DoDStored":false,"m35GutmannStored":false})j",
-             {false, "1", "Hour(s)", false, "1", "Month(s)", "7z", false, false, false, false}},
+            {"all levels false: one pass", R"j({"m1RandomStored":false,"m7DoDStored":false,"m35GutmannStored":false})j",
+             {false, "1", "Hour(s)", false, "1", "Month(s)", "zip", false, true, false, false}},
             {"only m7DoDStored", R"j({"m7DoDStored":true})j",
-             {false, "1", "Hour(s)", false, "1", "Month(s)", "7z", false, false, true, false}},
-            {"titles that match no item", R"j({"mRunPeriodPopUpButton":"Day(s)","mPeriodPopUpButton":"Fortnight"})j",
-             {false, "1", "", false, "1", "", "7z", false, true, false, false}},
+             {false, "1", "Hour(s)", false, "1", "Month(s)", "zip", false, false, true, false}},
+            {"35 passes", R"j({"m1RandomStored":false,"m7DoDStored":false,"m35GutmannStored":true,
+                 "mArchiveFormatPopUpButton":"7z"})j",
+             {false, "1", "Hour(s)", false, "1", "Month(s)", "7z", false, false, false, true}},
+            {"titles that match no unit the setting takes",
+             R"j({"mRunPeriodPopUpButton":"Day(s)","mPeriodPopUpButton":"Fortnight","mArchiveFormatPopUpButton":"tar"})j",
+             {false, "1", "", false, "1", "", "zip", false, true, false, false}},
+            {"titles read by their first word",
+             R"j({"mRunPeriodPopUpButton":"Minutes","mPeriodPopUpButton":"Years"})j",
+             {false, "1", "Minute(s)", false, "1", "Year(s)", "zip", false, true, false, false}},
         };
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
@@ -779,6 +791,15 @@ private slots:
                               control<QCheckBox>(pane, "mUseSecureDeleteCheckbox")->isChecked(), control<QRadioButton>(pane, "m1Random")->isChecked(),
                               control<QRadioButton>(pane, "m7DoD")->isChecked(), control<QRadioButton>(pane, "m35Gutmann")->isChecked()};
             QVERIFY2(shown == c.expected, c.what);
+            // The same typed result as the helper's.
+            const Settings read = Settings::read(Preferences::forAppID(kStandardAppID));
+            const auto unit = [](std::optional<TimeUnit> u) { return u ? QString(unitTitle(*u)) : QString(); };
+            const Shown helper{read.autoRun, QString::number(read.runEvery), unit(read.runPeriod), read.autoDelete,
+                               QString::number(read.numberOf), unit(read.period), formatName(read.archiveFormat),
+                               read.secureDelete, read.secureLevel == SecureLevel::OnePass,
+                               read.secureLevel == SecureLevel::SevenPasses,
+                               read.secureLevel == SecureLevel::ThirtyFivePasses};
+            QVERIFY2(shown == helper, c.what);
             // Showing writes nothing.
             Preferences::forAppID(kStandardAppID).synchronize();
             QVERIFY2(readWhole(settingsFile()) == file, c.what);

@@ -4,6 +4,8 @@
 // and by name as people sort names, filtering, the expiry column, the status
 // line, and where an item came from.
 
+#include "ArchiveExpiry.h"
+#include "Settings.h"
 #include "TrashItems.h"
 #include "TrashTableModel.h"
 
@@ -75,6 +77,8 @@ private slots:
     void sortsNamesAsPeopleDo();
     void filtersByNameAndFolder();
     void expiryFollowsTheSettingsAge();
+    void datesPast2262NeverExpire();
+    void expiresShowsTheMomentTheHelperRemovesIt();
     void statusLineCountsAndSums();
 };
 
@@ -298,9 +302,11 @@ void TrashTableModelTest::expiryFollowsTheSettingsAge()
         QStringList expires;
     } cases[] = {
         {"expiry off", std::nullopt, {never, never, never}},
-        {"one month: January 31st ages to the end of February",
+        // The helper's rule: counting back a month from any day of February
+        // lands before 31 January, from 1 March after it.
+        {"one month: January 31st expires on 1 March",
          ExpiryAge {1, Unit::Month},
-         {shownDate(QDateTime(QDate(2024, 2, 29), QTime(10, 0))), shownDate(QDateTime(QDate(2024, 4, 1), QTime(10, 0))),
+         {shownDate(QDateTime(QDate(2024, 3, 1), QTime(0, 0))), shownDate(QDateTime(QDate(2024, 4, 1), QTime(10, 0))),
           QString()}},
         {"three hours", ExpiryAge {3, Unit::Hour},
          {shownDate(QDateTime(QDate(2024, 1, 31), QTime(13, 0))), shownDate(QDateTime(QDate(2024, 3, 1), QTime(13, 0))),
@@ -316,6 +322,51 @@ void TrashTableModelTest::expiryFollowsTheSettingsAge()
     model.setExpiryAge(ExpiryAge {2, Unit::Week});
     model.sort(TrashTableModel::Expires, Qt::DescendingOrder);
     QCOMPARE(column(model, TrashTableModel::Name), (QStringList {"b", "a", "c"}));
+}
+
+// A deletion date or modification time beyond the clock's range (a camera's
+// or a wrong clock's) does not wrap into the past: it never expires.
+void TrashTableModelTest::datesPast2262NeverExpire()
+{
+    TrashItem modified2300 = item("/t/files/changed 2300", 1);
+    modified2300.changed = localTime(2300, 1, 1);
+    TrashTableModel model;
+    model.setItems({item("/t/files/2026", 1, localTime(2026, 3, 1)), item("/t/files/2263", 1, localTime(2263, 6, 1)),
+                    item("/t/files/2300", 1, localTime(2300, 1, 1)), item("/t/files/9999", 1, localTime(9999, 12, 31)),
+                    modified2300});
+    model.setExpiryAge(ExpiryAge {30, ExpiryAge::Unit::Day});
+    model.sort(TrashTableModel::Expires, Qt::AscendingOrder);
+    QCOMPARE(column(model, TrashTableModel::Name).first(), QString("2026"));
+    QCOMPARE(column(model, TrashTableModel::Expires),
+             (QStringList {shownDate(QDateTime(QDate(2026, 3, 31), QTime(10, 0))), "Never", "Never", "Never", "Never"}));
+    // The deletion date itself shows as stored.
+    model.sort(TrashTableModel::Deleted, Qt::DescendingOrder);
+    QCOMPARE(column(model, TrashTableModel::Deleted).first(), shownDate(QDateTime(QDate(9999, 12, 31), QTime(10, 0))));
+}
+
+// An archive on disk deleted on 31 January, one month: the window shows the
+// moment at which the helper's expiry first finds it old enough.
+void TrashTableModelTest::expiresShowsTheMomentTheHelperRemovesIt()
+{
+    QTemporaryDir home;
+    const fs::path trash = fs::path(home.path().toStdString()) / "Trash";
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    writeFile(trash / "files/report.pdf.zip", "zip");
+    writeFile(trash / "info/report.pdf.zip.trashinfo",
+              "[Trash Info]\nPath=/home/u/report.pdf.zip\nDeletionDate=2026-01-31T10:00:00\nX-Brellow-OriginalSize=9\n");
+    brellow::Settings settings;
+    settings.autoDelete = true;
+    TrashTableModel model;
+    model.setItems(brellow::listTrashItems({(trash / "files").string()}));
+    model.setExpiryAge(settings.expiryAge());
+
+    const QDateTime shown = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    QCOMPARE(column(model, TrashTableModel::Expires), QStringList {shownDate(shown)});
+    const auto moment = std::chrono::system_clock::time_point(std::chrono::seconds(shown.toSecsSinceEpoch()));
+    const std::string archive = (trash / "files/report.pdf.zip").string();
+    QVERIFY(!brellow::ArchiveExpiry::hasExpired(archive, settings, moment - std::chrono::nanoseconds(1)));
+    QVERIFY(brellow::ArchiveExpiry::hasExpired(archive, settings, moment));
 }
 
 void TrashTableModelTest::statusLineCountsAndSums()
