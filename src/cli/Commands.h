@@ -20,7 +20,7 @@ struct Context {
 void printError(const std::string& message);
 
 // Helper commands: status, compact, cancel, quit.
-int runHelperCommand(const Invocation& invocation, HelperClient& client);
+int runHelperCommand(const Invocation& invocation, HelperClient& client, const Context& context);
 
 int runList(const Invocation& invocation, const Context& context);
 int runExtract(const Invocation& invocation, const Context& context);

@@ -172,7 +172,20 @@ void printLastPass(const std::optional<PassSummary>& summary)
     std::cout.flush();
 }
 
-int status(HelperClient& client)
+// With 7z chosen and no archiver to make it, the helper's passes make zip
+// archives: said where the user looks for the helper's state.
+void printMissingArchiver(const Settings& settings, const Context& context)
+{
+    const auto sevenZip = context.resourceFolder / "7za";
+    if (settings.archiveFormat != ArchiveFormat::SevenZip || ::access(sevenZip.c_str(), X_OK) == 0)
+        return;
+    std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "7z archives are chosen, but the archiver %1 is missing: "
+                                                           "passes make zip archives; install p7zip-full"),
+                         {displayText(sevenZip.string())})
+              << '\n';
+}
+
+int status(HelperClient& client, const Context& context)
 {
     const std::optional<std::string> word = client.askStatus(kAnswerTime);
     if (!word)
@@ -184,9 +197,11 @@ int status(HelperClient& client)
         std::cout << translate("brellow::cli", "compacting") << std::endl;
     else
         std::cout << displayText(*word) << std::endl;
+    const Settings settings = Settings::forAppID(client.appID());
+    printMissingArchiver(settings, context);
     const std::optional<PassSummary> summary = readPassSummary();
     printLastPass(summary);
-    std::cout << trashStatusText(findTrashFolders(), Settings::forAppID(client.appID()).limit(), summary)
+    std::cout << trashStatusText(findTrashFolders(), settings.limit(), summary)
               << std::flush;
     return word ? kExitSuccess : kExitNoHelper;
 }
@@ -294,11 +309,11 @@ int command(HelperClient& client, const char* name)
 
 } // namespace
 
-int runHelperCommand(const Invocation& invocation, HelperClient& client)
+int runHelperCommand(const Invocation& invocation, HelperClient& client, const Context& context)
 {
     switch (*invocation.command) {
     case Command::Status:
-        return status(client);
+        return status(client, context);
     case Command::Compact:
         return compact(invocation, client);
     case Command::Cancel:

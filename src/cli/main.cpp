@@ -54,7 +54,7 @@ int runWithBus(const Invocation& invocation, const Context& context)
         return kExitFailure;
     }
     HelperClient client(center, context.appID);
-    return runHelperCommand(invocation, client);
+    return runHelperCommand(invocation, client, context);
 }
 
 // Starts the helper of this installation as the login item's launcher does:

@@ -354,6 +354,12 @@ private:
     void updateDependentControls();
     // A count box's stored value again, after text that cannot be stored.
     void showStoredCount(QComboBox* box);
+    // Typed text the box does not take: the stored value again, and the
+    // information line says what the box takes ("Every takes whole numbers
+    // from 1 to 9999", named by the box's kCountNameProperty).
+    void refuseCount(QComboBox* box);
+    // The English label of a count box, marked for translation.
+    static constexpr const char* kCountNameProperty = "brellowCountName";
     void countBoxCommitted(QComboBox* box);
     void buildSettingsPage(QWidget* page);
     void addLimitControls(QFormLayout* form, QWidget* box);

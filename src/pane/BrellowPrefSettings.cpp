@@ -6,10 +6,12 @@
 
 #include "NotificationCenter.h"
 #include "PaneControls.h"
+#include "PaneInput.h"
 #include "SettingsKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -125,7 +127,7 @@ void BrellowPref::countBoxCommitted(QComboBox* box)
 {
     // A pick from the list, Return and leaving the box may all end one edit.
     if (!box->lineEdit()->hasAcceptableInput()) {
-        showStoredCount(box);
+        refuseCount(box);
         return;
     }
     if (box->currentText() == box->property(kCommittedProperty).toString())
@@ -140,6 +142,19 @@ void BrellowPref::showStoredCount(QComboBox* box)
         showCount(box, shownLimitPercent(settings));
     else
         showCount(box, box == mNumberOfComboBox ? settings.numberOf : settings.runEvery);
+}
+
+void BrellowPref::refuseCount(QComboBox* box)
+{
+    showStoredCount(box);
+    const CountValidator* range = countRangeOf(box);
+    if (!range)
+        return;
+    const QByteArray name = box->property(kCountNameProperty).toByteArray();
+    mInformationTextField->setText(tr("%1 takes whole numbers from %2 to %3")
+                                       .arg(tr(name.constData()))
+                                       .arg(range->lowest())
+                                       .arg(range->highest()));
 }
 
 void BrellowPref::updateDependentControls()

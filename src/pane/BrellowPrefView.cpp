@@ -42,13 +42,15 @@ Widget* make(const char* objectName, QWidget* parent, Arguments&&... arguments)
     return widget;
 }
 
-// A combo box for a count: editable, whole numbers from 1 to 9999, nothing
-// added to its list by typing. restore shows the stored value again.
+// A combo box for a count: editable, whole numbers from lowest to highest,
+// nothing added to its list by typing. refuse shows the stored value again
+// and says what the box takes.
 QComboBox* makeCountBox(const char* objectName, const QString& description, QWidget* parent,
-                        std::function<void()> restore)
+                        std::function<void()> refuse, int lowest = CountValidator::kLowest,
+                        int highest = CountValidator::kHighest)
 {
     auto* box = make<QComboBox>(objectName, parent);
-    makeCountInput(box, std::move(restore));
+    makeCountInput(box, lowest, highest, std::move(refuse));
     takeWheelOnlyWithFocus(box);
     box->setMinimumContentsLength(5);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -191,7 +193,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
     std::vector<QFormLayout*> forms;
-    const auto restoreCount = [this](QComboBox** box) { return [this, box] { showStoredCount(*box); }; };
+    const auto restoreCount = [this](QComboBox** box) { return [this, box] { refuseCount(*box); }; };
 
     // Automatic compaction.
     mRunEveryBox = make<QGroupBox>("mRunEveryBox", page, tr("Automatic compaction"));
@@ -201,6 +203,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         addCheckboxRow(form, mAutoRunCheckbox);
         mRunEveryComboBox = makeCountBox("mRunEveryComboBox", tr("Interval"), mRunEveryBox,
                                          restoreCount(&mRunEveryComboBox));
+        mRunEveryComboBox->setProperty(kCountNameProperty, QByteArray(QT_TR_NOOP("Every")));
         mRunPeriodPopUpButton = makePopUp("mRunPeriodPopUpButton", {QT_TR_NOOP("Minute(s)"), QT_TR_NOOP("Hour(s)")},
                                           tr("Interval unit"), mRunEveryBox);
         addCountRow(form, tr("&Every"), mRunEveryComboBox, mRunPeriodPopUpButton);
@@ -221,6 +224,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         addCheckboxRow(form, mAutoDeleteCheckbox);
         mNumberOfComboBox =
             makeCountBox("mNumberOfComboBox", tr("Age"), archiveBox, restoreCount(&mNumberOfComboBox));
+        mNumberOfComboBox->setProperty(kCountNameProperty, QByteArray(QT_TR_NOOP("Older than")));
         mPeriodPopUpButton = makePopUp("mPeriodPopUpButton",
                                        {QT_TR_NOOP("Minute(s)"), QT_TR_NOOP("Hour(s)"), QT_TR_NOOP("Day(s)"),
                                         QT_TR_NOOP("Week(s)"), QT_TR_NOOP("Month(s)"), QT_TR_NOOP("Year(s)")},
@@ -304,7 +308,10 @@ void BrellowPref::buildSettingsPage(QWidget* page)
 void BrellowPref::addLimitControls(QFormLayout* form, QWidget* box)
 {
     mLimitCheckbox = make<QCheckBox>("mLimitCheckbox", box, tr("Limit the Trash to"));
-    mLimitPercent = makeCountBox("mLimitPercent", tr("Limit"), box, [this] { showStoredCount(mLimitPercent); });
+    mLimitPercent = makeCountBox(
+        "mLimitPercent", tr("Limit"), box, [this] { refuseCount(mLimitPercent); }, Settings::kMinLimitPercent,
+        Settings::kMaxLimitPercent);
+    mLimitPercent->setProperty(kCountNameProperty, QByteArray(QT_TR_NOOP("Limit")));
     auto* unit = new QLabel(tr("% of its disk"), box);
     unit->setBuddy(mLimitPercent);
     auto* row = new QHBoxLayout;

@@ -39,36 +39,41 @@ bool isReturn(QEvent* event)
 
 QValidator::State CountValidator::validate(QString& input, int&) const
 {
-    if (input.isEmpty())
-        return Intermediate;
-    const bool signed_ = input.front() == u'-' || input.front() == u'+';
-    for (qsizetype i = signed_ ? 1 : 0; i < input.size(); ++i) {
-        if (!input[i].isDigit() || input[i].unicode() > u'9')
-            return Invalid;
+    // Long runs are refused at the keystroke: no count needs them.
+    if (input.size() > 6)
+        return Invalid;
+    // Anything else may stand while editing ("1.5", "-3", "abc"), so that
+    // leaving the box refuses it with a message instead of keeping what the
+    // keystrokes left ("15").
+    for (const QChar c : input) {
+        if (!c.isDigit() || c.unicode() > u'9')
+            return Intermediate;
     }
-    // Long runs of digits are refused too: no count needs them.
-    if (signed_ || input.size() > 6)
-        return input.size() > 6 ? Invalid : Intermediate;
     bool ok = false;
     const int value = input.toInt(&ok);
-    if (!ok || value < kLowest || value > kHighest || input.front() == u'0')
+    if (!ok || value < mLowest || value > mHighest || input.front() == u'0')
         return Intermediate;
     return Acceptable;
 }
 
-void makeCountInput(QComboBox* box, std::function<void()> restore)
+void makeCountInput(QComboBox* box, int lowest, int highest, std::function<void()> refuse)
 {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     // Completing "6" to "60" as Return is pressed would store what nobody typed.
     box->setCompleter(nullptr);
     QLineEdit* edit = box->lineEdit();
-    edit->setValidator(new CountValidator(box));
-    new EventHook(edit, [edit, restore = std::move(restore)](QEvent* event) {
+    edit->setValidator(new CountValidator(box, lowest, highest));
+    new EventHook(edit, [edit, refuse = std::move(refuse)](QEvent* event) {
         if ((event->type() == QEvent::FocusOut || isReturn(event)) && !edit->hasAcceptableInput())
-            restore();
+            refuse();
         return false;
     });
+}
+
+const CountValidator* countRangeOf(const QComboBox* box)
+{
+    return box->lineEdit() ? dynamic_cast<const CountValidator*>(box->lineEdit()->validator()) : nullptr;
 }
 
 void takeWheelOnlyWithFocus(QComboBox* box)

@@ -1,7 +1,8 @@
 #pragma once
-// Input that cannot mean nonsense: the count boxes take whole numbers from 1
-// to 9999 only, and combo boxes change only when the user means it (the mouse
-// wheel passes over a box that does not have the focus).
+// Input that cannot mean nonsense: the count boxes take whole numbers of
+// their range only (1 to 9999 for the intervals and ages), and combo boxes
+// change only when the user means it (the mouse wheel passes over a box that
+// does not have the focus).
 
 #include <QValidator>
 
@@ -11,22 +12,35 @@ class QComboBox;
 
 namespace brellow {
 
-// Digits only, as typed (anything else is refused at the keystroke); a
-// number out of 1..9999 (or with a sign) may stand while editing but is not
-// acceptable, so it is never stored.
+// Acceptable: a whole number of lowest..highest, digits only. Other text
+// may stand while editing but is never stored; more than six characters are
+// refused at the keystroke.
 class CountValidator : public QValidator {
 public:
     static constexpr int kLowest = 1;
     static constexpr int kHighest = 9999;
 
-    using QValidator::QValidator;
+    explicit CountValidator(QObject* parent, int lowest = kLowest, int highest = kHighest)
+        : QValidator(parent), mLowest(lowest), mHighest(highest)
+    {
+    }
     State validate(QString& input, int& position) const override;
+    int lowest() const { return mLowest; }
+    int highest() const { return mHighest; }
+
+private:
+    int mLowest;
+    int mHighest;
 };
 
-// Makes box an editable count box whose typed text is checked by
-// CountValidator. When the user leaves the box, or presses Return, with text
-// that is not acceptable, restore() runs (it shows the stored value again).
-void makeCountInput(QComboBox* box, std::function<void()> restore);
+// Makes box an editable count box whose typed text is checked by a
+// CountValidator of lowest..highest. When the user leaves the box, or presses
+// Return, with text that is not acceptable, refuse() runs (it shows the
+// stored value again and says what the box takes).
+void makeCountInput(QComboBox* box, int lowest, int highest, std::function<void()> refuse);
+
+// The range of a count box made by makeCountInput.
+const CountValidator* countRangeOf(const QComboBox* box);
 
 // Focus by tab or click only; a wheel turned over a box without the focus
 // scrolls the page instead of changing the value.

@@ -730,6 +730,23 @@ TEST_F(BrellowCli, ExtractKeepsWhatTheFolderHoldsAndReportsAnArchiveThatStays)
     EXPECT_EQ(readFile(srmArguments), "-r\n-f\n-s\n" + (mHome.trashFiles() / "todo.txt.zip").string() + "\n");
 }
 
+// With 7z chosen and no archiver in the installation, status says that the
+// passes make zip archives; with zip chosen, or with the archiver, nothing.
+TEST_F(BrellowCli, StatusSaysWhen7zIsChosenAndTheArchiverIsMissing)
+{
+    const fs::path root = mProgramDir.path().toStdString();
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "libexec/brellow");
+    fs::copy_file(BRELLOW_CLI, root / "bin/brellow");
+    const std::string line = "7z archives are chosen, but the archiver " + (root / "libexec/brellow/7za").string() +
+                             " is missing: passes make zip archives; install p7zip-full\n";
+    storeSettings(R"({"mArchiveFormatPopUpButton": "7z"})");
+    EXPECT_NE(run({"status"}, (root / "bin/brellow").string()).out.find(line), std::string::npos);
+    EXPECT_EQ(run({"status"}).out.find("archiver"), std::string::npos) << "the build tree has its 7za";
+    storeSettings(R"({"mArchiveFormatPopUpButton": "zip"})");
+    EXPECT_EQ(run({"status"}, (root / "bin/brellow").string()).out.find("archiver"), std::string::npos);
+}
+
 TEST_F(BrellowCli, TrashToolsReadAndRestoreAMarkedArchive)
 {
     REQUIRE_PRIVATE_TRASH();

@@ -653,10 +653,6 @@ private slots:
             {"automatic run off", [&] { control<QCheckBox>(pane, "mAutoRunCheckbox")->click(); }, {{"mAutoRunCheckbox", false}}},
             {"size limit", [&] { control<QCheckBox>(pane, "mLimitCheckbox")->toggle(); }, {{"mLimitCheckbox", true}}},
             {"limit typed 25", [&] { typeInto(control<QComboBox>(pane, "mLimitPercent"), "25"); }, {{"mLimitPercent", 25}}},
-            {"limit typed 95: at most 90, and shown so", [&] {
-                 typeInto(control<QComboBox>(pane, "mLimitPercent"), "95");
-                 QCOMPARE(control<QComboBox>(pane, "mLimitPercent")->currentText(), QString("90"));
-             }, {{"mLimitPercent", 90}}},
             {"limit picked from the list", [&] { pick(control<QComboBox>(pane, "mLimitPercent"), "5"); }, {{"mLimitPercent", 5}}},
             {"store compressed files", [&] { control<QCheckBox>(pane, "mStoreCompressedCheckbox")->click(); },
              {{"mStoreCompressedCheckbox", true}}},
@@ -901,32 +897,47 @@ private slots:
         silent.waitForFinished();
     }
 
-    void countBoxesTakeOnlyWholeNumbersFrom1To9999AndStoreOnce()
+    void countBoxesTakeOnlyWholeNumbersOfTheirRangeSayItAndStoreOnce()
     {
         writeSettings(R"({"mAutoRunCheckbox":true,"mAutoDeleteCheckbox":true,"mRunEveryComboBox":5,
-                          "mNumberOfComboBox":6})");
+                          "mNumberOfComboBox":6,"mLimitCheckbox":true,"mLimitPercent":20})");
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
         pane.didSelect();
-        for (QComboBox* box : {control<QComboBox>(pane, "mRunEveryComboBox"), control<QComboBox>(pane, "mNumberOfComboBox")}) {
-            const char* key = box == control<QComboBox>(pane, "mRunEveryComboBox") ? "mRunEveryComboBox" : "mNumberOfComboBox";
+        QLabel* information = control<QLabel>(pane, "mInformationTextField");
+        const struct {
+            const char* key;
+            const char* message;
+            std::vector<const char*> refused;
+        } boxes[] = {
+            {"mRunEveryComboBox", "Every takes whole numbers from 1 to 9999", {"abc", "-3", "0", "99999", "1.5"}},
+            {"mNumberOfComboBox", "Older than takes whole numbers from 1 to 9999", {"0", "10000", "2x"}},
+            {"mLimitPercent", "Limit takes whole numbers from 1 to 90", {"0", "95", "10.5"}},
+        };
+        for (const auto& b : boxes) {
+            QComboBox* box = control<QComboBox>(pane, b.key);
             const QString stored = box->currentText();
             const auto settledNotifications = [&] {
                 [&] { QVERIFY(drained(*p)); }();
                 return mRecorder->objectsOf(notify::kPrefsChanged).size();
             };
             const std::size_t before = settledNotifications();
-            for (const char* typed : {"abc", "-3", "0", "99999"}) {
-                const QString what = QString("%1 %2").arg(key, typed);
-                // Ended with Return, and by leaving the box.
+            for (const char* typed : b.refused) {
+                const QString what = QString("%1 \"%2\"").arg(b.key, typed);
+                // Ended with Return, and by leaving the box: the stored value
+                // at once, and a message saying what the box takes.
+                information->clear();
                 typeInto(box, typed);
                 QVERIFY2(box->currentText() == stored, qPrintable(what + " shows " + box->currentText() + " not " + stored));
+                QVERIFY2(information->text() == b.message, qPrintable(what + ": " + information->text()));
+                information->clear();
                 box->lineEdit()->selectAll();
                 QTest::keyClicks(box->lineEdit(), typed);
                 QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
                 QApplication::sendEvent(box->lineEdit(), &leave);
                 QVERIFY2(box->currentText() == stored, qPrintable(what));
-                QVERIFY2(storedSettings()[key] == stored.toInt(), qPrintable(what));
+                QVERIFY2(information->text() == b.message, qPrintable(what + ": " + information->text()));
+                QVERIFY2(storedSettings()[b.key] == stored.toInt(), qPrintable(what));
             }
             QCOMPARE(settledNotifications(), before);
 
@@ -934,7 +945,7 @@ private slots:
             typeInto(box, "12");
             QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
             QApplication::sendEvent(box->lineEdit(), &leave);
-            QVERIFY(storedSettings()[key] == 12);
+            QVERIFY(storedSettings()[b.key] == 12);
             QCOMPARE(settledNotifications(), before + 1);
         }
     }
