@@ -4,7 +4,7 @@
 <context>
     <name>brellow::BrellowPref</name>
     <message>
-        <location filename="../src/pane/BrellowPrefView.cpp" line="+180"/>
+        <location filename="../src/pane/BrellowPrefView.cpp" line="+182"/>
         <source>&amp;Settings</source>
         <translation>Ein&amp;stellungen</translation>
     </message>
@@ -30,18 +30,23 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+21"/>
+        <source>Every</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+22"/>
         <source>Minute(s)</source>
         <translation>Minute(n)</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+21"/>
+        <location line="-22"/>
+        <location line="+22"/>
         <source>Hour(s)</source>
         <translation>Stunde(n)</translation>
     </message>
     <message>
-        <location line="-20"/>
+        <location line="-21"/>
         <source>Interval unit</source>
         <translation>Intervalleinheit</translation>
     </message>
@@ -74,6 +79,11 @@
         <location line="+3"/>
         <source>Age</source>
         <translation>Alter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Older than</source>
+        <translation>Älter als</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -181,7 +191,8 @@
         <translation>Papierkorb begrenzen auf</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <location line="+2"/>
         <source>Limit</source>
         <translation>Grenze</translation>
     </message>
@@ -203,7 +214,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Bereits komprimierte Dateien ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPref.h" line="+257"/>
+        <location filename="../src/pane/BrellowPref.h" line="+259"/>
         <source>Helper Application is missing.  Please re-install Brellow.</source>
         <translation>Das Hilfsprogramm fehlt. Bitte installieren Sie Brellow erneut.</translation>
     </message>
@@ -502,7 +513,12 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Brellow konnte nicht aus den Programmen entfernt werden, die bei der Anmeldung starten: %1</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefSettings.cpp" line="+281"/>
+        <location filename="../src/pane/BrellowPrefSettings.cpp" line="+154"/>
+        <source>%1 takes whole numbers from %2 to %3</source>
+        <translation>%1 nimmt ganze Zahlen von %2 bis %3</translation>
+    </message>
+    <message>
+        <location line="+75"/>
         <source>The setting could not be stored in %1; the stored value is shown again.</source>
         <translation>Die Einstellung konnte nicht in %1 gespeichert werden; der gespeicherte Wert wird wieder angezeigt.</translation>
     </message>
@@ -533,8 +549,8 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::PassSummary</name>
     <message numerus="yes">
-        <location filename="../src/cli/HelperCommands.cpp" line="+86"/>
-        <location filename="../src/shared/PassSummary.cpp" line="+159"/>
+        <location filename="../src/cli/HelperCommands.cpp" line="+85"/>
+        <location filename="../src/shared/PassSummary.cpp" line="+141"/>
         <source>%Ln item(s) packed</source>
         <translation>
             <numerusform>%Ln Objekt gepackt</numerusform>
@@ -551,12 +567,12 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/shared/PassSummary.cpp" line="-110"/>
+        <location filename="../src/shared/PassSummary.cpp" line="-95"/>
         <source>an unknown time</source>
         <translation>zu unbekannter Zeit</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+87"/>
         <source>%1 was restored from the Trash by another program and unpacked</source>
         <translation>%1 wurde von einem anderen Programm aus dem Papierkorb wiederhergestellt und entpackt</translation>
     </message>
@@ -687,7 +703,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>; %1 angezeigt</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+45"/>
         <source>Never</source>
         <translation>Nie</translation>
     </message>
@@ -799,28 +815,32 @@ Rückgabewert 3, wenn kein Hilfsprogramm läuft.
         <location line="+5"/>
         <source>Usage: brellow list [--json] [--archives] [NAME...]
 Lists the archives in your Trash folders by deletion date, one a line: the item&apos;s name,
-size (packed, and the item&apos;s own size where known), deletion date and the item&apos;s original
-path, separated by tabs (&quot;-&quot; when the archive has no trash info). With NAMEs, only the
-archives they name (an item&apos;s name, an archive&apos;s name or path).
+size (packed, and the item&apos;s own size where known), deletion date, the item&apos;s original
+path and when the helper removes it as an old archive (&quot;never&quot; while your settings keep
+old archives), separated by tabs (&quot;-&quot; when the archive has no trash info). With NAMEs,
+only the archives they name (an item&apos;s name, an archive&apos;s name or path).
 Unusual bytes in names are shown escaped (\xNN, \t, \n, \\).
   --archives  show the archives&apos; own names instead of the items&apos;
   --json      print a JSON array of objects with name, itemName, path, size, originalSize,
-              deletionDate, originalPath and itemPath (sizes in bytes)
+              deletionDate, originalPath, itemPath and expires (sizes in bytes; expires is
+              null when the archive is never removed as old)
 </source>
         <translation>Aufruf: brellow list [--json] [--archives] [NAME …]
 Listet die Archive in Ihren Papierkorb-Ordnern nach Löschdatum auf, eines pro Zeile: den
 Namen des Objekts, die Größe (gepackt, und die eigene Größe des Objekts, wo bekannt), das
-Löschdatum und den ursprünglichen Pfad des Objekts, durch Tabulatoren getrennt („-“, wenn
-das Archiv keine Papierkorb-Information hat). Mit NAMEN nur die Archive, die sie bezeichnen
-(den Namen eines Objekts, den Namen oder Pfad eines Archivs).
+Löschdatum, den ursprünglichen Pfad des Objekts und wann das Hilfsprogramm es als altes
+Archiv entfernt („never“, solange Ihre Einstellungen alte Archive behalten), durch
+Tabulatoren getrennt („-“, wenn das Archiv keine Papierkorb-Information hat). Mit NAMEN nur
+die Archive, die sie bezeichnen (den Namen eines Objekts, den Namen oder Pfad eines Archivs).
 Ungewöhnliche Bytes in Namen werden maskiert angezeigt (\xNN, \t, \n, \\).
   --archives  die eigenen Namen der Archive statt der Namen der Objekte anzeigen
   --json      ein JSON-Array von Objekten mit name, itemName, path, size, originalSize,
-              deletionDate, originalPath und itemPath ausgeben (Größen in Bytes)
+              deletionDate, originalPath, itemPath und expires ausgeben (Größen in Bytes;
+              expires ist null, wenn das Archiv nie als altes entfernt wird)
 </translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+13"/>
         <source>Usage: brellow extract NAME... [-o DIR [--parents]] [--all | --newest]
 Extracts archives of your Trash folders into DIR (default: the current folder) and removes
 each archive whose entries all arrived, plainly or securely as your settings say. Nothing in
@@ -1037,7 +1057,12 @@ Hilfsprogramm läuft.
         <translation>nicht mehr im Papierkorb: %1</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+45"/>
+        <source>7z archives are chosen, but the archiver %1 is missing: passes make zip archives; install p7zip-full</source>
+        <translation>7z-Archive sind gewählt, aber das Archivprogramm %1 fehlt: Durchläufe erstellen zip-Archive; installieren Sie p7zip-full</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>not running</source>
         <translation>läuft nicht</translation>
     </message>
@@ -1057,12 +1082,12 @@ Hilfsprogramm läuft.
         <translation>komprimiert gerade</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <source>left in the Trash: %1</source>
         <translation>im Papierkorb verblieben: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+38"/>
         <source>the helper stopped answering before its pass ended</source>
         <translation>das Hilfsprogramm hat vor dem Ende seines Durchlaufs aufgehört zu antworten</translation>
     </message>
@@ -1098,7 +1123,7 @@ Hilfsprogramm läuft.
         <translation>das Hilfsprogramm wurde gestartet</translation>
     </message>
     <message>
-        <location filename="../src/cli/TrashCommands.cpp" line="+35"/>
+        <location filename="../src/cli/TrashCommands.cpp" line="+36"/>
         <source>an unknown folder</source>
         <translation>einem unbekannten Ordner</translation>
     </message>
