@@ -337,6 +337,19 @@ Q_SIGNALS:
     void storageChecked();
 
 private:
+    // One slot per settings control; each stores its value, flushes and
+    // announces it.
+    void autoRunChanged();
+    void autoDeleteChanged();
+    void secureDeleteChanged();
+    void limitChanged();
+    void storeCompressedChanged();
+    void limitPercentChanged();
+    void countChanged(QComboBox* box);   // Every or Older than
+    // What every switch does after storing: flush, announce, and enable the
+    // controls that depend on it.
+    void switchStored();
+
     Preferences& store();
     // Flush the domain and tell the helper the settings changed. When the
     // file cannot be written, the change is given up, the controls show the

@@ -78,48 +78,90 @@ void BrellowPref::showStoredValues()
     showSecureDeleteInfo(settings.secureLevel);
 }
 
+// The design's actions take their sender; each finds the slot of its control.
 void BrellowPref::checkboxClicked(QObject* sender)
 {
-    Preferences& prefs = store();
-    if (sender == mAutoRunCheckbox) {
-        const bool on = isOn(mAutoRunCheckbox);
-        Settings::storeSwitch(prefs, keys::kAutoRun, on);
-        // The login item follows only a choice that was stored.
-        if (!writeAndNotify())
+    const std::pair<QObject*, void (BrellowPref::*)()> handlers[] = {
+        {mAutoRunCheckbox, &BrellowPref::autoRunChanged},
+        {mAutoDeleteCheckbox, &BrellowPref::autoDeleteChanged},
+        {mUseSecureDeleteCheckbox, &BrellowPref::secureDeleteChanged},
+        {mLimitCheckbox, &BrellowPref::limitChanged},
+        {mStoreCompressedCheckbox, &BrellowPref::storeCompressedChanged},
+    };
+    for (const auto& [control, slot] : handlers) {
+        if (control == sender) {
+            (this->*slot)();
             return;
-        removeFromUsersLoginItems();
-        if (on)
-            addToUsersLoginItems();
-        updateDependentControls();
-        return;
+        }
     }
-    if (sender == mAutoDeleteCheckbox)
-        Settings::storeSwitch(prefs, keys::kAutoDelete, isOn(mAutoDeleteCheckbox));
-    else if (sender == mUseSecureDeleteCheckbox)
-        Settings::storeSwitch(prefs, keys::kSecureDelete, isOn(mUseSecureDeleteCheckbox));
-    else if (sender == mLimitCheckbox)
-        Settings::storeLimit(prefs, isOn(mLimitCheckbox));
-    else if (sender == mStoreCompressedCheckbox)
-        Settings::storeSwitch(prefs, keys::kStoreCompressed, isOn(mStoreCompressedCheckbox));
-    writeAndNotify();
-    updateDependentControls();
+    // No control of the page: nothing to store; announced as every action is.
+    switchStored();
 }
 
 void BrellowPref::comboboxClicked(QObject* sender)
 {
-    if (sender == mLimitPercent) {
-        // Brought into the range the helper accepts, and shown as stored.
-        showCount(mLimitPercent, Settings::storeLimitPercent(store(), intValue(mLimitPercent)));
+    if (sender == mLimitPercent)
+        limitPercentChanged();
+    else if (sender == mNumberOfComboBox || sender == mRunEveryComboBox)
+        countChanged(static_cast<QComboBox*>(sender));
+    else
         writeAndNotify();
+}
+
+void BrellowPref::switchStored()
+{
+    writeAndNotify();
+    updateDependentControls();
+}
+
+void BrellowPref::autoRunChanged()
+{
+    const bool on = isOn(mAutoRunCheckbox);
+    Settings::storeSwitch(store(), keys::kAutoRun, on);
+    // The login item follows only a choice that was stored.
+    if (!writeAndNotify())
         return;
-    }
-    QComboBox* box = sender == mNumberOfComboBox ? mNumberOfComboBox
-                     : sender == mRunEveryComboBox ? mRunEveryComboBox
-                                                   : nullptr;
-    if (box) {
-        Settings::storeCount(store(), box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery, intValue(box));
-        box->setProperty(kCommittedProperty, box->currentText());
-    }
+    removeFromUsersLoginItems();
+    if (on)
+        addToUsersLoginItems();
+    updateDependentControls();
+}
+
+void BrellowPref::autoDeleteChanged()
+{
+    Settings::storeSwitch(store(), keys::kAutoDelete, isOn(mAutoDeleteCheckbox));
+    switchStored();
+}
+
+void BrellowPref::secureDeleteChanged()
+{
+    Settings::storeSwitch(store(), keys::kSecureDelete, isOn(mUseSecureDeleteCheckbox));
+    switchStored();
+}
+
+void BrellowPref::limitChanged()
+{
+    Settings::storeLimit(store(), isOn(mLimitCheckbox));
+    switchStored();
+}
+
+void BrellowPref::storeCompressedChanged()
+{
+    Settings::storeSwitch(store(), keys::kStoreCompressed, isOn(mStoreCompressedCheckbox));
+    switchStored();
+}
+
+void BrellowPref::limitPercentChanged()
+{
+    // Brought into the range the helper accepts, and shown as stored.
+    showCount(mLimitPercent, Settings::storeLimitPercent(store(), intValue(mLimitPercent)));
+    writeAndNotify();
+}
+
+void BrellowPref::countChanged(QComboBox* box)
+{
+    Settings::storeCount(store(), box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery, intValue(box));
+    box->setProperty(kCommittedProperty, box->currentText());
     writeAndNotify();
 }
 

@@ -330,9 +330,11 @@ void BrellowPref::connectActions()
     // Checkboxes and levels act on toggled, not clicked: the accessibility
     // bus's "Toggle" action toggles without a click. The pane's own updates
     // block the signals, so showing values never stores them.
-    for (QCheckBox* box :
-         {mAutoRunCheckbox, mAutoDeleteCheckbox, mUseSecureDeleteCheckbox, mLimitCheckbox, mStoreCompressedCheckbox})
-        connect(box, &QCheckBox::toggled, this, [this, box] { checkboxClicked(box); });
+    connect(mAutoRunCheckbox, &QCheckBox::toggled, this, &BrellowPref::autoRunChanged);
+    connect(mAutoDeleteCheckbox, &QCheckBox::toggled, this, &BrellowPref::autoDeleteChanged);
+    connect(mUseSecureDeleteCheckbox, &QCheckBox::toggled, this, &BrellowPref::secureDeleteChanged);
+    connect(mLimitCheckbox, &QCheckBox::toggled, this, &BrellowPref::limitChanged);
+    connect(mStoreCompressedCheckbox, &QCheckBox::toggled, this, &BrellowPref::storeCompressedChanged);
     for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox, mLimitPercent}) {
         // Acts when an item is picked or when editing the text ends, once.
         connect(box, &QComboBox::activated, this, [this, box] { countBoxCommitted(box); });
