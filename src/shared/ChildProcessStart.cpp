@@ -1,6 +1,7 @@
 #include "ChildProcessStart.h"
 
 #include "Landlock.h"
+#include "SpawnSetup.h"
 
 #include <cerrno>
 #include <csignal>
@@ -74,10 +75,7 @@ void setUpStreams(ChildStart& start)
 int childMain(void* argument)
 {
     auto& start = *static_cast<ChildStart*>(argument);
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    for (int signal : kSignalsResetInChild)
-        ::sigaction(signal, &defaultAction, nullptr);
+    restoreDefaultSignalActions();
     // A child must not outlive the program that started it (an archiver of a
     // killed helper would write on for minutes). A parent that ended before
     // the request took effect is seen by the changed parent id.
@@ -130,9 +128,7 @@ int startChild(pid_t& pid, const char* program, char* const argv[], char* const 
     if (child < 0)
         return forkError;
     if (start.error != 0) {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        reapChild(child);
         return start.error;
     }
     pid = child;

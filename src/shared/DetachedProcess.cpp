@@ -42,10 +42,7 @@ struct DetachedStart {
 int programMain(void* argument)
 {
     auto& start = *static_cast<DetachedStart*>(argument);
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    for (int signal : kSignalsResetInChild)
-        ::sigaction(signal, &defaultAction, nullptr);
+    restoreDefaultSignalActions();
     // A session of its own; /dev/null for its streams.
     if (::setsid() < 0)
         failInChild(start, errno);
@@ -76,8 +73,7 @@ int goBetweenMain(void* argument)
     if (pid < 0)
         failInChild(start, errno);
     if (start.error != 0) {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        reapChild(pid);
         ::_exit(127);
     }
     start.pid = pid;
@@ -106,8 +102,7 @@ std::optional<DetachedProcess> DetachedProcess::spawn(const std::string& program
         return std::nullopt;
     }
     // It has ended already (or is about to): the program has been started by then.
-    while (::waitpid(goBetween, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    reapChild(goBetween);
     if (start.error != 0) {
         error = start.error;
         return std::nullopt;

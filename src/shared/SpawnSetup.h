@@ -1,50 +1,18 @@
 #pragma once
-// What every posix_spawn of Brellow's shares: the attribute and file-action
-// objects released on every path, the signal state a child starts with, and
-// the argument vector. Internal to the shared core.
+// What every start of a child of Brellow's shares: the argument vector, the
+// signal state the child starts with, and reaping a child that ended before
+// its exec. Internal to the shared core.
 
 #include "ChildProcess.h"
 
+#include <cerrno>
 #include <csignal>
-#include <spawn.h>
 #include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace brellow {
-
-struct SpawnSetup {
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
-    SpawnSetup()
-    {
-        posix_spawnattr_init(&attributes);
-        posix_spawn_file_actions_init(&actions);
-    }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    // The child starts with no blocked signals and default dispositions,
-    // whatever the spawning thread had, so that a termination request always
-    // reaches it. extraFlags adds POSIX_SPAWN_* flags (a new session, ...).
-    void resetSignals(short extraFlags = 0)
-    {
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (int signal : kSignalsResetInChild)
-            sigaddset(&defaults, signal);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                                 extraFlags));
-    }
-};
 
 // program, then the arguments, then the terminating null, for exec. Points
 // into the strings given, which must outlive it.
@@ -57,6 +25,23 @@ inline std::vector<char*> spawnArgv(const std::string& program, const std::vecto
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     return argv;
+}
+
+// In a new child before its exec (async-signal-safe): the signals of
+// kSignalsResetInChild back at their default action, whatever the parent set.
+inline void restoreDefaultSignalActions()
+{
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int signal : kSignalsResetInChild)
+        ::sigaction(signal, &defaultAction, nullptr);
+}
+
+// Reaps a child that has ended or is about to, going on after interruptions.
+inline void reapChild(pid_t pid)
+{
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 } // namespace brellow
