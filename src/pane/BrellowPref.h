@@ -369,10 +369,8 @@ private:
     void showStoredCount(QComboBox* box);
     // Typed text the box does not take: the stored value again, and the
     // information line says what the box takes ("Every takes whole numbers
-    // from 1 to 9999", named by the box's kCountNameProperty).
+    // from 1 to 9999", by the name and range makeCountInput gave it).
     void refuseCount(QComboBox* box);
-    // The English label of a count box, marked for translation.
-    static constexpr const char* kCountNameProperty = "brellowCountName";
     void countBoxCommitted(QComboBox* box);
     void buildSettingsPage(QWidget* page);
     void addLimitControls(QFormLayout* form, QWidget* box);

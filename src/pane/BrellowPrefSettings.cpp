@@ -192,9 +192,8 @@ void BrellowPref::refuseCount(QComboBox* box)
     const CountValidator* range = countRangeOf(box);
     if (!range)
         return;
-    const QByteArray name = box->property(kCountNameProperty).toByteArray();
     mInformationTextField->setText(tr("%1 takes whole numbers from %2 to %3")
-                                       .arg(tr(name.constData()))
+                                       .arg(tr(range->name()))
                                        .arg(range->lowest())
                                        .arg(range->highest()));
 }

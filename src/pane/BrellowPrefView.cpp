@@ -42,15 +42,15 @@ Widget* make(const char* objectName, QWidget* parent, Arguments&&... arguments)
     return widget;
 }
 
-// A combo box for a count: editable, whole numbers from lowest to highest,
-// nothing added to its list by typing. refuse shows the stored value again
-// and says what the box takes.
-QComboBox* makeCountBox(const char* objectName, const QString& description, QWidget* parent,
-                        std::function<void()> refuse, int lowest = CountValidator::kLowest,
+// A combo box for a count, labelled name (marked for translation):
+// editable, whole numbers from lowest to highest, nothing added to its list
+// by typing. refuse shows the stored value again and says what the box takes.
+QComboBox* makeCountBox(const char* objectName, const char* name, const QString& description, QWidget* parent,
+                        std::function<void(QComboBox*)> refuse, int lowest = CountValidator::kLowest,
                         int highest = CountValidator::kHighest)
 {
     auto* box = make<QComboBox>(objectName, parent);
-    makeCountInput(box, lowest, highest, std::move(refuse));
+    makeCountInput(box, name, lowest, highest, [box, refuse = std::move(refuse)] { refuse(box); });
     takeWheelOnlyWithFocus(box);
     box->setMinimumContentsLength(5);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -193,7 +193,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
     std::vector<QFormLayout*> forms;
-    const auto restoreCount = [this](QComboBox** box) { return [this, box] { refuseCount(*box); }; };
+    const auto refuse = [this](QComboBox* box) { refuseCount(box); };
 
     // Automatic compaction.
     mRunEveryBox = make<QGroupBox>("mRunEveryBox", page, tr("Automatic compaction"));
@@ -201,9 +201,8 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         auto* form = makeForm();
         mAutoRunCheckbox = make<QCheckBox>("mAutoRunCheckbox", mRunEveryBox, tr("Compact a&utomatically"));
         addCheckboxRow(form, mAutoRunCheckbox);
-        mRunEveryComboBox = makeCountBox("mRunEveryComboBox", tr("Interval"), mRunEveryBox,
-                                         restoreCount(&mRunEveryComboBox));
-        mRunEveryComboBox->setProperty(kCountNameProperty, QByteArray(QT_TR_NOOP("Every")));
+        mRunEveryComboBox =
+            makeCountBox("mRunEveryComboBox", QT_TR_NOOP("Every"), tr("Interval"), mRunEveryBox, refuse);
         mRunPeriodPopUpButton = makePopUp("mRunPeriodPopUpButton", {QT_TR_NOOP("Minute(s)"), QT_TR_NOOP("Hour(s)")},
                                           tr("Interval unit"), mRunEveryBox);
         addCountRow(form, tr("&Every"), mRunEveryComboBox, mRunPeriodPopUpButton);
@@ -223,8 +222,7 @@ void BrellowPref::buildSettingsPage(QWidget* page)
         mAutoDeleteCheckbox = make<QCheckBox>("mAutoDeleteCheckbox", archiveBox, tr("&Delete old archives"));
         addCheckboxRow(form, mAutoDeleteCheckbox);
         mNumberOfComboBox =
-            makeCountBox("mNumberOfComboBox", tr("Age"), archiveBox, restoreCount(&mNumberOfComboBox));
-        mNumberOfComboBox->setProperty(kCountNameProperty, QByteArray(QT_TR_NOOP("Older than")));
+            makeCountBox("mNumberOfComboBox", QT_TR_NOOP("Older than"), tr("Age"), archiveBox, refuse);
         mPeriodPopUpButton = makePopUp("mPeriodPopUpButton",
                                        {QT_TR_NOOP("Minute(s)"), QT_TR_NOOP("Hour(s)"), QT_TR_NOOP("Day(s)"),
                                         QT_TR_NOOP("Week(s)"), QT_TR_NOOP("Month(s)"), QT_TR_NOOP("Year(s)")},
@@ -308,10 +306,9 @@ void BrellowPref::buildSettingsPage(QWidget* page)
 void BrellowPref::addLimitControls(QFormLayout* form, QWidget* box)
 {
     mLimitCheckbox = make<QCheckBox>("mLimitCheckbox", box, tr("Limit the Trash to"));
-    mLimitPercent = makeCountBox(
-        "mLimitPercent", tr("Limit"), box, [this] { refuseCount(mLimitPercent); }, Settings::kMinLimitPercent,
-        Settings::kMaxLimitPercent);
-    mLimitPercent->setProperty(kCountNameProperty, QByteArray(QT_TR_NOOP("Limit")));
+    mLimitPercent = makeCountBox("mLimitPercent", QT_TR_NOOP("Limit"), tr("Limit"), box,
+                                 [this](QComboBox* limit) { refuseCount(limit); }, Settings::kMinLimitPercent,
+                                 Settings::kMaxLimitPercent);
     auto* unit = new QLabel(tr("% of its disk"), box);
     unit->setBuddy(mLimitPercent);
     auto* row = new QHBoxLayout;

@@ -56,14 +56,14 @@ QValidator::State CountValidator::validate(QString& input, int&) const
     return Acceptable;
 }
 
-void makeCountInput(QComboBox* box, int lowest, int highest, std::function<void()> refuse)
+void makeCountInput(QComboBox* box, const char* name, int lowest, int highest, std::function<void()> refuse)
 {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     // Completing "6" to "60" as Return is pressed would store what nobody typed.
     box->setCompleter(nullptr);
     QLineEdit* edit = box->lineEdit();
-    edit->setValidator(new CountValidator(box, lowest, highest));
+    edit->setValidator(new CountValidator(box, name, lowest, highest));
     new EventHook(edit, [edit, refuse = std::move(refuse)](QEvent* event) {
         if ((event->type() == QEvent::FocusOut || isReturn(event)) && !edit->hasAcceptableInput())
             refuse();

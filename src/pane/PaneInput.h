@@ -20,26 +20,29 @@ public:
     static constexpr int kLowest = 1;
     static constexpr int kHighest = 9999;
 
-    explicit CountValidator(QObject* parent, int lowest = kLowest, int highest = kHighest)
-        : QValidator(parent), mLowest(lowest), mHighest(highest)
+    // name: the box's label in English, marked for translation.
+    CountValidator(QObject* parent, const char* name, int lowest, int highest)
+        : QValidator(parent), mName(name), mLowest(lowest), mHighest(highest)
     {
     }
     State validate(QString& input, int& position) const override;
+    const char* name() const { return mName; }
     int lowest() const { return mLowest; }
     int highest() const { return mHighest; }
 
 private:
+    const char* mName;
     int mLowest;
     int mHighest;
 };
 
-// Makes box an editable count box whose typed text is checked by a
-// CountValidator of lowest..highest. When the user leaves the box, or presses
-// Return, with text that is not acceptable, refuse() runs (it shows the
-// stored value again and says what the box takes).
-void makeCountInput(QComboBox* box, int lowest, int highest, std::function<void()> refuse);
+// Makes box an editable count box named name whose typed text is checked by
+// a CountValidator of lowest..highest. When the user leaves the box, or
+// presses Return, with text that is not acceptable, refuse() runs (it shows
+// the stored value again and says what the box takes).
+void makeCountInput(QComboBox* box, const char* name, int lowest, int highest, std::function<void()> refuse);
 
-// The range of a count box made by makeCountInput.
+// The name and range of a count box made by makeCountInput.
 const CountValidator* countRangeOf(const QComboBox* box);
 
 // Focus by tab or click only; a wheel turned over a box without the focus
