@@ -14,6 +14,10 @@ class HelperClient;
 struct Context {
     std::filesystem::path resourceFolder;   // brellowd, srm, 7za, the edition marker
     std::string appID;                      // the settings domain of that edition
+
+    // The installation's archiver, and whether it is there to run.
+    std::filesystem::path archiverPath() const { return resourceFolder / "7za"; }
+    bool hasArchiver() const;
 };
 
 // One line "brellow: MESSAGE" on standard error.

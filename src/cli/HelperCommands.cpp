@@ -176,12 +176,11 @@ void printLastPass(const std::optional<PassSummary>& summary)
 // archives: said where the user looks for the helper's state.
 void printMissingArchiver(const Settings& settings, const Context& context)
 {
-    const auto sevenZip = context.resourceFolder / "7za";
-    if (settings.archiveFormat != ArchiveFormat::SevenZip || ::access(sevenZip.c_str(), X_OK) == 0)
+    if (settings.archiveFormat != ArchiveFormat::SevenZip || context.hasArchiver())
         return;
     std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "7z archives are chosen, but the archiver %1 is missing: "
                                                            "passes make zip archives; install p7zip-full"),
-                         {displayText(sevenZip.string())})
+                         {displayText(context.archiverPath().string())})
               << '\n';
 }
 

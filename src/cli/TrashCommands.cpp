@@ -24,11 +24,6 @@ namespace brellow::cli {
 
 namespace {
 
-bool isExecutable(const std::filesystem::path& path)
-{
-    return ::access(path.c_str(), X_OK) == 0;
-}
-
 // The folder an item was trashed from, for telling candidates apart.
 std::string originFolder(const ArchiveEntry& entry)
 {
@@ -101,8 +96,8 @@ std::string absolutePath(const std::string& given)
 // The 7za of this installation, or nothing after an error line.
 std::optional<std::string> archiver(const Context& context)
 {
-    const auto sevenZip = context.resourceFolder / "7za";
-    if (!isExecutable(sevenZip)) {
+    const auto sevenZip = context.archiverPath();
+    if (!context.hasArchiver()) {
         printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "the archiver %1 is missing; install p7zip-full"),
                            {displayText(sevenZip.string())}));
         return std::nullopt;
@@ -273,6 +268,11 @@ int runRestore(const Invocation& invocation, const Context& context)
             failed = true;
     }
     return failed ? kExitFailure : kExitSuccess;
+}
+
+bool Context::hasArchiver() const
+{
+    return ::access(archiverPath().c_str(), X_OK) == 0;
 }
 
 } // namespace brellow::cli
