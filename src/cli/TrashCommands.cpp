@@ -159,7 +159,7 @@ bool report(bool restoring, const ArchiveEntry& archive, const ArchiveOutcome& o
     }
     if (outcome.ok)
         return true;
-    const std::string reason = displayText(outcome.reason);
+    const std::string reason = displayText(outcome.error ? outcome.error->shown() : std::string());
     if (!outcome.placed.empty())
         printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "%1: %2"), {shown, reason}));
     else if (restoring)

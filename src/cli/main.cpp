@@ -66,10 +66,8 @@ int start(const Context& context)
         return kExitSuccess;
     }
     const std::string helper = (context.resourceFolder / "brellowd").string();
-    int error = 0;
-    if (!DetachedProcess::spawn(helper, {}, error)) {
-        printError(withArguments(translate("brellow::cli", "cannot start the helper %1: %2"),
-                                 {helper, std::strerror(error)}));
+    if (auto started = DetachedProcess::spawn(helper, {}); !started) {
+        printError(started.error().shown());
         return kExitFailure;
     }
     std::cout << translate("brellow::cli", "started the helper") << std::endl;

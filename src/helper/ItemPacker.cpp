@@ -318,7 +318,6 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
 {
     // Started under the child lock, so a cancel that comes meanwhile finds
     // the child and ends it.
-    int error = 0;
     std::unique_lock taskLock(mTaskLock);
     if (cancelled())
         return ExitStatus {};
@@ -326,12 +325,12 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
     ChildStreams streams;
     streams.discardOutput = true;
     streams.writeOnlyBeneath = workFolder;
-    auto child = ChildProcess::spawn(mPathTo7zip, arguments, streams, error);
+    auto child = ChildProcess::spawn(mPathTo7zip, arguments, streams);
     if (child)
         mTasks.push_back(&*child);
     taskLock.unlock();
     if (!child) {
-        logLine("Could not start the archiver " + mPathTo7zip + ": " + std::strerror(error));
+        logLine("Could not start the archiver " + mPathTo7zip + ": " + errnoText(child.error().code()));
         return std::nullopt;
     }
 

@@ -59,9 +59,9 @@ RestoredOutcome unpackRestoredArchive(const std::string& sevenZip, const PackedA
     // Name, size and time agree: what the archiver cannot list is a failure
     // to say, not someone else's file.
     auto inspected = inspectArchive(sevenZip, archive.target);
-    if (auto* reason = std::get_if<std::string>(&inspected))
-        return outcome(Kind::Failed, *reason);
-    auto& opened = std::get<InspectedArchive>(inspected);
+    if (!inspected)
+        return outcome(Kind::Failed, inspected.error().message());
+    auto& opened = *inspected;
     // The file read is the one looked at: not swapped since.
     struct stat openedStatus {};
     if (::fstat(opened.fd.get(), &openedStatus) != 0 || !sameFile(openedStatus, archive) ||
@@ -70,22 +70,21 @@ RestoredOutcome unpackRestoredArchive(const std::string& sevenZip, const PackedA
         return outcome(Kind::NotTheArchive);
 
     auto unpacked = UnpackedArchive::unpack(sevenZip, std::move(opened), folder);
-    if (auto* reason = std::get_if<std::string>(&unpacked))
-        return outcome(Kind::Failed, *reason);
-    auto& item = std::get<UnpackedArchive>(unpacked);
+    if (!unpacked)
+        return outcome(Kind::Failed, unpacked.error().message());
+    auto& item = *unpacked;
     if (item.entries().size() != 1)
         return outcome(Kind::Failed, "it does not hold the one item it is named after");
     const std::string itemName = archiveName.substr(0, archiveName.size() - extension.size());
     const auto placed = item.moveOut(item.entries().front(), folder, itemName, "restored");
     if (!placed)
-        return outcome(Kind::Failed, "cannot move the item into " + escapedString(folder) + ": " + std::strerror(errno));
+        return outcome(Kind::Failed, placed.error().message());
 
     // The item is on stable storage before the archive, its only other copy, goes.
-    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.valid() || ::syncfs(folderFd.get()) != 0) {
-        RestoredOutcome synced = outcome(Kind::Failed, "the item could not be synced: " + std::string(std::strerror(errno)));
-        synced.placed = *placed;
-        return synced;
+    if (auto synced = syncPlaced(folder); !synced) {
+        RestoredOutcome kept = outcome(Kind::Failed, synced.error().message());
+        kept.placed = *placed;
+        return kept;
     }
     struct stat now {};
     const bool same = ::lstat(archive.target.c_str(), &now) == 0 && now.st_ino == status.st_ino &&

@@ -17,8 +17,7 @@ int main(int argc, char** argv)
     if (findRunningHelper() != -1)
         return 0;
     const std::string helper = (programFolder() / "brellowd").string();
-    int error = 0;
-    if (!DetachedProcess::spawn(helper, {}, error))
-        logLine("Cannot start the helper " + helper + ": " + std::strerror(error));
+    if (auto started = DetachedProcess::spawn(helper, {}); !started)
+        logLine("Cannot start the helper " + helper + ": " + errnoText(started.error().code()));
     return 0;
 }

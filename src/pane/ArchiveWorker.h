@@ -6,6 +6,8 @@
 // info gone or the reverse. The worker never waits for the main thread; it
 // reports each item and its end there with queued calls.
 
+#include "Error.h"
+
 #include <QObject>
 #include <QThread>
 
@@ -22,7 +24,7 @@ public:
     struct Result {
         std::string archive;              // the item's files/ path
         bool ok = false;
-        std::string reason;               // why not, when !ok
+        std::optional<Error> error;       // why not, when !ok
         std::vector<std::string> placed;  // where restored or extracted entries went
         bool gone = false;                // nothing was there any more when its turn came
     };

@@ -203,12 +203,12 @@ void BrellowPref::startHelper()
     // The helper announces its state at once when it starts, without being
     // asked: the subscriptions must be in effect on the bus before it can.
     mCenter.waitForSubscriptions();
-    int error = 0;
-    mHelperTask = DetachedProcess::spawn(*mPathToHelper, {}, error);
-    if (!mHelperTask) {
-        logLine("Cannot start the helper " + *mPathToHelper + ": " + std::strerror(error));
+    auto started = DetachedProcess::spawn(*mPathToHelper, {});
+    if (!started) {
+        logLine("Cannot start the helper " + *mPathToHelper + ": " + errnoText(started.error().code()));
         return;
     }
+    mHelperTask = *started;
     mHelperPid = mHelperTask->pid;
 }
 

@@ -116,11 +116,11 @@ ArchiveOutcome removeItem(const Removal& removal, bool secure, bool asSettings, 
                                                         : removal.insecureRemovePath(item);
     if (trashinfo::nothingAt(item))
         return {true, {}, {}};
-    if (const auto why = status ? std::nullopt : Removal::keptBecause(item))
-        return {false, {}, *why};
+    if (auto why = status ? std::nullopt : Removal::keptBecause(item))
+        return {false, {}, std::move(why)};
     if (!status)
-        return {false, {}, "the removal tool could not be started"};
-    return {false, {}, "the removal tool ended with " + status->describe()};
+        return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool could not be started"))};
+    return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool ended with %2"), {}, 0, {status->argument()})};
 }
 
 // A packed item goes back through its archive, any other item is moved back.
@@ -130,7 +130,7 @@ ArchiveOutcome restoreItem(const Removal& removal, const std::optional<std::stri
     if (!isArchiveName(lastPathComponent(item)))
         return restoreTrashItem(item);
     if (!sevenZip)
-        return {false, {}, BrellowPref::kExtractorMissingText};
+        return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "Install p7zip-full to restore or extract archives"))};
     return restoreArchive(removal, *sevenZip, item);
 }
 
@@ -532,7 +532,7 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
         if (trashinfo::nothingAt(archive))
             return ArchiveWorker::Result {archive, false, {}, {}, true};
         ArchiveOutcome outcome = step(archive);
-        return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.reason), std::move(outcome.placed), false};
+        return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.error), std::move(outcome.placed), false};
     };
     const auto done = [this, verb, failure, names](const ArchiveWorker::Result& result) {
         ++mTrashChangesMade;
@@ -556,8 +556,8 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
         }
         // The log is English, whatever the window's language.
         logLine("Could not " + QString::fromLatin1(verb).toLower().toStdString() + " " +
-                escapedString(result.archive) + ": " + result.reason);
-        mArchiveFailures << failure.arg(name, QString::fromStdString(result.reason));
+                escapedString(result.archive) + ": " + (result.error ? result.error->message() : std::string()));
+        mArchiveFailures << failure.arg(name, result.error ? QString::fromStdString(result.error->shown()) : QString());
     };
     const auto finished = [this, action, total] {
         QStringList lines;
@@ -714,7 +714,9 @@ void BrellowPref::openPanelDidEnd(QFileDialog* panel, int returnCode, const void
                           [removal = mRemoval, sevenZip = *mPathTo7Zip,
                            folder = QFile::encodeName(chosen.first()).toStdString()](const std::string& item) {
                               if (!isArchiveName(lastPathComponent(item)))
-                                  return ArchiveOutcome {false, {}, "it is not packed; use Restore instead"};
+                                  return ArchiveOutcome {false, {},
+                                                         Error(QT_TRANSLATE_NOOP("brellow::Error",
+                                                                                 "it is not packed; use Restore instead"))};
                               return extractArchiveInto(*removal, sevenZip, item, folder);
                           });
 }
@@ -753,10 +755,10 @@ void BrellowPref::showContents()
         [sevenZip = *mPathTo7Zip, path = item->path] {
             ContentsListing contents;
             auto inspected = inspectArchive(sevenZip, path);
-            if (auto* reason = std::get_if<std::string>(&inspected))
-                contents.reason = *reason;
+            if (!inspected)
+                contents.reason = inspected.error().shown();
             else
-                contents.entries = std::get<InspectedArchive>(inspected).listing.listed;
+                contents.entries = inspected->listing.listed;
             return contents;
         },
         [dialog = QPointer<QDialog>(dialog), list, note](ContentsListing contents) {

@@ -41,17 +41,17 @@ public:
             ::rmdir(it->c_str());
     }
     // Makes every missing folder of path, each with the mode the umask
-    // leaves, as a file manager does. Nothing, or why not.
-    std::optional<std::string> create(const std::string& path)
+    // leaves, as a file manager does.
+    Result<void> create(const std::string& path)
     {
         for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
             const std::string prefix = path.substr(0, end);
             if (::mkdir(prefix.c_str(), 0777) == 0)
                 mFolders.push_back(prefix);
             else if (errno != EEXIST)
-                return "cannot create " + escapedString(prefix) + ": " + std::strerror(errno);
+                return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot create %1"), prefix);
             if (end == std::string::npos)
-                return std::nullopt;
+                return {};
         }
     }
     void keep() { mFolders.clear(); }
@@ -60,16 +60,16 @@ private:
     std::vector<std::string> mFolders;
 };
 
-ArchiveOutcome failure(std::string reason)
+ArchiveOutcome failure(Error error)
 {
     ArchiveOutcome outcome;
-    outcome.reason = std::move(reason);
+    outcome.error = std::move(error);
     return outcome;
 }
 
-void logRestoreFailure(const std::string& archivePath, const std::string& reason)
+void logRestoreFailure(const std::string& archivePath, const Error& error)
 {
-    logLine("Could not restore " + escapedString(archivePath) + ": " + reason + "; the archive is kept");
+    logLine("Could not restore " + escapedString(archivePath) + ": " + error.message() + "; the archive is kept");
 }
 
 // Everything arrived: outcome is ok once the removal of the archive (with
@@ -78,8 +78,10 @@ ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>&
                         const std::string& archivePath)
 {
     if (!removal || !removal->succeeded() || exists(archivePath)) {
-        const auto why = removal ? std::nullopt : Removal::keptBecause(archivePath);
-        outcome.reason = "the archive could not be removed afterwards" + (why ? ": " + *why : std::string());
+        Error error(QT_TRANSLATE_NOOP("brellow::Error", "the archive could not be removed afterwards"));
+        if (auto why = removal ? std::nullopt : Removal::keptBecause(archivePath))
+            error.because(std::move(*why));
+        outcome.error = std::move(error);
         return outcome;
     }
     outcome.ok = true;
@@ -93,26 +95,29 @@ ArchiveOutcome placedThenConsumed(const Removal& removal, const std::string& arc
 {
     ArchiveOutcome outcome;
     outcome.placed.push_back(placed);
-    if (auto reason = syncPlaced(parentPath(placed))) {
-        outcome.reason = std::move(*reason);
+    if (auto synced = syncPlaced(parentPath(placed)); !synced) {
+        outcome.error = std::move(synced).error();
         return outcome;
     }
     return consumed(std::move(outcome), removal.insecureRemovePath(archivePath), archivePath);
 }
 
-// Copies the open file into a fresh file in folder named name.
-bool copyInto(int source, const std::string& folder, const std::string& name)
+// Copies the open file into a fresh file in folder named name; what could
+// not be done names destination, where the user sees it go.
+Result<void> copyInto(int source, const std::string& folder, const std::string& name, const std::string& destination)
 {
     const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
-        return false;
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot copy it to %1"), destination);
     UniqueFd copy(::openat(folderFd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!copy.valid())
-        return false;
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot copy it to %1"), destination);
     struct stat status {};
     const bool copied = ::fstat(source, &status) == 0 && copyFileData(source, copy.get()) &&
                         ::fchmod(copy.get(), status.st_mode & 07777) == 0 && ::fsync(copy.get()) == 0;
-    return copy.close() && copied;
+    if (!copied || !copy.close())
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot copy it to %1"), destination);
+    return {};
 }
 
 // An archive that is not Brellow's (the user's own trashed zip) goes back
@@ -122,28 +127,30 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
 {
     CreatedFolders created;
     const std::string folder = parentPath(target);
-    if (auto reason = created.create(folder))
-        return failure(*reason);
+    if (auto made = created.create(folder); !made)
+        return failure(std::move(made).error());
     auto placed = moveToFreeName(AT_FDCWD, archivePath, folder, lastPathComponent(target), "restored");
     if (placed) {
         trashinfo::forgetRemovedItem(archivePath);
         created.keep();
         return ArchiveOutcome {true, {*placed}, {}};
     }
-    if (errno != EXDEV)
-        return failure("cannot move it to " + escapedString(folder) + ": " + std::strerror(errno));
+    if (placed.error().code() != EXDEV)
+        return failure(std::move(placed).error());
 
     // Another file system: a copy goes in first, the archive goes after.
     auto work = WorkFolder::create(folder);
     if (!work)
-        return failure("cannot create a work folder in " + escapedString(folder) + ": " + std::strerror(errno));
+        return failure(std::move(work).error());
     const std::string name = lastPathComponent(target);
-    if (!copyInto(archiveFd, work->items(), name))
-        return failure("cannot copy it to " + escapedString(folder) + ": " + std::strerror(errno));
+    if (auto copied = copyInto(archiveFd, work->items(), name, folder); !copied)
+        return failure(std::move(copied).error());
     const UniqueFd workFd(::open(work->items().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    placed = workFd.valid() ? moveToFreeName(workFd.get(), name, folder, name, "restored") : std::nullopt;
+    if (!workFd.valid())
+        return failure(Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot read the work folder %1"), work->items()));
+    placed = moveToFreeName(workFd.get(), name, folder, name, "restored");
     if (!placed)
-        return failure("cannot move it into " + escapedString(folder) + ": " + std::strerror(errno));
+        return failure(std::move(placed).error());
     created.keep();
     return placedThenConsumed(removal, archivePath, *placed);
 }
@@ -154,18 +161,18 @@ ArchiveOutcome restoreItem(const Removal& removal, const std::string& sevenZip, 
 {
     CreatedFolders created;
     const std::string folder = parentPath(target);
-    if (auto reason = created.create(folder))
-        return failure(*reason);
+    if (auto made = created.create(folder); !made)
+        return failure(std::move(made).error());
     auto unpacked = UnpackedArchive::unpack(sevenZip, std::move(archive), folder);
-    if (auto* reason = std::get_if<std::string>(&unpacked))
-        return failure(*reason);
-    auto& item = std::get<UnpackedArchive>(unpacked);
+    if (!unpacked)
+        return failure(std::move(unpacked).error());
+    auto& item = *unpacked;
     const auto& entries = item.entries();
     if (entries.size() != 1 || !isArchiveNameFor(lastPathComponent(archivePath), entries.front()))
-        return failure("it does not hold the one item it is named after; use Extract instead");
-    const auto placed = item.moveOut(entries.front(), folder, lastPathComponent(target), "restored");
+        return failure(Error(QT_TRANSLATE_NOOP("brellow::Error", "it does not hold the one item it is named after; use Extract instead")));
+    auto placed = item.moveOut(entries.front(), folder, lastPathComponent(target), "restored");
     if (!placed)
-        return failure("cannot move the item into " + escapedString(folder) + ": " + std::strerror(errno));
+        return failure(std::move(placed).error());
     created.keep();
     return placedThenConsumed(removal, archivePath, *placed);
 }
@@ -186,25 +193,24 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
 {
     const auto info = trashinfo::readItemInfo(archivePath);
     if (!info)
-        return failure("it has no trash info, so where it came from is unknown; use Extract instead");
-    std::string why;
-    const auto place = restorePlace(archivePath, info->path, why);
+        return failure(Error(QT_TRANSLATE_NOOP("brellow::Error", "it has no trash info, so where it came from is unknown; use "
+                                                         "Extract instead")));
+    auto place = restorePlace(archivePath, info->path);
     if (!place)
-        return failure(why);
+        return failure(std::move(place).error());
     const std::string& original = *place;
     const std::string extension = "." + pathExtension(lastPathComponent(archivePath));
 
     auto inspected = inspectArchive(sevenZip, archivePath);
-    if (auto* reason = std::get_if<std::string>(&inspected)) {
+    if (!inspected) {
         // An unmarked file the archiver cannot read is no item of Brellow's:
         // it goes back as the file it is.
-        std::string why;
-        const UniqueFd file = info->originalSize ? UniqueFd() : openRegularFile(archivePath, why);
-        if (!file.valid())
-            return failure(*reason);
-        return restoreAsFile(removal, archivePath, file.get(), original);
+        auto file = info->originalSize ? Result<UniqueFd>(inspected.error()) : openRegularFile(archivePath);
+        if (!file)
+            return failure(std::move(inspected).error());
+        return restoreAsFile(removal, archivePath, file->get(), original);
     }
-    auto& archive = std::get<InspectedArchive>(inspected);
+    auto& archive = *inspected;
     const bool packedItem = info->originalSize ? original.ends_with(extension) && original.size() > extension.size()
                                                : isLegacyBrellowArchive(archive.listing, lastPathComponent(archivePath),
                                                                         extension, original);
@@ -214,32 +220,28 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
     }
     const std::string target = original.substr(0, original.size() - extension.size());
     if (target.back() == '/')
-        return failure("its trash info names no place to restore it to");
+        return failure(Error(QT_TRANSLATE_NOOP("brellow::Error", "its trash info names no place to restore it to")));
     return restoreItem(removal, sevenZip, archivePath, std::move(archive), target);
 }
 
 } // namespace
 
-std::optional<std::string> restorePlace(const std::string& itemPath, const std::string& storedPath, std::string& why)
+Result<std::string> restorePlace(const std::string& itemPath, const std::string& storedPath)
 {
-    if (trashinfo::climbsAboveVolume(storedPath)) {
-        why = "its trash info names a place outside its volume (" +
-              escapedString(trashinfo::unescapedPath(storedPath)) + ")";
-        return std::nullopt;
-    }
+    if (trashinfo::climbsAboveVolume(storedPath))
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "its trash info names a place outside its volume (%1)"),
+                     trashinfo::unescapedPath(storedPath));
     std::string original = trashinfo::originalLocation(itemPath, storedPath);
-    if (original.size() < 2 || original.front() != '/' || original.back() == '/') {
-        why = "its trash info names no place to restore it to";
-        return std::nullopt;
-    }
+    if (original.size() < 2 || original.front() != '/' || original.back() == '/')
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "its trash info names no place to restore it to"));
     return original;
 }
 
 ArchiveOutcome restoreArchive(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
 {
     ArchiveOutcome outcome = restore(removal, sevenZip, archivePath);
-    if (!outcome.ok)
-        logRestoreFailure(archivePath, outcome.reason);
+    if (outcome.error)
+        logRestoreFailure(archivePath, *outcome.error);
     return outcome;
 }
 
@@ -248,30 +250,29 @@ ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sev
 {
     const auto logged = [&](ArchiveOutcome outcome) {
         logLine("Could not extract " + escapedString(archivePath) + " into " + escapedString(destination) + ": " +
-                outcome.reason + "; the archive is kept");
+                outcome.reason() + "; the archive is kept");
         return outcome;
     };
     auto inspected = inspectArchive(sevenZip, archivePath);
-    if (auto* reason = std::get_if<std::string>(&inspected))
-        return logged(failure(*reason));
-    auto unpacked = UnpackedArchive::unpack(sevenZip, std::move(std::get<InspectedArchive>(inspected)), destination);
-    if (auto* reason = std::get_if<std::string>(&unpacked))
-        return logged(failure(*reason));
-    auto& archive = std::get<UnpackedArchive>(unpacked);
+    if (!inspected)
+        return logged(failure(std::move(inspected).error()));
+    auto unpacked = UnpackedArchive::unpack(sevenZip, std::move(*inspected), destination);
+    if (!unpacked)
+        return logged(failure(std::move(unpacked).error()));
+    auto& archive = *unpacked;
 
     ArchiveOutcome outcome;
     for (const std::string& entry : archive.entries()) {
-        const auto placed = archive.moveOut(entry, destination, entry, "extracted");
+        auto placed = archive.moveOut(entry, destination, entry, "extracted");
         if (!placed) {
-            outcome.reason = "cannot move " + escapedString(entry) + " into " + escapedString(destination) + ": " +
-                             std::strerror(errno);
+            outcome.error = std::move(placed).error();
             return logged(std::move(outcome));
         }
         outcome.placed.push_back(*placed);
     }
     // Every entry arrived: once it is on disk, the archive goes.
-    if (auto reason = syncPlaced(destination)) {
-        outcome.reason = std::move(*reason);
+    if (auto synced = syncPlaced(destination); !synced) {
+        outcome.error = std::move(synced).error();
         return logged(std::move(outcome));
     }
     return consumed(std::move(outcome), removal.removePath(archivePath), archivePath);

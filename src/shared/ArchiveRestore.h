@@ -11,6 +11,8 @@
 // its trash info are removed only once everything arrived; on any failure the
 // archive and its info stay and nothing half-unpacked is left behind.
 
+#include "Error.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,17 +28,18 @@ struct ArchiveOutcome {
     // Where each top-level entry now lies (for a restore: the one item), also
     // when ok is false because only the archive's removal failed afterwards.
     std::vector<std::string> placed;
-    // Why not, in words a window or the command line shows as they are
-    // (paths in it are escaped); empty when ok.
-    std::string reason;
+    // Why not; nothing when ok.
+    std::optional<Error> error;
+
+    // Why not in English, for the log; empty when ok.
+    std::string reason() const { return error ? error->message() : std::string(); }
 };
 
 // Where an item of a Trash folder goes back to by the Path its trash info
-// stores (storedPath, as stored): the absolute path; or nothing, with why in
-// words, when it names no place (nothing usable, or a volume's relative Path
-// climbing above the volume's top folder). The one rule for every restore.
-std::optional<std::string> restorePlace(const std::string& itemPath, const std::string& storedPath,
-                                        std::string& why);
+// stores (storedPath, as stored): the absolute path; or why it names no place
+// (nothing usable, or a volume's relative Path climbing above the volume's
+// top folder). The one rule for every restore.
+Result<std::string> restorePlace(const std::string& itemPath, const std::string& storedPath);
 
 // Restores archivePath (an archive lying directly in a Trash folder's files/)
 // to its original place. sevenZip is the archiver's absolute path.

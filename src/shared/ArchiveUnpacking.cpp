@@ -51,25 +51,27 @@ std::uint64_t spaceNeeded(const ArchiveListing& listing, std::uint64_t blockSize
     return total;
 }
 
-// Why the archive must not be unpacked into folder, or nothing.
-std::optional<std::string> refusal(const ArchiveListing& listing, int folder, const std::string& folderPath)
+// Why the archive must not be unpacked into folder, if it must not.
+Result<void> refusal(const ArchiveListing& listing, int folder, const std::string& folderPath)
 {
     if (listing.encrypted)
-        return std::string("it is encrypted; extract it with 7za yourself");
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it is encrypted; extract it with 7za yourself"));
     if (listing.antiItems)
-        return std::string("it holds anti-items (entries that delete files where it is unpacked); it is not unpacked");
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it holds anti-items (entries that delete files where it "
+                                                         "is unpacked); it is not unpacked"));
     const auto room = roomIn(folder);
     if (!room)
-        return "the free space in " + escapedString(folderPath) + " cannot be read: " + std::strerror(errno);
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "the free space in %1 cannot be read"),
+                                folderPath);
     const std::uint64_t needed = spaceNeeded(listing, room->blockSize);
     if (needed > room->freeBytes)
-        return "it unpacks to " + sizeText(needed) + " but only " + sizeText(room->freeBytes) + " are free in " +
-               escapedString(folderPath);
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it unpacks to %2 but only %3 are free in %1"), folderPath,
+                     0, {ErrorArgument::size(needed), ErrorArgument::size(room->freeBytes)});
     // The work folder takes one inode too.
     if (room->freeInodes && listing.entries >= *room->freeInodes)
-        return "it holds " + std::to_string(listing.entries) + " entries but only " +
-               std::to_string(*room->freeInodes) + " more fit in " + escapedString(folderPath);
-    return std::nullopt;
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it holds %2 entries but only %3 more fit in %1"), folderPath,
+                     0, {ErrorArgument::count(listing.entries), ErrorArgument::count(*room->freeInodes)});
+    return {};
 }
 
 bool isFolderAt(int folder, const std::string& name)
@@ -122,21 +124,21 @@ void removeLeftoverWorkFolders(const std::string& folder)
     }
 }
 
-std::optional<WorkFolder> WorkFolder::create(const std::string& parentFolder)
+Result<WorkFolder> WorkFolder::create(const std::string& parentFolder)
 {
+    const char* const kCannotCreate = QT_TRANSLATE_NOOP("brellow::Error", "cannot create a work folder in %1");
     removeLeftoverWorkFolders(parentFolder);
     std::string path = parentFolder + "/" + kPrefix + std::string(kWorkRandomLength, 'X');
     if (!::mkdtemp(path.data()))
-        return std::nullopt;
+        return Error::fromErrno(kCannotCreate, parentFolder);
     const UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     UniqueFd marker(folder.valid() ? ::openat(folder.get(), kMarkerName,
                                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
                                    : -1);
     if (!marker.valid() || ::mkdirat(folder.get(), kItemsName, 0700) != 0) {
-        const int error = errno;
+        Error error = Error::fromErrno(kCannotCreate, parentFolder);
         removeWorkTree(path);
-        errno = error;
-        return std::nullopt;
+        return error;
     }
     // Held while the folder is in use; where locks are not supported the
     // folder is never taken for a leftover.
@@ -182,12 +184,13 @@ std::optional<std::pair<UniqueFd, std::string>> entryParent(int work, const std:
 
 } // namespace
 
-bool restoreAbsoluteLinks(const std::string& sevenZip, int archiveFd, const ArchiveListing& listing,
-                          const std::string& work)
+Result<void> restoreAbsoluteLinks(const std::string& sevenZip, int archiveFd, const ArchiveListing& listing,
+                                  const std::string& work)
 {
+    const char* const kCannotRestore = QT_TRANSLATE_NOOP("brellow::Error", "cannot give the link %1 its target back");
     const UniqueFd workFd(::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!workFd.valid())
-        return false;
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot open %1"), work);
     for (const auto& entry : listing.linkPaths) {
         auto parent = entryParent(workFd.get(), entry);
         if (!parent)
@@ -201,29 +204,27 @@ bool restoreAbsoluteLinks(const std::string& sevenZip, int archiveFd, const Arch
             std::string target(PATH_MAX, '\0');
             const ssize_t length = ::readlinkat(folder.get(), name.c_str(), target.data(), target.size());
             if (length < 0)
-                return false;
+                return Error::fromErrno(kCannotRestore, entry);
             target.resize(static_cast<std::size_t>(length));
             if (target != work && !target.starts_with(work + "/"))
                 continue;
         }
         const auto stored = storedLinkTarget(sevenZip, archiveFd, entry);
-        if (!stored) {
-            errno = EIO;
-            return false;
-        }
+        if (!stored)
+            return Error(kCannotRestore, entry, EIO);
         if ((present && ::unlinkat(folder.get(), name.c_str(), 0) != 0) ||
             ::symlinkat(stored->c_str(), folder.get(), name.c_str()) != 0)
-            return false;
+            return Error::fromErrno(kCannotRestore, entry);
     }
-    return true;
+    return {};
 }
 
-std::optional<std::string> syncPlaced(const std::string& folder)
+Result<void> syncPlaced(const std::string& folder)
 {
     const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid() || ::syncfs(folderFd.get()) != 0)
-        return "cannot write " + escapedString(folder) + " to disk: " + std::strerror(errno);
-    return std::nullopt;
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot write %1 to disk"), folder);
+    return {};
 }
 
 std::string freeNameCandidate(const std::string& name, const std::string& tag, int attempt, bool folder)
@@ -235,22 +236,22 @@ std::string freeNameCandidate(const std::string& name, const std::string& tag, i
     return name.substr(0, name.size() - extension.size() - 1) + mark + "." + extension;
 }
 
-std::optional<std::string> moveToFreeName(int fromFolder, const std::string& fromName, const std::string& folder,
-                                          const std::string& targetName, const std::string& tag)
+Result<std::string> moveToFreeName(int fromFolder, const std::string& fromName, const std::string& folder,
+                                   const std::string& targetName, const std::string& tag)
 {
+    const char* const kCannotMove = QT_TRANSLATE_NOOP("brellow::Error", "cannot move %2 into %1");
     const UniqueFd target(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!target.valid())
-        return std::nullopt;
+    if (const int error = errno; !target.valid())
+        return Error(kCannotMove, folder, error, {escapedString(targetName)});
     const bool isFolder = isFolderAt(fromFolder, fromName);
     for (int attempt = 0; attempt <= kFreeNameAttempts; ++attempt) {
         const std::string name = attempt == 0 ? targetName : freeNameCandidate(targetName, tag, attempt, isFolder);
         if (renameNoReplace(fromFolder, fromName, target.get(), name))
             return folder + "/" + name;
-        if (errno != EEXIST)
-            return std::nullopt;
+        if (const int error = errno; error != EEXIST)
+            return Error(kCannotMove, folder, error, {escapedString(targetName)});
     }
-    errno = EEXIST;
-    return std::nullopt;
+    return Error(kCannotMove, folder, EEXIST, {escapedString(targetName)});
 }
 
 void removeWorkTree(const std::string& folder)
@@ -270,39 +271,39 @@ void removeWorkTree(const std::string& folder)
     fs::remove_all(folder, ignored);
 }
 
-std::variant<InspectedArchive, std::string> inspectArchive(const std::string& sevenZip, const std::string& archivePath)
+Result<InspectedArchive> inspectArchive(const std::string& sevenZip, const std::string& archivePath)
 {
-    std::string why;
-    UniqueFd archive = openRegularFile(archivePath, why);
-    if (!archive.valid())
-        return why;
-    auto listed = listArchive(sevenZip, archive.get());
-    if (auto* reason = std::get_if<std::string>(&listed))
-        return std::move(*reason);
-    return InspectedArchive {std::move(archive), std::move(std::get<ArchiveListing>(listed))};
+    auto archive = openRegularFile(archivePath);
+    if (!archive)
+        return std::move(archive).error();
+    auto listed = listArchive(sevenZip, archive->get());
+    if (!listed)
+        return std::move(listed).error();
+    return InspectedArchive {std::move(*archive), std::move(*listed)};
 }
 
-std::variant<UnpackedArchive, std::string> UnpackedArchive::unpack(const std::string& sevenZip,
-                                                                   InspectedArchive archive,
-                                                                   const std::string& parentFolder)
+Result<UnpackedArchive> UnpackedArchive::unpack(const std::string& sevenZip, InspectedArchive archive,
+                                                const std::string& parentFolder)
 {
     const UniqueFd parent(::open(parentFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.valid())
-        return "cannot open " + escapedString(parentFolder) + ": " + std::strerror(errno);
-    if (auto reason = refusal(archive.listing, parent.get(), parentFolder))
-        return std::move(*reason);
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot open %1"), parentFolder);
+    if (auto refused = refusal(archive.listing, parent.get(), parentFolder); !refused)
+        return std::move(refused).error();
 
     if (!confinementAvailable()) {
         // Nothing keeps the archiver from writing through a link it made:
         // an entry inside a link of the same archive is refused.
         noteMissingConfinement();
         if (const auto through = entryThroughLink(archive.listing))
-            return "its entry " + escapedString(*through) +
-                   " lies inside a link that the archive holds too; it is not unpacked";
+            return Error(QT_TRANSLATE_NOOP("brellow::Error",
+                                           "its entry %1 lies inside a link that the archive holds too; it is not "
+                                           "unpacked"),
+                         *through);
     }
     auto work = WorkFolder::create(parentFolder);
     if (!work)
-        return "cannot create a work folder in " + escapedString(parentFolder) + ": " + std::strerror(errno);
+        return std::move(work).error();
     const std::string items = work->items();
     // -aou: an entry name the archive holds twice keeps both versions (the
     // later one renamed), since the work folder starts empty. Confined, the
@@ -315,30 +316,31 @@ std::variant<UnpackedArchive, std::string> UnpackedArchive::unpack(const std::st
     streams.discardOutput = true;
     streams.passOn = archive.fd.get();
     streams.writeOnlyBeneath = items;
-    int error = 0;
-    auto child = ChildProcess::spawn(sevenZip, arguments, streams, error);
+    auto child = ChildProcess::spawn(sevenZip, arguments, streams);
     if (!child)
-        return "the archiver " + escapedString(sevenZip) + " could not be started: " + std::strerror(error);
+        return std::move(child).error();
     child->reap();
     if (!child->exitStatus().succeeded())
-        return "the archiver ended with " + child->exitStatus().describe();
-    if (!archive.listing.linkPaths.empty() &&
-        !restoreAbsoluteLinks(sevenZip, archive.fd.get(), archive.listing, items))
-        return "cannot give its links their targets back: " + std::string(std::strerror(errno));
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "the archiver ended with %2"), {}, 0,
+                     {child->exitStatus().argument()});
+    if (!archive.listing.linkPaths.empty()) {
+        if (auto links = restoreAbsoluteLinks(sevenZip, archive.fd.get(), archive.listing, items); !links)
+            return std::move(links).error();
+    }
     UnpackedArchive unpacked(std::move(archive.fd), std::move(*work));
     const UniqueFd itemsFd(::open(items.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!itemsFd.valid() || !listFolderNames(itemsFd.get(), unpacked.mEntries))
-        return "cannot read the work folder " + escapedString(items) + ": " + std::strerror(errno);
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot read the work folder %1"), items);
     std::sort(unpacked.mEntries.begin(), unpacked.mEntries.end());
     return unpacked;
 }
 
-std::optional<std::string> UnpackedArchive::moveOut(const std::string& entry, const std::string& folder,
-                                                    const std::string& targetName, const std::string& tag)
+Result<std::string> UnpackedArchive::moveOut(const std::string& entry, const std::string& folder,
+                                             const std::string& targetName, const std::string& tag)
 {
     const UniqueFd work(::open(mWork.items().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!work.valid())
-        return std::nullopt;
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot read the work folder %1"), mWork.items());
     return moveToFreeName(work.get(), entry, folder, targetName, tag);
 }
 

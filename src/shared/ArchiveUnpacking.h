@@ -7,12 +7,12 @@
 // the work folder is removed with it when the object goes away.
 
 #include "ArchiverListing.h"
+#include "Error.h"
 #include "UniqueFd.h"
 
 #include <optional>
 #include <string>
 #include <sys/types.h>
-#include <variant>
 #include <vector>
 
 namespace brellow {
@@ -24,8 +24,8 @@ struct InspectedArchive {
     ArchiveListing listing;
 };
 
-// Opens and lists archivePath; or why it cannot be, in words.
-std::variant<InspectedArchive, std::string> inspectArchive(const std::string& sevenZip,
+// Opens and lists archivePath; or why it cannot be.
+Result<InspectedArchive> inspectArchive(const std::string& sevenZip,
                                                            const std::string& archivePath);
 
 // A hidden work folder ".brellow-unpack-XXXXXX" (mode 0700) in a destination
@@ -35,8 +35,8 @@ std::variant<InspectedArchive, std::string> inspectArchive(const std::string& se
 // leftovers of killed or disturbed work in the same folder are cleaned.
 class WorkFolder {
 public:
-    // The work folder, or nothing with errno set.
-    static std::optional<WorkFolder> create(const std::string& parentFolder);
+    // The work folder, or why it could not be made.
+    static Result<WorkFolder> create(const std::string& parentFolder);
 
     WorkFolder(WorkFolder&& other) noexcept;
     WorkFolder& operator=(WorkFolder&&) = delete;
@@ -70,10 +70,10 @@ class UnpackedArchive {
 public:
     // Unpacks the archive into a work folder made in parentFolder (which
     // must exist), unless it is encrypted, holds anti-items, or does not fit
-    // there (space or inodes). Gives the unpacked archive, or why not in words
-    // (paths escaped); nothing is left behind then.
-    static std::variant<UnpackedArchive, std::string> unpack(const std::string& sevenZip, InspectedArchive archive,
-                                                             const std::string& parentFolder);
+    // there (space or inodes). Gives the unpacked archive, or why not;
+    // nothing is left behind then.
+    static Result<UnpackedArchive> unpack(const std::string& sevenZip, InspectedArchive archive,
+                                          const std::string& parentFolder);
 
     UnpackedArchive(UnpackedArchive&& other) noexcept = default;
     UnpackedArchive& operator=(UnpackedArchive&&) = delete;
@@ -86,9 +86,9 @@ public:
 
     // Moves entry into folder under targetName, or when that is taken under
     // the first free "STEM (TAG).EXT", "STEM (TAG 2).EXT", ... Gives the new
-    // path, or nothing with errno set.
-    std::optional<std::string> moveOut(const std::string& entry, const std::string& folder,
-                                       const std::string& targetName, const std::string& tag);
+    // path, or why not.
+    Result<std::string> moveOut(const std::string& entry, const std::string& folder, const std::string& targetName,
+                                const std::string& tag);
 
 private:
     UnpackedArchive(UniqueFd archive, WorkFolder work) : mArchive(std::move(archive)), mWork(std::move(work)) {}
@@ -105,21 +105,20 @@ std::string freeNameCandidate(const std::string& name, const std::string& tag, i
 
 // Moves fromName (in the open folder fromFolder) into folder as targetName,
 // or under the first free name freeNameCandidate() gives; never replaces
-// anything. The new path, or nothing with errno set.
-std::optional<std::string> moveToFreeName(int fromFolder, const std::string& fromName, const std::string& folder,
-                                          const std::string& targetName, const std::string& tag);
+// anything. The new path, or why not.
+Result<std::string> moveToFreeName(int fromFolder, const std::string& fromName, const std::string& folder,
+                                   const std::string& targetName, const std::string& tag);
 
 // Gives each link entry of the archive unpacked into work the target the
 // archive stores where the archiver changed it: it puts absolute targets
 // below its output folder (normalised, "/" left out altogether). Links are
 // made in place, never followed; entries named with ".." are left alone.
-// False with errno set on a failure.
-bool restoreAbsoluteLinks(const std::string& sevenZip, int archiveFd, const ArchiveListing& listing,
-                          const std::string& work);
+Result<void> restoreAbsoluteLinks(const std::string& sevenZip, int archiveFd, const ArchiveListing& listing,
+                                  const std::string& work);
 
 // Makes what was moved into folder durable (one syncfs of its file system),
-// before the archive it came from may go. Nothing, or why not in words.
-std::optional<std::string> syncPlaced(const std::string& folder);
+// before the archive it came from may go.
+Result<void> syncPlaced(const std::string& folder);
 
 // Removes a folder tree Brellow made (its own work folder), links not
 // followed; folders unpacked read-only are made writable first.

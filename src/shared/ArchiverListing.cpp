@@ -93,15 +93,13 @@ bool passesThrough(const std::string& path, const std::set<std::string>& links)
 
 // Runs sevenZip with arguments (passing passOn on when >= 0), hands what it
 // writes (output and errors) to onData piece by piece, and gives how it
-// ended; nothing, with why set, when it could not start.
-std::optional<ExitStatus> readOutput(const std::string& sevenZip, const std::vector<std::string>& arguments,
-                                     int passOn, std::string& why, const std::function<void(std::string_view)>& onData)
+// ended, or why it could not start.
+Result<ExitStatus> readOutput(const std::string& sevenZip, const std::vector<std::string>& arguments, int passOn,
+                              const std::function<void(std::string_view)>& onData)
 {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        why = std::string("no pipe for the archiver: ") + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "no pipe for the archiver %1"), sevenZip);
     UniqueFd readEnd(ends[0]);
     UniqueFd writeEnd(ends[1]);
 
@@ -110,13 +108,10 @@ std::optional<ExitStatus> readOutput(const std::string& sevenZip, const std::vec
     streams.passOn = passOn;
     // It reads; it has nothing to write anywhere.
     streams.writeOnlyBeneath = std::string();
-    int error = 0;
-    auto child = ChildProcess::spawn(sevenZip, arguments, streams, error);
+    auto child = ChildProcess::spawn(sevenZip, arguments, streams);
     writeEnd.reset();
-    if (!child) {
-        why = "the archiver " + sevenZip + " could not be started: " + std::strerror(error);
-        return std::nullopt;
-    }
+    if (!child)
+        return std::move(child).error();
     char buffer[65536];
     while (true) {
         const ssize_t count = ::read(readEnd.get(), buffer, sizeof buffer);
@@ -210,25 +205,25 @@ void parseListingLine(std::string_view line, bool& inEntries, ArchiveListing& li
         listing.encrypted = true;
 }
 
-std::variant<ArchiveListing, std::string> listArchive(const std::string& sevenZip, int archiveFd)
+Result<ArchiveListing> listArchive(const std::string& sevenZip, int archiveFd)
 {
     ArchiveListing listing;
     bool inEntries = false;
     bool headersEncrypted = false;
-    std::string why;
-    const auto status = readOutput(sevenZip, {"l", "-slt", kNoPasswordOption, "--", descriptorPath(archiveFd)},
-                                   archiveFd, why, LineSplitter([&](std::string_view line) {
+    auto status = readOutput(sevenZip, {"l", "-slt", kNoPasswordOption, "--", descriptorPath(archiveFd)},
+                                   archiveFd, LineSplitter([&](std::string_view line) {
                                        headersEncrypted = headersEncrypted || saysEncrypted(line);
                                        parseListingLine(line, inEntries, listing);
                                    }));
     if (!status)
-        return why;
+        return std::move(status).error();
     if (headersEncrypted)
         listing.encrypted = true;
     if (listing.encrypted)
         return listing;
     if (!status->succeeded())
-        return "the archiver cannot read it (" + status->describe() + ")";
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "the archiver cannot read it (%2)"), {}, 0,
+                     {status->argument()});
     return listing;
 }
 
@@ -262,11 +257,11 @@ std::optional<std::string> keepLinksOption(std::string_view banner)
 
 std::optional<std::string> storedLinkTarget(const std::string& sevenZip, int archiveFd, const std::string& entry)
 {
-    std::string target, why;
+    std::string target;
     const auto status = readOutput(sevenZip,
                                    {"x", "-so", "-bso0", "-bse0", "-bsp0", "-spd", kNoPasswordOption, "--",
                                     descriptorPath(archiveFd), entry},
-                                   archiveFd, why, [&](std::string_view data) {
+                                   archiveFd, [&](std::string_view data) {
                                        if (target.size() <= PATH_MAX)
                                            target.append(data);
                                    });
@@ -282,9 +277,9 @@ std::optional<std::string> keepLinksOptionOf(const std::string& sevenZip)
     const std::lock_guard guard(lock);
     if (const auto found = known.find(sevenZip); found != known.end())
         return found->second;
-    std::string banner, why;
+    std::string banner;
     // Run without arguments, the archiver prints its banner and usage.
-    readOutput(sevenZip, {}, -1, why, [&](std::string_view data) {
+    readOutput(sevenZip, {}, -1, [&](std::string_view data) {
         if (banner.size() < 4096)
             banner.append(data);
     });

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
+#include "Error.h"
 #include <vector>
 
 namespace brellow {
@@ -46,8 +46,8 @@ inline constexpr const char* kNoPasswordOption = "-pbrellow-no-password";
 // Lists the open archive (a regular file) with sevenZip, which reads it
 // through /proc/self/fd. Never prompts: standard input is /dev/null and a
 // password that opens nothing is given, so headers that are encrypted make
-// the listing fail and say so. Gives the listing, or a reason in words.
-std::variant<ArchiveListing, std::string> listArchive(const std::string& sevenZip, int archiveFd);
+// the listing fail and say so. Gives the listing, or why not.
+Result<ArchiveListing> listArchive(const std::string& sevenZip, int archiveFd);
 
 // Adds what one line of the technical listing says to listing; inEntries
 // tells whether the per-entry part (after the "----------" line) has begun.

@@ -48,32 +48,37 @@ std::string ExitStatus::describe() const
     return "exit status " + std::to_string(code);
 }
 
-std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
-                                                const std::vector<std::string>& arguments,
-                                                Output output, int& error)
+ErrorArgument ExitStatus::argument() const
+{
+    if (signal != 0)
+        return {describe(), withArguments(translate("brellow::Error", "signal %1"), {std::to_string(signal)})};
+    return {describe(), withArguments(translate("brellow::Error", "exit status %1"), {std::to_string(code)})};
+}
+
+Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::vector<std::string>& arguments,
+                                         Output output)
 {
     ChildStreams streams;
     streams.discardOutput = output == Output::Discard;
-    return spawn(program, arguments, streams, error);
+    return spawn(program, arguments, streams);
 }
 
-std::optional<ChildProcess> ChildProcess::spawn(const std::string& program,
-                                                const std::vector<std::string>& arguments,
-                                                const ChildStreams& streams, int& error)
+Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::vector<std::string>& arguments,
+                                         const ChildStreams& streams)
 {
+    const char* const kCannotStart = QT_TRANSLATE_NOOP("brellow::Error", "%1 could not be started");
     UniqueFd ruleset;
     if (streams.writeOnlyBeneath && confinementAvailable()) {
         ruleset = writeOnlyBeneath(*streams.writeOnlyBeneath);
-        if (!ruleset.valid()) {
-            error = errno;
-            return std::nullopt;
-        }
+        if (!ruleset.valid())
+            return Error::fromErrno(kCannotStart, program);
     }
     std::vector<char*> argv = spawnArgv(program, arguments);
     pid_t pid = -1;
-    error = startChild(pid, program.c_str(), argv.data(), environ, streams, ruleset.get(), sInChildStep.load());
+    const int error = startChild(pid, program.c_str(), argv.data(), environ, streams, ruleset.get(),
+                                 sInChildStep.load());
     if (error != 0)
-        return std::nullopt;
+        return Error(kCannotStart, program, error);
     return ChildProcess(pid);
 }
 
@@ -175,10 +180,9 @@ void ChildProcess::terminate()
 std::optional<ExitStatus> runToCompletion(const std::string& program, const std::vector<std::string>& arguments,
                                           ChildProcess::Output output)
 {
-    int error = 0;
-    auto child = ChildProcess::spawn(program, arguments, output, error);
+    auto child = ChildProcess::spawn(program, arguments, output);
     if (!child) {
-        logLine("Could not start " + program + ": " + std::strerror(error));
+        logLine("Could not start " + program + ": " + errnoText(child.error().code()));
         return std::nullopt;
     }
     child->reap();

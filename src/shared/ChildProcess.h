@@ -11,6 +11,7 @@
 // reaped, so no child is ever left a zombie and no signal can reach a process
 // id that the kernel has handed to someone else.
 
+#include "Error.h"
 #include "UniqueFd.h"
 
 #include <csignal>
@@ -50,22 +51,22 @@ struct ExitStatus {
     bool succeeded() const { return signal == 0 && code == 0; }
     // "exit status 2" or "signal 9", for log lines.
     std::string describe() const;
+    // The same as a part of an Error's text, also in the user's language.
+    ErrorArgument argument() const;
 };
 
 class ChildProcess {
 public:
     enum class Output { Inherit, Discard };
 
-    // Starts the program. On failure gives nothing and sets error to the errno
-    // of the failed start (ENOENT for a missing program, EACCES, ...).
+    // Starts the program, or says why it could not (its Error's code is the
+    // errno of the failed start: ENOENT for a missing program, EACCES, ...).
     // Standard input is /dev/null.
-    static std::optional<ChildProcess> spawn(const std::string& program,
-                                             const std::vector<std::string>& arguments,
-                                             Output output, int& error);
+    static Result<ChildProcess> spawn(const std::string& program, const std::vector<std::string>& arguments,
+                                      Output output);
     // The same with the streams spelled out (output captured, a descriptor passed on).
-    static std::optional<ChildProcess> spawn(const std::string& program,
-                                             const std::vector<std::string>& arguments,
-                                             const ChildStreams& streams, int& error);
+    static Result<ChildProcess> spawn(const std::string& program, const std::vector<std::string>& arguments,
+                                      const ChildStreams& streams);
 
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;

@@ -82,9 +82,9 @@ int goBetweenMain(void* argument)
 
 } // namespace
 
-std::optional<DetachedProcess> DetachedProcess::spawn(const std::string& program,
-                                                      const std::vector<std::string>& arguments, int& error)
+Result<DetachedProcess> DetachedProcess::spawn(const std::string& program, const std::vector<std::string>& arguments)
 {
+    const char* const kCannotStart = QT_TRANSLATE_NOOP("brellow::Error", "%1 could not be started");
     std::vector<char*> argv = spawnArgv(program, arguments);
     const auto stacks = std::make_unique_for_overwrite<char[]>(2 * kStackSize);
     DetachedStart start {program.c_str(), argv.data(), environ, stacks.get() + 2 * kStackSize, -1, 0};
@@ -97,16 +97,12 @@ std::optional<DetachedProcess> DetachedProcess::spawn(const std::string& program
         ::clone(goBetweenMain, stacks.get() + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     const int cloneError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (goBetween < 0) {
-        error = cloneError;
-        return std::nullopt;
-    }
+    if (goBetween < 0)
+        return Error(kCannotStart, program, cloneError);
     // It has ended already (or is about to): the program has been started by then.
     reapChild(goBetween);
-    if (start.error != 0) {
-        error = start.error;
-        return std::nullopt;
-    }
+    if (start.error != 0)
+        return Error(kCannotStart, program, start.error);
     return DetachedProcess {start.pid};
 }
 

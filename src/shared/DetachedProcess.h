@@ -6,6 +6,8 @@
 // that ends at once, so it is never the starter's child: the system reaps it,
 // and it never stays behind as the starter's zombie.
 
+#include "Error.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -16,10 +18,9 @@ namespace brellow {
 struct DetachedProcess {
     pid_t pid = -1;
 
-    // The started process, or nothing with error set to the errno of the
-    // failed start (ENOENT, EACCES, ...).
-    static std::optional<DetachedProcess> spawn(const std::string& program,
-                                                const std::vector<std::string>& arguments, int& error);
+    // The started process, or why it could not start (the Error's code is
+    // the errno of the failed start: ENOENT, EACCES, ...).
+    static Result<DetachedProcess> spawn(const std::string& program, const std::vector<std::string>& arguments);
 };
 
 } // namespace brellow

@@ -78,15 +78,11 @@ std::string Error::shown() const
 
 std::string Error::text(bool translated) const
 {
-    // "%1" is the file; withArguments takes at most nine, which no text needs.
-    std::vector<std::string> words{escapedString(mFile)};
+    // "%1" is the file, "%2" on the arguments.
+    std::vector<std::string> words {escapedString(mFile)};
     for (const ErrorArgument& argument : mArguments)
         words.push_back(translated ? argument.shown : argument.english);
-    while (words.size() < 9)
-        words.emplace_back();
-    std::string result =
-        withArguments(translated ? translate(kContext, mWhat) : std::string(mWhat),
-                      {words[0], words[1], words[2], words[3], words[4], words[5], words[6], words[7], words[8]});
+    std::string result = withArguments(translated ? translate(kContext, mWhat) : std::string(mWhat), words);
     if (mCause)
         result += ": " + mCause->text(translated);
     if (mCode != 0)

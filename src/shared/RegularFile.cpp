@@ -10,22 +10,16 @@
 
 namespace brellow {
 
-UniqueFd openRegularFile(const std::string& path, std::string& why)
+Result<UniqueFd> openRegularFile(const std::string& path)
 {
     UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    if (!file.valid()) {
-        why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
-        return file;
-    }
+    if (!file.valid() && errno == ELOOP)
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it is a symbolic link"), path);
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
-        why = std::strerror(errno);
-        return UniqueFd();
-    }
-    if (!S_ISREG(status.st_mode)) {
-        why = "it is not a regular file";
-        return UniqueFd();
-    }
+    if (!file.valid() || ::fstat(file.get(), &status) != 0)
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot open %1"), path);
+    if (!S_ISREG(status.st_mode))
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it is not a regular file"), path);
     return file;
 }
 

@@ -4,6 +4,7 @@
 // opened without blocking (a FIFO must not hang the open) and checked on the
 // descriptor itself, so nothing can be swapped in between.
 
+#include "Error.h"
 #include "UniqueFd.h"
 
 #include <sys/types.h>
@@ -12,10 +13,9 @@
 
 namespace brellow {
 
-// The open regular file at path (read-only, close-on-exec), or an invalid
-// descriptor with why set to a short reason ("it is a symbolic link", "it is
-// not a regular file", or the system's error text).
-UniqueFd openRegularFile(const std::string& path, std::string& why);
+// The open regular file at path (read-only, close-on-exec), or why not ("it
+// is a symbolic link", "it is not a regular file", or the system's error).
+Result<UniqueFd> openRegularFile(const std::string& path);
 
 // Copies everything from the open file from (at its current offset) to to;
 // false with errno set on a read or write failure (ENOSPC, ...).

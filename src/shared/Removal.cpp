@@ -59,10 +59,10 @@ std::optional<ExitStatus> Removal::runSecureRemoval(const std::string& path, Sec
     return runRemoval(mSecureRemoveTool, secureRemovalOptions(level), path);
 }
 
-std::optional<std::string> Removal::keptBecause(const std::string& path)
+std::optional<Error> Removal::keptBecause(const std::string& path)
 {
     if (const auto mount = mountReachedBy(path))
-        return "it is or holds a mount point (" + *mount + ")";
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it is or holds a mount point (%1)"), *mount);
     return std::nullopt;
 }
 

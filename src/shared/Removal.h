@@ -44,7 +44,7 @@ public:
 
     // Why path is never removed, for the user ("it is or holds a mount point
     // (/home/me/precious)"); nothing when it may be removed.
-    static std::optional<std::string> keptBecause(const std::string& path);
+    static std::optional<Error> keptBecause(const std::string& path);
 
     const std::string& appID() const { return mAppID; }
     const std::string& secureRemoveTool() const { return mSecureRemoveTool; }

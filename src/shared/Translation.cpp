@@ -47,13 +47,18 @@ int countArgument(std::uint64_t count)
 
 std::string withArguments(const std::string& text, std::initializer_list<std::string> arguments)
 {
+    return withArguments(text, std::vector<std::string>(arguments));
+}
+
+std::string withArguments(const std::string& text, const std::vector<std::string>& arguments)
+{
     std::string result;
     result.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char next = at + 1 < text.size() ? text[at + 1] : '\0';
         const auto index = static_cast<std::size_t>(next - '1');
         if (text[at] == '%' && next >= '1' && next <= '9' && index < arguments.size()) {
-            result += *(arguments.begin() + index);
+            result += arguments[index];
             ++at;
             continue;
         }

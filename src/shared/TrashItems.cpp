@@ -111,23 +111,28 @@ ArchiveOutcome restoreTrashItem(const std::string& itemPath)
     ArchiveOutcome outcome;
     const auto info = trashinfo::readItemInfo(itemPath);
     if (!info) {
-        outcome.reason = "it has no trash info, so where it came from is unknown";
+        outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error",
+                                                "it has no trash info, so where it came from is unknown"));
         return outcome;
     }
-    const auto place = restorePlace(itemPath, info->path, outcome.reason);
-    if (!place)
+    auto place = restorePlace(itemPath, info->path);
+    if (!place) {
+        outcome.error = std::move(place).error();
         return outcome;
+    }
     const std::string& original = *place;
     const std::string folder = parentPath(original);
     std::string failedAt;
     if (!createDirectoriesAtPath(folder, 0755, &failedAt)) {
-        outcome.reason = "cannot create " + escapedString(failedAt) + ": " + std::strerror(errno);
+        outcome.error = Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot create %1"), failedAt);
         return outcome;
     }
-    const auto placed = moveToFreeName(AT_FDCWD, itemPath, folder, lastPathComponent(original), "restored");
+    auto placed = moveToFreeName(AT_FDCWD, itemPath, folder, lastPathComponent(original), "restored");
     if (!placed) {
-        outcome.reason = errno == EXDEV ? "it lies on another file system than " + escapedString(folder)
-                                        : "cannot move it to " + escapedString(folder) + ": " + std::strerror(errno);
+        outcome.error = placed.error().code() == EXDEV
+                            ? Error(QT_TRANSLATE_NOOP("brellow::Error", "it lies on another file system than %1"),
+                                    folder)
+                            : std::move(placed).error();
         return outcome;
     }
     trashinfo::forgetRemovedItem(itemPath);

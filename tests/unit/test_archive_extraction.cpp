@@ -84,7 +84,7 @@ TEST_F(Extraction, EntriesArriveBesideWhatIsThereAndTheArchiveGoesOnlyThen)
     const auto outsideBefore = treePicture(outside);
 
     auto outcome = extractArchiveInto(mRemoval, kSevenZip, archive.string(), destination.string());
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(outcome.placed, std::vector<std::string> {(destination / "Report (extracted)").string()});
     EXPECT_EQ(readFile(destination / "Report (extracted)/data.bin"), data);
     EXPECT_EQ(readFile(destination / "Report (extracted)/n ote.txt"), "hi");
@@ -92,7 +92,7 @@ TEST_F(Extraction, EntriesArriveBesideWhatIsThereAndTheArchiveGoesOnlyThen)
 
     for (const auto& [next, expected] : {std::pair {notes, "notes (extracted).txt"}, {again, "notes (extracted 2).txt"}}) {
         outcome = extractArchiveInto(mRemoval, kSevenZip, next.string(), destination.string());
-        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        ASSERT_TRUE(outcome.ok) << outcome.reason();
         EXPECT_EQ(outcome.placed, std::vector<std::string> {(destination / expected).string()});
     }
     EXPECT_EQ(readFile(destination / "notes.txt"), "new notes");
@@ -100,7 +100,7 @@ TEST_F(Extraction, EntriesArriveBesideWhatIsThereAndTheArchiveGoesOnlyThen)
     EXPECT_EQ(readFile(destination / "notes (extracted 2).txt"), "older notes");
 
     outcome = extractArchiveInto(mRemoval, kSevenZip, linked.string(), destination.string());
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(treePicture(outside), outsideBefore);
     EXPECT_EQ(readFile(destination / "d (extracted)/x"), "inside");
     EXPECT_TRUE(fs::is_symlink(destination / "d"));
@@ -123,7 +123,7 @@ TEST_F(Extraction, DuplicateEntryNamesKeepBothVersions)
     fs::create_directories(destination);
 
     const auto outcome = extractArchiveInto(mRemoval, kSevenZip, archive.string(), destination.string());
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     std::vector<std::string> contents;
     for (const auto& [path, what] : treePicture(destination))
         contents.push_back(path + "=" + what.substr(what.find(':') + 1));
@@ -190,9 +190,9 @@ TEST_F(Extraction, CraftedArchivesChangeNothingAndAreKept)
                                                 destination.string());
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(outcome.placed.empty());
-        EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
+        EXPECT_NE(outcome.reason().find(c.reason), std::string::npos) << outcome.reason();
         EXPECT_NE(log.text().find("Could not extract " + (files() / c.archive).string() + " into " +
-                                  destination.string() + ": " + outcome.reason + "; the archive is kept"),
+                                  destination.string() + ": " + outcome.reason() + "; the archive is kept"),
                   std::string::npos);
         EXPECT_EQ(treePicture(destination), before);
     }
@@ -245,7 +245,7 @@ TEST_F(Extraction, WhatDoesNotFitIsRefusedOrUndoneOnASmallFileSystem)
         const auto outcome =
             extractArchiveInto(mRemoval, kSevenZip, (files() / c.archive).string(), destination->string());
         EXPECT_FALSE(outcome.ok);
-        EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
+        EXPECT_NE(outcome.reason().find(c.reason), std::string::npos) << outcome.reason();
         EXPECT_EQ(treePicture(*destination), before);
         EXPECT_TRUE(fs::exists(files() / c.archive));
         EXPECT_TRUE(fs::exists(info() / (std::string(c.archive) + ".trashinfo")));

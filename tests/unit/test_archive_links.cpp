@@ -126,12 +126,11 @@ protected:
         ChildStreams streams;
         streams.discardOutput = true;
         streams.writeOnlyBeneath = files().string();
-        int error = 0;
         auto child = ChildProcess::spawn(kSevenZip,
                                          {"a", "-t" + format(), "-mx=1", "-spd", (files() / archiveName).string(),
                                           (files() / name).string()},
-                                         streams, error);
-        EXPECT_TRUE(child) << error;
+                                         streams);
+        EXPECT_TRUE(child) << (child ? "" : child.error().message());
         if (child) {
             EXPECT_EQ(child->reap(), 0);
         }
@@ -187,7 +186,7 @@ TEST_P(Links, LinksComeBackWithTheirExactTargets)
         // Restored to its place...
         StderrCapture log;
         auto outcome = restoreArchive(mRemoval, kSevenZip, archive.string());
-        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        ASSERT_TRUE(outcome.ok) << outcome.reason();
         EXPECT_EQ(itemPicture(mScratch / "back" / name), before);
         EXPECT_EQ(holdsWorkFolder(mScratch / "back"), false);
         // ... and extracted elsewhere, packed again from where it came back.
@@ -196,7 +195,7 @@ TEST_P(Links, LinksComeBackWithTheirExactTargets)
         const fs::path destination = scratch("extracted");
         fs::create_directories(destination);
         outcome = extractArchiveInto(mRemoval, kSevenZip, again.string(), destination.string());
-        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        ASSERT_TRUE(outcome.ok) << outcome.reason();
         EXPECT_EQ(itemPicture(destination / name), before);
         fs::remove_all(destination);
     }
@@ -256,7 +255,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     const auto outcome = extractArchiveInto(mRemoval, kSevenZip, archive.string(), destination.string());
     EXPECT_FALSE(outcome.ok);
     if (!confined()) {
-        EXPECT_EQ(outcome.reason, "its entry a/evil lies inside a link that the archive holds too; it is not unpacked");
+        EXPECT_EQ(outcome.reason(), "its entry a/evil lies inside a link that the archive holds too; it is not unpacked");
     }
     EXPECT_EQ(treePicture(outside), outsideBefore);
     EXPECT_EQ(treePicture(files().parent_path()), trashBefore);
@@ -280,7 +279,7 @@ TEST_P(LinkAttack, AnArchiverWritingOutsideItsWorkFolderWritesNothingThereConfin
 
     StderrCapture log;
     const auto outcome = extractArchiveInto(mRemoval, archiver.string(), archive.string(), destination.string());
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(readFile(destination / "notes.txt"), "notes");
     // Unconfined (as on a kernel without Landlock) the same archiver writes there.
     EXPECT_EQ(fs::exists(destination / "escaped"), !confined());
@@ -361,7 +360,7 @@ TEST_F(WorkFolders, LeftoversOfBrellowsOwnAreCleanedByTheNextRestoreOrExtractThe
     StderrCapture log;
     const auto outcome =
         extractArchiveInto(mRemoval, kSevenZip, smallArchive("x").string(), destination.string());
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     before.push_back("x");
     std::sort(before.begin(), before.end());
     EXPECT_EQ(namesIn(destination), before);
@@ -377,7 +376,7 @@ TEST_F(WorkFolders, LeftoversOfBrellowsOwnAreCleanedByTheNextRestoreOrExtractThe
     fs::create_directories(mScratch / "back");
     const fs::path another = leftover(mScratch / "back", "HHHHHH");
     const auto restored = restoreArchive(mRemoval, kSevenZip, smallArchive("y").string());
-    ASSERT_TRUE(restored.ok) << restored.reason;
+    ASSERT_TRUE(restored.ok) << restored.reason();
     EXPECT_FALSE(fs::exists(another));
     EXPECT_EQ(namesIn(mScratch / "back"), std::vector<std::string> {"y"});
 }
@@ -390,10 +389,10 @@ TEST_F(WorkFolders, RestoreAndExtractTraced)
     fs::create_directories(scratch("src"));
     fs::create_directories(scratch("destination"));
     const auto restored = restoreArchive(mRemoval, kSevenZip, smallArchive("durable-restored").string());
-    EXPECT_TRUE(restored.ok) << restored.reason;
+    EXPECT_TRUE(restored.ok) << restored.reason();
     const auto extracted = extractArchiveInto(mRemoval, kSevenZip, smallArchive("durable-extracted").string(),
                                               scratch("destination").string());
-    EXPECT_TRUE(extracted.ok) << extracted.reason;
+    EXPECT_TRUE(extracted.ok) << extracted.reason();
 }
 
 TEST(Durability, TheUnpackedItemIsOnDiskBeforeItsArchiveGoes)

@@ -80,26 +80,26 @@ TEST_P(Restore, ItemsGoBackWhereTheyWereTrashedFrom)
     const fs::path legacy = packItem("legacy.txt", (root() / "legacy.txt").string(), false);
 
     auto outcome = restore(notes);
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(outcome.placed, std::vector<std::string> {(root() / "gone/deeper/notes.txt").string()});
     EXPECT_EQ(readFile(root() / "gone/deeper/notes.txt"), "the notes");
 
     outcome = restore(tree);
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(readFile(root() / "my place/tree/sub" / odd), "latin-1");
     EXPECT_EQ(fs::read_symlink(root() / "my place/tree/link"), "sub/" + odd);
 
     outcome = restore(taken);
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(outcome.placed, std::vector<std::string> {(root() / "taken (restored).txt").string()});
     outcome = restore(files() / ("taken.txt 1" + suffix()));
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(readFile(root() / "taken.txt"), "newer");
     EXPECT_EQ(readFile(root() / "taken (restored).txt"), "old");
     EXPECT_EQ(readFile(root() / "taken (restored 2).txt"), "older");
 
     outcome = restore(legacy);
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(readFile(root() / "legacy.txt"), "legacy");
 
     EXPECT_EQ(namesIn(files()), std::vector<std::string> {});
@@ -119,7 +119,7 @@ TEST_P(Restore, AVolumeTrashItemGoesBackBelowTheVolumesTop)
                   "\nDeletionDate=2024-01-01T00:00:00\nX-Brellow-OriginalSize=6\n");
 
     const auto outcome = restore(trash / "files" / archiveName);
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(readFile(volume / "photos/pic.jpg"), "pixels");
     EXPECT_EQ(namesIn(trash / "files"), std::vector<std::string> {});
     EXPECT_EQ(namesIn(trash / "info"), std::vector<std::string> {});
@@ -153,18 +153,18 @@ TEST_P(Restore, AVolumePathClimbingAboveTheVolumesTopIsRefused)
         const auto outcome = restore(trash / "files" / archiveName);
         const auto plain = restoreTrashItem((trash / "files/plain").string());
         if (!c.refused) {
-            ASSERT_TRUE(outcome.ok) << outcome.reason;
+            ASSERT_TRUE(outcome.ok) << outcome.reason();
             EXPECT_EQ(readFile(volume / "pic.jpg"), "pixels");
             // The picture took the name first.
-            ASSERT_TRUE(plain.ok) << plain.reason;
+            ASSERT_TRUE(plain.ok) << plain.reason();
             EXPECT_EQ(readFile(volume / "pic (restored).jpg"), "plain");
             EXPECT_EQ(listed.originalPath, (volume / "photos/../pic.jpg").string());
             continue;
         }
         for (const auto& refused : {outcome, plain}) {
             EXPECT_FALSE(refused.ok);
-            EXPECT_NE(refused.reason.find("its trash info names a place outside its volume"), std::string::npos)
-                << refused.reason;
+            EXPECT_NE(refused.reason().find("its trash info names a place outside its volume"), std::string::npos)
+                << refused.reason();
         }
         EXPECT_EQ(listed.originalPath, "");
         EXPECT_FALSE(fs::exists(root() / "pic.jpg"));
@@ -193,7 +193,7 @@ TEST_P(Restore, AnArchiveThatIsNotBrellowsComesBackAsItIs)
 
     for (const auto& name : {archiveName, "not really" + suffix()}) {
         const auto outcome = restore(files() / name);
-        ASSERT_TRUE(outcome.ok) << outcome.reason;
+        ASSERT_TRUE(outcome.ok) << outcome.reason();
         expectConsumed(name);
     }
     EXPECT_EQ(readFile(root() / "Downloads" / archiveName), bytes);
@@ -221,7 +221,7 @@ TEST_P(Restore, WhatCannotBeRestoredKeepsItsArchiveAndLeavesNothing)
         StderrCapture log;
         const auto outcome = restore(c.archive);
         EXPECT_FALSE(outcome.ok);
-        EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
+        EXPECT_NE(outcome.reason().find(c.reason), std::string::npos) << outcome.reason();
         EXPECT_NE(log.text().find("Could not restore " + c.archive.string() + ": "), std::string::npos);
     }
     EXPECT_EQ(treePicture(files().parent_path()), trashBefore);
@@ -241,7 +241,7 @@ TEST_P(Restore, AReadOnlyDestinationKeepsTheArchive)
 
     const auto outcome = restore(archive);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_NE(outcome.reason.find("Read-only file system"), std::string::npos) << outcome.reason;
+    EXPECT_NE(outcome.reason().find("Read-only file system"), std::string::npos) << outcome.reason();
     EXPECT_EQ(treePicture(files().parent_path()), trashBefore);
     EXPECT_EQ(namesIn(*destination), std::vector<std::string> {});
 }
@@ -257,7 +257,7 @@ TEST_P(Restore, AFileGoingBackToAnotherFileSystemIsCopiedBeforeTheTrashLetsItGo)
     writeFile(*elsewhere / "keep", "kept");
 
     const auto outcome = restore(files() / archiveName);
-    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    ASSERT_TRUE(outcome.ok) << outcome.reason();
     EXPECT_EQ(readFile(*elsewhere / "deep" / archiveName), "not an archive of anything");
     EXPECT_EQ(namesIn(*elsewhere), (std::vector<std::string> {"deep", "keep"}));
     EXPECT_EQ(namesIn(*elsewhere / "deep"), std::vector<std::string> {archiveName});

@@ -52,10 +52,10 @@ public:
 
 class ChildProcessTest : public ::testing::TestWithParam<bool> {};
 
-std::optional<ChildProcess> start(const std::string& program, const std::vector<std::string>& arguments,
-                                  int& error, ChildProcess::Output output = ChildProcess::Output::Inherit)
+brellow::Result<ChildProcess> start(const std::string& program, const std::vector<std::string>& arguments,
+                                    ChildProcess::Output output = ChildProcess::Output::Inherit)
 {
-    return ChildProcess::spawn(program, arguments, output, error);
+    return ChildProcess::spawn(program, arguments, output);
 }
 
 } // namespace
@@ -74,9 +74,8 @@ TEST(ChildPriority, BackgroundChildrenRunAtNice19AndIdleIoWhileTheCallerKeepsIts
     for (const Case c : {Case{true, 19, kIoClassIdle, SCHED_IDLE}, Case{false, ownNice, ownIoClass, ownPolicy}}) {
         SCOPED_TRACE(c.background ? "background" : "normal");
         const BackgroundPriority setting(c.background);
-        int error = 0;
-        auto child = start("/bin/sleep", {"60"}, error);
-        ASSERT_TRUE(child) << error;
+        auto child = start("/bin/sleep", {"60"});
+        ASSERT_TRUE(child) << (child ? "" : child.error().message());
         EXPECT_EQ(niceOf(child->pid()), c.nice);
         EXPECT_EQ(ioClassOf(child->pid()), c.ioClass);
         EXPECT_EQ(::sched_getscheduler(child->pid()), c.policy);
@@ -99,11 +98,10 @@ TEST_P(ChildProcessTest, TerminateReachesAChildWhoseParentBlocksOrIgnoresSignals
     struct sigaction ignore {}, oldAction {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGTERM, &ignore, &oldAction);
-    int error = 0;
-    auto child = start("/bin/sleep", {"60"}, error);
+    auto child = start("/bin/sleep", {"60"});
     ::sigaction(SIGTERM, &oldAction, nullptr);
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    ASSERT_TRUE(child) << error;
+    ASSERT_TRUE(child) << (child ? "" : child.error().message());
     child->terminate();
     EXPECT_EQ(child->reap(), -1);
 }
@@ -118,9 +116,8 @@ TEST_P(ChildProcessTest, ExitStatusArgumentsAndOutput)
     const std::string odd = "two words; $HOME *";
     for (const auto output : {ChildProcess::Output::Inherit, ChildProcess::Output::Discard}) {
         StderrCapture capture;
-        int error = 0;
-        auto child = start(script, {odd, "x"}, error, output);
-        ASSERT_TRUE(child) << error;
+        auto child = start(script, {odd, "x"}, output);
+        ASSERT_TRUE(child) << (child ? "" : child.error().message());
         EXPECT_EQ(child->reap(), 7);
         const std::string text = capture.text();
         if (output == ChildProcess::Output::Discard)
@@ -140,12 +137,11 @@ TEST_P(ChildProcessTest, StandardInputIsNullAndOutputGoesWhereAsked)
     brellow::ChildStreams streams;
     streams.output = file;
     streams.passOn = passed;
-    int error = 0;
     auto child = ChildProcess::spawn("/bin/sh",
                                      {"-c", "readlink /proc/self/fd/0; readlink /proc/self/fd/" +
                                                 std::to_string(passed) + "; echo err >&2"},
-                                     streams, error);
-    ASSERT_TRUE(child) << error;
+                                     streams);
+    ASSERT_TRUE(child) << (child ? "" : child.error().message());
     child->reap();
     ::close(file);
     ::close(passed);
@@ -163,9 +159,10 @@ TEST_P(ChildProcessTest, FailedStartsGiveTheirErrno)
     };
     const Case cases[] = {{(dir / "missing").string(), ENOENT}, {(dir / "not-executable").string(), EACCES}};
     for (const Case& c : cases) {
-        int error = 0;
-        EXPECT_FALSE(start(c.program, {}, error)) << c.program;
-        EXPECT_EQ(error, c.error) << c.program;
+        const auto child = start(c.program, {});
+        ASSERT_FALSE(child) << c.program;
+        EXPECT_EQ(child.error().code(), c.error) << c.program;
+        EXPECT_EQ(child.error().message(), c.program + " could not be started: " + std::strerror(c.error));
     }
 }
 
@@ -213,10 +210,9 @@ TEST(ChildProcess, ChildThatIgnoresTerminationIsKilledByItsOwnersWait)
         SCOPED_TRACE(duringWait ? "during the wait" : "before the wait");
         TempDir dir;
         const auto trapped = dir / "trapped";
-        int error = 0;
         auto child = ChildProcess::spawn("/bin/sh", {"-c", "trap '' TERM; : > \"$0\"; exec sleep 120", trapped.string()},
-                                         ChildProcess::Output::Discard, error);
-        ASSERT_TRUE(child) << error;
+                                         ChildProcess::Output::Discard);
+        ASSERT_TRUE(child) << (child ? "" : child.error().message());
         while (!std::filesystem::exists(trapped))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const std::size_t threads = threadCount();
@@ -262,11 +258,10 @@ TEST(ChildConfinement, AConfinedChildReadsEverythingButWritesOnlyBeneathItsFolde
         brellow::ChildStreams streams;
         streams.discardOutput = true;
         streams.writeOnlyBeneath = c.writable;
-        int error = 0;
         auto child = ChildProcess::spawn(
             "/bin/sh", {"-c", attempts, "sh", outside.string(), inside.string(), (outside / "read.txt").string()},
-            streams, error);
-        ASSERT_TRUE(child) << error;
+            streams);
+        ASSERT_TRUE(child) << (child ? "" : child.error().message());
         EXPECT_EQ(child->reap(), 0);
         std::vector<std::string> outsideNames, insideNames;
         for (const auto& entry : std::filesystem::directory_iterator(outside))
@@ -292,11 +287,9 @@ TEST(ChildConfinement, TurnedOffTheChildWritesAnywhere)
     ::setenv(brellow::kConfinementVariable, "off", 1);
     brellow::ChildStreams streams;
     streams.writeOnlyBeneath = std::string();
-    int error = 0;
-    auto child = ChildProcess::spawn("/bin/sh", {"-c", "echo x > \"$1\"", "sh", (dir / "written").string()}, streams,
-                                     error);
+    auto child = ChildProcess::spawn("/bin/sh", {"-c", "echo x > \"$1\"", "sh", (dir / "written").string()}, streams);
     ::unsetenv(brellow::kConfinementVariable);
-    ASSERT_TRUE(child) << error;
+    ASSERT_TRUE(child) << (child ? "" : child.error().message());
     EXPECT_EQ(child->reap(), 0);
     EXPECT_EQ(brellow::test::readFile(dir / "written"), "x\n");
 }
@@ -323,9 +316,8 @@ TEST(ChildEndsWithItsParent, HoldAChild)
     if (!report)
         GTEST_SKIP() << "runs only inside ChildEndsWithItsParent";
     brellow::setBackgroundPriority(true);
-    int error = 0;
-    auto child = ChildProcess::spawn("/bin/sleep", {"120"}, ChildProcess::Output::Discard, error);
-    ASSERT_TRUE(child) << error;
+    auto child = ChildProcess::spawn("/bin/sleep", {"120"}, ChildProcess::Output::Discard);
+    ASSERT_TRUE(child) << (child ? "" : child.error().message());
     const std::string pid = std::to_string(child->pid()) + "\n";
     ASSERT_EQ(::write(std::atoi(report), pid.data(), pid.size()), static_cast<ssize_t>(pid.size()));
     child->reap();
@@ -339,12 +331,10 @@ TEST(ChildEndsWithItsParent, AKilledParentsChildEndsAtOnce)
     brellow::ChildStreams streams;
     streams.discardOutput = true;
     streams.passOn = ends[1];
-    int error = 0;
-    auto parent = ChildProcess::spawn("/proc/self/exe", {"--gtest_filter=ChildEndsWithItsParent.HoldAChild"}, streams,
-                                      error);
+    auto parent = ChildProcess::spawn("/proc/self/exe", {"--gtest_filter=ChildEndsWithItsParent.HoldAChild"}, streams);
     ::unsetenv("BRELLOW_TEST_REPORT_FD");
     ::close(ends[1]);
-    ASSERT_TRUE(parent) << error;
+    ASSERT_TRUE(parent) << (parent ? "" : parent.error().message());
     std::string line;
     char c;
     while (::read(ends[0], &c, 1) == 1 && c != '\n')
@@ -369,9 +359,8 @@ TEST(ChildEndsWithItsParent, AKilledParentsChildEndsAtOnce)
 TEST(DetachedProcess, TheProgramIsNoChildOfTheStarterAndLeadsItsOwnSession)
 {
     const std::size_t threads = threadCount();
-    int error = 0;
-    const auto started = brellow::DetachedProcess::spawn("/bin/sleep", {"60"}, error);
-    ASSERT_TRUE(started) << error;
+    const auto started = brellow::DetachedProcess::spawn("/bin/sleep", {"60"});
+    ASSERT_TRUE(started) << (started ? "" : started.error().message());
     const pid_t pid = started->pid;
     EXPECT_EQ(::getsid(pid), pid);
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -388,6 +377,7 @@ TEST(DetachedProcess, TheProgramIsNoChildOfTheStarterAndLeadsItsOwnSession)
     EXPECT_EQ(errno, ECHILD);
     ::kill(pid, SIGKILL);
 
-    EXPECT_FALSE(brellow::DetachedProcess::spawn("/nonexistent/program", {}, error));
-    EXPECT_EQ(error, ENOENT);
+    const auto missing = brellow::DetachedProcess::spawn("/nonexistent/program", {});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code(), ENOENT);
 }

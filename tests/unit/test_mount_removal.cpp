@@ -205,7 +205,7 @@ TEST_F(MountRemoval, ExtractKeepsABindMountedArchiveAndSaysWhy)
     const std::string logged = log.text();
 
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.reason, "the archive could not be removed afterwards: it is or holds a mount point (" +
+    EXPECT_EQ(outcome.reason(), "the archive could not be removed afterwards: it is or holds a mount point (" +
                                   archive() + ")");
     EXPECT_EQ(readFile(destination / "thesis.txt"), std::string(40'000, 't'));
     expectPreciousIntact("extract");
@@ -229,6 +229,7 @@ TEST_F(MountRemoval, ATrashReachedThroughALinkIsJudgedByItsRealPath)
     removal.insecureRemovePath((volume() / "linked/files/m.zip").string());
     EXPECT_TRUE(fs::exists(archive() + "/inside/thesis.txt"));
     expectPreciousIntact("through a link");
-    EXPECT_EQ(Removal::keptBecause((volume() / "linked/files/m.zip").string()),
-              "it is or holds a mount point (" + archive() + "/inside)");
+    const auto kept = Removal::keptBecause((volume() / "linked/files/m.zip").string());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->message(), "it is or holds a mount point (" + archive() + "/inside)");
 }
