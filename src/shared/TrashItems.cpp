@@ -119,9 +119,8 @@ ArchiveOutcome restoreTrashItem(const std::string& itemPath)
         return outcome;
     const std::string& original = *place;
     const std::string folder = parentPath(original);
-    std::string failedAt;
-    if (!createDirectoriesAtPath(folder, 0755, &failedAt)) {
-        outcome.reason = "cannot create " + escapedString(failedAt) + ": " + std::strerror(errno);
+    if (const auto made = createDirectoriesAtPath(folder, 0755); !made) {
+        outcome.reason = made.error().message();
         return outcome;
     }
     const auto placed = moveToFreeName(AT_FDCWD, itemPath, folder, lastPathComponent(original), "restored");
