@@ -19,9 +19,8 @@ constexpr std::string_view kTempPrefix = ".brellow-";
 constexpr std::string_view kTempSuffix = ".tmp";
 
 // Creates a fresh temporary file in folder; its name goes to tempName (the
-// last one tried when none could be made). The
-// name is hidden and has no ".trashinfo" or ".desktop" ending, so no tool takes
-// it for an entry.
+// last one tried when none could be made). The name is hidden and has no
+// ".trashinfo" or ".desktop" ending, so no tool takes it for an entry.
 UniqueFd createTempFile(int folder, std::string& tempName)
 {
     static std::atomic<unsigned> counter = 0;
