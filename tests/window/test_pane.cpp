@@ -154,7 +154,7 @@ std::vector<pid_t> liveHelpers()
     const auto table = GetBSDProcessList();
     std::vector<pid_t> pids;
     if (!table) {
-        ADD_FAILURE() << table.error().message();
+        QTest::qFail(table.error().message().c_str(), __FILE__, __LINE__);
         return pids;
     }
     for (const ProcessRecord& record : *table) {
