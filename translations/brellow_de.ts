@@ -24,29 +24,29 @@
         <translation>&amp;Automatisch komprimieren</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>Interval</source>
         <translation>Intervall</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+0"/>
         <source>Every</source>
         <translation>Alle</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+22"/>
+        <location line="+21"/>
         <source>Minute(s)</source>
         <translation>Minute(n)</translation>
     </message>
     <message>
-        <location line="-22"/>
-        <location line="+22"/>
+        <location line="-21"/>
+        <location line="+21"/>
         <source>Hour(s)</source>
         <translation>Stunde(n)</translation>
     </message>
     <message>
-        <location line="-21"/>
+        <location line="-20"/>
         <source>Interval unit</source>
         <translation>Intervalleinheit</translation>
     </message>
@@ -81,7 +81,7 @@
         <translation>Alter</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Older than</source>
         <translation>Älter als</translation>
     </message>
@@ -191,13 +191,12 @@
         <translation>Papierkorb begrenzen auf</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Limit</source>
         <translation>Grenze</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>% of its disk</source>
         <translation>% seines Datenträgers</translation>
     </message>
@@ -513,7 +512,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Brellow konnte nicht aus den Programmen entfernt werden, die bei der Anmeldung starten: %1</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefSettings.cpp" line="+154"/>
+        <location filename="../src/pane/BrellowPrefSettings.cpp" line="+195"/>
         <source>%1 takes whole numbers from %2 to %3</source>
         <translation>%1 nimmt ganze Zahlen von %2 bis %3</translation>
     </message>
@@ -521,6 +520,72 @@ ohne erneute Komprimierung speichern</translation>
         <location line="+75"/>
         <source>The setting could not be stored in %1; the stored value is shown again.</source>
         <translation>Die Einstellung konnte nicht in %1 gespeichert werden; der gespeicherte Wert wird wieder angezeigt.</translation>
+    </message>
+</context>
+<context>
+    <name>brellow::Error</name>
+    <message>
+        <location filename="../src/shared/MyExtensions.cpp" line="+213"/>
+        <location filename="../src/shared/NoReplaceFile.cpp" line="+52"/>
+        <location line="+18"/>
+        <source>cannot create %1</source>
+        <translation>%1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/NoReplaceFile.cpp" line="-9"/>
+        <source>cannot write %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>no folder is known for %1</source>
+        <translation>für %1 ist kein Ordner bekannt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot replace %1</source>
+        <translation>%1 kann nicht ersetzt werden</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/Preferences.cpp" line="+153"/>
+        <source>%1 is not the user&apos;s</source>
+        <translation>%1 gehört nicht dem Benutzer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is writable by others</source>
+        <translation>%1 ist für andere beschreibbar</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 is not known (no home folder)</source>
+        <translation>%1 ist nicht bekannt (kein persönlicher Ordner)</translation>
+    </message>
+    <message>
+        <location line="+64"/>
+        <source>%1 is not a JSON object</source>
+        <translation>%1 ist kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/ProcessList.cpp" line="+65"/>
+        <location filename="../src/shared/SmallFile.cpp" line="+22"/>
+        <source>cannot read %1</source>
+        <translation>%1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/SmallFile.cpp" line="-5"/>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is not a plain file</source>
+        <translation>%1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is too large</source>
+        <translation>%1 ist zu groß</translation>
     </message>
 </context>
 <context>
@@ -550,7 +615,7 @@ ohne erneute Komprimierung speichern</translation>
     <name>brellow::PassSummary</name>
     <message numerus="yes">
         <location filename="../src/cli/HelperCommands.cpp" line="+85"/>
-        <location filename="../src/shared/PassSummary.cpp" line="+141"/>
+        <location filename="../src/shared/PassSummary.cpp" line="+142"/>
         <source>%Ln item(s) packed</source>
         <translation>
             <numerusform>%Ln Objekt gepackt</numerusform>
@@ -567,12 +632,12 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/shared/PassSummary.cpp" line="-95"/>
+        <location filename="../src/shared/PassSummary.cpp" line="-96"/>
         <source>an unknown time</source>
         <translation>zu unbekannter Zeit</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+88"/>
         <source>%1 was restored from the Trash by another program and unpacked</source>
         <translation>%1 wurde von einem anderen Programm aus dem Papierkorb wiederhergestellt und entpackt</translation>
     </message>
@@ -1057,7 +1122,7 @@ Hilfsprogramm läuft.
         <translation>nicht mehr im Papierkorb: %1</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+44"/>
         <source>7z archives are chosen, but the archiver %1 is missing: passes make zip archives; install p7zip-full</source>
         <translation>7z-Archive sind gewählt, aber das Archivprogramm %1 fehlt: Durchläufe erstellen zip-Archive; installieren Sie p7zip-full</translation>
     </message>
@@ -1123,7 +1188,7 @@ Hilfsprogramm läuft.
         <translation>das Hilfsprogramm wurde gestartet</translation>
     </message>
     <message>
-        <location filename="../src/cli/TrashCommands.cpp" line="+36"/>
+        <location filename="../src/cli/TrashCommands.cpp" line="+31"/>
         <source>an unknown folder</source>
         <translation>einem unbekannten Ordner</translation>
     </message>

@@ -33,7 +33,7 @@
     <name>brellow::PassSummary</name>
     <message numerus="yes">
         <location filename="../src/cli/HelperCommands.cpp" line="+85"/>
-        <location filename="../src/shared/PassSummary.cpp" line="+141"/>
+        <location filename="../src/shared/PassSummary.cpp" line="+142"/>
         <source>%Ln item(s) packed</source>
         <translation>
             <numerusform>%Ln item packed</numerusform>
@@ -150,7 +150,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/cli/TrashCommands.cpp" line="+69"/>
+        <location filename="../src/cli/TrashCommands.cpp" line="+64"/>
         <source>%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</source>
         <translation>
             <numerusform>%1 names %Ln item in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</numerusform>

@@ -130,11 +130,11 @@ bool ensureFolder(const std::string& folder, bool parents)
     }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    std::string failedAt;
-    if (createDirectoriesAtPath(folder, 0777 & ~mask, &failedAt))
+    const auto made = createDirectoriesAtPath(folder, 0777 & ~mask);
+    if (made)
         return true;
     printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "cannot create %1: %2"),
-                       {displayText(failedAt), std::strerror(errno)}));
+                       {displayText(made.error().file()), std::strerror(made.error().code())}));
     return false;
 }
 

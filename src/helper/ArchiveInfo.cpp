@@ -58,13 +58,14 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
     // After Path and DeletionDate: other Trash tools skip keys they do not know.
     if (originalSize)
         content += std::string(kOriginalSizeKey) + "=" + std::to_string(*originalSize) + "\n";
-    std::string tempName;
-    if (!writeTempFile(infoFolder.get(), content, tempName, false))
+    const auto tempName = writeTempFile(infoFolder.get(), content, false);
+    if (!tempName)
         return ArchiveInfo::Failed;
-    std::string targetName = archive->name + std::string(kInfoSuffix);
-    if (moveIntoPlaceWithoutReplacing(infoFolder.get(), tempName, targetName))
+    const std::string targetName = archive->name + std::string(kInfoSuffix);
+    const auto moved = moveIntoPlaceWithoutReplacing(infoFolder.get(), *tempName, targetName);
+    if (moved)
         return ArchiveInfo::Written;
-    return errno == EEXIST ? ArchiveInfo::NameTaken : ArchiveInfo::Failed;
+    return moved.error().code() == EEXIST ? ArchiveInfo::NameTaken : ArchiveInfo::Failed;
 }
 
 void removeArchiveInfo(const std::string& archivePath)

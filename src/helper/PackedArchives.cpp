@@ -94,7 +94,7 @@ bool savePackedArchives(const PackedArchiveMap& archives, bool synced)
     }
     if (bytes.size() > kSmallFileLimit)
         return false;
-    return replaceFile(folder, kStateName, bytes, synced);
+    return replaceFile(folder, kStateName, bytes, synced).has_value();
 }
 
 PackedArchiveMap loadPackedArchives()

@@ -36,7 +36,8 @@ bool PassLock::acquire(const std::function<bool()>& giveUp, const std::function<
         logLine("Cannot lock the pass: no home folder is known");
         return !giveUp();
     }
-    createDirectoriesAtPath(statefiles::folder());
+    // A folder that cannot be made shows in the open that follows.
+    (void)createDirectoriesAtPath(statefiles::folder());
     // Not close-on-exec: the children of the pass inherit the lock. Never
     // through a link, never blocking in open on a FIFO.
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0600));

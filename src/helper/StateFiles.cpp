@@ -56,7 +56,7 @@ std::string folder()
 bool write(const std::string& name, const std::string& bytes)
 {
     // What could not be read back is not written.
-    if (bytes.size() > kSmallFileLimit || !replaceFile(folder(), name, bytes))
+    if (bytes.size() > kSmallFileLimit || !replaceFile(folder(), name, bytes).has_value())
         return false;
     // An earlier version's copy must never come back in its place.
     removeEarlier(name);

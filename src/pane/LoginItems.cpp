@@ -127,21 +127,22 @@ int LIAEAddURLAtEnd(const std::string& url, bool hidden)
     const fs::path folder = autostartFolder();
     if (folder.empty())
         return ENOENT;
-    if (!createDirectoriesAtPath(folder.string(), 0700))
-        return errno ? errno : EIO;
+    if (const auto made = createDirectoriesAtPath(folder.string(), 0700); !made)
+        return made.error().code();
     UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
         return errno;
 
     const std::string content = entryText(*program, hidden);
     for (int number = 1; number < 1000; ++number) {
-        std::string tempName;
-        if (!writeTempFile(folderFd.get(), content, tempName))
-            return errno ? errno : EIO;
-        if (moveIntoPlaceWithoutReplacing(folderFd.get(), tempName, entryName(number)))
+        const auto tempName = writeTempFile(folderFd.get(), content);
+        if (!tempName)
+            return tempName.error().code() ? tempName.error().code() : EIO;
+        const auto moved = moveIntoPlaceWithoutReplacing(folderFd.get(), *tempName, entryName(number));
+        if (moved)
             return 0;
-        if (errno != EEXIST)
-            return errno;
+        if (moved.error().code() != EEXIST)
+            return moved.error().code();
     }
     return EEXIST;
 }

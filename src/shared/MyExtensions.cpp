@@ -207,13 +207,10 @@ bool isArchiveName(const std::string& name)
     return extension == "zip" || extension == "7z";
 }
 
-bool createDirectoriesAtPath(const std::string& path, mode_t mode, std::string* failedAt)
+Result<void> createDirectoriesAtPath(const std::string& path, mode_t mode)
 {
-    const auto fail = [&](const std::string& prefix, int error) {
-        if (failedAt)
-            *failedAt = prefix;
-        errno = error;
-        return false;
+    const auto fail = [](const std::string& prefix, int error) {
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "cannot create %1"), prefix, error);
     };
     // Walk the prefixes ending at each separator, then the whole path.
     for (std::size_t end = 1; end <= path.size(); ++end) {
@@ -237,7 +234,7 @@ bool createDirectoriesAtPath(const std::string& path, mode_t mode, std::string* 
         }
         return fail(prefix, error);
     }
-    return true;
+    return {};
 }
 
 } // namespace brellow

@@ -1,6 +1,8 @@
 #pragma once
 // Small string and path helpers.
 
+#include "Error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,12 +58,12 @@ ScaledSize scaledSize(std::uint64_t bytes);
 bool isArchiveName(const std::string& name);
 
 // Creates every missing folder along path, parent first, each with exactly
-// `mode` (whatever the umask). True when nothing was missing or all were
-// created; false at the first failure, with errno set and, when failedAt is
-// given, the folder that could not be made there; deeper folders are left
-// untried. Existing folders (or links to folders) are left alone; anything
-// else in the way is a failure (ENOTDIR).
-bool createDirectoriesAtPath(const std::string& path, mode_t mode = 0700, std::string* failedAt = nullptr);
+// `mode` (whatever the umask). Success when nothing was missing or all were
+// created; at the first failure the Error names the folder that could not be
+// made there, with its errno, and deeper folders are left untried. Existing
+// folders (or links to folders) are left alone; anything else in the way is
+// a failure (ENOTDIR).
+Result<void> createDirectoriesAtPath(const std::string& path, mode_t mode = 0700);
 
 } // namespace brellow
 

@@ -18,9 +18,9 @@ namespace {
 constexpr std::string_view kTempPrefix = ".brellow-";
 constexpr std::string_view kTempSuffix = ".tmp";
 
-// Creates a fresh temporary file in folder; its name goes to tempName. The
-// name is hidden and has no ".trashinfo" or ".desktop" ending, so no tool takes
-// it for an entry.
+// Creates a fresh temporary file in folder; its name goes to tempName (the
+// last one tried when none could be made). The name is hidden and has no
+// ".trashinfo" or ".desktop" ending, so no tool takes it for an entry.
 UniqueFd createTempFile(int folder, std::string& tempName)
 {
     static std::atomic<unsigned> counter = 0;
@@ -43,43 +43,55 @@ bool isTempName(std::string_view name)
            name.ends_with(kTempSuffix);
 }
 
-bool writeTempFile(int folder, const std::string& content, std::string& tempName, bool synced)
+Result<std::string> writeTempFile(int folder, const std::string& content, bool synced)
 {
+    std::string tempName;
     UniqueFd file = createTempFile(folder, tempName);
     if (!file.valid())
-        return false;
-    bool written = writeAll(file.get(), content) == 0 && (!synced || ::fsync(file.get()) == 0);
-    bool closed = file.close();
-    if (written && closed)
-        return true;
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot create %1"), tempName);
+    int error = writeAll(file.get(), content);
+    if (error == 0 && synced && ::fsync(file.get()) != 0)
+        error = errno;
+    if (!file.close() && error == 0)
+        error = errno;
+    if (error == 0)
+        return tempName;
     ::unlinkat(folder, tempName.c_str(), 0);
-    return false;
+    return Error(QT_TRANSLATE_NOOP("brellow::Error", "cannot write %1"), tempName, error);
 }
 
-bool moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName)
+Result<void> moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName)
 {
-    const bool moved = renameNoReplace(folder, tempName, folder, targetName);
+    if (renameNoReplace(folder, tempName, folder, targetName))
+        return {};
     const int error = errno;
-    if (!moved)
-        ::unlinkat(folder, tempName.c_str(), 0);
-    errno = error;
-    return moved;
+    ::unlinkat(folder, tempName.c_str(), 0);
+    return Error(QT_TRANSLATE_NOOP("brellow::Error", "cannot create %1"), targetName, error);
 }
 
-bool replaceFile(const std::string& folder, const std::string& name, const std::string& content, bool synced)
+Result<void> replaceFile(const std::string& folder, const std::string& name, const std::string& content, bool synced)
 {
-    if (folder.empty() || !createDirectoriesAtPath(folder))
-        return false;
+    if (folder.empty())
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "no folder is known for %1"), name);
+    if (auto made = createDirectoriesAtPath(folder); !made)
+        return std::move(made).error();
+    const char* const cannotReplace = QT_TRANSLATE_NOOP("brellow::Error", "cannot replace %1");
+    const std::string path = folder + "/" + name;
     const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::string temporary;
-    if (!directory.valid() || !writeTempFile(directory.get(), content, temporary, synced))
-        return false;
-    if (::renameat(directory.get(), temporary.c_str(), directory.get(), name.c_str()) != 0) {
-        ::unlinkat(directory.get(), temporary.c_str(), 0);
-        return false;
+    if (!directory.valid())
+        return Error::fromErrno(cannotReplace, path);
+    auto temporary = writeTempFile(directory.get(), content, synced);
+    if (!temporary)
+        return Error(cannotReplace, path).because(std::move(temporary).error());
+    if (::renameat(directory.get(), temporary->c_str(), directory.get(), name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(directory.get(), temporary->c_str(), 0);
+        return Error(cannotReplace, path, error);
     }
     // The rename is an entry of the folder: only its sync makes it survive a crash.
-    return !synced || ::fsync(directory.get()) == 0;
+    if (synced && ::fsync(directory.get()) != 0)
+        return Error::fromErrno(cannotReplace, path);
+    return {};
 }
 
 } // namespace brellow

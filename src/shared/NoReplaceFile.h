@@ -4,25 +4,30 @@
 // is then moved to its name only when nothing is there yet. And replacing a
 // small file whole, which a reader sees old or new, never half written.
 
+#include "Error.h"
+
 #include <string>
 #include <string_view>
 
 namespace brellow {
 
 // Writes content to a fresh hidden temporary file (".brellow-PID-N.tmp") in
-// the open folder; its name goes to tempName. Nothing is left on failure.
-// Synced to storage unless the caller makes it durable later (synced false).
-bool writeTempFile(int folder, const std::string& content, std::string& tempName, bool synced = true);
+// the open folder and gives its name, or the Error naming that file. Nothing
+// is left on failure. Synced to storage unless the caller makes it durable
+// later (synced false).
+Result<std::string> writeTempFile(int folder, const std::string& content, bool synced = true);
 // True for the names writeTempFile gives: what an interrupted run may leave.
 bool isTempName(std::string_view name);
-// Moves tempName to targetName unless something is there already (errno
-// EEXIST). The temp file is gone afterwards, whatever the outcome.
-bool moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName);
+// Moves tempName to targetName unless something is there already (the
+// Error's code is EEXIST then). The temp file is gone afterwards, whatever
+// the outcome.
+Result<void> moveIntoPlaceWithoutReplacing(int folder, const std::string& tempName, const std::string& targetName);
 // Replaces name in folder (made with mode 0700 when missing) with content:
 // written to a temporary file there, renamed over the old file, then the
 // folder synced, so that the new file is on storage when it returns. With
-// synced false nothing is synced (the caller makes it durable later). False
-// on failure, with the old file left as it was.
-bool replaceFile(const std::string& folder, const std::string& name, const std::string& content, bool synced = true);
+// synced false nothing is synced (the caller makes it durable later). On
+// failure the old file is left as it was.
+Result<void> replaceFile(const std::string& folder, const std::string& name, const std::string& content,
+                         bool synced = true);
 
 } // namespace brellow

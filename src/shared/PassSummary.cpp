@@ -117,7 +117,8 @@ bool writePassSummary(const PassSummary& summary, const fs::path& path)
 {
     if (path.empty())
         return false;
-    return replaceFile(path.parent_path().string(), path.filename().string(), passSummaryJson(summary));
+    const auto written = replaceFile(path.parent_path().string(), path.filename().string(), passSummaryJson(summary));
+    return written.has_value();
 }
 
 std::optional<PassSummary> readPassSummary(const fs::path& path)

@@ -1,5 +1,6 @@
 #include "Preferences.h"
 
+#include "Error.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "SmallFile.h"
@@ -14,7 +15,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <system_error>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -55,11 +55,6 @@ namespace {
 
 constexpr auto kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr auto kInt32Max = std::numeric_limits<std::int32_t>::max();
-
-std::string errorText(int error)
-{
-    return std::generic_category().message(error);
-}
 
 // A temporary file that is removed unless it was renamed into place.
 class TempFile {
@@ -149,30 +144,30 @@ std::map<std::string, PrefValue> valuesFromObject(const json& object)
     return values;
 }
 
-// Why a settings file or folder with this owner and mode must not be used:
-// another user could put settings there (an archive format, an age that
+// Why a settings file or folder at path with this owner and mode must not be
+// used: another user could put settings there (an archive format, an age that
 // expires everything). Nothing when it may be used.
-std::optional<std::string> untrustedBecause(uid_t owner, mode_t mode)
+std::optional<Error> untrustedBecause(const fs::path& path, uid_t owner, mode_t mode)
 {
     if (owner != ::getuid())
-        return "is not the user's";
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is not the user's"), path.string());
     if ((mode & S_IWOTH) != 0)
-        return "is writable by others";
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is writable by others"), path.string());
     return std::nullopt;
 }
 
 // The settings folder's problem, if any; a missing folder has none.
-std::optional<std::string> folderProblem(const fs::path& folder)
+std::optional<Error> folderProblem(const fs::path& folder)
 {
     // Without a home there is no settings folder; a relative one would be
     // taken in whatever folder the program runs in.
     if (!folder.is_absolute())
-        return std::string("is not known (no home folder)");
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is not known (no home folder)"), folder.string());
     UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
         return std::nullopt;
-    return untrustedBecause(info.st_uid, info.st_mode);
+    return untrustedBecause(folder, info.st_uid, info.st_mode);
 }
 
 struct FileContent {
@@ -180,7 +175,7 @@ struct FileContent {
     Status status = Status::Missing;
     std::string text;
     int error = 0;
-    std::string problem;  // why an Unusable file is not read
+    std::optional<Error> problem;  // why an Unusable file is not read
 };
 
 // The settings file, read at most 1 MiB, never through a link and never
@@ -199,13 +194,13 @@ FileContent readStoreFile(const fs::path& file)
     case SmallFile::Status::NotPlain:
     case SmallFile::Status::TooLarge:
         content.status = FileContent::Status::Unusable;
-        content.problem = read.status == SmallFile::Status::TooLarge ? "is too large" : "is not a plain file";
+        content.problem = read.problem(file.string());
         return content;
     case SmallFile::Status::Read: break;
     }
-    if (const auto problem = untrustedBecause(read.owner, read.mode)) {
+    if (auto problem = untrustedBecause(file, read.owner, read.mode)) {
         content.status = FileContent::Status::Unusable;
-        content.problem = *problem;
+        content.problem = std::move(problem);
         return content;
     }
     content.status = FileContent::Status::Read;
@@ -215,17 +210,15 @@ FileContent readStoreFile(const fs::path& file)
 
 struct ParsedStore {
     json object = json::object();
-    bool damaged = false;
-    std::string problem;  // why it is damaged
+    std::optional<Error> damage;  // why it is damaged, when it is
 };
 
 // An empty file holds nothing to lose, so it is not counted as damaged.
-ParsedStore parseStore(const FileContent& content)
+ParsedStore parseStore(const fs::path& file, const FileContent& content)
 {
     ParsedStore parsed;
     if (content.status == FileContent::Status::Unusable) {
-        parsed.damaged = true;
-        parsed.problem = content.problem;
+        parsed.damage = content.problem;
         return parsed;
     }
     const std::string& text = content.text;
@@ -233,8 +226,7 @@ ParsedStore parseStore(const FileContent& content)
         return parsed;
     json value = json::parse(text, nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
-        parsed.damaged = true;
-        parsed.problem = "is not a JSON object";
+        parsed.damage = Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is not a JSON object"), file.string());
         return parsed;
     }
     parsed.object = std::move(value);
@@ -246,10 +238,11 @@ ParsedStore parseStore(const FileContent& content)
 // already exist keep their mode.
 bool makeFolder(const fs::path& folder)
 {
-    std::string failedAt;
-    if (createDirectoriesAtPath(folder.string(), 0700, &failedAt))
+    const auto made = createDirectoriesAtPath(folder.string(), 0700);
+    if (made)
         return true;
-    logLine("Cannot create the settings folder " + failedAt + ": " + errorText(errno));
+    logLine("Cannot create the settings folder " + escapedString(made.error().file()) + ": " +
+            errnoText(made.error().code()));
     return false;
 }
 
@@ -261,7 +254,7 @@ UniqueFd lockStore(const fs::path& lockFile, std::string& why)
 {
     UniqueFd fd(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!fd.valid()) {
-        why = errorText(errno);
+        why = errnoText(errno);
         return fd;
     }
     struct stat info {};
@@ -271,7 +264,7 @@ UniqueFd lockStore(const fs::path& lockFile, std::string& why)
     }
     while (::flock(fd.get(), LOCK_EX) != 0) {
         if (errno != EINTR) {
-            why = errorText(errno);
+            why = errnoText(errno);
             return UniqueFd();
         }
     }
@@ -294,7 +287,8 @@ bool replaceFile(const fs::path& file, const std::string& text)
     name.push_back('\0');
     UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd.valid()) {
-        logLine("Cannot create a temporary settings file beside " + file.string() + ": " + errorText(errno));
+        logLine("Cannot create a temporary settings file beside " + escapedString(file.string()) + ": " +
+                errnoText(errno));
         return false;
     }
     TempFile temp(fs::path(name.data()), std::move(fd));
@@ -302,7 +296,7 @@ bool replaceFile(const fs::path& file, const std::string& text)
         && ::fsync(temp.fd().get()) == 0 && temp.fd().close()
         && ::rename(temp.path().c_str(), file.c_str()) == 0;
     if (!written) {
-        logLine("Cannot write the settings file " + file.string() + ": " + errorText(errno));
+        logLine("Cannot write the settings file " + escapedString(file.string()) + ": " + errnoText(errno));
         return false;
     }
     temp.commit();
@@ -327,10 +321,11 @@ bool setAsideDamaged(const fs::path& file)
             break;
         if (::rename(file.c_str(), candidate.c_str()) != 0)
             break;
-        logLine("Set aside the damaged settings file " + file.string() + " as " + candidate);
+        logLine("Set aside the damaged settings file " + escapedString(file.string()) + " as " +
+                escapedString(candidate));
         return true;
     }
-    logLine("Cannot set aside the damaged settings file " + file.string());
+    logLine("Cannot set aside the damaged settings file " + escapedString(file.string()));
     return false;
 }
 
@@ -339,7 +334,7 @@ bool setAsideDamaged(const fs::path& file)
 bool writeMerged(const fs::path& file, ParsedStore& parsed,
                  const std::map<std::string, std::optional<PrefValue>>& pending)
 {
-    if (parsed.damaged && !setAsideDamaged(file))
+    if (parsed.damage && !setAsideDamaged(file))
         return false;
     for (const auto& [key, value] : pending) {
         if (value)
@@ -450,11 +445,11 @@ bool Preferences::synchronize()
 
     const FileContent content = readStoreFile(mFile);
     if (content.status == FileContent::Status::Failed) {
-        logLine("Cannot read the settings file " + mFile.string() + ": " + errorText(content.error));
+        logLine("Cannot read the settings file " + escapedString(mFile.string()) + ": " + errnoText(content.error));
         return false;
     }
-    ParsedStore parsed = parseStore(content);
-    noteDamage(parsed.damaged ? std::optional<std::string>(parsed.problem) : std::nullopt);
+    ParsedStore parsed = parseStore(mFile, content);
+    noteDamage(parsed.damage);
 
     if (!pending.empty() && !writeMerged(mFile, parsed, pending))
         return false;
@@ -481,11 +476,11 @@ void Preferences::loadIfNeeded()
     }
     const FileContent content = readStoreFile(mFile);
     if (content.status == FileContent::Status::Failed) {
-        logLine("Cannot read the settings file " + mFile.string() + ": " + errorText(content.error));
+        logLine("Cannot read the settings file " + escapedString(mFile.string()) + ": " + errnoText(content.error));
         return;
     }
-    const ParsedStore parsed = parseStore(content);
-    noteDamage(parsed.damaged ? std::optional<std::string>(parsed.problem) : std::nullopt);
+    const ParsedStore parsed = parseStore(mFile, content);
+    noteDamage(parsed.damage);
     mValues = valuesFromObject(parsed.object);
 }
 
@@ -527,19 +522,19 @@ void Preferences::adoptFlushed(Values flushed, const Changes& written)
 }
 
 // One log line when the file turns out damaged, not one per flush.
-void Preferences::noteDamage(const std::optional<std::string>& problem)
+void Preferences::noteDamage(const std::optional<Error>& problem)
 {
     const bool wasReported = mDamageReported.exchange(problem.has_value());
     if (problem && !wasReported)
-        logLine("The settings file " + mFile.string() + " " + *problem +
+        logLine("The settings file " + problem->message() +
                 "; it reads as empty and is set aside at the next change");
 }
 
 // One log line while the folder stays unusable.
-void Preferences::noteUnusableFolder(const std::string& problem)
+void Preferences::noteUnusableFolder(const Error& problem)
 {
     if (!mFolderReported.exchange(true))
-        logLine("The settings folder " + mFolder.string() + " " + problem + "; the defaults are used");
+        logLine("The settings folder " + problem.message() + "; the defaults are used");
 }
 
 } // namespace brellow

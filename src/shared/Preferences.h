@@ -8,6 +8,8 @@
 // damaged; a folder that is not the user's or is writable by others is not
 // used at all (the defaults apply, one log line).
 
+#include "Error.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -82,8 +84,9 @@ private:
     // Takes what was flushed as the in-memory copy; keys changed again while
     // the flush ran stay pending with their newer values.
     void adoptFlushed(Values flushed, const Changes& written);
-    void noteDamage(const std::optional<std::string>& problem);
-    void noteUnusableFolder(const std::string& problem);
+    // problem: what makes the file or folder unusable ("%1 is not the user's").
+    void noteDamage(const std::optional<Error>& problem);
+    void noteUnusableFolder(const Error& problem);
 
     std::filesystem::path mFolder;
     std::filesystem::path mFile;

@@ -1,8 +1,7 @@
 #include "ProcessList.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include "Log.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -10,17 +9,6 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
-#include <vector>
-
-// A broken caller contract: name the place and the expression, then abort.
-#define PROCESS_LIST_ASSERT(expression)                                                                  \
-    do {                                                                                                 \
-        if (!(expression)) {                                                                             \
-            std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", __FILE__, unsigned(__LINE__), #expression); \
-            std::fflush(stderr);                                                                         \
-            std::abort();                                                                                \
-        }                                                                                                \
-    } while (false)
 
 namespace brellow {
 
@@ -68,11 +56,14 @@ bool readRecord(const std::string& pidText, ProcessRecord& record)
     return haveUid;
 }
 
-int readTable(std::vector<ProcessRecord>& records)
+} // namespace
+
+Result<std::vector<ProcessRecord>> GetBSDProcessList()
 {
     std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
     if (!proc)
-        return errno;
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot read %1"), "/proc");
+    std::vector<ProcessRecord> records;
     while (const dirent* entry = ::readdir(proc.get())) {
         if (!isProcessId(entry->d_name))
             continue;
@@ -80,41 +71,12 @@ int readTable(std::vector<ProcessRecord>& records)
         if (readRecord(entry->d_name, record))
             records.push_back(record);
     }
-    return 0;
+    return records;
 }
 
-} // namespace
-
-int GetBSDProcessList(ProcessRecord** procList, std::size_t* procCount)
+std::int32_t findHelperProcess(const std::vector<ProcessRecord>& records, uid_t uid)
 {
-    PROCESS_LIST_ASSERT(procList != NULL);
-    PROCESS_LIST_ASSERT(*procList == NULL);
-    PROCESS_LIST_ASSERT(procCount != NULL);
-    *procCount = 0;
-
-    std::vector<ProcessRecord> records;
-    int err = readTable(records);
-    if (err == 0) {
-        // A block of at least one record, so that an empty table still gives a
-        // non-null list on success.
-        const std::size_t bytes = std::max<std::size_t>(records.size(), 1) * sizeof(ProcessRecord);
-        auto* block = static_cast<ProcessRecord*>(std::malloc(bytes));
-        if (!block) {
-            err = ENOMEM;
-        } else {
-            std::copy(records.begin(), records.end(), block);
-            *procList = block;
-            *procCount = records.size();
-        }
-    }
-    PROCESS_LIST_ASSERT((err == 0) == (*procList != NULL));
-    return err;
-}
-
-std::int32_t findHelperProcess(const ProcessRecord* records, std::size_t count, uid_t uid)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        const ProcessRecord& record = records[i];
+    for (const ProcessRecord& record : records) {
         // An ended process that nobody has reaped yet is no helper.
         if (record.state == 'Z' || record.state == 'X')
             continue;
@@ -126,13 +88,12 @@ std::int32_t findHelperProcess(const ProcessRecord* records, std::size_t count, 
 
 std::int32_t findRunningHelper()
 {
-    ProcessRecord* list = nullptr;
-    std::size_t count = 0;
-    // A table that cannot be read counts as no helper running.
-    GetBSDProcessList(&list, &count);
-    const std::int32_t pid = findHelperProcess(list, count, ::getuid());
-    std::free(list);
-    return pid;
+    const auto table = GetBSDProcessList();
+    if (!table) {
+        logLine("Cannot look for a running helper: " + table.error().message());
+        return -1;
+    }
+    return findHelperProcess(*table, ::getuid());
 }
 
 } // namespace brellow

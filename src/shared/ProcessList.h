@@ -3,9 +3,11 @@
 // its command name (as the kernel keeps it, at most 15 characters), real user
 // id, process id and run state.
 
-#include <cstddef>
+#include "Error.h"
+
 #include <cstdint>
 #include <sys/types.h>
+#include <vector>
 
 namespace brellow {
 
@@ -16,17 +18,17 @@ struct ProcessRecord {
     char state = '?';    // the state letter of /proc/PID/stat (R, S, Z, X, ...)
 };
 
-// Fills *procList with a block of *procCount records that the caller releases
-// with free(). Gives 0, or an errno value with *procList null and *procCount 0.
-// procList and procCount must not be null and *procList must be null on entry.
-int GetBSDProcessList(ProcessRecord** procList, std::size_t* procCount);
+// Every process of the table that could be read whole (one that ends while
+// it is read is left out), or the Error that kept /proc from being read.
+Result<std::vector<ProcessRecord>> GetBSDProcessList();
 
 // The process id of the first record in table order whose command name
 // contains "brellowd", whose real user id is uid and which has not ended
 // (state Z or X); -1 when there is none.
-std::int32_t findHelperProcess(const ProcessRecord* records, std::size_t count, uid_t uid);
+std::int32_t findHelperProcess(const std::vector<ProcessRecord>& records, uid_t uid);
 
-// The helper of this user in the current process table, or -1.
+// The helper of this user in the current process table, or -1. A table that
+// cannot be read counts as no helper running (and is logged).
 std::int32_t findRunningHelper();
 
 } // namespace brellow

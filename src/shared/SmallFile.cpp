@@ -7,20 +7,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace brellow {
 
-std::string SmallFile::problem() const
+std::optional<Error> SmallFile::problem(const std::string& path) const
 {
     switch (status) {
-    case Status::Read: return {};
-    case Status::Missing: return "it is missing";
-    case Status::NotPlain: return "it is not a plain file";
-    case Status::TooLarge: return "it is too large";
+    case Status::Read: return std::nullopt;
+    case Status::Missing: return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is missing"), path);
+    case Status::NotPlain: return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is not a plain file"), path);
+    case Status::TooLarge: return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is too large"), path);
     case Status::Failed: break;
     }
-    return std::strerror(error);
+    return Error(QT_TRANSLATE_NOOP("brellow::Error", "cannot read %1"), path, error);
 }
 
 SmallFile readSmallFileAt(int folder, const std::string& name)

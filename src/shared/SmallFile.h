@@ -4,7 +4,10 @@
 
 #include <sys/types.h>
 
+#include "Error.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace brellow {
@@ -26,8 +29,8 @@ struct SmallFile {
     mode_t mode = 0;
 
     bool read() const { return status == Status::Read; }
-    // Why the file was not read, for a log line; empty when it was.
-    std::string problem() const;
+    // Why the file at path (as it was read) was not read; nothing when it was.
+    std::optional<Error> problem(const std::string& path) const;
 };
 
 // The file name in the open folder (or relative to the working folder for

@@ -122,9 +122,8 @@ ArchiveOutcome restoreTrashItem(const std::string& itemPath)
     }
     const std::string& original = *place;
     const std::string folder = parentPath(original);
-    std::string failedAt;
-    if (!createDirectoriesAtPath(folder, 0755, &failedAt)) {
-        outcome.error = Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot create %1"), failedAt);
+    if (auto made = createDirectoriesAtPath(folder, 0755); !made) {
+        outcome.error = std::move(made).error();
         return outcome;
     }
     auto placed = moveToFreeName(AT_FDCWD, itemPath, folder, lastPathComponent(original), "restored");

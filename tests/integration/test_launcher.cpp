@@ -49,13 +49,11 @@ TEST(LauncherTest, StartsOneDetachedHelperThatOutlivesIt)
 
     runLauncher();
     EXPECT_EQ(findRunningHelper(), helper);
-    ProcessRecord* list = nullptr;
-    std::size_t count = 0;
-    ASSERT_EQ(GetBSDProcessList(&list, &count), 0);
-    EXPECT_EQ(std::count_if(list, list + count,
+    const auto table = GetBSDProcessList();
+    ASSERT_TRUE(table.has_value()) << table.error().message();
+    EXPECT_EQ(std::count_if(table->begin(), table->end(),
                             [](const ProcessRecord& r) { return std::strstr(r.comm, "brellowd") != nullptr; }),
               1);
-    std::free(list);
 
     NotificationCenter sender(bus.newConnection());
     sender.post(notify::kQuit, "com.ostrella.brellow");

@@ -170,13 +170,13 @@ TEST(CreateDirectoriesAtPath, CreatesMissingFoldersPrivateParentFirst)
     ::chmod(dir.path().c_str(), 0755);
     const auto target = dir / "a/b";
     const mode_t oldMask = ::umask(022);
-    EXPECT_TRUE(createDirectoriesAtPath(target.string()));
+    EXPECT_TRUE(createDirectoriesAtPath(target.string()).has_value());
     ::umask(oldMask);
     EXPECT_EQ(modeOf(dir / "a"), 0700u);
     EXPECT_EQ(modeOf(target), 0700u);
     // Existing folders keep their permissions.
     EXPECT_EQ(modeOf(dir.path()), 0755u);
-    EXPECT_TRUE(createDirectoriesAtPath(target.string()));
+    EXPECT_TRUE(createDirectoriesAtPath(target.string()).has_value());
     EXPECT_EQ(modeOf(target), 0700u);
 }
 
@@ -184,9 +184,10 @@ TEST(CreateDirectoriesAtPath, StopsAtAPlainFile)
 {
     TempDir dir;
     brellow::test::writeFile(dir / "file", "x");
-    std::string failedAt;
-    EXPECT_FALSE(createDirectoriesAtPath((dir / "file/sub/deeper").string(), 0700, &failedAt));
-    EXPECT_EQ(errno, ENOTDIR);
-    EXPECT_EQ(failedAt, (dir / "file").string());
+    const auto made = createDirectoriesAtPath((dir / "file/sub/deeper").string(), 0700);
+    ASSERT_FALSE(made.has_value());
+    EXPECT_EQ(made.error().code(), ENOTDIR);
+    EXPECT_EQ(made.error().file(), (dir / "file").string());
+    EXPECT_EQ(made.error().message(), "cannot create " + (dir / "file").string() + ": Not a directory");
     EXPECT_FALSE(std::filesystem::exists(dir / "file/sub"));
 }

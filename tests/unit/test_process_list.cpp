@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -44,32 +44,18 @@ TEST(ProcessListTest, FindsTheFirstLiveHelperOfTheUser)
          {record("brellowd", me, 50, 'Z'), record("brellowd", me, 51, 'X'), record("brellowd", me, 52, 'R')}, 52},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(findHelperProcess(c.table.data(), c.table.size(), me), c.expected) << c.what;
+        EXPECT_EQ(findHelperProcess(c.table, me), c.expected) << c.what;
 }
 
 TEST(ProcessListTest, RealTableListsThisProcess)
 {
-    ProcessRecord* list = nullptr;
-    std::size_t count = 0;
-    ASSERT_EQ(GetBSDProcessList(&list, &count), 0);
-    ASSERT_NE(list, nullptr);
-    const ProcessRecord* self = nullptr;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (list[i].pid == ::getpid())
-            self = &list[i];
-    }
-    ASSERT_NE(self, nullptr);
+    const auto table = GetBSDProcessList();
+    ASSERT_TRUE(table.has_value()) << table.error().message();
+    const auto self = std::find_if(table->begin(), table->end(),
+                                   [](const ProcessRecord& r) { return r.pid == ::getpid(); });
+    ASSERT_NE(self, table->end());
     EXPECT_EQ(self->ruid, ::getuid());
     EXPECT_EQ(self->state, 'R');
     // The kernel keeps at most 15 characters of the command name.
     EXPECT_EQ(std::string(self->comm), std::string("test_process_list").substr(0, 15));
-    std::free(list);
-}
-
-TEST(ProcessListDeathTest, BrokenContractAborts)
-{
-    std::size_t count = 0;
-    ProcessRecord dummy;
-    ProcessRecord* filled = &dummy;
-    EXPECT_DEATH(GetBSDProcessList(&filled, &count), "failed assertion `\\*procList == NULL'");
 }

@@ -4,10 +4,12 @@
 
 #include "ArchiveName.h"
 #include "KeyFile.h"
+#include "NoReplaceFile.h"
 #include "SecureRemovalName.h"
 #include "SmallFile.h"
 #include "RemovalJournal.h"
 #include "StateFiles.h"
+#include "UniqueFd.h"
 #include "Utf8.h"
 #include "Xdg.h"
 
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -248,6 +251,42 @@ TEST(SmallFiles, StateFilesLiveInTheStateFolderAndTakeOverTheCachesOnce)
     ScopedEnv same("XDG_CACHE_HOME", state.str());
     ASSERT_TRUE(statefiles::write("remainders", "kept"));
     EXPECT_EQ(statefiles::read("remainders"), "kept");
+}
+
+
+// A file written whole under a free name, or an Error that names the file
+// in the way and carries its errno; no temporary file stays behind.
+TEST(SmallFiles, NoReplaceWritesNameWhatStoodInTheWay)
+{
+    TempDir dir;
+    writeFile(dir / "taken", "theirs");
+    const UniqueFd folder(::open(dir.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder.valid());
+    const auto place = [&](const std::string& name) {
+        const auto temp = writeTempFile(folder.get(), "mine");
+        EXPECT_TRUE(temp.has_value() && isTempName(*temp));
+        return moveIntoPlaceWithoutReplacing(folder.get(), *temp, name);
+    };
+    EXPECT_TRUE(place("free").has_value());
+    const auto refused = place("taken");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().code(), EEXIST);
+    EXPECT_EQ(refused.error().message(), "cannot create taken: File exists");
+    EXPECT_EQ(readFile(dir / "free"), "mine");
+    EXPECT_EQ(readFile(dir / "taken"), "theirs");
+
+    ASSERT_TRUE(replaceFile(dir.str(), "taken", "new").has_value());
+    EXPECT_EQ(readFile(dir / "taken"), "new");
+    // A folder that cannot be made: the Error names the file in its way.
+    const auto blocked = replaceFile((dir / "taken/sub").string(), "x", "new");
+    ASSERT_FALSE(blocked.has_value());
+    EXPECT_EQ(blocked.error().message(), "cannot create " + (dir / "taken").string() + ": Not a directory");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(isTempName(entry.path().filename().string())) << entry.path();
+
+    EXPECT_FALSE(readSmallFile((dir / "free").string()).problem("free").has_value());
+    EXPECT_EQ(readSmallFile((dir / "gone").string()).problem("gone")->message(), "gone is missing");
+    EXPECT_EQ(readSmallFile(dir.str()).problem("d")->message(), "cannot read d: Is a directory");
 }
 
 } // namespace

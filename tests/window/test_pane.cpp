@@ -151,16 +151,16 @@ private:
 
 std::vector<pid_t> liveHelpers()
 {
-    ProcessRecord* list = nullptr;
-    std::size_t count = 0;
-    GetBSDProcessList(&list, &count);
+    const auto table = GetBSDProcessList();
     std::vector<pid_t> pids;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ProcessRecord& record = list[i];
+    if (!table) {
+        QTest::qFail(table.error().message().c_str(), __FILE__, __LINE__);
+        return pids;
+    }
+    for (const ProcessRecord& record : *table) {
         if (std::strstr(record.comm, "brellowd") && record.state != 'Z' && record.state != 'X')
             pids.push_back(record.pid);
     }
-    std::free(list);
     return pids;
 }
 
