@@ -459,7 +459,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Entpacken</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>Contents of %1</source>
         <translation>Inhalt von %1</translation>
     </message>
@@ -525,11 +525,52 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::Error</name>
     <message>
+        <location filename="../src/shared/ArchiveRestore.cpp" line="+52"/>
         <location filename="../src/shared/MyExtensions.cpp" line="+213"/>
-        <location filename="../src/shared/NoReplaceFile.cpp" line="+52"/>
+        <location filename="../src/shared/NoReplaceFile.cpp" line="+51"/>
         <location line="+18"/>
         <source>cannot create %1</source>
         <translation>%1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>the archive could not be removed afterwards</source>
+        <translation>das Archiv konnte danach nicht entfernt werden</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <location line="+3"/>
+        <location line="+5"/>
+        <source>cannot copy it to %1</source>
+        <translation>es kann nicht nach %1 kopiert werden</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location filename="../src/shared/ArchiveUnpacking.cpp" line="+333"/>
+        <location line="+10"/>
+        <source>cannot read the work folder %1</source>
+        <translation>der Arbeitsordner %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>it does not hold the one item it is named after; use Extract instead</source>
+        <translation>es enthält nicht das eine Objekt, nach dem es benannt ist; verwenden Sie stattdessen „Entpacken“</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>it has no trash info, so where it came from is unknown; use Extract instead</source>
+        <translation>es hat keine Papierkorb-Information, daher ist unbekannt, woher es stammt; verwenden Sie stattdessen „Entpacken“</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <location line="+13"/>
+        <source>its trash info names no place to restore it to</source>
+        <translation>seine Papierkorb-Information nennt keinen Ort, an den es zurückgelegt werden kann</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>its trash info names a place outside its volume (%1)</source>
+        <translation>seine Papierkorb-Information nennt einen Ort außerhalb seines Datenträgers (%1)</translation>
     </message>
     <message>
         <location filename="../src/shared/NoReplaceFile.cpp" line="-9"/>
@@ -586,6 +627,139 @@ ohne erneute Komprimierung speichern</translation>
         <location line="+1"/>
         <source>%1 is too large</source>
         <translation>%1 ist zu groß</translation>
+    </message>
+    <message>
+        <location filename="../src/pane/BrellowPrefArchives.cpp" line="-657"/>
+        <source>the removal tool could not be started</source>
+        <translation>das Löschprogramm konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the removal tool ended with %2</source>
+        <translation>das Löschprogramm endete mit %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Install p7zip-full to restore or extract archives</source>
+        <translation>Installieren Sie p7zip-full, um Archive wiederherzustellen oder zu entpacken</translation>
+    </message>
+    <message>
+        <location line="+585"/>
+        <source>it is not packed; use Restore instead</source>
+        <translation>es ist nicht gepackt; verwenden Sie stattdessen „Wiederherstellen“</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/ArchiverListing.cpp" line="+102"/>
+        <source>no pipe for the archiver %1</source>
+        <translation>keine Pipe für das Packprogramm %1</translation>
+    </message>
+    <message>
+        <location line="+123"/>
+        <source>the archiver cannot read it (%2)</source>
+        <translation>das Packprogramm kann es nicht lesen (%2)</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/ArchiveUnpacking.cpp" line="-285"/>
+        <source>it is encrypted; extract it with 7za yourself</source>
+        <translation>es ist verschlüsselt; entpacken Sie es selbst mit 7za</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it holds anti-items (entries that delete files where it is unpacked); it is not unpacked</source>
+        <translation>es enthält Anti-Einträge (Einträge, die beim Entpacken Dateien löschen); es wird nicht entpackt</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the free space in %1 cannot be read</source>
+        <translation>der freie Speicherplatz in %1 kann nicht ermittelt werden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>it unpacks to %2 but only %3 are free in %1</source>
+        <translation>es entpackt sich zu %2, aber in %1 sind nur %3 frei</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>it holds %2 entries but only %3 more fit in %1</source>
+        <translation>es enthält %2 Einträge, aber in %1 passen nur noch %3</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>cannot create a work folder in %1</source>
+        <translation>in %1 kann kein Arbeitsordner angelegt werden</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>cannot give the link %1 its target back</source>
+        <translation>der Verknüpfung %1 kann ihr Ziel nicht zurückgegeben werden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+97"/>
+        <location filename="../src/shared/RegularFile.cpp" line="+20"/>
+        <source>cannot open %1</source>
+        <translation>%1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <location line="-64"/>
+        <source>cannot write %1 to disk</source>
+        <translation>%1 kann nicht auf den Datenträger geschrieben werden</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>cannot move %2 into %1</source>
+        <translation>%2 kann nicht nach %1 verschoben werden</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>its entry %1 lies inside a link that the archive holds too; it is not unpacked</source>
+        <translation>sein Eintrag %1 liegt in einer Verknüpfung, die das Archiv ebenfalls enthält; es wird nicht entpackt</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>the archiver ended with %2</source>
+        <translation>das Packprogramm endete mit %2</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/ChildProcess.cpp" line="+54"/>
+        <source>signal %1</source>
+        <translation>Signal %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>exit status %1</source>
+        <translation>Exit-Status %1</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location filename="../src/shared/DetachedProcess.cpp" line="+87"/>
+        <source>%1 could not be started</source>
+        <translation>%1 konnte nicht gestartet werden</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/RegularFile.cpp" line="-3"/>
+        <source>it is a symbolic link</source>
+        <translation>es ist eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/Removal.cpp" line="+65"/>
+        <source>it is or holds a mount point (%1)</source>
+        <translation>es ist oder enthält einen Einhängepunkt (%1)</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/TrashItems.cpp" line="+114"/>
+        <source>it has no trash info, so where it came from is unknown</source>
+        <translation>es hat keine Papierkorb-Information, daher ist unbekannt, woher es stammt</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>it lies on another file system than %1</source>
+        <translation>es liegt auf einem anderen Dateisystem als %1</translation>
     </message>
 </context>
 <context>
@@ -1178,12 +1352,7 @@ Hilfsprogramm läuft.
         <translation>das Hilfsprogramm läuft bereits</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>cannot start the helper %1: %2</source>
-        <translation>das Hilfsprogramm %1 kann nicht gestartet werden: %2</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+8"/>
         <source>started the helper</source>
         <translation>das Hilfsprogramm wurde gestartet</translation>
     </message>

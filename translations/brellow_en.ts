@@ -21,7 +21,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+121"/>
+        <location line="+123"/>
         <source>%Ln entries</source>
         <translation>
             <numerusform>%Ln entry</numerusform>

@@ -25,12 +25,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -128,6 +130,13 @@ public:
     void popupbuttonClicked(QObject* sender);
     void archiveformatClicked(QObject* sender);
     void radiobuttonClicked(QObject* sender);
+    // One slot per unit pop-up and one for the level buttons; the actions
+    // above hand a sender to them.
+    void runPeriodChosen();
+    void periodChosen();
+    void levelChosen(SecureLevel level);
+    // Each level button with the level it stands for.
+    std::array<std::pair<QRadioButton*, SecureLevel>, 3> levelButtons() const;
     // The level buttons show the overwrite level (one of the three on).
     void showSecureDeleteInfo(SecureLevel level);
 

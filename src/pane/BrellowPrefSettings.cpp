@@ -214,14 +214,25 @@ void BrellowPref::updateDependentControls()
 
 void BrellowPref::popupbuttonClicked(QObject* sender)
 {
-    const char* key = sender == mRunPeriodPopUpButton ? keys::kRunPeriod
-                      : sender == mPeriodPopUpButton  ? keys::kPeriod
-                                                      : nullptr;
-    if (key) {
-        const auto unit = unitNamed(titleOfSelectedItem(static_cast<QComboBox*>(sender)).toStdString());
-        if (unit)
-            Settings::storeUnit(store(), key, *unit);
-    }
+    if (sender == mRunPeriodPopUpButton)
+        runPeriodChosen();
+    else if (sender == mPeriodPopUpButton)
+        periodChosen();
+    else
+        writeAndNotify();
+}
+
+void BrellowPref::runPeriodChosen()
+{
+    if (const auto unit = unitNamed(titleOfSelectedItem(mRunPeriodPopUpButton).toStdString()))
+        Settings::storeUnit(store(), keys::kRunPeriod, *unit);
+    writeAndNotify();
+}
+
+void BrellowPref::periodChosen()
+{
+    if (const auto unit = unitNamed(titleOfSelectedItem(mPeriodPopUpButton).toStdString()))
+        Settings::storeUnit(store(), keys::kPeriod, *unit);
     writeAndNotify();
 }
 
@@ -240,22 +251,30 @@ void BrellowPref::archiveformatClicked(QObject*)
 
 void BrellowPref::radiobuttonClicked(QObject* sender)
 {
-    const std::optional<SecureLevel> level = sender == m1Random     ? std::optional(SecureLevel::OnePass)
-                                             : sender == m7DoD      ? std::optional(SecureLevel::SevenPasses)
-                                             : sender == m35Gutmann ? std::optional(SecureLevel::ThirtyFivePasses)
-                                                                    : std::nullopt;
-    if (level) {
-        Settings::storeSecureLevel(store(), *level);
-        showSecureDeleteInfo(*level);
+    for (const auto& [button, level] : levelButtons()) {
+        if (button == sender) {
+            levelChosen(level);
+            return;
+        }
     }
+    writeAndNotify();
+}
+
+std::array<std::pair<QRadioButton*, SecureLevel>, 3> BrellowPref::levelButtons() const
+{
+    return {{{m1Random, SecureLevel::OnePass}, {m7DoD, SecureLevel::SevenPasses}, {m35Gutmann, SecureLevel::ThirtyFivePasses}}};
+}
+
+void BrellowPref::levelChosen(SecureLevel level)
+{
+    Settings::storeSecureLevel(store(), level);
+    showSecureDeleteInfo(level);
     writeAndNotify();
 }
 
 void BrellowPref::showSecureDeleteInfo(SecureLevel level)
 {
-    const std::pair<QRadioButton*, SecureLevel> buttons[] = {
-        {m1Random, SecureLevel::OnePass}, {m7DoD, SecureLevel::SevenPasses}, {m35Gutmann, SecureLevel::ThirtyFivePasses}};
-    for (const auto& [button, shows] : buttons) {
+    for (const auto& [button, shows] : levelButtons()) {
         const QSignalBlocker quiet(button);
         button->setChecked(shows == level);
     }

@@ -337,12 +337,12 @@ void BrellowPref::connectActions()
         connect(box, &QComboBox::activated, this, [this, box] { countBoxCommitted(box); });
         connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] { countBoxCommitted(box); });
     }
-    for (QComboBox* popUp : {mRunPeriodPopUpButton, mPeriodPopUpButton})
-        connect(popUp, &QComboBox::activated, this, [this, popUp] { popupbuttonClicked(popUp); });
+    connect(mRunPeriodPopUpButton, &QComboBox::activated, this, &BrellowPref::runPeriodChosen);
+    connect(mPeriodPopUpButton, &QComboBox::activated, this, &BrellowPref::periodChosen);
     connect(mArchiveFormatPopUpButton, &QComboBox::activated, this,
             [this] { archiveformatClicked(mArchiveFormatPopUpButton); });
-    for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann})
-        connect(level, &QRadioButton::toggled, this, [this, level] { radiobuttonClicked(level); });
+    for (const auto& [button, level] : levelButtons())
+        connect(button, &QRadioButton::toggled, this, [this, level = level] { levelChosen(level); });
     connect(mCompactNowButton, &QPushButton::clicked, this, [this] { compactNow(mCompactNowButton); });
     connect(mStartStopButton, &QPushButton::clicked, this, [this] { StartStop(mStartStopButton); });
 }
