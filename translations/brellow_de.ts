@@ -213,7 +213,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Bereits komprimierte Dateien ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPref.h" line="+259"/>
+        <location filename="../src/pane/BrellowPref.h" line="+268"/>
         <source>Helper Application is missing.  Please re-install Brellow.</source>
         <translation>Das Hilfsprogramm fehlt. Bitte installieren Sie Brellow erneut.</translation>
     </message>
@@ -517,7 +517,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 nimmt ganze Zahlen von %2 bis %3</translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location line="+94"/>
         <source>The setting could not be stored in %1; the stored value is shown again.</source>
         <translation>Die Einstellung konnte nicht in %1 gespeichert werden; der gespeicherte Wert wird wieder angezeigt.</translation>
     </message>
@@ -527,7 +527,7 @@ ohne erneute Komprimierung speichern</translation>
     <message>
         <location filename="../src/shared/ArchiveRestore.cpp" line="+52"/>
         <location filename="../src/shared/MyExtensions.cpp" line="+213"/>
-        <location filename="../src/shared/NoReplaceFile.cpp" line="+51"/>
+        <location filename="../src/shared/NoReplaceFile.cpp" line="+61"/>
         <location line="+18"/>
         <source>cannot create %1</source>
         <translation>%1 kann nicht angelegt werden</translation>
@@ -588,7 +588,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 kann nicht ersetzt werden</translation>
     </message>
     <message>
-        <location filename="../src/shared/Preferences.cpp" line="+153"/>
+        <location filename="../src/shared/Preferences.cpp" line="+131"/>
         <source>%1 is not the user&apos;s</source>
         <translation>%1 gehört nicht dem Benutzer</translation>
     </message>
@@ -606,6 +606,16 @@ ohne erneute Komprimierung speichern</translation>
         <location line="+64"/>
         <source>%1 is not a JSON object</source>
         <translation>%1 ist kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>it cannot be opened or locked</source>
+        <translation>es kann nicht geöffnet oder gesperrt werden</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>it is not a plain file</source>
+        <translation>es ist keine normale Datei</translation>
     </message>
     <message>
         <location filename="../src/shared/ProcessList.cpp" line="+65"/>

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brellow {
@@ -29,8 +30,17 @@ UniqueFd createTempFile(int folder, std::string& tempName)
                    std::string(kTempSuffix);
         UniqueFd file(
             ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (file.valid() || errno != EEXIST)
-            return file;
+        if (!file.valid() && errno == EEXIST)
+            continue;
+        // Mode 0600 whatever the umask: these files are the user's own state,
+        // for nobody else to read and always for the owner to replace.
+        if (file.valid() && ::fchmod(file.get(), 0600) != 0) {
+            const int error = errno;
+            ::unlinkat(folder, tempName.c_str(), 0);
+            errno = error;
+            return UniqueFd(-1);
+        }
+        return file;
     }
     return UniqueFd(-1);
 }

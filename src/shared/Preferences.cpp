@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "Log.h"
 #include "MyExtensions.h"
+#include "NoReplaceFile.h"
 #include "SmallFile.h"
 #include "UniqueFd.h"
 #include "WriteAll.h"
@@ -55,29 +56,6 @@ namespace {
 
 constexpr auto kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr auto kInt32Max = std::numeric_limits<std::int32_t>::max();
-
-// A temporary file that is removed unless it was renamed into place.
-class TempFile {
-public:
-    TempFile(fs::path path, UniqueFd fd) : mPath(std::move(path)), mFd(std::move(fd)) {}
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile()
-    {
-        mFd.close();
-        if (!mCommitted)
-            ::unlink(mPath.c_str());
-    }
-
-    UniqueFd& fd() { return mFd; }
-    const fs::path& path() const { return mPath; }
-    void commit() { mCommitted = true; }
-
-private:
-    fs::path mPath;
-    UniqueFd mFd;
-    bool mCommitted = false;
-};
 
 std::int32_t saturate(double value)
 {
@@ -250,58 +228,20 @@ bool makeFolder(const fs::path& folder)
 // close-on-exec so a spawned child never keeps the lock alive. A link is not
 // followed (nothing is created at its target) and only a plain file is
 // locked: opening a FIFO would block.
-UniqueFd lockStore(const fs::path& lockFile, std::string& why)
+Result<UniqueFd> lockStore(const fs::path& lockFile)
 {
+    const char* const kCannotLock = QT_TRANSLATE_NOOP("brellow::Error", "it cannot be opened or locked");
     UniqueFd fd(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    if (!fd.valid()) {
-        why = errnoText(errno);
-        return fd;
-    }
+    if (!fd.valid())
+        return Error::fromErrno(kCannotLock, lockFile.string());
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = "it is not a plain file";
-        return UniqueFd();
-    }
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it is not a plain file"), lockFile.string());
     while (::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            why = errnoText(errno);
-            return UniqueFd();
-        }
+        if (errno != EINTR)
+            return Error::fromErrno(kCannotLock, lockFile.string());
     }
     return fd;
-}
-
-void syncFolder(const fs::path& folder)
-{
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        ::fsync(fd.get());
-}
-
-// Replaces file with text so that readers see either the old or the new
-// content, never a part: a temporary file beside it, synced, renamed over it.
-bool replaceFile(const fs::path& file, const std::string& text)
-{
-    std::string pattern = file.string() + ".tmp.XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (!fd.valid()) {
-        logLine("Cannot create a temporary settings file beside " + escapedString(file.string()) + ": " +
-                errnoText(errno));
-        return false;
-    }
-    TempFile temp(fs::path(name.data()), std::move(fd));
-    const bool written = ::fchmod(temp.fd().get(), 0600) == 0 && writeAll(temp.fd().get(), text) == 0
-        && ::fsync(temp.fd().get()) == 0 && temp.fd().close()
-        && ::rename(temp.path().c_str(), file.c_str()) == 0;
-    if (!written) {
-        logLine("Cannot write the settings file " + escapedString(file.string()) + ": " + errnoText(errno));
-        return false;
-    }
-    temp.commit();
-    syncFolder(file.parent_path());
-    return true;
 }
 
 // Moves a damaged file out of the way under the first free name among
@@ -344,7 +284,11 @@ bool writeMerged(const fs::path& file, ParsedStore& parsed,
     }
     // Invalid UTF-8 cannot be stored in JSON; it is replaced rather than
     // making the whole flush fail.
-    return replaceFile(file, parsed.object.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+    const auto written = replaceFile(file.parent_path().string(), file.filename().string(),
+                                     parsed.object.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+    if (!written)
+        logLine("Cannot write the settings file " + escapedString(file.string()) + ": " + written.error().message());
+    return written.has_value();
 }
 
 // Never destroyed, so stores stay valid for detached threads while the
@@ -433,13 +377,12 @@ bool Preferences::synchronize()
         return false;
     }
     const fs::path lockFile = mFolder / (mAppID + ".json.lock");
-    std::string lockProblem;
-    const UniqueFd lock = lockStore(lockFile, lockProblem);
+    const auto lock = lockStore(lockFile);
     // The lock only guards read-merge-write; a plain reload may go without it
     // (renames make every read whole), so a reader never creates the folder
     // and still reloads from a folder it cannot write.
-    if (!lock.valid() && !pending.empty()) {
-        logLine("Cannot lock the settings file " + escapedString(lockFile.string()) + ": " + lockProblem);
+    if (!lock && !pending.empty()) {
+        logLine("Cannot lock the settings file " + escapedString(lockFile.string()) + ": " + lock.error().message());
         return false;
     }
 
