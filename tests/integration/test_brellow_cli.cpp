@@ -143,6 +143,12 @@ TEST_F(BrellowCli, SpeaksTheUsersLanguage)
                                        mHome.trashFiles().string() + ": "))
         << status.out;
     EXPECT_TRUE(status.out.ends_with("\nInsgesamt eingespart: 1,2 MB in 1 Archiv\n")) << status.out;
+    // Why a restore failed reads in German too, down to how the archiver ended.
+    const Result restore = runIn(german, {"restore", "photos"});
+    EXPECT_EQ(restore.exitCode, 1);
+    EXPECT_EQ(restore.err, "brellow: " + (mHome.trashFiles() / "photos.zip").string() +
+                               " konnte nicht wiederhergestellt werden: das Packprogramm kann es nicht lesen "
+                               "(Exit-Status 2); das Archiv bleibt erhalten\n");
 
     EXPECT_TRUE(runIn(french, {"help"}).out.starts_with("Usage: brellow COMMAND [OPTIONS]\n"));
     EXPECT_TRUE(runIn(french, {"status"}).out.starts_with("not running\nStart it with: brellow start\nTrash "));
