@@ -341,8 +341,13 @@ void BrellowPref::connectActions()
     connect(mPeriodPopUpButton, &QComboBox::activated, this, &BrellowPref::periodChosen);
     connect(mArchiveFormatPopUpButton, &QComboBox::activated, this,
             [this] { archiveformatClicked(mArchiveFormatPopUpButton); });
+    // Only the button turned on stores its level; the one turned off by the
+    // same click has nothing to store.
     for (const auto& [button, level] : levelButtons())
-        connect(button, &QRadioButton::toggled, this, [this, level = level] { levelChosen(level); });
+        connect(button, &QRadioButton::toggled, this, [this, level = level](bool on) {
+            if (on)
+                levelChosen(level);
+        });
     connect(mCompactNowButton, &QPushButton::clicked, this, [this] { compactNow(mCompactNowButton); });
     connect(mStartStopButton, &QPushButton::clicked, this, [this] { StartStop(mStartStopButton); });
 }
