@@ -538,14 +538,12 @@ ohne erneute Komprimierung speichern</translation>
         <translation>das Archiv konnte danach nicht entfernt werden</translation>
     </message>
     <message>
-        <location line="+30"/>
-        <location line="+3"/>
-        <location line="+5"/>
+        <location line="+28"/>
         <source>cannot copy it to %1</source>
         <translation>es kann nicht nach %1 kopiert werden</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+42"/>
         <location filename="../src/shared/ArchiveUnpacking.cpp" line="+333"/>
         <location line="+10"/>
         <source>cannot read the work folder %1</source>
@@ -562,7 +560,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>es hat keine Papierkorb-Information, daher ist unbekannt, woher es stammt; verwenden Sie stattdessen „Entpacken“</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <location line="+13"/>
         <source>its trash info names no place to restore it to</source>
         <translation>seine Papierkorb-Information nennt keinen Ort, an den es zurückgelegt werden kann</translation>
@@ -731,7 +729,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>das Packprogramm endete mit %2</translation>
     </message>
     <message>
-        <location filename="../src/shared/ChildProcess.cpp" line="+54"/>
+        <location filename="../src/shared/ChildProcess.cpp" line="+51"/>
         <source>signal %1</source>
         <translation>Signal %1</translation>
     </message>
@@ -741,7 +739,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Exit-Status %1</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+16"/>
         <location filename="../src/shared/DetachedProcess.cpp" line="+87"/>
         <source>%1 could not be started</source>
         <translation>%1 konnte nicht gestartet werden</translation>

@@ -106,17 +106,18 @@ ArchiveOutcome placedThenConsumed(const Removal& removal, const std::string& arc
 // not be done names destination, where the user sees it go.
 Result<void> copyInto(int source, const std::string& folder, const std::string& name, const std::string& destination)
 {
+    const char* const kCannotCopy = QT_TRANSLATE_NOOP("brellow::Error", "cannot copy it to %1");
     const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
-        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot copy it to %1"), destination);
+        return Error::fromErrno(kCannotCopy, destination);
     UniqueFd copy(::openat(folderFd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!copy.valid())
-        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot copy it to %1"), destination);
+        return Error::fromErrno(kCannotCopy, destination);
     struct stat status {};
     const bool copied = ::fstat(source, &status) == 0 && copyFileData(source, copy.get()) &&
                         ::fchmod(copy.get(), status.st_mode & 07777) == 0 && ::fsync(copy.get()) == 0;
     if (!copied || !copy.close())
-        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot copy it to %1"), destination);
+        return Error::fromErrno(kCannotCopy, destination);
     return {};
 }
 
@@ -205,7 +206,9 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
     if (!inspected) {
         // An unmarked file the archiver cannot read is no item of Brellow's:
         // it goes back as the file it is.
-        auto file = info->originalSize ? Result<UniqueFd>(inspected.error()) : openRegularFile(archivePath);
+        if (info->originalSize)
+            return failure(std::move(inspected).error());
+        auto file = openRegularFile(archivePath);
         if (!file)
             return failure(std::move(inspected).error());
         return restoreAsFile(removal, archivePath, file->get(), original);

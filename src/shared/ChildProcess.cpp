@@ -43,16 +43,15 @@ void ChildProcess::setInChildStep(InChildStep step)
 
 std::string ExitStatus::describe() const
 {
-    if (signal != 0)
-        return "signal " + std::to_string(signal);
-    return "exit status " + std::to_string(code);
+    return argument().english;
 }
 
 ErrorArgument ExitStatus::argument() const
 {
-    if (signal != 0)
-        return {describe(), withArguments(translate("brellow::Error", "signal %1"), {std::to_string(signal)})};
-    return {describe(), withArguments(translate("brellow::Error", "exit status %1"), {std::to_string(code)})};
+    const char* const text = signal != 0 ? QT_TRANSLATE_NOOP("brellow::Error", "signal %1")
+                                         : QT_TRANSLATE_NOOP("brellow::Error", "exit status %1");
+    const std::string number = std::to_string(signal != 0 ? signal : code);
+    return {withArguments(text, {number}), withArguments(translate("brellow::Error", text), {number})};
 }
 
 Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::vector<std::string>& arguments,

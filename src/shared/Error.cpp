@@ -2,7 +2,6 @@
 
 #include "MyExtensions.h"
 
-#include <cstring>
 #include <locale.h>
 #include <string.h>
 

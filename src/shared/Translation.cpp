@@ -47,10 +47,10 @@ int countArgument(std::uint64_t count)
 
 std::string withArguments(const std::string& text, std::initializer_list<std::string> arguments)
 {
-    return withArguments(text, std::vector<std::string>(arguments));
+    return withArguments(text, std::span<const std::string>(arguments.begin(), arguments.size()));
 }
 
-std::string withArguments(const std::string& text, const std::vector<std::string>& arguments)
+std::string withArguments(const std::string& text, std::span<const std::string> arguments)
 {
     std::string result;
     result.reserve(text.size());

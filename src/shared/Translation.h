@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ int countArgument(std::uint64_t count);
 // text with "%1" to "%9" replaced by the arguments, in one pass: an argument
 // holding "%2" stays as it is.
 std::string withArguments(const std::string& text, std::initializer_list<std::string> arguments);
-std::string withArguments(const std::string& text, const std::vector<std::string>& arguments);
+std::string withArguments(const std::string& text, std::span<const std::string> arguments);
 
 // Parts of a sentence joined as a list: "3 items packed, 1 old archive removed".
 std::string joinedList(const std::vector<std::string>& parts);
