@@ -17,11 +17,7 @@ public:
     explicit StoredValues(Preferences& store) : mValues(store.copyAllValues()) {}
 
     // True only for a stored boolean true.
-    bool isTrue(const char* key) const
-    {
-        const auto value = raw(key);
-        return value && value->isBoolean() && value->boolean;
-    }
+    bool isTrue(const char* key) const { return boolean(key, false); }
     // Missing: fallback; a boolean: itself; another kind: fallback.
     bool boolean(const char* key, bool fallback) const
     {
