@@ -50,4 +50,10 @@ void PaneContext::showError(const char* text, const QString& argument) const
     inform(argument.isNull() ? shown : shown.arg(argument));
 }
 
+void PaneContext::showError(const char* text, const Error& why) const
+{
+    logLine(QString::fromUtf8(text).arg(QString::fromStdString(why.message())).toStdString());
+    inform(PaneText::tr(text).arg(QString::fromStdString(why.shown())));
+}
+
 } // namespace brellow

@@ -5,6 +5,7 @@
 // each page; every method runs on the main thread.
 
 #include "Bundle.h"
+#include "Error.h"
 #include "Preferences.h"
 #include "Removal.h"
 
@@ -63,6 +64,9 @@ public:
     // The same for a source text marked with QT_TR_NOOP, with "%1" replaced
     // by argument (when given): logged in English, shown translated.
     void showError(const char* text, const QString& argument = QString()) const;
+    // The same with why: the error's English message() in the log, its
+    // shown() text on the line.
+    void showError(const char* text, const Error& why) const;
     // A text on the information line, not logged.
     void inform(const QString& text) const;
 

@@ -8,7 +8,6 @@
 #include "PaneContext.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace brellow {
 
@@ -16,9 +15,10 @@ void SettingsPage::addToUsersLoginItems()
 {
     if (!mContext.launcherPath())
         return;
-    if (const int error = LIAEAddURLAtEnd(desktop::fileURLForPath(*mContext.launcherPath()), true))
-        mContext.showError(QT_TRANSLATE_NOOP("brellow::BrellowPref", "Brellow could not be added to the programs started at login: %1"),
-                  QString::fromLocal8Bit(std::strerror(error)));
+    if (auto added = LIAEAddURLAtEnd(desktop::fileURLForPath(*mContext.launcherPath()), true); !added)
+        mContext.showError(
+            QT_TRANSLATE_NOOP("brellow::BrellowPref", "Brellow could not be added to the programs started at login: %1"),
+            added.error());
 }
 
 void SettingsPage::removeFromUsersLoginItems()
@@ -32,17 +32,18 @@ void SettingsPage::removeFromUsersLoginItems()
 void SettingsPage::removeURLForLoginItems(const std::string& url)
 {
     std::vector<LoginItem> items;
-    int error = LIAECopyLoginItems(items);
-    if (error == 0) {
+    Result<void> done = LIAECopyLoginItems(items);
+    if (done) {
         const auto found =
             std::find_if(items.begin(), items.end(), [&](const LoginItem& item) { return item.URL == url; });
         if (found == items.end())
             return;
-        error = LIAERemove(static_cast<int>(found - items.begin()), url);
+        done = LIAERemove(static_cast<int>(found - items.begin()), url);
     }
-    if (error != 0)
-        mContext.showError(QT_TRANSLATE_NOOP("brellow::BrellowPref", "Brellow could not be removed from the programs started at login: %1"),
-                  QString::fromLocal8Bit(std::strerror(error)));
+    if (!done)
+        mContext.showError(
+            QT_TRANSLATE_NOOP("brellow::BrellowPref", "Brellow could not be removed from the programs started at login: %1"),
+            done.error());
 }
 
 } // namespace brellow

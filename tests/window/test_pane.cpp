@@ -1169,6 +1169,23 @@ private slots:
         QVERIFY(fs::exists(autostartFolder() / "brellow-launcher.desktop"));
     }
 
+    void aLoginItemThatCannotBeAddedIsToldWithItsFolder()
+    {
+        // A file where the autostart folder belongs: no entry can be written,
+        // whoever runs the test.
+        fs::remove_all(autostartFolder());
+        fs::create_directories(autostartFolder().parent_path());
+        std::ofstream(autostartFolder()) << "not a folder";
+        auto p = makePane(mNoHelper);
+        setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), true);
+        p->pane.settingsPage().checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
+        const QString shown = control<QLabel>(p->pane, "mInformationTextField")->text();
+        fs::remove(autostartFolder());
+        QVERIFY2(shown.startsWith("Brellow could not be added to the programs started at login: "), qPrintable(shown));
+        // The whole reason: what could not be done and where, not an errno alone.
+        QVERIFY2(shown.contains(QString::fromStdString(autostartFolder().string())), qPrintable(shown));
+    }
+
     void automaticRunOffRemovesTheFirstHelperAndLauncherEntriesOnly()
     {
         auto p = makePane(mResources);
