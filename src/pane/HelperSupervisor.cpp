@@ -42,7 +42,8 @@ constexpr int kStopping = 1;
 } // namespace
 
 HelperSupervisor::HelperSupervisor(PaneContext& context, QObject* parent)
-    : QObject(parent), mContext(context), mCenter(context.center()), mHelperWatch(new ProcessWatch(this)), mAnswerTimer(new QTimer(this)),
+    : QObject(parent), mContext(context), mCenter(context.center()), mHelperWatch(new ProcessWatch(this)),
+      mAnswerTimer(new QTimer(this)),
       mLookupThread(new WorkerThread(QStringLiteral("helper look-up"), this))
 {
     connect(mHelperWatch, &ProcessWatch::ended, this, [this] { helperEnded(); });
