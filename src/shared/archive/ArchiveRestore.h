@@ -51,4 +51,10 @@ ArchiveOutcome restoreArchive(const Removal& removal, const std::string& sevenZi
 ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sevenZip,
                                   const std::string& archivePath, const std::string& destination);
 
+// Moves an item that is not packed back to where its trash info says it came
+// from, making missing folders on the way and never replacing anything: a
+// taken name gets a free one ("notes (restored).txt"). Its trash info goes
+// once it has moved. Across file systems nothing is moved.
+ArchiveOutcome restoreTrashItem(const std::string& itemPath);
+
 } // namespace brellow

@@ -5,8 +5,6 @@
 // the command line read the Trash through this; plain file system work, to be
 // done off a window's main thread.
 
-#include "ArchiveRestore.h"
-
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -51,11 +49,5 @@ std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolde
 // Removes the trash info of the given files/ folder's trash directory that
 // describes no item any more (its item removed by another program).
 void forgetOrphanInfo(const std::string& trashFolder);
-
-// Moves an item that is not packed back to where its trash info says it came
-// from, making missing folders on the way and never replacing anything: a
-// taken name gets a free one ("notes (restored).txt"). Its trash info goes
-// once it has moved. Across file systems nothing is moved.
-ArchiveOutcome restoreTrashItem(const std::string& itemPath);
 
 } // namespace brellow

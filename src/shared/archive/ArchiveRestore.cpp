@@ -281,4 +281,38 @@ ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sev
     return consumed(std::move(outcome), removal.removePath(archivePath), archivePath);
 }
 
+ArchiveOutcome restoreTrashItem(const std::string& itemPath)
+{
+    ArchiveOutcome outcome;
+    const auto info = trashinfo::readItemInfo(itemPath);
+    if (!info) {
+        outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error",
+                                                "it has no trash info, so where it came from is unknown"));
+        return outcome;
+    }
+    auto place = restorePlace(itemPath, info->path);
+    if (!place) {
+        outcome.error = std::move(place).error();
+        return outcome;
+    }
+    const std::string& original = *place;
+    const std::string folder = parentPath(original);
+    if (auto made = createDirectoriesAtPath(folder, 0755); !made) {
+        outcome.error = std::move(made).error();
+        return outcome;
+    }
+    auto placed = moveToFreeName(AT_FDCWD, itemPath, folder, lastPathComponent(original), "restored");
+    if (!placed) {
+        outcome.error = placed.error().code() == EXDEV
+                            ? Error(QT_TRANSLATE_NOOP("brellow::Error", "it lies on another file system than %1"),
+                                    folder)
+                            : std::move(placed).error();
+        return outcome;
+    }
+    trashinfo::forgetRemovedItem(itemPath);
+    outcome.ok = true;
+    outcome.placed.push_back(*placed);
+    return outcome;
+}
+
 } // namespace brellow
