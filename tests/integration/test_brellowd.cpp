@@ -372,6 +372,12 @@ TEST_F(Helper, BigAndMalformedSignalsLeaveItAnsweringAndUnforged)
     raw.send(signal(notify::kDidSelect) << 42);
     raw.send(signal(notify::kDidSelect) << QStringLiteral("a") << QStringLiteral("b"));
     raw.send(signal(notify::kDidSelect));
+    // Commands whose arguments are not one string are not obeyed: the
+    // helper stays and starts no pass for them.
+    raw.send(signal(notify::kQuit));
+    raw.send(signal(notify::kQuit) << 42);
+    raw.send(signal(notify::kQuit) << QStringLiteral("com.ostrella.brellow") << QStringLiteral("b"));
+    raw.send(signal(notify::kCompactNow) << QByteArray("com.ostrella.brellow"));
     // A newline and an escape sequence in an argument forge nothing.
     raw.send(signal(notify::kDidSelect) << QStringLiteral("x\nFORGED Successfully compacted\x1b[31m red"));
 
@@ -384,7 +390,16 @@ TEST_F(Helper, BigAndMalformedSignalsLeaveItAnsweringAndUnforged)
         return mHelper->standardError().find("name: ComOstrellaBrellowCompactNowNotification") != std::string::npos;
     })) << mHelper->standardError().substr(0, 4096);
     EXPECT_TRUE(mHelper->isRunning());
+    // The DidSelect answered with READY, the one compact-now's pass with its own.
+    ASSERT_TRUE(waitForReport(kReady, 2)) << mHelper->standardError().substr(0, 4096);
+    const Reports answered = reports();
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), kCompacting), 2);
     const std::string logged = mHelper->standardError();
+    for (const char* name : {notify::kQuit, notify::kCompactNow, notify::kDidSelect})
+        EXPECT_NE(logged.find("Ignored a " + std::string(name) + " signal whose arguments are not one string\n"),
+                  std::string::npos)
+            << logged.substr(0, 4096);
+    EXPECT_EQ(logged.find("name: ComOstrellaBrellowQuitNotification"), std::string::npos) << logged.substr(0, 4096);
     EXPECT_EQ(logged.find("QSocketNotifier"), std::string::npos) << logged.substr(0, 4096);
     EXPECT_EQ(logged.find("xxxxxxxxxxxxxxxx"), std::string::npos) << "an argument over 4 KiB was taken in";
     EXPECT_EQ(logged.find("\nFORGED"), std::string::npos) << logged.substr(0, 4096);
