@@ -185,7 +185,7 @@ TEST_P(Links, LinksComeBackWithTheirExactTargets)
         const fs::path archive = packItem(name);
         // Restored to its place...
         StderrCapture log;
-        auto outcome = restoreArchive(mRemoval, kSevenZip, archive.string());
+        ArchiveOutcome outcome = restoreArchive(mRemoval, kSevenZip, archive.string());
         ASSERT_TRUE(outcome.ok) << outcome.reason();
         EXPECT_EQ(itemPicture(mScratch / "back" / name), before);
         EXPECT_EQ(holdsWorkFolder(mScratch / "back"), false);
