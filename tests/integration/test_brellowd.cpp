@@ -87,6 +87,70 @@ TEST_F(Helper, CompactNowPacksTheTrash)
     EXPECT_TRUE(mHelper->isRunning());
 }
 
+// Trash info as the desktop's clients and other tools write it: each item
+// is packed with its place and date carried over, and one whose info cannot
+// be read stays as it is, info and all.
+TEST_F(Helper, APassReadsTrashInfoAsClientsWriteItAndKeepsWhatItCannotRead)
+{
+    REQUIRE_PRIVATE_TRASH();
+    struct Case {
+        const char* name;
+        std::string info;   // the text after Path=/home/u/NAME, a line break and DeletionDate=
+        std::string date;   // as written: carried over verbatim
+        bool packed;
+    };
+    const std::vector<Case> cases {
+        {"bom.txt", "\xEF\xBB\xBF[Trash Info]\nPath=/home/u/bom.txt\nDeletionDate=2026-12-01T10:00:00\n",
+         "2026-12-01T10:00:00", true},
+        {"crlf.txt", "[Trash Info]\r\nPath=/home/u/crlf.txt\r\nDeletionDate=2026-12-01T10:00:00\r\n",
+         "2026-12-01T10:00:00", true},
+        {"zone.txt", "[Trash Info]\nPath=/home/u/zone.txt\nDeletionDate=2026-12-01T10:00:00+01:00\n",
+         "2026-12-01T10:00:00+01:00", true},
+        {"utc.txt", "[Trash Info]\nPath=/home/u/utc.txt\nDeletionDate=2026-12-01T10:00:00Z\n",
+         "2026-12-01T10:00:00Z", true},
+        {"extra.txt",
+         "[Trash Info]\nPath=/home/u/extra.txt\nX-Client-Origin=files\nDeletionDate=2026-12-01T10:00:00\n"
+         "[Other Group]\nPath=/elsewhere\n",
+         "2026-12-01T10:00:00", true},
+        {"open end.txt", "[Trash Info]\nPath=/home/u/open%20end.txt\nDeletionDate=2026-12-01T10:00:00",
+         "2026-12-01T10:00:00", true},
+        {"reversed.txt", "[Trash Info]\nDeletionDate=2026-12-01T10:00:00\nPath=/home/u/reversed.txt\n",
+         "2026-12-01T10:00:00", true},
+        {"utf-16.txt", std::string("\xFF\xFE[\0T\0r\0a\0s\0h\0", 14), "", false},
+        {"no path.txt", "[Trash Info]\nDeletionDate=2026-12-01T10:00:00\n", "", false},
+    };
+    for (const Case& item : cases) {
+        writeFile(mHome.trashFiles() / item.name, std::string("content of ") + item.name);
+        writeFile(mHome.trashInfo() / (std::string(item.name) + ".trashinfo"), item.info);
+    }
+    startHelper();
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+
+    const std::string logged = mHelper->standardError();
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string name = item.name;
+        const fs::path itemInfo = mHome.trashInfo() / (name + ".trashinfo");
+        const fs::path archiveInfo = mHome.trashInfo() / (name + ".zip.trashinfo");
+        EXPECT_EQ(fs::exists(mHome.trashFiles() / name), !item.packed);
+        EXPECT_EQ(fs::exists(mHome.trashFiles() / (name + ".zip")), item.packed);
+        EXPECT_EQ(fs::exists(itemInfo), !item.packed);
+        EXPECT_EQ(fs::exists(archiveInfo), item.packed);
+        if (item.packed) {
+            const std::string written = readFile(archiveInfo);
+            EXPECT_NE(written.find("\nDeletionDate=" + item.date + "\n"), std::string::npos) << written;
+            EXPECT_NE(written.find(".txt.zip\n"), std::string::npos) << written;
+            continue;
+        }
+        EXPECT_EQ(readFile(itemInfo), item.info);
+        EXPECT_NE(logged.find("Trash item named: " + (mHome.trashFiles() / name).string() +
+                              " has trash info that cannot be read; it is left in place\n"),
+                  std::string::npos)
+            << logged;
+    }
+}
+
 // The system refuses the pass thread (clone3 fails with EAGAIN, as with too
 // many processes): the helper logs it, says READY, stays, and the next
 // request runs the pass.
