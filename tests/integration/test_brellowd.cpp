@@ -57,6 +57,22 @@ TEST_F(Helper, QuitWhileIdleEndsAtOnce)
     EXPECT_TRUE(reports().empty());
 }
 
+// A logout's SIGTERM, SIGINT and SIGHUP are a quit: status 0 and one line.
+TEST_F(Helper, TerminationSignalsAreAQuit)
+{
+    for (const auto& [signal, name] : {std::pair {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(name);
+        startHelper();
+        ASSERT_EQ(::kill(static_cast<pid_t>(mHelper->pid()), signal), 0);
+        ASSERT_TRUE(mHelper->waitForExit());
+        EXPECT_EQ(mHelper->exitCode(), 0);
+        EXPECT_NE(mHelper->standardError().find(std::string("Brellow Helper received ") + name +
+                                                "; it ends as on a quit\n"),
+                  std::string::npos)
+            << mHelper->standardError();
+    }
+}
+
 TEST_F(Helper, WithoutASessionBusItSaysSoAndFails)
 {
     ChildProgram helper(BRELLOW_RESOURCE_DIR "/brellowd", {}, mHome.environment());

@@ -255,6 +255,39 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledPass,
                                            KillCase {KillPoint::DuringSecureRemoval, Victim::ProcessGroup}),
                          caseName);
 
+// The session ends while a batch is committed (srm at work on an original,
+// held at a gate): the commit finishes, the pass stops as on a cancel, the
+// helper ends with status 0, and the Trash is whole.
+TEST_F(Interrupted, ATerminationSignalLetsTheCommitFinish)
+{
+    REQUIRE_PRIVATE_TRASH();
+    storeSettings(R"({"mSecureDeleteCheckbox": true})");
+    trash("a.txt", "alpha");
+    trash("b.txt", "bravo");
+    trashFolder("notes dir", {{"one", "1"}});
+    const auto program = programCopy();
+    const fs::path folder = fs::path(program).parent_path();
+    const fs::path started = mHome.home() / "started";
+    const fs::path gate = mHome.home() / "gate";
+    fs::remove(folder / "srm");
+    writeFile(folder / "srm", "#!/bin/sh\ntouch '" + started.string() + "'\nwhile [ ! -e '" + gate.string() +
+                                  "' ]; do sleep 0.01; done\nexec " BRELLOW_RESOURCE_DIR "/srm \"$@\"\n");
+    ::chmod((folder / "srm").c_str(), 0755);
+    startHelper(program);
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }, kLongWait)) << mHelper->standardError();
+    ASSERT_EQ(::kill(static_cast<pid_t>(mHelper->pid()), SIGTERM), 0);
+    ASSERT_TRUE(spinUntil([&] {
+        return mHelper->standardError().find("Brellow Helper received SIGTERM") != std::string::npos;
+    })) << mHelper->standardError();
+    writeFile(gate, "");
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
+    EXPECT_EQ(mHelper->exitCode(), 0);
+    EXPECT_TRUE(waitForReport(kReady)) << "the pass ends as it always does";
+    expectTrashWhole();
+}
+
 TEST_F(Interrupted, TwoHelpersPackEachItemOnce)
 {
     REQUIRE_PRIVATE_TRASH();
