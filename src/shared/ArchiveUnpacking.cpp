@@ -307,16 +307,17 @@ Result<UnpackedArchive> UnpackedArchive::unpack(const std::string& sevenZip, Ins
     if (auto refused = refusal(archive.listing, parent.get(), parentFolder); !refused)
         return std::move(refused).error();
 
-    if (!confinementAvailable()) {
-        // Nothing keeps the archiver from writing through a link it made:
-        // an entry inside a link of the same archive is refused.
+    if (!confinementAvailable())
         noteMissingConfinement();
-        if (const auto through = entryThroughLink(archive.listing))
-            return Error(QT_TRANSLATE_NOOP("brellow::Error",
-                                           "its entry %1 lies inside a link that the archive holds too; it is not "
-                                           "unpacked"),
-                         *through);
-    }
+    // An entry inside a link of the same archive would be written through
+    // the link: refused from the listing, so that a confined archiver (which
+    // would fail on it) and an unconfined one (which nothing would stop) give
+    // the same precise reason.
+    if (const auto through = entryThroughLink(archive.listing))
+        return Error(QT_TRANSLATE_NOOP("brellow::Error",
+                                       "its entry %1 lies inside a link that the archive holds too; it is not "
+                                       "unpacked"),
+                     *through);
     auto work = WorkFolder::create(parentFolder);
     if (!work)
         return std::move(work).error();
