@@ -451,6 +451,9 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
     trashItem("plain.7z", "1234", false);
     trashItem("caf\xe9.zip", "z", true);
     trashItem("not an archive.txt", "t", true);
+    // An info that is there but cannot be read shows "?" where none shows "-".
+    trashItem("garbled.zip", "g", false);
+    writeFile(mHome.trashInfo() / "garbled.zip.trashinfo", "Path=/home/me/garbled.zip\n");
 
     Result result = run({"list"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -461,6 +464,7 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string> {
                          "caf\\xe9.zip\t1 byte\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip\tnever",
+                         "garbled.zip\t1 byte\t?\t?\tnever",
                          "plain.7z\t4 bytes\t-\t-\tnever",
                          "report.pdf.zip\t300 bytes\t2026-12-01T10:00:00\t/home/me/report.pdf.zip\tnever",
                      }));
@@ -469,8 +473,9 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
     EXPECT_EQ(result.exitCode, 0);
     const auto json = nlohmann::json::parse(result.out);
     ASSERT_TRUE(json.is_array());
-    ASSERT_EQ(json.size(), 3u);
+    ASSERT_EQ(json.size(), 4u);
     for (const auto& entry : json) {
+        EXPECT_EQ(entry["infoUnreadable"], entry["name"] == "garbled.zip") << entry["name"];
         if (entry["name"] == "plain.7z") {
             EXPECT_EQ(entry["size"], 4);
             EXPECT_TRUE(entry["deletionDate"].is_null());
