@@ -41,11 +41,16 @@ public:
     void folderChanged(const std::string& folder, const std::string& name, bool arrived);
     // A pass has ended (and written its summary).
     void passEnded();
+    // Before the process ends: the step at work (an unpack) finishes, what
+    // is queued is dropped (the next start settles it), the records are
+    // written, and the watcher's thread is gone. Not from that thread.
+    void stop();
 
 private:
     void enqueue(std::function<void()> work);
     void run(std::stop_token stop);
     bool idle();
+    bool stopping() const { return mWorker.get_stop_token().stop_requested(); }
 
     // The watcher's thread only.
     void changed(const std::string& folder, const std::string& name, bool arrived);

@@ -58,6 +58,10 @@ TrashItem readTrashItem(const std::string& itemPath)
     if (there)
         item.changed = status.st_mtime;
     const auto info = trashinfo::readItemInfo(itemPath);
+    if (!info) {
+        const auto infoPath = trashinfo::infoPathForItem(itemPath);
+        item.infoUnreadable = infoPath && !trashinfo::nothingAt(*infoPath);
+    }
     // An archive is Brellow's packed item when its info records the item's size.
     item.packed = info && info->originalSize && isArchiveName(fileName);
     if (info) {

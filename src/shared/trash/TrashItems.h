@@ -23,6 +23,7 @@ struct TrashItem {
     std::optional<std::uint64_t> packedSize; // a packed item's archive size; nothing for an unpacked item
     bool packed = false;                     // an archive Brellow made of the item
     bool folder = false;                     // an unpacked item that is a folder
+    bool infoUnreadable = false;             // its trash info is there but cannot be read: a pass leaves it
 
     // The folder it was trashed from; empty when unknown.
     std::string originalFolder() const;
