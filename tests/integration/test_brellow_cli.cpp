@@ -444,7 +444,8 @@ TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
     })) << mHelper->standardError();
 }
 
-TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
+// The whole Trash, packed or not, off a terminal in today's fields.
+TEST_F(BrellowCli, ListsTheWholeTrashWithItsTrashInfo)
 {
     REQUIRE_PRIVATE_TRASH();
     trashItem("report.pdf.zip", std::string(300, 'r'), true);
@@ -461,16 +462,21 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string> {
                          "caf\\xe9.zip\t1 byte\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip\tnever",
+                         "not an archive.txt\t1 byte\t2026-12-01T10:00:00\t/home/me/not an archive.txt\tnever",
                          "plain.7z\t4 bytes\t-\t-\tnever",
                          "report.pdf.zip\t300 bytes\t2026-12-01T10:00:00\t/home/me/report.pdf.zip\tnever",
                      }));
+
+    // None records its item's size: none is packed.
+    EXPECT_EQ(run({"list", "--packed"}).out, "");
 
     result = run({"list", "--json"});
     EXPECT_EQ(result.exitCode, 0);
     const auto json = nlohmann::json::parse(result.out);
     ASSERT_TRUE(json.is_array());
-    ASSERT_EQ(json.size(), 3u);
+    ASSERT_EQ(json.size(), 4u);
     for (const auto& entry : json) {
+        EXPECT_EQ(entry["packed"], false) << entry;
         if (entry["name"] == "plain.7z") {
             EXPECT_EQ(entry["size"], 4);
             EXPECT_TRUE(entry["deletionDate"].is_null());
@@ -649,10 +655,10 @@ TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
     Result result = run({"restore", "notes.txt"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "brellow: notes.txt names 2 items in your Trash; none is taken (give --newest, --all or "
+    EXPECT_EQ(result.err, "brellow: notes.txt names 2 items in your Trash; none was restored (give --newest, --all or "
                           "an archive's path):\n"
-                          "  " + trash + "notes.txt.zip\tdeleted 2026-12-01T10:00:00\tfrom " + (home / "docs").string() +
-                          "\n  " + trash + "notes.2.txt.zip\tdeleted 2026-12-02T10:00:00\tfrom " +
+                          "  " + trash + "notes.txt.zip\tdeleted 2026-12-01 10:00:00\tfrom " + (home / "docs").string() +
+                          "\n  " + trash + "notes.2.txt.zip\tdeleted 2026-12-02 10:00:00\tfrom " +
                           (home / "old").string() + "\n");
     EXPECT_EQ(names(mHome.trashFiles()).size(), 4u);
 
