@@ -253,7 +253,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Objekte werden gelöscht. Abbrechen wartet, bis das Löschen beendet ist.</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefArchives.cpp" line="+146"/>
+        <location filename="../src/pane/BrellowPrefArchives.cpp" line="+120"/>
         <source>Could not restore “%1”: %2</source>
         <translation>„%1“ konnte nicht wiederhergestellt werden: %2</translation>
     </message>
@@ -387,7 +387,7 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message numerus="yes">
         <location line="+18"/>
-        <location line="+28"/>
+        <location line="+31"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln Objekt</numerusform>
@@ -395,7 +395,7 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-29"/>
         <source>Delete Items</source>
         <translation>Objekte löschen</translation>
     </message>
@@ -416,12 +416,12 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
         <location line="+0"/>
-        <location line="+29"/>
+        <location line="+32"/>
         <source>This cannot be undone.</source>
         <translation>Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
     <message>
-        <location line="-28"/>
+        <location line="-31"/>
         <location line="+8"/>
         <source>Delete</source>
         <translation>Löschen</translation>
@@ -432,7 +432,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Sicher löschen</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+21"/>
         <location line="+2"/>
         <location line="+9"/>
         <source>Empty Trash</source>
@@ -526,7 +526,7 @@ ohne erneute Komprimierung speichern</translation>
     <name>brellow::Error</name>
     <message>
         <location filename="../src/shared/ArchiveRestore.cpp" line="+52"/>
-        <location filename="../src/shared/MyExtensions.cpp" line="+213"/>
+        <location filename="../src/shared/MyExtensions.cpp" line="+216"/>
         <location filename="../src/shared/NoReplaceFile.cpp" line="+61"/>
         <location line="+18"/>
         <source>cannot create %1</source>
@@ -637,7 +637,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 ist zu groß</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefArchives.cpp" line="-657"/>
+        <location filename="../src/shared/TrashItems.cpp" line="+172"/>
         <source>the removal tool could not be started</source>
         <translation>das Löschprogramm konnte nicht gestartet werden</translation>
     </message>
@@ -647,12 +647,12 @@ ohne erneute Komprimierung speichern</translation>
         <translation>das Löschprogramm endete mit %2</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Install p7zip-full to restore or extract archives</source>
         <translation>Installieren Sie p7zip-full, um Archive wiederherzustellen oder zu entpacken</translation>
     </message>
     <message>
-        <location line="+585"/>
+        <location filename="../src/pane/BrellowPrefArchives.cpp" line="-61"/>
         <source>it is not packed; use Restore instead</source>
         <translation>es ist nicht gepackt; verwenden Sie stattdessen „Wiederherstellen“</translation>
     </message>
@@ -760,7 +760,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>es ist oder enthält einen Einhängepunkt (%1)</translation>
     </message>
     <message>
-        <location filename="../src/shared/TrashItems.cpp" line="+114"/>
+        <location filename="../src/shared/TrashItems.cpp" line="-49"/>
         <source>it has no trash info, so where it came from is unknown</source>
         <translation>es hat keine Papierkorb-Information, daher ist unbekannt, woher es stammt</translation>
     </message>
@@ -993,7 +993,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::UserLanguage</name>
     <message numerus="yes">
-        <location filename="../src/shared/qt/UserLanguage.cpp" line="+78"/>
+        <location filename="../src/shared/qt/UserLanguage.cpp" line="+109"/>
         <source>%n byte(s)</source>
         <translation>
             <numerusform>%n Byte</numerusform>
@@ -1004,7 +1004,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::cli</name>
     <message>
-        <location filename="../src/cli/CommandLine.cpp" line="+22"/>
+        <location filename="../src/cli/CommandLine.cpp" line="+25"/>
         <source>Usage: brellow status
 Asks the helper for its state and prints &quot;ready&quot;, &quot;compacting&quot; or &quot;not running&quot;;
 then the last pass, each Trash folder&apos;s disk space and size limit, and the space
@@ -1059,35 +1059,7 @@ Rückgabewert 3, wenn kein Hilfsprogramm läuft.
 </translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Usage: brellow list [--json] [--archives] [NAME...]
-Lists the archives in your Trash folders by deletion date, one a line: the item&apos;s name,
-size (packed, and the item&apos;s own size where known), deletion date, the item&apos;s original
-path and when the helper removes it as an old archive (&quot;never&quot; while your settings keep
-old archives), separated by tabs (&quot;-&quot; when the archive has no trash info). With NAMEs,
-only the archives they name (an item&apos;s name, an archive&apos;s name or path).
-Unusual bytes in names are shown escaped (\xNN, \t, \n, \\).
-  --archives  show the archives&apos; own names instead of the items&apos;
-  --json      print a JSON array of objects with name, itemName, path, size, originalSize,
-              deletionDate, originalPath, itemPath and expires (sizes in bytes; expires is
-              null when the archive is never removed as old)
-</source>
-        <translation>Aufruf: brellow list [--json] [--archives] [NAME …]
-Listet die Archive in Ihren Papierkorb-Ordnern nach Löschdatum auf, eines pro Zeile: den
-Namen des Objekts, die Größe (gepackt, und die eigene Größe des Objekts, wo bekannt), das
-Löschdatum, den ursprünglichen Pfad des Objekts und wann das Hilfsprogramm es als altes
-Archiv entfernt („never“, solange Ihre Einstellungen alte Archive behalten), durch
-Tabulatoren getrennt („-“, wenn das Archiv keine Papierkorb-Information hat). Mit NAMEN nur
-die Archive, die sie bezeichnen (den Namen eines Objekts, den Namen oder Pfad eines Archivs).
-Ungewöhnliche Bytes in Namen werden maskiert angezeigt (\xNN, \t, \n, \\).
-  --archives  die eigenen Namen der Archive statt der Namen der Objekte anzeigen
-  --json      ein JSON-Array von Objekten mit name, itemName, path, size, originalSize,
-              deletionDate, originalPath, itemPath und expires ausgeben (Größen in Bytes;
-              expires ist null, wenn das Archiv nie als altes entfernt wird)
-</translation>
-    </message>
-    <message>
-        <location line="+13"/>
+        <location line="+22"/>
         <source>Usage: brellow extract NAME... [-o DIR [--parents]] [--all | --newest]
 Extracts archives of your Trash folders into DIR (default: the current folder) and removes
 each archive whose entries all arrived, plainly or securely as your settings say. Nothing in
@@ -1148,7 +1120,7 @@ falschem Aufruf.
 </translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+39"/>
         <source>Usage: brellow start
 Starts the helper from this installation, detached, unless one of yours runs already, as
 the login item does.
@@ -1161,7 +1133,98 @@ Rückgabewert 1, wenn es nicht gestartet werden konnte.
 </translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-69"/>
+        <source>Usage: brellow list [--packed] [--archives] [--json] [NAME...]
+Lists the items of your Trash folders, packed or not, by deletion date, oldest first.
+On a terminal it shows a table with a header: each item&apos;s name, size, packed size,
+deletion date, when the helper removes it as old (while your settings remove old
+archives) and where it was trashed from. Elsewhere it prints one line per item, in
+English, fields separated by tabs: the item&apos;s name, size (&quot;PACKED of ORIGINAL&quot; for a
+packed item, its own size for the others), deletion date, the item&apos;s original path and
+when the helper removes it as old (&quot;never&quot; while your settings keep old archives; &quot;-&quot;
+for what is unknown). With NAMEs, only the items they name (an item&apos;s name, an archive&apos;s
+name or path). Unusual bytes in names are shown escaped (\xNN, \t, \n, \\).
+  --packed    only the items packed into archives
+  --archives  show the names the items have in the Trash (an archive&apos;s own name)
+  --json      print a JSON array of objects with name, itemName, path, size, originalSize,
+              packed, deletionDate, originalPath, itemPath and expires (sizes in bytes;
+              expires is null when the item is never removed as old)
+</source>
+        <translation>Aufruf: brellow list [--packed] [--archives] [--json] [NAME …]
+Listet die Objekte Ihrer Papierkorb-Ordner auf, gepackt oder nicht, nach Löschdatum, die
+ältesten zuerst. Auf einem Terminal als Tabelle mit Kopfzeile: Name, Größe, gepackte Größe,
+Löschdatum jedes Objekts, wann das Hilfsprogramm es als altes entfernt (solange Ihre
+Einstellungen alte Archive entfernen) und woher es gelöscht wurde. Sonst eine Zeile pro
+Objekt, auf Englisch, die Felder durch Tabulatoren getrennt: der Name des Objekts, die Größe
+(„GEPACKT of ORIGINAL“ für ein gepacktes Objekt, die eigene Größe für die anderen), das
+Löschdatum, der ursprüngliche Pfad des Objekts und wann das Hilfsprogramm es als altes
+entfernt („never“, solange Ihre Einstellungen alte Archive behalten; „-“ für Unbekanntes).
+Mit NAMEN nur die Objekte, die sie bezeichnen (den Namen eines Objekts, den Namen oder Pfad
+eines Archivs). Ungewöhnliche Bytes in Namen werden maskiert angezeigt (\xNN, \t, \n, \\).
+  --packed    nur die in Archive gepackten Objekte
+  --archives  die Namen anzeigen, die die Objekte im Papierkorb haben (den eigenen eines Archivs)
+  --json      ein JSON-Array von Objekten mit name, itemName, path, size, originalSize,
+              packed, deletionDate, originalPath, itemPath und expires ausgeben (Größen in
+              Bytes; expires ist null, wenn das Objekt nie als altes entfernt wird)
+</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Usage: brellow empty [--older-than DAYS] [--yes]
+Deletes every item of your Trash folders for good, packed or not, plainly or securely as
+your settings say, with its trash info. On a terminal it asks first, naming the count and
+the size; elsewhere it deletes nothing unless --yes is given. Prints each item removed,
+and why for each one kept (nothing is removed through a mount point).
+  --older-than DAYS  only the items deleted more than DAYS days ago
+  --yes              do not ask
+Exit status 1 when an item could not be removed, 2 for bad usage or when it would have
+to ask without a terminal.
+</source>
+        <translation>Aufruf: brellow empty [--older-than TAGE] [--yes]
+Löscht jedes Objekt Ihrer Papierkorb-Ordner endgültig, gepackt oder nicht, einfach oder
+sicher, wie Ihre Einstellungen es sagen, mit seiner Papierkorb-Information. Auf einem
+Terminal fragt es zuerst und nennt Anzahl und Größe; sonst löscht es nichts ohne --yes. Gibt
+jedes entfernte Objekt aus und für jedes behaltene den Grund (durch einen Einhängepunkt
+wird nichts entfernt).
+  --older-than TAGE  nur die Objekte, die vor mehr als TAGE Tagen gelöscht wurden
+  --yes              nicht fragen
+Rückgabewert 1, wenn ein Objekt nicht entfernt werden konnte, 2 bei falschem Aufruf oder
+wenn ohne Terminal gefragt werden müsste.
+</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Usage: brellow rm [--all | --newest] [--yes] NAME...
+Deletes the items NAMEs name from your Trash folders for good, packed or not, plainly or
+securely as your settings say, with their trash info. On a terminal it asks first, naming
+the count and the size; elsewhere it deletes nothing unless --yes is given. Prints each
+item removed, and why for each one kept (nothing is removed through a mount point).
+NAME is an item&apos;s name, or an archive&apos;s name or path, as `brellow list` shows them; a NAME
+of several items lists them and deletes none of them unless --all or --newest is given.
+  --all     delete every item a NAME names
+  --newest  of several items a NAME names, delete the newest
+  --yes     do not ask
+Exit status 1 when a NAME names nothing or an item could not be removed, 2 for bad usage
+or when it would have to ask without a terminal.
+</source>
+        <translation>Aufruf: brellow rm [--all | --newest] [--yes] NAME …
+Löscht die Objekte, die die NAMEN bezeichnen, endgültig aus Ihren Papierkorb-Ordnern,
+gepackt oder nicht, einfach oder sicher, wie Ihre Einstellungen es sagen, mit ihrer
+Papierkorb-Information. Auf einem Terminal fragt es zuerst und nennt Anzahl und Größe; sonst
+löscht es nichts ohne --yes. Gibt jedes entfernte Objekt aus und für jedes behaltene den
+Grund (durch einen Einhängepunkt wird nichts entfernt).
+NAME ist der Name eines Objekts oder der Name oder Pfad eines Archivs, wie `brellow list`
+sie anzeigt; ein NAME mehrerer Objekte listet diese auf und löscht keines davon, außer mit
+--all oder --newest.
+  --all     jedes Objekt löschen, das ein NAME bezeichnet
+  --newest  von mehreren Objekten, die ein NAME bezeichnet, das neueste löschen
+  --yes     nicht fragen
+Rückgabewert 1, wenn ein NAME nichts bezeichnet oder ein Objekt nicht entfernt werden
+konnte, 2 bei falschem Aufruf oder wenn ohne Terminal gefragt werden müsste.
+</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Usage: brellow COMMAND [OPTIONS]
        brellow --version
 Talks to the Brellow helper, which packs the items of your Trash into archives.
@@ -1172,10 +1235,14 @@ Commands:
   compact [--wait]             compact the Trash now
   cancel                       stop the running pass
   quit                         end the helper
-  list [--json] [NAME...]      list the items packed in your Trash folders
+  list [--packed] [--archives] [--json] [NAME...]
+                               list the items of your Trash folders
   extract NAME... [-o DIR]     extract archives and remove them from the Trash
   restore NAME...              put archived items back where they were trashed from
   restore --original PATH...   the same, naming items by their original path
+  rm NAME... [--yes]           delete items from the Trash for good
+  empty [--older-than DAYS] [--yes]
+                               delete every item (or the old ones) for good
   help [COMMAND]               describe the program or a command
 
 NAME is an item&apos;s own name (notes.txt), or its archive&apos;s name or path (notes.txt.zip).
@@ -1194,10 +1261,14 @@ Befehle:
   compact [--wait]             den Papierkorb jetzt komprimieren
   cancel                       den laufenden Durchlauf abbrechen
   quit                         das Hilfsprogramm beenden
-  list [--json] [NAME …]       die in Ihren Papierkorb-Ordnern gepackten Objekte auflisten
+  list [--packed] [--archives] [--json] [NAME …]
+                               die Objekte Ihrer Papierkorb-Ordner auflisten
   extract NAME … [-o ORDNER]   Archive entpacken und aus dem Papierkorb entfernen
   restore NAME …               archivierte Objekte dorthin zurücklegen, wo sie gelöscht wurden
   restore --original PFAD …    dasselbe, die Objekte über ihren ursprünglichen Pfad bezeichnet
+  rm NAME … [--yes]            Objekte endgültig aus dem Papierkorb löschen
+  empty [--older-than TAGE] [--yes]
+                               jedes Objekt (oder die alten) endgültig löschen
   help [BEFEHL]                das Programm oder einen Befehl beschreiben
 
 NAME ist der eigene Name eines Objekts (notizen.txt) oder der Name oder Pfad seines Archivs
@@ -1207,18 +1278,19 @@ Hilfsprogramm läuft.
 </translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+30"/>
         <source>extract: -o needs a folder</source>
         <translation>extract: -o braucht einen Ordner</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+57"/>
         <location line="+30"/>
+        <location line="+34"/>
         <source>%1: unknown option %2</source>
         <translation>%1: unbekannte Option %2</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-63"/>
         <source>%1: unexpected argument %2</source>
         <translation>%1: unerwartetes Argument %2</translation>
     </message>
@@ -1248,7 +1320,12 @@ Hilfsprogramm läuft.
         <translation>%1: nennen Sie mindestens ein Objekt oder Archiv</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+28"/>
+        <source>empty: --older-than needs a whole number of days</source>
+        <translation>empty: --older-than braucht eine ganze Zahl von Tagen</translation>
+    </message>
+    <message>
+        <location line="+68"/>
         <source>help: name at most one command</source>
         <translation>help: nennen Sie höchstens einen Befehl</translation>
     </message>
@@ -1263,7 +1340,12 @@ Hilfsprogramm läuft.
         <translation>kein Befehl angegeben (siehe brellow --help)</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
+        <source>unknown command %1; did you mean %2? (see brellow --help)</source>
+        <translation>unbekannter Befehl %1; meinten Sie %2? (siehe brellow --help)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>unknown command %1 (see brellow --help)</source>
         <translation>unbekannter Befehl %1 (siehe brellow --help)</translation>
     </message>
@@ -1365,40 +1447,33 @@ Hilfsprogramm läuft.
         <translation>das Hilfsprogramm wurde gestartet</translation>
     </message>
     <message>
-        <location filename="../src/cli/TrashCommands.cpp" line="+31"/>
+        <location filename="../src/cli/TrashCommands.cpp" line="+112"/>
         <source>an unknown folder</source>
         <translation>einem unbekannten Ordner</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-20"/>
+        <location line="+256"/>
         <source>nothing in your Trash folders is named %1</source>
         <translation>nichts in Ihren Papierkorb-Ordnern heißt %1</translation>
     </message>
-    <message numerus="yes">
-        <location line="+12"/>
-        <source>%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</source>
-        <translation>
-            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
-            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
-        </translation>
-    </message>
     <message>
-        <location line="+8"/>
+        <location line="-239"/>
         <source>deleted %1</source>
         <translation>gelöscht %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>deleted at an unknown time</source>
         <translation>gelöscht zu unbekannter Zeit</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>from %1</source>
         <translation>aus %1</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+32"/>
         <source>the archiver %1 is missing; install p7zip-full</source>
         <translation>das Archivprogramm %1 fehlt; installieren Sie p7zip-full</translation>
     </message>
@@ -1412,13 +1487,32 @@ Hilfsprogramm läuft.
         <source>there is no folder %1 (give --parents to make it)</source>
         <translation>es gibt keinen Ordner %1 (geben Sie --parents an, um ihn anzulegen)</translation>
     </message>
-    <message>
-        <location line="+9"/>
-        <source>cannot create %1: %2</source>
-        <translation>%1 kann nicht angelegt werden: %2</translation>
+    <message numerus="yes">
+        <location line="-103"/>
+        <source>%1 names %Ln item(s) in your Trash; none was restored (give --newest, --all or an archive&apos;s path):</source>
+        <translation>
+            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wurde wiederhergestellt (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wurde wiederhergestellt (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%1 names %Ln item(s) in your Trash; none was extracted (give --newest, --all or an archive&apos;s path):</source>
+        <translation>
+            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wurde entpackt (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wurde entpackt (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%1 names %Ln item(s) in your Trash; none was removed (give --newest, --all or its path in the Trash):</source>
+        <translation>
+            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wurde entfernt (geben Sie --newest, --all oder seinen Pfad im Papierkorb an):</numerusform>
+            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wurde entfernt (geben Sie --newest, --all oder seinen Pfad im Papierkorb an):</numerusform>
+        </translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+120"/>
         <source>restored %1 -&gt; %2 (%3 was taken)</source>
         <translation>%1 wiederhergestellt -&gt; %2 (%3 war belegt)</translation>
     </message>
@@ -1448,9 +1542,61 @@ Hilfsprogramm läuft.
         <translation>%1 konnte nicht entpackt werden: %2; das Archiv bleibt erhalten</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+19"/>
         <source>no archive in your Trash folders was trashed from %1</source>
         <translation>kein Archiv in Ihren Papierkorb-Ordnern wurde aus %1 gelöscht</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+31"/>
+        <source>Delete %Ln item(s), %1, for good? [y/N] </source>
+        <translation>
+            <numerusform>%Ln Objekt, %1, endgültig löschen? [j/N] </numerusform>
+            <numerusform>%Ln Objekte, %1, endgültig löschen? [j/N] </numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>removed %1</source>
+        <translation>entfernt: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>could not remove %1: %2</source>
+        <translation>%1 konnte nicht entfernt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: there is no terminal to ask on; give --yes to delete for good</source>
+        <translation>%1: kein Terminal, auf dem gefragt werden kann; geben Sie --yes an, um endgültig zu löschen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>nothing was deleted</source>
+        <translation>nichts wurde gelöscht</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>No item of your Trash is packed</source>
+        <translation>Kein Objekt Ihres Papierkorbs ist gepackt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+102"/>
+        <source>Your Trash is empty</source>
+        <translation>Ihr Papierkorb ist leer</translation>
+    </message>
+    <message numerus="yes">
+        <location line="-2"/>
+        <source>Nothing in your Trash was deleted more than %n day(s) ago</source>
+        <translation>
+            <numerusform>Nichts in Ihrem Papierkorb wurde vor mehr als %n Tag gelöscht</numerusform>
+            <numerusform>Nichts in Ihrem Papierkorb wurde vor mehr als %n Tagen gelöscht</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../src/cli/TrashReport.cpp" line="+21"/>
@@ -1484,6 +1630,41 @@ Hilfsprogramm läuft.
             <numerusform>Insgesamt eingespart: %1 in %Ln Archiv</numerusform>
             <numerusform>Insgesamt eingespart: %1 in %Ln Archiven</numerusform>
         </translation>
+    </message>
+    <message>
+        <location filename="../src/cli/TrashListing.cpp" line="+174"/>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Packed</source>
+        <translation>Gepackt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Deleted</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Expires</source>
+        <translation>Läuft ab</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Original Location</source>
+        <translation>Ursprünglicher Ort</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>never</source>
+        <translation>nie</translation>
     </message>
 </context>
 <context>
