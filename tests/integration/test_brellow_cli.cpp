@@ -1,11 +1,14 @@
 // The real `brellow` program: against the real brellowd on a private bus,
 // without a helper, without a bus, and over a temporary home's Trash.
 
+#include "ClockTime.h"
 #include "FolderListing.h"
 #include "HelperFixture.h"
 #include "KeepWriting.h"
+#include "PrivateMount.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <nlohmann/json.hpp>
 
@@ -674,6 +677,94 @@ TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
     EXPECT_EQ(result.exitCode, 1) << result.out;   // photos.zip is no archive the archiver reads
     EXPECT_EQ(readFile(home / "out/notes.txt"), "docs notes");
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"photos.zip"});
+}
+
+// rm and empty against a real Trash: a packed item the real helper made and
+// unpacked ones, the question on a terminal, the refusal without one, and an
+// item holding a mount point that is never removed through it.
+TEST_F(BrellowCli, RmAndEmptyRemoveWithTheirTrashInfoButNeverThroughAMountPoint)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path home = mHome.home();
+    trashFile(mHome, "report.pdf", home / "docs/report.pdf", "pdf", "2026-11-30T10:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ASSERT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"report.pdf.zip"});
+    trashFile(mHome, "notes.txt", home / "docs/notes.txt", "notes", "2026-12-01T10:00:00");
+    trashFile(mHome, "old.txt", home / "docs/old.txt", "old", "2020-01-01T10:00:00");
+    trashFile(mHome, "new.txt", home / "docs/new.txt", "new", localTimestamp(std::time(nullptr)));
+    fs::create_directories(mHome.trashFiles() / "folder/stick");
+    writeFile(mHome.trashInfo() / "folder.trashinfo",
+              "[Trash Info]\nPath=" + (home / "folder").string() + "\nDeletionDate=2021-01-01T10:00:00\n");
+    const std::string stick = (mHome.trashFiles() / "folder/stick").string();
+    if (const auto why = mountPrivately("tmpfs", "tmpfs", stick))
+        GTEST_SKIP() << "cannot mount: " << *why;
+    const auto unmount = qScopeGuard([&] { unmountPrivately(stick); });
+    writeFile(fs::path(stick) / "precious", "kept");
+    const std::string trash = mHome.trashFiles().string() + "/";
+
+    // Without a terminal to ask on, nothing goes unless --yes says so.
+    for (const auto& arguments : std::vector<std::vector<std::string>> {{"rm", "notes.txt"}, {"empty"}}) {
+        const Result refused = run(arguments);
+        EXPECT_EQ(refused.exitCode, 2) << testing::PrintToString(arguments);
+        EXPECT_TRUE(oneErrorLine(refused));
+    }
+    EXPECT_EQ(names(mHome.trashFiles()).size(), 5u);
+
+    // By an item's own name, packed or not; past a name of nothing the rest go.
+    Result result = run({"rm", "--yes", "notes.txt", "nosuch", "report.pdf"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "removed " + trash + "notes.txt\nremoved " + trash + "report.pdf.zip\n");
+    EXPECT_EQ(result.err, "brellow: nothing in your Trash folders is named nosuch\n");
+    EXPECT_EQ(names(mHome.trashInfo()),
+              (std::vector<std::string> {"folder.trashinfo", "new.txt.trashinfo", "old.txt.trashinfo"}));
+
+    // Only what was deleted more than the days given ago, and the mount point
+    // is refused with its reason; what is mounted there stays whole.
+    result = run({"empty", "--older-than", "30", "--yes"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "removed " + trash + "old.txt\n");
+    EXPECT_EQ(result.err, "brellow: could not remove " + trash + "folder: it is or holds a mount point (" + stick + ")\n");
+    EXPECT_EQ(readFile(fs::path(stick) / "precious"), "kept");
+    EXPECT_TRUE(fs::exists(mHome.trashInfo() / "folder.trashinfo"));
+
+    // On a terminal it asks, naming the count and the size: no keeps all.
+    const auto onTerminal = [&](const std::string& answer, const std::string& command) {
+        ChildProgram terminal("/bin/sh",
+                              {"-c", "printf '" + answer + "\\n' | script -qec '" + BRELLOW_CLI + " " + command +
+                                         "' /dev/null"},
+                              mHome.environment(mBus.address()));
+        EXPECT_TRUE(terminal.start()) << terminal.error();
+        EXPECT_TRUE(terminal.waitForExit());
+        return Result {terminal.exitCode(), terminal.standardOutput(), terminal.standardError()};
+    };
+    result = onTerminal("n", "empty");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("Delete 2 items, 3 bytes, for good? [y/N] "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("nothing was deleted"), std::string::npos) << result.out;
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"folder", "new.txt"}));
+    result = onTerminal("y", "empty");
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_NE(result.out.find("removed " + trash + "new.txt"), std::string::npos) << result.out;
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"folder"});
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"folder.trashinfo"});
+}
+
+// Through one pipe, each name's lines come in the order of the names: a
+// later name's error never before an earlier one's success.
+TEST_F(BrellowCli, OneNamesResultsComeBeforeTheNextNamesError)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashFile(mHome, "report.pdf", mHome.home() / "docs/report.pdf", "pdf", "2026-11-30T10:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ChildProgram piped("/bin/sh", {"-c", std::string(BRELLOW_CLI) + " restore report.pdf nosuch 2>&1 | cat"},
+                       mHome.environment(mBus.address()));
+    ASSERT_TRUE(piped.start()) << piped.error();
+    ASSERT_TRUE(piped.waitForExit());
+    EXPECT_EQ(piped.standardOutput(), "restored " + mHome.trashFiles().string() + "/report.pdf.zip -> " +
+                                          (mHome.home() / "docs/report.pdf").string() +
+                                          "\nbrellow: nothing in your Trash folders is named nosuch\n");
 }
 
 // The exit status tells the same thing for every command: 2 bad usage, 1 a
