@@ -116,14 +116,22 @@ std::vector<const Entry*> chooseFor(const std::string& name, const std::vector<E
     return {};
 }
 
-// Adds what is not chosen yet, keeping the order.
+// What every name given means, each entry once, in the order of the names;
+// a name that gives none marks failed.
 template <typename Entry>
-void addOnce(std::vector<const Entry*>& chosen, const std::vector<const Entry*>& more)
+std::vector<const Entry*> chooseEach(const Invocation& invocation, const std::vector<Entry>& entries, Verb verb,
+                                     bool& failed)
 {
-    for (const Entry* entry : more) {
-        if (std::find(chosen.begin(), chosen.end(), entry) == chosen.end())
-            chosen.push_back(entry);
+    std::vector<const Entry*> chosen;
+    for (const std::string& name : invocation.archives) {
+        const auto named = chooseFor(name, entries, invocation, verb);
+        failed = failed || named.empty();
+        for (const Entry* entry : named) {
+            if (std::find(chosen.begin(), chosen.end(), entry) == chosen.end())
+                chosen.push_back(entry);
+        }
     }
+    return chosen;
 }
 
 // A path a user typed, absolute and without ".", ".." or a trailing "/".
@@ -378,12 +386,7 @@ int runExtract(const Invocation& invocation, const Context& context)
     // extraction removes the archive.
     const auto entries = describeArchives(findAllCompactedTrash());   // by deletion date
     bool failed = false;
-    std::vector<const ArchiveEntry*> archives;
-    for (const std::string& name : invocation.archives) {
-        const auto chosen = chooseFor(name, entries, invocation, Verb::Extract);
-        failed = failed || chosen.empty();
-        addOnce(archives, chosen);
-    }
+    const auto archives = chooseEach(invocation, entries, Verb::Extract, failed);
     if (failed)
         return kExitFailure;
 
@@ -431,12 +434,7 @@ int runRemove(const Invocation& invocation, const Context& context)
         return kExitUsage;
     const auto items = itemsByDeletion();
     bool failed = false;
-    std::vector<const TrashItem*> chosen;
-    for (const std::string& name : invocation.archives) {
-        const auto named = chooseFor(name, items, invocation, Verb::Remove);
-        failed = failed || named.empty();
-        addOnce(chosen, named);
-    }
+    const auto chosen = chooseEach(invocation, items, Verb::Remove, failed);
     return removeChosen(chosen, invocation, context, failed);
 }
 
