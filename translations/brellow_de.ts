@@ -1091,7 +1091,8 @@ gefunden, entpackt oder entfernt werden konnte.
         <location line="+13"/>
         <source>Usage: brellow restore [--all | --newest] NAME...
        brellow restore --original [--all] PATH...
-Puts the item each archive holds back where it was trashed from, and removes the archive.
+Puts each item back where it was trashed from: a packed item out of its archive, which
+is then removed, any other item moved back.
 Nothing there is replaced: a taken name gets a free one (&quot;NAME (restored).EXT&quot;). Prints
 where each item went, or why not, one line each with full paths, and goes on past a failure.
 NAME is an item&apos;s name, or an archive&apos;s name or path, as `brellow list` shows them; a NAME
@@ -1104,8 +1105,8 @@ Exit status 1 when any could not be found or restored, 2 for bad usage.
 </source>
         <translation>Aufruf: brellow restore [--all | --newest] NAME …
        brellow restore --original [--all] PFAD …
-Legt das Objekt, das jedes Archiv enthält, dorthin zurück, wo es gelöscht wurde, und
-entfernt das Archiv. Dort wird nichts ersetzt: Ein vergebener Name erhält einen freien
+Legt jedes Objekt dorthin zurück, wo es gelöscht wurde: ein gepacktes aus seinem Archiv,
+das danach entfernt wird, jedes andere verschoben. Dort wird nichts ersetzt: Ein vergebener Name erhält einen freien
 („NAME (restored).EXT“). Gibt aus, wohin jedes Objekt gelangt ist oder warum nicht, je eine
 Zeile mit vollständigen Pfaden, und macht nach einem Fehlschlag weiter.
 NAME ist der Name eines Objekts oder der Name oder Pfad eines Archivs, wie `brellow list`
@@ -1453,12 +1454,12 @@ Hilfsprogramm läuft.
     </message>
     <message>
         <location line="-20"/>
-        <location line="+256"/>
+        <location line="+271"/>
         <source>nothing in your Trash folders is named %1</source>
         <translation>nichts in Ihren Papierkorb-Ordnern heißt %1</translation>
     </message>
     <message>
-        <location line="-239"/>
+        <location line="-254"/>
         <source>deleted %1</source>
         <translation>gelöscht %1</translation>
     </message>
@@ -1473,7 +1474,7 @@ Hilfsprogramm läuft.
         <translation>aus %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+40"/>
         <source>the archiver %1 is missing; install p7zip-full</source>
         <translation>das Archivprogramm %1 fehlt; installieren Sie p7zip-full</translation>
     </message>
@@ -1488,7 +1489,7 @@ Hilfsprogramm läuft.
         <translation>es gibt keinen Ordner %1 (geben Sie --parents an, um ihn anzulegen)</translation>
     </message>
     <message numerus="yes">
-        <location line="-103"/>
+        <location line="-111"/>
         <source>%1 names %Ln item(s) in your Trash; none was restored (give --newest, --all or an archive&apos;s path):</source>
         <translation>
             <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wurde wiederhergestellt (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
@@ -1512,7 +1513,7 @@ Hilfsprogramm läuft.
         </translation>
     </message>
     <message>
-        <location line="+120"/>
+        <location line="+129"/>
         <source>restored %1 -&gt; %2 (%3 was taken)</source>
         <translation>%1 wiederhergestellt -&gt; %2 (%3 war belegt)</translation>
     </message>
@@ -1532,7 +1533,12 @@ Hilfsprogramm läuft.
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
+        <source>could not restore %1: %2; it stays in the Trash</source>
+        <translation>%1 konnte nicht wiederhergestellt werden: %2; es bleibt im Papierkorb</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>could not restore %1: %2; the archive is kept</source>
         <translation>%1 konnte nicht wiederhergestellt werden: %2; das Archiv bleibt erhalten</translation>
     </message>
@@ -1542,12 +1548,12 @@ Hilfsprogramm läuft.
         <translation>%1 konnte nicht entpackt werden: %2; das Archiv bleibt erhalten</translation>
     </message>
     <message>
-        <location line="+19"/>
-        <source>no archive in your Trash folders was trashed from %1</source>
-        <translation>kein Archiv in Ihren Papierkorb-Ordnern wurde aus %1 gelöscht</translation>
+        <location line="+17"/>
+        <source>nothing in your Trash folders was trashed from %1</source>
+        <translation>nichts in Ihren Papierkorb-Ordnern wurde aus %1 gelöscht</translation>
     </message>
     <message numerus="yes">
-        <location line="+31"/>
+        <location line="+36"/>
         <source>Delete %Ln item(s), %1, for good? [y/N] </source>
         <translation>
             <numerusform>%Ln Objekt, %1, endgültig löschen? [j/N] </numerusform>
@@ -1586,7 +1592,7 @@ Hilfsprogramm läuft.
     </message>
     <message>
         <location line="+1"/>
-        <location line="+102"/>
+        <location line="+94"/>
         <source>Your Trash is empty</source>
         <translation>Ihr Papierkorb ist leer</translation>
     </message>
@@ -1632,7 +1638,7 @@ Hilfsprogramm läuft.
         </translation>
     </message>
     <message>
-        <location filename="../src/cli/TrashListing.cpp" line="+174"/>
+        <location filename="../src/cli/TrashListing.cpp" line="+166"/>
         <source>Name</source>
         <translation>Name</translation>
     </message>

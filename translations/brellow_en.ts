@@ -182,7 +182,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+191"/>
+        <location line="+206"/>
         <source>Delete %Ln item(s), %1, for good? [y/N] </source>
         <translation>
             <numerusform>Delete %Ln item, %1, for good? [y/N] </numerusform>
@@ -190,7 +190,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+195"/>
+        <location line="+187"/>
         <source>Nothing in your Trash was deleted more than %n day(s) ago</source>
         <translation>
             <numerusform>Nothing in your Trash was deleted more than %n day ago</numerusform>

@@ -79,7 +79,8 @@ constexpr std::array kCommands {
                  QT_TRANSLATE_NOOP("brellow::cli",
                  "Usage: brellow restore [--all | --newest] NAME...\n"
                  "       brellow restore --original [--all] PATH...\n"
-                 "Puts the item each archive holds back where it was trashed from, and removes the archive.\n"
+                 "Puts each item back where it was trashed from: a packed item out of its archive, which\n"
+                 "is then removed, any other item moved back.\n"
                  "Nothing there is replaced: a taken name gets a free one (\"NAME (restored).EXT\"). Prints\n"
                  "where each item went, or why not, one line each with full paths, and goes on past a failure.\n"
                  "NAME is an item's name, or an archive's name or path, as `brellow list` shows them; a NAME\n"

@@ -189,17 +189,18 @@ bool ensureFolder(const std::string& folder, bool parents)
     return false;
 }
 
-// Prints where an archive's entries went (restored or extracted), with full
+// Prints where an entry of the Trash went (restored or extracted), with full
 // paths (and for a restore whose place was taken, which path was), and when
-// something failed one error line. True when the archive was wholly consumed.
-bool report(bool restoring, const ArchiveEntry& archive, const ArchiveOutcome& outcome)
+// something failed one error line. True when the entry was wholly consumed.
+bool report(bool restoring, const std::string& path, const std::optional<std::string>& itemPath,
+            const ArchiveOutcome& outcome)
 {
-    const std::string shown = displayText(archive.path);
+    const std::string shown = displayText(path);
     for (const std::string& placed : outcome.placed) {
-        const bool taken = restoring && archive.itemPath && placed != *archive.itemPath;
+        const bool taken = restoring && itemPath && placed != *itemPath;
         if (taken)
             std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2 (%3 was taken)"),
-                                 {shown, displayText(placed), displayText(*archive.itemPath)});
+                                 {shown, displayText(placed), displayText(*itemPath)});
         else
             std::cout << (restoring
                               ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2"),
@@ -213,6 +214,9 @@ bool report(bool restoring, const ArchiveEntry& archive, const ArchiveOutcome& o
     const std::string reason = displayText(outcome.error ? outcome.error->shown() : std::string());
     if (!outcome.placed.empty())
         printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "%1: %2"), {shown, reason}));
+    else if (restoring && !isArchiveName(lastPathComponent(path)))
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not restore %1: %2; it stays in the Trash"),
+                           {shown, reason}));
     else if (restoring)
         printError(
             cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not restore %1: %2; the archive is kept"),
@@ -224,31 +228,34 @@ bool report(bool restoring, const ArchiveEntry& archive, const ArchiveOutcome& o
     return false;
 }
 
-// The archives trashed from an original path given (the newest one, or every
-// one with all), oldest first; none after an error line.
-std::vector<const ArchiveEntry*> archivesOfOriginal(const std::string& given, const std::vector<ArchiveEntry>& entries,
-                                                    bool all)
+// The items trashed from an original path given (the newest one, or every
+// one with all), oldest first: a packed item also by its archive's own
+// original path. None after an error line.
+std::vector<const TrashItem*> itemsOfOriginal(const std::string& given, const std::vector<TrashItem>& items, bool all)
 {
     const std::string wanted = absolutePath(given);
-    std::vector<const ArchiveEntry*> matches;
-    for (const auto& entry : entries) {
-        const bool same = (entry.itemPath && *entry.itemPath == wanted) ||
-                          (entry.originalPath && *entry.originalPath == wanted);
-        if (same)
-            matches.push_back(&entry);
+    std::vector<const TrashItem*> matches;
+    for (const auto& item : items) {
+        if (!item.originalPath.empty() && (item.originalPath == wanted || archiveOriginalPath(item) == wanted))
+            matches.push_back(&item);
     }
     if (matches.empty())
-        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "no archive in your Trash folders was trashed from %1"),
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "nothing in your Trash folders was trashed from %1"),
                            {displayText(wanted)}));
     else if (!all)
         matches.erase(matches.begin(), matches.end() - 1);
     return matches;
 }
 
-// Every item of the Trash folders, oldest deleted first, undated last.
-std::vector<TrashItem> itemsByDeletion()
+// Every item of the Trash folders, oldest deleted first, undated last; with
+// their sizes, or only as their trash info tells them.
+std::vector<TrashItem> itemsByDeletion(bool withSizes)
 {
-    std::vector<TrashItem> items = listTrashItems(findTrashFolders());
+    std::vector<TrashItem> items;
+    for (const std::string& path : findTrashFolders()) {
+        const TrashFolder folder(path);
+        folder.forEachItemName([&](std::string_view name) { items.push_back(folder.read(name, withSizes)); });
+    }
     std::stable_sort(items.begin(), items.end(), [](const TrashItem& a, const TrashItem& b) {
         if (a.deleted && b.deleted)
             return *a.deleted < *b.deleted;
@@ -395,7 +402,8 @@ int runExtract(const Invocation& invocation, const Context& context)
         return kExitFailure;
     int result = kExitSuccess;
     for (const ArchiveEntry* archive : archives) {
-        if (!report(false, *archive, extractArchiveInto(removal, *sevenZip, archive->path, destination)))
+        if (!report(false, archive->path, archive->itemPath,
+                    extractArchiveInto(removal, *sevenZip, archive->path, destination)))
             result = kExitFailure;
     }
     return result;
@@ -403,25 +411,26 @@ int runExtract(const Invocation& invocation, const Context& context)
 
 int runRestore(const Invocation& invocation, const Context& context)
 {
-    const auto sevenZip = archiver(context);
-    if (!sevenZip)
-        return kExitFailure;
+    // The archiver is needed only for packed items: each says so when it is missing.
+    const std::optional<std::string> sevenZip =
+        context.hasArchiver() ? std::optional(context.archiverPath().string()) : std::nullopt;
     const Removal removal = removalFor(context);
-    const auto entries = describeArchives(findAllCompactedTrash());   // by deletion date
+    const auto items = itemsByDeletion(false);
     bool failed = false;
-    std::vector<const ArchiveEntry*> restored;
+    std::vector<const TrashItem*> restored;
     // Each name on its own and in the order given: one that names nothing,
     // or too much, does not keep the others from being restored, and its
     // error comes after what the names before it did.
     for (const std::string& name : invocation.archives) {
-        const auto chosen = invocation.originals ? archivesOfOriginal(name, entries, invocation.all)
-                                                 : chooseFor(name, entries, invocation, Verb::Restore);
+        const auto chosen = invocation.originals ? itemsOfOriginal(name, items, invocation.all)
+                                                 : chooseFor(name, items, invocation, Verb::Restore);
         failed = failed || chosen.empty();
-        for (const ArchiveEntry* archive : chosen) {
-            if (std::find(restored.begin(), restored.end(), archive) != restored.end())
+        for (const TrashItem* item : chosen) {
+            if (std::find(restored.begin(), restored.end(), item) != restored.end())
                 continue;
-            restored.push_back(archive);
-            if (!report(true, *archive, restoreArchive(removal, *sevenZip, archive->path)))
+            restored.push_back(item);
+            const auto itemPath = item->originalPath.empty() ? std::nullopt : std::optional(item->originalPath);
+            if (!report(true, item->path, itemPath, restoreItem(removal, sevenZip, item->path)))
                 failed = true;
         }
     }
@@ -432,7 +441,7 @@ int runRemove(const Invocation& invocation, const Context& context)
 {
     if (!mayAsk(invocation, "rm"))
         return kExitUsage;
-    const auto items = itemsByDeletion();
+    const auto items = itemsByDeletion(true);
     bool failed = false;
     const auto chosen = chooseEach(invocation, items, Verb::Remove, failed);
     return removeChosen(chosen, invocation, context, failed);
@@ -443,7 +452,7 @@ int runEmpty(const Invocation& invocation, const Context& context)
     if (!mayAsk(invocation, "empty"))
         return kExitUsage;
     const auto folders = findTrashFolders();
-    const auto items = itemsByDeletion();
+    const auto items = itemsByDeletion(true);
     std::vector<const TrashItem*> chosen;
     const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     for (const TrashItem& item : items) {

@@ -40,14 +40,6 @@ std::string shownName(const TrashItem& item, bool archiveNames)
     return displayText(archiveNames ? lastPathComponent(item.path) : item.name);
 }
 
-// The archive's own original path: the item's with the archive's suffix.
-std::string archiveOriginalPath(const TrashItem& item)
-{
-    if (!item.packed || item.originalPath.empty())
-        return item.originalPath;
-    return item.originalPath + "." + pathExtension(lastPathComponent(item.path));
-}
-
 // The line writer's fields stay as scripts have read them: English, sizes
 // with a point, dates as trash info writes them.
 class LineWriter : public ListWriter {
@@ -303,6 +295,13 @@ std::unique_ptr<ListWriter> jsonWriter(std::ostream& out, const Settings& settin
 std::unique_ptr<ListWriter> tableWriter(std::ostream& out, const Settings& settings, bool archiveNames)
 {
     return std::make_unique<TableWriter>(out, settings, archiveNames);
+}
+
+std::string archiveOriginalPath(const TrashItem& item)
+{
+    if (!item.packed || item.originalPath.empty())
+        return item.originalPath;
+    return item.originalPath + "." + pathExtension(lastPathComponent(item.path));
 }
 
 std::size_t displayWidth(const std::string& text)

@@ -63,6 +63,10 @@ std::unique_ptr<ListWriter> jsonWriter(std::ostream& out, const Settings& settin
 // terminal: it needs every row before the first line.
 std::unique_ptr<ListWriter> tableWriter(std::ostream& out, const Settings& settings, bool archiveNames);
 
+// The archive's own original path of a packed item (the item's with the
+// archive's suffix, as its trash info records it); any other item's own.
+std::string archiveOriginalPath(const TrashItem& item);
+
 // The columns a terminal shows a text in: wide characters take two,
 // combining marks none.
 std::size_t displayWidth(const std::string& text);

@@ -750,6 +750,28 @@ TEST_F(BrellowCli, RmAndEmptyRemoveWithTheirTrashInfoButNeverThroughAMountPoint)
     EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"folder.trashinfo"});
 }
 
+// What `list` shows unpacked, restore takes too: it moves back, its folder
+// made again, and a taken name gets a free one.
+TEST_F(BrellowCli, RestoresAnItemThatIsNotPacked)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path docs = mHome.home() / "docs";
+    trashFile(mHome, "draft.txt", docs / "draft.txt", "draft", "2026-12-01T10:00:00");
+    trashFile(mHome, "draft.2.txt", docs / "draft.txt", "draft 2", "2026-12-02T10:00:00");
+    const std::string trash = mHome.trashFiles().string() + "/";
+
+    Result result = run({"restore", "--newest", "draft.txt"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "restored " + trash + "draft.2.txt -> " + (docs / "draft.txt").string() + "\n");
+    result = run({"restore", "--original", (docs / "draft.txt").string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "restored " + trash + "draft.txt -> " + (docs / "draft (restored).txt").string() + " (" +
+                              (docs / "draft.txt").string() + " was taken)\n");
+    EXPECT_EQ(readFile(docs / "draft.txt"), "draft 2");
+    EXPECT_EQ(readFile(docs / "draft (restored).txt"), "draft");
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {});
+}
+
 // Through one pipe, each name's lines come in the order of the names: a
 // later name's error never before an earlier one's success.
 TEST_F(BrellowCli, OneNamesResultsComeBeforeTheNextNamesError)
