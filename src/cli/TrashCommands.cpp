@@ -344,6 +344,8 @@ int runList(const Invocation& invocation, const Context& context)
 {
     const std::vector<std::string>& given = invocation.archives;
     std::vector<bool> named(given.size(), false);
+    const bool terminal = !invocation.json && ::isatty(STDOUT_FILENO);
+    std::size_t nameWidth = 0;
     const auto keep = [&](const TrashItem& item) {
         if (invocation.packedOnly && !item.packed)
             return false;
@@ -354,6 +356,8 @@ int runList(const Invocation& invocation, const Context& context)
                 kept = true;
             }
         }
+        if (kept && terminal)
+            nameWidth = std::max(nameWidth, displayWidth(listedName(item, invocation.archiveNames)));
         return kept;
     };
     const TrashListing listing(findTrashFolders(), keep);
@@ -367,7 +371,6 @@ int runList(const Invocation& invocation, const Context& context)
     }
 
     const Settings settings = Settings::forAppID(context.appID);
-    const bool terminal = !invocation.json && ::isatty(STDOUT_FILENO);
     if (terminal && listing.size() == 0) {
         if (given.empty())
             std::cout << (invocation.packedOnly ? translate("brellow::cli", "No item of your Trash is packed")
@@ -376,7 +379,7 @@ int runList(const Invocation& invocation, const Context& context)
         return failed ? kExitFailure : kExitSuccess;
     }
     const auto writer = invocation.json ? jsonWriter(std::cout, settings)
-                        : terminal      ? tableWriter(std::cout, settings, invocation.archiveNames)
+                        : terminal      ? tableWriter(std::cout, settings, invocation.archiveNames, nameWidth)
                                         : lineWriter(std::cout, settings, invocation.archiveNames);
     listing.forEach([&](const TrashItem& item) { writer->write(item); });
     writer->finish();

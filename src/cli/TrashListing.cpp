@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <ctime>
 #include <cwchar>
 #include <limits>
 
@@ -168,73 +169,102 @@ constexpr std::array<const char*, ColumnCount> kHeaders {
     QT_TRANSLATE_NOOP("brellow::cli", "Expires"),  QT_TRANSLATE_NOOP("brellow::cli", "Original Location"),
 };
 
+// The widest text a size takes: under 1000 bytes in bytes, above in a unit
+// with one decimal under 1000 (999 950 bytes are 1.0 MB).
+std::size_t widestSize()
+{
+    std::size_t widest = 0;
+    for (std::uint64_t bytes : {std::uint64_t(1), std::uint64_t(999)}) {
+        widest = std::max(widest, displayWidth(shownSize(bytes)));
+    }
+    for (std::uint64_t unit = 1000; unit <= std::numeric_limits<std::uint64_t>::max() / 1000; unit *= 1000)
+        widest = std::max(widest, displayWidth(shownSize(unit * 999)));
+    widest = std::max(widest, displayWidth(shownSize(std::numeric_limits<std::uint64_t>::max())));
+    return widest;
+}
+
+// The widest text a date takes in the locale: every month (a locale may name
+// them), a day and hour of two digits, morning and evening.
+std::size_t widestDate()
+{
+    std::size_t widest = 0;
+    for (int month = 0; month < 12; ++month) {
+        for (const int hour : {10, 22}) {
+            std::tm local {};
+            local.tm_year = 2026 - 1900;
+            local.tm_mon = month;
+            local.tm_mday = 28;
+            local.tm_hour = hour;
+            local.tm_min = 58;
+            local.tm_sec = 59;
+            local.tm_isdst = -1;
+            widest = std::max(widest, displayWidth(shownDateTime(std::mktime(&local))));
+        }
+    }
+    return widest;
+}
+
+// The table for a terminal, written row by row: the names' width comes from
+// the first read of the Trash, and every other column is as wide as the
+// widest text it can hold, so no row waits for the others.
 class TableWriter : public ListWriter {
 public:
-    TableWriter(std::ostream& out, const Settings& settings, bool archiveNames)
+    TableWriter(std::ostream& out, const Settings& settings, bool archiveNames, std::size_t nameWidth)
         : mOut(out), mSettings(settings), mArchiveNames(archiveNames), mExpiring(settings.expiryAge().has_value())
     {
         mNever = translate("brellow::cli", "never");
-        for (int column = 0; column < ColumnCount; ++column)
-            mWidths[column] = displayWidth(translate("brellow::cli", kHeaders[column]));
+        std::array<std::string, ColumnCount> headers;
+        for (int column = 0; column < ColumnCount; ++column) {
+            headers[column] = translate("brellow::cli", kHeaders[column]);
+            mWidths[column] = displayWidth(headers[column]);
+        }
+        mWidths[Name] = std::max(mWidths[Name], nameWidth);
+        const std::size_t size = widestSize(), date = widestDate();
+        mWidths[Size] = std::max(mWidths[Size], size);
+        mWidths[Packed] = std::max(mWidths[Packed], size);
+        mWidths[Deleted] = std::max(mWidths[Deleted], date);
+        mWidths[Expires] = std::max({mWidths[Expires], date, displayWidth(mNever)});
+        writeRow(headers);
     }
 
     void write(const TrashItem& item) override
     {
-        cell(Name, shownName(item, mArchiveNames));
-        cell(Size, item.size ? shownSize(*item.size) : std::string());
-        cell(Packed, item.packed && item.packedSize ? shownSize(*item.packedSize) : std::string());
-        cell(Deleted, item.deleted ? shownDateTime(*item.deleted) : std::string());
+        mCells[Name] = shownName(item, mArchiveNames);
+        mCells[Size] = item.size ? shownSize(*item.size) : std::string();
+        mCells[Packed] = item.packed && item.packedSize ? shownSize(*item.packedSize) : std::string();
+        mCells[Deleted] = item.deleted ? shownDateTime(*item.deleted) : std::string();
         const Expiry expiry = expiryOf(item, mSettings);
-        cell(Expires, expiry.unknown ? std::string() : expiry.at ? shownDateTime(*expiry.at) : mNever);
-        cell(Location, displayText(item.originalPath));
+        mCells[Expires] = expiry.unknown ? std::string() : expiry.at ? shownDateTime(*expiry.at) : mNever;
+        mCells[Location] = displayText(item.originalPath);
+        writeRow(mCells);
     }
 
-    void finish() override
-    {
-        std::array<std::string, ColumnCount> headers;
-        for (int column = 0; column < ColumnCount; ++column)
-            headers[column] = translate("brellow::cli", kHeaders[column]);
-        writeRow([&](int column) -> std::string_view { return headers[column]; });
-        for (std::size_t row = 0; row * ColumnCount < mEnds.size(); ++row) {
-            writeRow([&](int column) {
-                const std::size_t at = row * ColumnCount + column;
-                const std::size_t begin = at == 0 ? 0 : mEnds[at - 1];
-                return std::string_view(mCells).substr(begin, mEnds[at] - begin);
-            });
-        }
-        mOut.flush();
-    }
+    void finish() override { mOut.flush(); }
 
 private:
-    void cell(Column column, const std::string& text)
-    {
-        mWidths[column] = std::max(mWidths[column], displayWidth(text));
-        mCells += text;
-        mEnds.push_back(mCells.size());
-    }
-
     // Sizes stand to the right of their column, the rest to the left; the
     // last column is not padded.
-    template <typename CellText>
-    void writeRow(CellText&& text)
+    void writeRow(const std::array<std::string, ColumnCount>& cells)
     {
-        std::string line;
+        mLine.clear();
         for (int column = 0; column < ColumnCount; ++column) {
             if (column == Expires && !mExpiring)
                 continue;
-            const std::string cellText(text(column));
+            const std::string& text = cells[column];
             if (column == Location) {
-                line += cellText;
+                mLine += text;
                 break;
             }
-            const std::string padding(mWidths[column] - displayWidth(cellText), ' ');
+            const std::size_t width = displayWidth(text);
+            const std::string padding(mWidths[column] > width ? mWidths[column] - width : 0, ' ');
             const bool right = column == Size || column == Packed;
-            line += right ? padding + cellText : cellText + padding;
-            line += "  ";
+            mLine += right ? padding + text : text + padding;
+            mLine += "  ";
         }
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        mOut << line << '\n';
+        while (!mLine.empty() && mLine.back() == ' ')
+            mLine.pop_back();
+        mLine += '\n';
+        mOut.write(mLine.data(), static_cast<std::streamsize>(mLine.size()));
     }
 
     std::ostream& mOut;
@@ -243,9 +273,8 @@ private:
     bool mExpiring;
     std::string mNever;
     std::array<std::size_t, ColumnCount> mWidths {};
-    // Every row's cells one after the other, and where each ends.
-    std::string mCells;
-    std::vector<std::size_t> mEnds;
+    std::array<std::string, ColumnCount> mCells;
+    std::string mLine;
 };
 
 } // namespace
@@ -292,9 +321,15 @@ std::unique_ptr<ListWriter> jsonWriter(std::ostream& out, const Settings& settin
     return std::make_unique<JsonWriter>(out, settings);
 }
 
-std::unique_ptr<ListWriter> tableWriter(std::ostream& out, const Settings& settings, bool archiveNames)
+std::unique_ptr<ListWriter> tableWriter(std::ostream& out, const Settings& settings, bool archiveNames,
+                                        std::size_t nameWidth)
 {
-    return std::make_unique<TableWriter>(out, settings, archiveNames);
+    return std::make_unique<TableWriter>(out, settings, archiveNames, nameWidth);
+}
+
+std::string listedName(const TrashItem& item, bool archiveNames)
+{
+    return shownName(item, archiveNames);
 }
 
 std::string archiveOriginalPath(const TrashItem& item)

@@ -60,8 +60,14 @@ std::unique_ptr<ListWriter> lineWriter(std::ostream& out, const Settings& settin
 // A JSON array of objects, each written as it comes.
 std::unique_ptr<ListWriter> jsonWriter(std::ostream& out, const Settings& settings);
 // A table with a header and aligned columns in the user's language, for a
-// terminal: it needs every row before the first line.
-std::unique_ptr<ListWriter> tableWriter(std::ostream& out, const Settings& settings, bool archiveNames);
+// terminal; nameWidth is the display width of the widest name listed
+// (listedName), known from the first read.
+std::unique_ptr<ListWriter> tableWriter(std::ostream& out, const Settings& settings, bool archiveNames,
+                                        std::size_t nameWidth);
+
+// The name an item is listed by: its own, or with archiveNames its name in
+// files/; shown escaped.
+std::string listedName(const TrashItem& item, bool archiveNames);
 
 // The archive's own original path of a packed item (the item's with the
 // archive's suffix, as its trash info records it); any other item's own.

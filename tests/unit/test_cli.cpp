@@ -222,10 +222,14 @@ protected:
 std::string listed(const std::vector<std::string>& folders, const Settings& settings, const char* form,
                    bool archiveNames = false)
 {
-    const TrashListing listing(folders, [](const brellow::TrashItem&) { return true; });
+    std::size_t nameWidth = 0;
+    const TrashListing listing(folders, [&](const brellow::TrashItem& item) {
+        nameWidth = std::max(nameWidth, displayWidth(listedName(item, archiveNames)));
+        return true;
+    });
     std::ostringstream out;
     const auto writer = std::string(form) == "json"  ? jsonWriter(out, settings)
-                        : std::string(form) == "table" ? tableWriter(out, settings, archiveNames)
+                        : std::string(form) == "table" ? tableWriter(out, settings, archiveNames, nameWidth)
                                                        : lineWriter(out, settings, archiveNames);
     listing.forEach([&](const brellow::TrashItem& item) { writer->write(item); });
     writer->finish();
