@@ -118,13 +118,14 @@ TEST_F(BrellowCli, SpeaksTheUsersLanguage)
     writeFile(mHome.trashInfo() / "photos.zip.trashinfo",
               "[Trash Info]\nPath=/home/me/photos.zip\nDeletionDate=2026-12-01T10:00:00\n"
               "X-Brellow-OriginalSize=1202000\n");
-    const auto runIn = [this](const std::map<QString, QString>& language, const std::vector<std::string>& arguments) {
+    const auto runIn = [this](const std::map<QString, QString>& language, const std::vector<std::string>& arguments,
+                              const std::string& program = BRELLOW_CLI) {
         QProcessEnvironment environment = mHome.environment(mBus.address());
         for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
             environment.remove(QString::fromLatin1(key));
         for (const auto& [key, value] : language)
             environment.insert(key, value);
-        ChildProgram cli(BRELLOW_CLI, arguments, environment);
+        ChildProgram cli(program, arguments, environment);
         EXPECT_TRUE(cli.start()) << cli.error();
         EXPECT_TRUE(cli.waitForExit());
         return Result {cli.exitCode(), cli.standardOutput(), cli.standardError()};
@@ -152,6 +153,16 @@ TEST_F(BrellowCli, SpeaksTheUsersLanguage)
     EXPECT_EQ(restore.err, "brellow: " + (mHome.trashFiles() / "photos.zip").string() +
                                " konnte nicht wiederhergestellt werden: das Packprogramm kann es nicht lesen "
                                "(Exit-Status 2); das Archiv bleibt erhalten\n");
+
+    // list for scripts stays English throughout, sizes with a point; its
+    // table on a terminal is German throughout, dates with the year in full.
+    EXPECT_EQ(runIn(germanLocale, {"list"}).out, "photos\t2.0 kB of 1.2 MB\t2026-12-01T10:00:00\t/home/me/photos\tnever\n");
+    std::map<QString, QString> germanTerminal = germanLocale;
+    germanTerminal[QStringLiteral("LANGUAGE")] = QStringLiteral("de");
+    const Result table = runIn(germanTerminal, {"-qec", std::string(BRELLOW_CLI) + " list", "/dev/null"}, "/usr/bin/script");
+    for (const char* shown : {"Größe", "Gepackt", "Gelöscht", "Ursprünglicher Ort", "1,2 MB", "2,0 kB",
+                              "01.12.2026 10:00:00  /home/me/photos\r\n"})
+        EXPECT_NE(table.out.find(shown), std::string::npos) << shown << "\n" << table.out;
 
     EXPECT_TRUE(runIn(french, {"help"}).out.starts_with("Usage: brellow COMMAND [OPTIONS]\n"));
     EXPECT_TRUE(runIn(french, {"status"}).out.starts_with("not running\nStart it with: brellow start\nTrash "));
