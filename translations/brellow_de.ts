@@ -4,7 +4,7 @@
 <context>
     <name>brellow::BrellowPref</name>
     <message>
-        <location filename="../src/pane/BrellowPrefView.cpp" line="+182"/>
+        <location filename="../src/pane/BrellowPref.cpp" line="+85"/>
         <source>&amp;Settings</source>
         <translation>Ein&amp;stellungen</translation>
     </message>
@@ -14,7 +14,7 @@
         <translation>&amp;Papierkorb</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../src/pane/SettingsPageView.cpp" line="+117"/>
         <source>Automatic compaction</source>
         <translation>Automatisches Komprimieren</translation>
     </message>
@@ -29,24 +29,24 @@
         <translation>Intervall</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-1"/>
         <source>Every</source>
         <translation>Alle</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+21"/>
+        <location line="+3"/>
+        <location line="+22"/>
         <source>Minute(s)</source>
         <translation>Minute(n)</translation>
     </message>
     <message>
         <location line="-21"/>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Hour(s)</source>
         <translation>Stunde(n)</translation>
     </message>
     <message>
-        <location line="-20"/>
+        <location line="-21"/>
         <source>Interval unit</source>
         <translation>Intervalleinheit</translation>
     </message>
@@ -81,12 +81,12 @@
         <translation>Alter</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-1"/>
         <source>Older than</source>
         <translation>Älter als</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>Day(s)</source>
         <translation>Tag(e)</translation>
     </message>
@@ -96,12 +96,12 @@
         <translation>Woche(n)</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Month(s)</source>
         <translation>Monat(e)</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Year(s)</source>
         <translation>Jahr(e)</translation>
     </message>
@@ -151,12 +151,12 @@
         <translation>Überschreiben</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../src/pane/HelperSupervisor.cpp" line="+62"/>
         <source>Helper</source>
         <translation>Hilfsprogramm</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
@@ -176,27 +176,28 @@
         <translation>Information</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Saved</source>
         <translation>Eingespart</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../src/pane/SettingsPageView.cpp" line="+11"/>
         <source>Version</source>
         <translation>Version</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Limit the Trash to</source>
         <translation>Papierkorb begrenzen auf</translation>
     </message>
     <message>
         <location line="+1"/>
+        <location line="+1"/>
         <source>Limit</source>
         <translation>Grenze</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>% of its disk</source>
         <translation>% seines Datenträgers</translation>
     </message>
@@ -213,7 +214,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Bereits komprimierte Dateien ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPref.h" line="+268"/>
+        <location filename="../src/pane/PaneText.h" line="+17"/>
         <source>Helper Application is missing.  Please re-install Brellow.</source>
         <translation>Das Hilfsprogramm fehlt. Bitte installieren Sie Brellow erneut.</translation>
     </message>
@@ -253,7 +254,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Objekte werden gelöscht. Abbrechen wartet, bis das Löschen beendet ist.</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefArchives.cpp" line="+146"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+115"/>
         <source>Could not restore “%1”: %2</source>
         <translation>„%1“ konnte nicht wiederhergestellt werden: %2</translation>
     </message>
@@ -278,7 +279,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>„%1“ konnte nicht entpackt werden: %2</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+52"/>
         <source>Search by name or original location (Ctrl+F)</source>
         <translation>Nach Name oder ursprünglichem Ort suchen (Strg+F)</translation>
     </message>
@@ -348,7 +349,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Papierkorb lee&amp;ren …</translation>
     </message>
     <message>
-        <location line="+321"/>
+        <location line="+320"/>
         <source>“%1” is no longer in the Trash</source>
         <translation>„%1“ ist nicht mehr im Papierkorb</translation>
     </message>
@@ -387,7 +388,7 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message numerus="yes">
         <location line="+18"/>
-        <location line="+28"/>
+        <location line="+34"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln Objekt</numerusform>
@@ -395,12 +396,12 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-32"/>
         <source>Delete Items</source>
         <translation>Objekte löschen</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Delete %1 securely for good?</source>
         <translation>%1 endgültig und sicher löschen?</translation>
     </message>
@@ -415,36 +416,36 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Jedes Objekt wird vor dem Entfernen überschrieben. Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <location line="+29"/>
+        <location line="+1"/>
+        <location line="+34"/>
         <source>This cannot be undone.</source>
         <translation>Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
     <message>
-        <location line="-28"/>
-        <location line="+8"/>
+        <location line="-33"/>
+        <location line="+9"/>
         <source>Delete</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-1"/>
         <source>Delete securely</source>
         <translation>Sicher löschen</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location line="+2"/>
+        <location line="+22"/>
+        <location line="+3"/>
         <location line="+9"/>
         <source>Empty Trash</source>
         <translation>Papierkorb leeren</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>Empty the Trash? %1, %2 will be deleted for good.</source>
         <translation>Papierkorb leeren? %1, %2 werden endgültig gelöscht.</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Extract Into a Folder (extracted items leave the Trash)</source>
         <translation>In einen Ordner entpacken (entpackte Objekte verlassen den Papierkorb)</translation>
     </message>
@@ -502,17 +503,17 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Der Inhalt kann nicht aufgelistet werden: %1</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefLoginItems.cpp" line="+19"/>
+        <location filename="../src/pane/SettingsPageLoginItems.cpp" line="+20"/>
         <source>Brellow could not be added to the programs started at login: %1</source>
         <translation>Brellow konnte nicht zu den Programmen hinzugefügt werden, die bei der Anmeldung starten: %1</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Brellow could not be removed from the programs started at login: %1</source>
         <translation>Brellow konnte nicht aus den Programmen entfernt werden, die bei der Anmeldung starten: %1</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefSettings.cpp" line="+195"/>
+        <location filename="../src/pane/SettingsPage.cpp" line="+251"/>
         <source>%1 takes whole numbers from %2 to %3</source>
         <translation>%1 nimmt ganze Zahlen von %2 bis %3</translation>
     </message>
@@ -525,15 +526,16 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::Error</name>
     <message>
-        <location filename="../src/shared/ArchiveRestore.cpp" line="+52"/>
-        <location filename="../src/shared/MyExtensions.cpp" line="+213"/>
-        <location filename="../src/shared/NoReplaceFile.cpp" line="+61"/>
+        <location filename="../src/pane/LoginItems.cpp" line="+148"/>
+        <location filename="../src/shared/archive/ArchiveRestore.cpp" line="+52"/>
+        <location filename="../src/shared/base/MyExtensions.cpp" line="+216"/>
+        <location filename="../src/shared/files/NoReplaceFile.cpp" line="+61"/>
         <location line="+18"/>
         <source>cannot create %1</source>
         <translation>%1 kann nicht angelegt werden</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../src/shared/archive/ArchiveRestore.cpp" line="+29"/>
         <source>its trash info %1 could not be removed</source>
         <translation>seine Papierkorb-Information %1 konnte nicht entfernt werden</translation>
     </message>
@@ -549,7 +551,7 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
         <location line="+44"/>
-        <location filename="../src/shared/ArchiveUnpacking.cpp" line="+350"/>
+        <location filename="../src/shared/archive/ArchiveUnpacking.cpp" line="+350"/>
         <location line="+10"/>
         <source>cannot read the work folder %1</source>
         <translation>der Arbeitsordner %1 kann nicht gelesen werden</translation>
@@ -576,7 +578,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>seine Papierkorb-Information nennt einen Ort außerhalb seines Datenträgers (%1)</translation>
     </message>
     <message>
-        <location filename="../src/shared/NoReplaceFile.cpp" line="-9"/>
+        <location filename="../src/shared/files/NoReplaceFile.cpp" line="-9"/>
         <source>cannot write %1</source>
         <translation>%1 kann nicht geschrieben werden</translation>
     </message>
@@ -591,7 +593,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 kann nicht ersetzt werden</translation>
     </message>
     <message>
-        <location filename="../src/shared/Preferences.cpp" line="+131"/>
+        <location filename="../src/shared/settings/Preferences.cpp" line="+131"/>
         <source>%1 is not the user&apos;s</source>
         <translation>%1 gehört nicht dem Benutzer</translation>
     </message>
@@ -601,12 +603,13 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 ist für andere beschreibbar</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../src/pane/LoginItems.cpp" line="-19"/>
+        <location filename="../src/shared/settings/Preferences.cpp" line="+10"/>
         <source>%1 is not known (no home folder)</source>
         <translation>%1 ist nicht bekannt (kein persönlicher Ordner)</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location filename="../src/shared/settings/Preferences.cpp" line="+64"/>
         <source>%1 is not a JSON object</source>
         <translation>%1 ist kein JSON-Objekt</translation>
     </message>
@@ -621,23 +624,26 @@ ohne erneute Komprimierung speichern</translation>
         <translation>es ist keine normale Datei</translation>
     </message>
     <message>
-        <location filename="../src/shared/ProcessList.cpp" line="+65"/>
-        <location filename="../src/shared/SmallFile.cpp" line="+22"/>
+        <location filename="../src/pane/LoginItems.cpp" line="-66"/>
+        <location filename="../src/shared/files/SmallFile.cpp" line="+22"/>
+        <location filename="../src/shared/platform/ProcessList.cpp" line="+65"/>
         <source>cannot read %1</source>
         <translation>%1 kann nicht gelesen werden</translation>
     </message>
     <message>
-        <location filename="../src/shared/SmallFile.cpp" line="-5"/>
+        <location line="+60"/>
+        <location line="+34"/>
+        <location filename="../src/shared/files/SmallFile.cpp" line="-5"/>
         <source>%1 is missing</source>
         <translation>%1 fehlt</translation>
     </message>
     <message>
-        <location filename="../src/pane/LoginItems.cpp" line="+130"/>
+        <location line="-31"/>
         <source>%1 is not UTF-8</source>
         <translation>%1 ist kein UTF-8</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+38"/>
         <source>%1 changed meanwhile</source>
         <translation>%1 hat sich inzwischen geändert</translation>
     </message>
@@ -647,7 +653,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 kann nicht entfernt werden</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../src/shared/files/SmallFile.cpp" line="+1"/>
         <source>%1 is not a plain file</source>
         <translation>%1 ist keine gewöhnliche Datei</translation>
     </message>
@@ -657,7 +663,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 ist zu groß</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefArchives.cpp" line="-657"/>
+        <location filename="../src/shared/archive/ArchiveRestore.cpp" line="+108"/>
         <source>the removal tool could not be started</source>
         <translation>das Löschprogramm konnte nicht gestartet werden</translation>
     </message>
@@ -667,17 +673,17 @@ ohne erneute Komprimierung speichern</translation>
         <translation>das Löschprogramm endete mit %2</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-17"/>
         <source>Install p7zip-full to restore or extract archives</source>
         <translation>Installieren Sie p7zip-full, um Archive wiederherzustellen oder zu entpacken</translation>
     </message>
     <message>
-        <location line="+585"/>
+        <location filename="../src/pane/TrashPage.cpp" line="-61"/>
         <source>it is not packed; use Restore instead</source>
         <translation>es ist nicht gepackt; verwenden Sie stattdessen „Wiederherstellen“</translation>
     </message>
     <message>
-        <location filename="../src/shared/ArchiverListing.cpp" line="+102"/>
+        <location filename="../src/shared/archive/ArchiverListing.cpp" line="+102"/>
         <source>no pipe for the archiver %1</source>
         <translation>keine Pipe für das Packprogramm %1</translation>
     </message>
@@ -687,7 +693,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>das Packprogramm kann es nicht lesen (%2)</translation>
     </message>
     <message>
-        <location filename="../src/shared/ArchiveUnpacking.cpp" line="-302"/>
+        <location filename="../src/shared/archive/ArchiveUnpacking.cpp" line="-302"/>
         <source>it is encrypted; extract it with 7za yourself</source>
         <translation>es ist verschlüsselt; entpacken Sie es selbst mit 7za</translation>
     </message>
@@ -722,14 +728,15 @@ ohne erneute Komprimierung speichern</translation>
         <translation>der Verknüpfung %1 kann ihr Ziel nicht zurückgegeben werden</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../src/pane/LoginItems.cpp" line="-31"/>
+        <location filename="../src/shared/archive/ArchiveUnpacking.cpp" line="+3"/>
         <location line="+113"/>
-        <location filename="../src/shared/RegularFile.cpp" line="+20"/>
+        <location filename="../src/shared/files/RegularFile.cpp" line="+20"/>
         <source>cannot open %1</source>
         <translation>%1 kann nicht geöffnet werden</translation>
     </message>
     <message>
-        <location line="-80"/>
+        <location filename="../src/shared/archive/ArchiveUnpacking.cpp" line="-80"/>
         <source>cannot write %1 to disk</source>
         <translation>%1 kann nicht auf den Datenträger geschrieben werden</translation>
     </message>
@@ -749,7 +756,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>das Packprogramm endete mit %2</translation>
     </message>
     <message>
-        <location filename="../src/shared/ChildProcess.cpp" line="+51"/>
+        <location filename="../src/shared/process/ChildProcess.cpp" line="+51"/>
         <source>signal %1</source>
         <translation>Signal %1</translation>
     </message>
@@ -760,12 +767,12 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location filename="../src/shared/DetachedProcess.cpp" line="+87"/>
+        <location filename="../src/shared/process/DetachedProcess.cpp" line="+87"/>
         <source>%1 could not be started</source>
         <translation>%1 konnte nicht gestartet werden</translation>
     </message>
     <message>
-        <location filename="../src/shared/RegularFile.cpp" line="-3"/>
+        <location filename="../src/shared/files/RegularFile.cpp" line="-3"/>
         <source>it is a symbolic link</source>
         <translation>es ist eine symbolische Verknüpfung</translation>
     </message>
@@ -775,17 +782,17 @@ ohne erneute Komprimierung speichern</translation>
         <translation>es ist keine reguläre Datei</translation>
     </message>
     <message>
-        <location filename="../src/shared/Removal.cpp" line="+65"/>
+        <location filename="../src/shared/trash/Removal.cpp" line="+65"/>
         <source>it is or holds a mount point (%1)</source>
         <translation>es ist oder enthält einen Einhängepunkt (%1)</translation>
     </message>
     <message>
-        <location filename="../src/shared/TrashItems.cpp" line="+118"/>
+        <location filename="../src/shared/archive/ArchiveRestore.cpp" line="-37"/>
         <source>it has no trash info, so where it came from is unknown</source>
         <translation>es hat keine Papierkorb-Information, daher ist unbekannt, woher es stammt</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>it lies on another file system than %1</source>
         <translation>es liegt auf einem anderen Dateisystem als %1</translation>
     </message>
@@ -793,7 +800,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::PaneControls</name>
     <message>
-        <location filename="../src/pane/PaneControls.cpp" line="+28"/>
+        <location filename="../src/pane/PaneControls.cpp" line="+30"/>
         <source>St&amp;art</source>
         <translation>Sta&amp;rten</translation>
     </message>
@@ -817,7 +824,7 @@ ohne erneute Komprimierung speichern</translation>
     <name>brellow::PassSummary</name>
     <message numerus="yes">
         <location filename="../src/cli/HelperCommands.cpp" line="+85"/>
-        <location filename="../src/shared/PassSummary.cpp" line="+142"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+142"/>
         <source>%Ln item(s) packed</source>
         <translation>
             <numerusform>%Ln Objekt gepackt</numerusform>
@@ -826,7 +833,7 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
-        <location filename="../src/shared/PassSummary.cpp" line="+1"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+1"/>
         <source>%Ln old archive(s) removed</source>
         <translation>
             <numerusform>%Ln altes Archiv entfernt</numerusform>
@@ -834,7 +841,7 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/shared/PassSummary.cpp" line="-96"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="-96"/>
         <source>an unknown time</source>
         <translation>zu unbekannter Zeit</translation>
     </message>
@@ -905,7 +912,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::ProgressReport</name>
     <message>
-        <location filename="../src/shared/ProgressReport.cpp" line="+58"/>
+        <location filename="../src/shared/reports/ProgressReport.cpp" line="+58"/>
         <source>Packing %1 (%2 of %3)</source>
         <translation>%1 wird gepackt (%2 von %3)</translation>
     </message>
@@ -931,7 +938,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::SpaceSaved</name>
     <message numerus="yes">
-        <location filename="../src/shared/SpaceSaved.cpp" line="+29"/>
+        <location filename="../src/shared/trash/SpaceSaved.cpp" line="+29"/>
         <source>Saved %1 in %Ln archive(s)</source>
         <translation>
             <numerusform>%1 in %Ln Archiv eingespart</numerusform>
@@ -1018,7 +1025,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::UserLanguage</name>
     <message numerus="yes">
-        <location filename="../src/shared/qt/UserLanguage.cpp" line="+78"/>
+        <location filename="../src/shared/qt/UserLanguage.cpp" line="+109"/>
         <source>%n byte(s)</source>
         <translation>
             <numerusform>%n Byte</numerusform>
@@ -1029,7 +1036,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::cli</name>
     <message>
-        <location filename="../src/cli/CommandLine.cpp" line="+22"/>
+        <location filename="../src/cli/CommandLine.cpp" line="+25"/>
         <source>Usage: brellow status
 Asks the helper for its state and prints &quot;ready&quot;, &quot;compacting&quot; or &quot;not running&quot;;
 then the last pass, each Trash folder&apos;s disk space and size limit, and the space
@@ -1084,35 +1091,7 @@ Rückgabewert 3, wenn kein Hilfsprogramm läuft.
 </translation>
     </message>
     <message>
-        <location line="+5"/>
-        <source>Usage: brellow list [--json] [--archives] [NAME...]
-Lists the archives in your Trash folders by deletion date, one a line: the item&apos;s name,
-size (packed, and the item&apos;s own size where known), deletion date, the item&apos;s original
-path and when the helper removes it as an old archive (&quot;never&quot; while your settings keep
-old archives), separated by tabs (&quot;-&quot; when the archive has no trash info). With NAMEs,
-only the archives they name (an item&apos;s name, an archive&apos;s name or path).
-Unusual bytes in names are shown escaped (\xNN, \t, \n, \\).
-  --archives  show the archives&apos; own names instead of the items&apos;
-  --json      print a JSON array of objects with name, itemName, path, size, originalSize,
-              deletionDate, originalPath, itemPath and expires (sizes in bytes; expires is
-              null when the archive is never removed as old)
-</source>
-        <translation>Aufruf: brellow list [--json] [--archives] [NAME …]
-Listet die Archive in Ihren Papierkorb-Ordnern nach Löschdatum auf, eines pro Zeile: den
-Namen des Objekts, die Größe (gepackt, und die eigene Größe des Objekts, wo bekannt), das
-Löschdatum, den ursprünglichen Pfad des Objekts und wann das Hilfsprogramm es als altes
-Archiv entfernt („never“, solange Ihre Einstellungen alte Archive behalten), durch
-Tabulatoren getrennt („-“, wenn das Archiv keine Papierkorb-Information hat). Mit NAMEN nur
-die Archive, die sie bezeichnen (den Namen eines Objekts, den Namen oder Pfad eines Archivs).
-Ungewöhnliche Bytes in Namen werden maskiert angezeigt (\xNN, \t, \n, \\).
-  --archives  die eigenen Namen der Archive statt der Namen der Objekte anzeigen
-  --json      ein JSON-Array von Objekten mit name, itemName, path, size, originalSize,
-              deletionDate, originalPath, itemPath und expires ausgeben (Größen in Bytes;
-              expires ist null, wenn das Archiv nie als altes entfernt wird)
-</translation>
-    </message>
-    <message>
-        <location line="+13"/>
+        <location line="+22"/>
         <source>Usage: brellow extract NAME... [-o DIR [--parents]] [--all | --newest]
 Extracts archives of your Trash folders into DIR (default: the current folder) and removes
 each archive whose entries all arrived, plainly or securely as your settings say. Nothing in
@@ -1144,7 +1123,8 @@ gefunden, entpackt oder entfernt werden konnte.
         <location line="+13"/>
         <source>Usage: brellow restore [--all | --newest] NAME...
        brellow restore --original [--all] PATH...
-Puts the item each archive holds back where it was trashed from, and removes the archive.
+Puts each item back where it was trashed from: a packed item out of its archive, which
+is then removed, any other item moved back.
 Nothing there is replaced: a taken name gets a free one (&quot;NAME (restored).EXT&quot;). Prints
 where each item went, or why not, one line each with full paths, and goes on past a failure.
 NAME is an item&apos;s name, or an archive&apos;s name or path, as `brellow list` shows them; a NAME
@@ -1157,8 +1137,8 @@ Exit status 1 when any could not be found or restored, 2 for bad usage.
 </source>
         <translation>Aufruf: brellow restore [--all | --newest] NAME …
        brellow restore --original [--all] PFAD …
-Legt das Objekt, das jedes Archiv enthält, dorthin zurück, wo es gelöscht wurde, und
-entfernt das Archiv. Dort wird nichts ersetzt: Ein vergebener Name erhält einen freien
+Legt jedes Objekt dorthin zurück, wo es gelöscht wurde: ein gepacktes aus seinem Archiv,
+das danach entfernt wird, jedes andere verschoben. Dort wird nichts ersetzt: Ein vergebener Name erhält einen freien
 („NAME (restored).EXT“). Gibt aus, wohin jedes Objekt gelangt ist oder warum nicht, je eine
 Zeile mit vollständigen Pfaden, und macht nach einem Fehlschlag weiter.
 NAME ist der Name eines Objekts oder der Name oder Pfad eines Archivs, wie `brellow list`
@@ -1173,7 +1153,7 @@ falschem Aufruf.
 </translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+40"/>
         <source>Usage: brellow start
 Starts the helper from this installation, detached, unless one of yours runs already, as
 the login item does.
@@ -1186,7 +1166,98 @@ Rückgabewert 1, wenn es nicht gestartet werden konnte.
 </translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-70"/>
+        <source>Usage: brellow list [--packed] [--archives] [--json] [NAME...]
+Lists the items of your Trash folders, packed or not, by deletion date, oldest first.
+On a terminal it shows a table with a header: each item&apos;s name, size, packed size,
+deletion date, when the helper removes it as old (while your settings remove old
+archives) and where it was trashed from. Elsewhere it prints one line per item, in
+English, fields separated by tabs: the item&apos;s name, size (&quot;PACKED of ORIGINAL&quot; for a
+packed item, its own size for the others), deletion date, the item&apos;s original path and
+when the helper removes it as old (&quot;never&quot; while your settings keep old archives; &quot;-&quot;
+for what is unknown). With NAMEs, only the items they name (an item&apos;s name, an archive&apos;s
+name or path). Unusual bytes in names are shown escaped (\xNN, \t, \n, \\).
+  --packed    only the items packed into archives
+  --archives  show the names the items have in the Trash (an archive&apos;s own name)
+  --json      print a JSON array of objects with name, itemName, path, size, originalSize,
+              packed, deletionDate, originalPath, itemPath and expires (sizes in bytes;
+              expires is null when the item is never removed as old)
+</source>
+        <translation>Aufruf: brellow list [--packed] [--archives] [--json] [NAME …]
+Listet die Objekte Ihrer Papierkorb-Ordner auf, gepackt oder nicht, nach Löschdatum, die
+ältesten zuerst. Auf einem Terminal als Tabelle mit Kopfzeile: Name, Größe, gepackte Größe,
+Löschdatum jedes Objekts, wann das Hilfsprogramm es als altes entfernt (solange Ihre
+Einstellungen alte Archive entfernen) und woher es gelöscht wurde. Sonst eine Zeile pro
+Objekt, auf Englisch, die Felder durch Tabulatoren getrennt: der Name des Objekts, die Größe
+(„GEPACKT of ORIGINAL“ für ein gepacktes Objekt, die eigene Größe für die anderen), das
+Löschdatum, der ursprüngliche Pfad des Objekts und wann das Hilfsprogramm es als altes
+entfernt („never“, solange Ihre Einstellungen alte Archive behalten; „-“ für Unbekanntes).
+Mit NAMEN nur die Objekte, die sie bezeichnen (den Namen eines Objekts, den Namen oder Pfad
+eines Archivs). Ungewöhnliche Bytes in Namen werden maskiert angezeigt (\xNN, \t, \n, \\).
+  --packed    nur die in Archive gepackten Objekte
+  --archives  die Namen anzeigen, die die Objekte im Papierkorb haben (den eigenen eines Archivs)
+  --json      ein JSON-Array von Objekten mit name, itemName, path, size, originalSize,
+              packed, deletionDate, originalPath, itemPath und expires ausgeben (Größen in
+              Bytes; expires ist null, wenn das Objekt nie als altes entfernt wird)
+</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Usage: brellow empty [--older-than DAYS] [--yes]
+Deletes every item of your Trash folders for good, packed or not, plainly or securely as
+your settings say, with its trash info. On a terminal it asks first, naming the count and
+the size; elsewhere it deletes nothing unless --yes is given. Prints each item removed,
+and why for each one kept (nothing is removed through a mount point).
+  --older-than DAYS  only the items deleted more than DAYS days ago
+  --yes              do not ask
+Exit status 1 when an item could not be removed, 2 for bad usage or when it would have
+to ask without a terminal.
+</source>
+        <translation>Aufruf: brellow empty [--older-than TAGE] [--yes]
+Löscht jedes Objekt Ihrer Papierkorb-Ordner endgültig, gepackt oder nicht, einfach oder
+sicher, wie Ihre Einstellungen es sagen, mit seiner Papierkorb-Information. Auf einem
+Terminal fragt es zuerst und nennt Anzahl und Größe; sonst löscht es nichts ohne --yes. Gibt
+jedes entfernte Objekt aus und für jedes behaltene den Grund (durch einen Einhängepunkt
+wird nichts entfernt).
+  --older-than TAGE  nur die Objekte, die vor mehr als TAGE Tagen gelöscht wurden
+  --yes              nicht fragen
+Rückgabewert 1, wenn ein Objekt nicht entfernt werden konnte, 2 bei falschem Aufruf oder
+wenn ohne Terminal gefragt werden müsste.
+</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Usage: brellow rm [--all | --newest] [--yes] NAME...
+Deletes the items NAMEs name from your Trash folders for good, packed or not, plainly or
+securely as your settings say, with their trash info. On a terminal it asks first, naming
+the count and the size; elsewhere it deletes nothing unless --yes is given. Prints each
+item removed, and why for each one kept (nothing is removed through a mount point).
+NAME is an item&apos;s name, or an archive&apos;s name or path, as `brellow list` shows them; a NAME
+of several items lists them and deletes none of them unless --all or --newest is given.
+  --all     delete every item a NAME names
+  --newest  of several items a NAME names, delete the newest
+  --yes     do not ask
+Exit status 1 when a NAME names nothing or an item could not be removed, 2 for bad usage
+or when it would have to ask without a terminal.
+</source>
+        <translation>Aufruf: brellow rm [--all | --newest] [--yes] NAME …
+Löscht die Objekte, die die NAMEN bezeichnen, endgültig aus Ihren Papierkorb-Ordnern,
+gepackt oder nicht, einfach oder sicher, wie Ihre Einstellungen es sagen, mit ihrer
+Papierkorb-Information. Auf einem Terminal fragt es zuerst und nennt Anzahl und Größe; sonst
+löscht es nichts ohne --yes. Gibt jedes entfernte Objekt aus und für jedes behaltene den
+Grund (durch einen Einhängepunkt wird nichts entfernt).
+NAME ist der Name eines Objekts oder der Name oder Pfad eines Archivs, wie `brellow list`
+sie anzeigt; ein NAME mehrerer Objekte listet diese auf und löscht keines davon, außer mit
+--all oder --newest.
+  --all     jedes Objekt löschen, das ein NAME bezeichnet
+  --newest  von mehreren Objekten, die ein NAME bezeichnet, das neueste löschen
+  --yes     nicht fragen
+Rückgabewert 1, wenn ein NAME nichts bezeichnet oder ein Objekt nicht entfernt werden
+konnte, 2 bei falschem Aufruf oder wenn ohne Terminal gefragt werden müsste.
+</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Usage: brellow COMMAND [OPTIONS]
        brellow --version
 Talks to the Brellow helper, which packs the items of your Trash into archives.
@@ -1197,10 +1268,14 @@ Commands:
   compact [--wait]             compact the Trash now
   cancel                       stop the running pass
   quit                         end the helper
-  list [--json] [NAME...]      list the items packed in your Trash folders
+  list [--packed] [--archives] [--json] [NAME...]
+                               list the items of your Trash folders
   extract NAME... [-o DIR]     extract archives and remove them from the Trash
   restore NAME...              put archived items back where they were trashed from
   restore --original PATH...   the same, naming items by their original path
+  rm NAME... [--yes]           delete items from the Trash for good
+  empty [--older-than DAYS] [--yes]
+                               delete every item (or the old ones) for good
   help [COMMAND]               describe the program or a command
 
 NAME is an item&apos;s own name (notes.txt), or its archive&apos;s name or path (notes.txt.zip).
@@ -1219,10 +1294,14 @@ Befehle:
   compact [--wait]             den Papierkorb jetzt komprimieren
   cancel                       den laufenden Durchlauf abbrechen
   quit                         das Hilfsprogramm beenden
-  list [--json] [NAME …]       die in Ihren Papierkorb-Ordnern gepackten Objekte auflisten
+  list [--packed] [--archives] [--json] [NAME …]
+                               die Objekte Ihrer Papierkorb-Ordner auflisten
   extract NAME … [-o ORDNER]   Archive entpacken und aus dem Papierkorb entfernen
   restore NAME …               archivierte Objekte dorthin zurücklegen, wo sie gelöscht wurden
   restore --original PFAD …    dasselbe, die Objekte über ihren ursprünglichen Pfad bezeichnet
+  rm NAME … [--yes]            Objekte endgültig aus dem Papierkorb löschen
+  empty [--older-than TAGE] [--yes]
+                               jedes Objekt (oder die alten) endgültig löschen
   help [BEFEHL]                das Programm oder einen Befehl beschreiben
 
 NAME ist der eigene Name eines Objekts (notizen.txt) oder der Name oder Pfad seines Archivs
@@ -1232,18 +1311,19 @@ Hilfsprogramm läuft.
 </translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+30"/>
         <source>extract: -o needs a folder</source>
         <translation>extract: -o braucht einen Ordner</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+57"/>
         <location line="+30"/>
+        <location line="+34"/>
         <source>%1: unknown option %2</source>
         <translation>%1: unbekannte Option %2</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-63"/>
         <source>%1: unexpected argument %2</source>
         <translation>%1: unerwartetes Argument %2</translation>
     </message>
@@ -1273,7 +1353,12 @@ Hilfsprogramm läuft.
         <translation>%1: nennen Sie mindestens ein Objekt oder Archiv</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+28"/>
+        <source>empty: --older-than needs a whole number of days</source>
+        <translation>empty: --older-than braucht eine ganze Zahl von Tagen</translation>
+    </message>
+    <message>
+        <location line="+68"/>
         <source>help: name at most one command</source>
         <translation>help: nennen Sie höchstens einen Befehl</translation>
     </message>
@@ -1288,7 +1373,12 @@ Hilfsprogramm läuft.
         <translation>kein Befehl angegeben (siehe brellow --help)</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
+        <source>unknown command %1; did you mean %2? (see brellow --help)</source>
+        <translation>unbekannter Befehl %1; meinten Sie %2? (siehe brellow --help)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>unknown command %1 (see brellow --help)</source>
         <translation>unbekannter Befehl %1 (siehe brellow --help)</translation>
     </message>
@@ -1390,40 +1480,33 @@ Hilfsprogramm läuft.
         <translation>das Hilfsprogramm wurde gestartet</translation>
     </message>
     <message>
-        <location filename="../src/cli/TrashCommands.cpp" line="+31"/>
+        <location filename="../src/cli/TrashCommands.cpp" line="+112"/>
         <source>an unknown folder</source>
         <translation>einem unbekannten Ordner</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-20"/>
+        <location line="+275"/>
         <source>nothing in your Trash folders is named %1</source>
         <translation>nichts in Ihren Papierkorb-Ordnern heißt %1</translation>
     </message>
-    <message numerus="yes">
-        <location line="+12"/>
-        <source>%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</source>
-        <translation>
-            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
-            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wird genommen (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
-        </translation>
-    </message>
     <message>
-        <location line="+8"/>
+        <location line="-258"/>
         <source>deleted %1</source>
         <translation>gelöscht %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>deleted at an unknown time</source>
         <translation>gelöscht zu unbekannter Zeit</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
         <source>from %1</source>
         <translation>aus %1</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+40"/>
         <source>the archiver %1 is missing; install p7zip-full</source>
         <translation>das Archivprogramm %1 fehlt; installieren Sie p7zip-full</translation>
     </message>
@@ -1437,13 +1520,32 @@ Hilfsprogramm läuft.
         <source>there is no folder %1 (give --parents to make it)</source>
         <translation>es gibt keinen Ordner %1 (geben Sie --parents an, um ihn anzulegen)</translation>
     </message>
-    <message>
-        <location line="+9"/>
-        <source>cannot create %1: %2</source>
-        <translation>%1 kann nicht angelegt werden: %2</translation>
+    <message numerus="yes">
+        <location line="-111"/>
+        <source>%1 names %Ln item(s) in your Trash; none was restored (give --newest, --all or an archive&apos;s path):</source>
+        <translation>
+            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wurde wiederhergestellt (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wurde wiederhergestellt (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%1 names %Ln item(s) in your Trash; none was extracted (give --newest, --all or an archive&apos;s path):</source>
+        <translation>
+            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wurde entpackt (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wurde entpackt (geben Sie --newest, --all oder den Pfad eines Archivs an):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%1 names %Ln item(s) in your Trash; none was removed (give --newest, --all or its path in the Trash):</source>
+        <translation>
+            <numerusform>%1 bezeichnet %Ln Objekt in Ihrem Papierkorb; keines wurde entfernt (geben Sie --newest, --all oder seinen Pfad im Papierkorb an):</numerusform>
+            <numerusform>%1 bezeichnet %Ln Objekte in Ihrem Papierkorb; keines wurde entfernt (geben Sie --newest, --all oder seinen Pfad im Papierkorb an):</numerusform>
+        </translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+129"/>
         <source>restored %1 -&gt; %2 (%3 was taken)</source>
         <translation>%1 wiederhergestellt -&gt; %2 (%3 war belegt)</translation>
     </message>
@@ -1463,7 +1565,12 @@ Hilfsprogramm läuft.
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
+        <source>could not restore %1: %2; it stays in the Trash</source>
+        <translation>%1 konnte nicht wiederhergestellt werden: %2; es bleibt im Papierkorb</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>could not restore %1: %2; the archive is kept</source>
         <translation>%1 konnte nicht wiederhergestellt werden: %2; das Archiv bleibt erhalten</translation>
     </message>
@@ -1473,9 +1580,61 @@ Hilfsprogramm läuft.
         <translation>%1 konnte nicht entpackt werden: %2; das Archiv bleibt erhalten</translation>
     </message>
     <message>
-        <location line="+22"/>
-        <source>no archive in your Trash folders was trashed from %1</source>
-        <translation>kein Archiv in Ihren Papierkorb-Ordnern wurde aus %1 gelöscht</translation>
+        <location line="+17"/>
+        <source>nothing in your Trash folders was trashed from %1</source>
+        <translation>nichts in Ihren Papierkorb-Ordnern wurde aus %1 gelöscht</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+36"/>
+        <source>Delete %Ln item(s), %1, for good? [y/N] </source>
+        <translation>
+            <numerusform>%Ln Objekt, %1, endgültig löschen? [j/N] </numerusform>
+            <numerusform>%Ln Objekte, %1, endgültig löschen? [j/N] </numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>removed %1</source>
+        <translation>entfernt: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>could not remove %1: %2</source>
+        <translation>%1 konnte nicht entfernt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: there is no terminal to ask on; give --yes to delete for good</source>
+        <translation>%1: kein Terminal, auf dem gefragt werden kann; geben Sie --yes an, um endgültig zu löschen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>nothing was deleted</source>
+        <translation>nichts wurde gelöscht</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>No item of your Trash is packed</source>
+        <translation>Kein Objekt Ihres Papierkorbs ist gepackt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+93"/>
+        <source>Your Trash is empty</source>
+        <translation>Ihr Papierkorb ist leer</translation>
+    </message>
+    <message numerus="yes">
+        <location line="-2"/>
+        <source>Nothing in your Trash was deleted more than %n day(s) ago</source>
+        <translation>
+            <numerusform>Nichts in Ihrem Papierkorb wurde vor mehr als %n Tag gelöscht</numerusform>
+            <numerusform>Nichts in Ihrem Papierkorb wurde vor mehr als %n Tagen gelöscht</numerusform>
+        </translation>
     </message>
     <message>
         <location filename="../src/cli/TrashReport.cpp" line="+21"/>
@@ -1510,11 +1669,46 @@ Hilfsprogramm läuft.
             <numerusform>Insgesamt eingespart: %1 in %Ln Archiven</numerusform>
         </translation>
     </message>
+    <message>
+        <location filename="../src/cli/TrashListing.cpp" line="+171"/>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Packed</source>
+        <translation>Gepackt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Deleted</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Expires</source>
+        <translation>Läuft ab</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Original Location</source>
+        <translation>Ursprünglicher Ort</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>never</source>
+        <translation>nie</translation>
+    </message>
 </context>
 <context>
     <name>brellow::main</name>
     <message>
-        <location filename="../src/pane/main.cpp" line="+79"/>
+        <location filename="../src/pane/main.cpp" line="+81"/>
         <source>Brellow&apos;s settings: how often your Trash is compacted, how old archives are removed, and the helper that does the work.</source>
         <translation>Die Einstellungen von Brellow: wie oft Ihr Papierkorb komprimiert wird, wie alte Archive entfernt werden, und das Hilfsprogramm, das die Arbeit erledigt.</translation>
     </message>

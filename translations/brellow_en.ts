@@ -4,7 +4,7 @@
 <context>
     <name>brellow::BrellowPref</name>
     <message numerus="yes">
-        <location filename="../src/pane/BrellowPrefArchives.cpp" line="+569"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+562"/>
         <source>… and %Ln more (see the log)</source>
         <translation>
             <numerusform>… and %Ln more (see the log)</numerusform>
@@ -13,7 +13,7 @@
     </message>
     <message numerus="yes">
         <location line="+58"/>
-        <location line="+28"/>
+        <location line="+34"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln item</numerusform>
@@ -21,7 +21,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+123"/>
+        <location line="+124"/>
         <source>%Ln entries</source>
         <translation>
             <numerusform>%Ln entry</numerusform>
@@ -33,7 +33,7 @@
     <name>brellow::PassSummary</name>
     <message numerus="yes">
         <location filename="../src/cli/HelperCommands.cpp" line="+85"/>
-        <location filename="../src/shared/PassSummary.cpp" line="+142"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+142"/>
         <source>%Ln item(s) packed</source>
         <translation>
             <numerusform>%Ln item packed</numerusform>
@@ -42,7 +42,7 @@
     </message>
     <message numerus="yes">
         <location line="+1"/>
-        <location filename="../src/shared/PassSummary.cpp" line="+1"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+1"/>
         <source>%Ln old archive(s) removed</source>
         <translation>
             <numerusform>%Ln old archive removed</numerusform>
@@ -50,7 +50,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/shared/PassSummary.cpp" line="+2"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+2"/>
         <source>%Ln archive(s) removed for the size limit</source>
         <translation>
             <numerusform>%Ln archive removed for the size limit</numerusform>
@@ -101,7 +101,7 @@
 <context>
     <name>brellow::SpaceSaved</name>
     <message numerus="yes">
-        <location filename="../src/shared/SpaceSaved.cpp" line="+29"/>
+        <location filename="../src/shared/trash/SpaceSaved.cpp" line="+29"/>
         <source>Saved %1 in %Ln archive(s)</source>
         <translation>
             <numerusform>Saved %1 in %Ln archive</numerusform>
@@ -123,7 +123,7 @@
 <context>
     <name>brellow::UserLanguage</name>
     <message numerus="yes">
-        <location filename="../src/shared/qt/UserLanguage.cpp" line="+78"/>
+        <location filename="../src/shared/qt/UserLanguage.cpp" line="+109"/>
         <source>%n byte(s)</source>
         <translation>
             <numerusform>%n byte</numerusform>
@@ -150,19 +150,51 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/cli/TrashCommands.cpp" line="+64"/>
-        <source>%1 names %Ln item(s) in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</source>
-        <translation>
-            <numerusform>%1 names %Ln item in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</numerusform>
-            <numerusform>%1 names %Ln items in your Trash; none is taken (give --newest, --all or an archive&apos;s path):</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <location filename="../src/cli/TrashReport.cpp" line="+51"/>
         <source>Space saved in all: %1 in %Ln archive(s)</source>
         <translation>
             <numerusform>Space saved in all: %1 in %Ln archive</numerusform>
             <numerusform>Space saved in all: %1 in %Ln archives</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/cli/TrashCommands.cpp" line="+68"/>
+        <source>%1 names %Ln item(s) in your Trash; none was restored (give --newest, --all or an archive&apos;s path):</source>
+        <translation>
+            <numerusform>%1 names %Ln item in your Trash; none was restored (give --newest, --all or an archive&apos;s path):</numerusform>
+            <numerusform>%1 names %Ln items in your Trash; none was restored (give --newest, --all or an archive&apos;s path):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%1 names %Ln item(s) in your Trash; none was extracted (give --newest, --all or an archive&apos;s path):</source>
+        <translation>
+            <numerusform>%1 names %Ln item in your Trash; none was extracted (give --newest, --all or an archive&apos;s path):</numerusform>
+            <numerusform>%1 names %Ln items in your Trash; none was extracted (give --newest, --all or an archive&apos;s path):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%1 names %Ln item(s) in your Trash; none was removed (give --newest, --all or its path in the Trash):</source>
+        <translation>
+            <numerusform>%1 names %Ln item in your Trash; none was removed (give --newest, --all or its path in the Trash):</numerusform>
+            <numerusform>%1 names %Ln items in your Trash; none was removed (give --newest, --all or its path in the Trash):</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+206"/>
+        <source>Delete %Ln item(s), %1, for good? [y/N] </source>
+        <translation>
+            <numerusform>Delete %Ln item, %1, for good? [y/N] </numerusform>
+            <numerusform>Delete %Ln items, %1, for good? [y/N] </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+189"/>
+        <source>Nothing in your Trash was deleted more than %n day(s) ago</source>
+        <translation>
+            <numerusform>Nothing in your Trash was deleted more than %n day ago</numerusform>
+            <numerusform>Nothing in your Trash was deleted more than %n days ago</numerusform>
         </translation>
     </message>
 </context>

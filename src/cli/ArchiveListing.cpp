@@ -2,13 +2,10 @@
 
 #include "DisplayText.h"
 #include "MyExtensions.h"
-#include "Settings.h"
 #include "TrashInfo.h"
 #include "TrashItemName.h"
 #include "TrashLimit.h"
 #include "TreeSize.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <ctime>
@@ -28,40 +25,6 @@ std::string itemLocation(const std::string& archivePath, const std::string& orig
     if (marked && originalPath.size() > suffix.size() && originalPath.ends_with(suffix))
         return originalPath.substr(0, originalPath.size() - suffix.size());
     return originalPath;
-}
-
-std::string sizeColumn(const ArchiveEntry& entry)
-{
-    std::string text = brellow::sizeText(entry.size);
-    if (entry.originalSize)
-        text += " of " + brellow::sizeText(*entry.originalSize);
-    return text;
-}
-
-// "-" for what is unknown, "?" for what an unreadable trash info holds.
-std::string orDash(const std::optional<std::string>& text, bool unreadable = false)
-{
-    return text ? displayText(*text) : unreadable ? "?" : "-";
-}
-
-nlohmann::ordered_json orNull(const std::optional<std::string>& text)
-{
-    return text ? nlohmann::ordered_json(displayText(*text)) : nlohmann::ordered_json(nullptr);
-}
-
-// The moment the helper removes the archive, as its trash info writes dates;
-// nothing when it never does.
-std::optional<std::string> expiryText(const ArchiveEntry& entry, const Settings& settings)
-{
-    const auto expires = entry.agesFrom ? settings.expiresAt(*entry.agesFrom) : std::nullopt;
-    return expires ? std::optional(localTimestamp(secondsOf(*expires))) : std::nullopt;
-}
-
-std::string expiryColumn(const ArchiveEntry& entry, const Settings& settings)
-{
-    if (!entry.agesFrom)
-        return "-";
-    return expiryText(entry, settings).value_or("never");
 }
 
 std::string absolutePath(const std::string& given)
@@ -120,37 +83,6 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     return entries;
 }
 
-std::string formatText(const std::vector<ArchiveEntry>& entries, const Settings& settings, bool archiveNames)
-{
-    std::string text;
-    for (const auto& entry : entries) {
-        text += displayText(archiveNames ? lastPathComponent(entry.path) : entry.itemName) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate, entry.infoUnreadable) +
-                '\t' + orDash(entry.itemPath, entry.infoUnreadable) + '\t' + expiryColumn(entry, settings) + '\n';
-    }
-    return text;
-}
-
-std::string formatJson(const std::vector<ArchiveEntry>& entries, const Settings& settings)
-{
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const auto& entry : entries) {
-        list.push_back({
-            {"name", displayText(lastPathComponent(entry.path))},
-            {"itemName", displayText(entry.itemName)},
-            {"path", displayText(entry.path)},
-            {"size", entry.size},
-            {"originalSize", entry.originalSize ? nlohmann::ordered_json(*entry.originalSize)
-                                                : nlohmann::ordered_json(nullptr)},
-            {"deletionDate", orNull(entry.deletionDate)},
-            {"originalPath", orNull(entry.originalPath)},
-            {"itemPath", orNull(entry.itemPath)},
-            {"expires", orNull(expiryText(entry, settings))},
-            {"infoUnreadable", entry.infoUnreadable},
-        });
-    }
-    return list.dump(2) + "\n";
-}
-
 std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string& given,
                                                                 const std::vector<std::string>& archivePaths)
 {
@@ -166,13 +98,18 @@ std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string&
     return matches.front();
 }
 
-std::vector<ArchiveEntry> matchEntries(const std::string& given, const std::vector<ArchiveEntry>& entries)
+bool namesItem(const std::string& given, const std::string& itemName, const std::string& path)
 {
     const bool isPath = given.find('/') != std::string::npos;
+    const bool item = !isPath && (itemName == given || displayText(itemName) == given);
+    return item || namesArchive(given, path);
+}
+
+std::vector<ArchiveEntry> matchEntries(const std::string& given, const std::vector<ArchiveEntry>& entries)
+{
     std::vector<ArchiveEntry> matches;
     for (const auto& entry : entries) {
-        const bool item = !isPath && (entry.itemName == given || displayText(entry.itemName) == given);
-        if (item || namesArchive(given, entry.path))
+        if (namesItem(given, entry.itemName, entry.path))
             matches.push_back(entry);
     }
     return matches;

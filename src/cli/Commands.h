@@ -29,5 +29,7 @@ int runHelperCommand(const Invocation& invocation, HelperClient& client, const C
 int runList(const Invocation& invocation, const Context& context);
 int runExtract(const Invocation& invocation, const Context& context);
 int runRestore(const Invocation& invocation, const Context& context);
+int runRemove(const Invocation& invocation, const Context& context);
+int runEmpty(const Invocation& invocation, const Context& context);
 
 } // namespace brellow::cli

@@ -323,6 +323,8 @@ int runHelperCommand(const Invocation& invocation, HelperClient& client, const C
     case Command::Extract:
     case Command::Restore:
     case Command::Start:
+    case Command::Empty:
+    case Command::Remove:
         break;
     }
     return kExitUsage;

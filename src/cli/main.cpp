@@ -115,6 +115,10 @@ int main(int argc, char** argv)
         return runExtract(invocation, context);
     case Command::Restore:
         return runRestore(invocation, context);
+    case Command::Remove:
+        return runRemove(invocation, context);
+    case Command::Empty:
+        return runEmpty(invocation, context);
     case Command::Start:
         return start(context);
     default:

@@ -103,32 +103,6 @@ QSettings windowSettings()
                      QStringLiteral("brellow-settings"));
 }
 
-// One plain or secure removal, with a reason when the item is still there.
-ArchiveOutcome removeItem(const Removal& removal, bool secure, bool asSettings, const std::string& item)
-{
-    const std::optional<ExitStatus> status = asSettings ? removal.removePath(item)
-                                             : secure   ? removal.secureRemovePath(item)
-                                                        : removal.insecureRemovePath(item);
-    if (trashinfo::nothingAt(item))
-        return {true, {}, {}};
-    if (auto why = status ? std::nullopt : Removal::keptBecause(item))
-        return {false, {}, std::move(why)};
-    if (!status)
-        return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool could not be started"))};
-    return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool ended with %2"), {}, 0, {status->argument()})};
-}
-
-// A packed item goes back through its archive, any other item is moved back.
-ArchiveOutcome restoreItem(const Removal& removal, const std::optional<std::string>& sevenZip,
-                           const std::string& item)
-{
-    if (!isArchiveName(lastPathComponent(item)))
-        return restoreTrashItem(item);
-    if (!sevenZip)
-        return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "Install p7zip-full to restore or extract archives"))};
-    return restoreArchive(removal, *sevenZip, item);
-}
-
 // What an operation's failure on one item reads: the verb does not inflect
 // alike in every language, so each operation has its own sentence.
 QString failureText(const char* verb)
@@ -661,7 +635,10 @@ void TrashPage::deleteButton(QObject* sender)
                                              : QT_TRANSLATE_NOOP("brellow::BrellowPref", "Delete"),
                                       std::move(archives),
                                       [removal = mContext.sharedRemoval(), secure, asSettings](const std::string& item) {
-                                          return removeItem(*removal, secure, asSettings, item);
+                                          const RemovalKind kind = asSettings ? RemovalKind::AsSettings
+                                                                   : secure   ? RemovalKind::Secure
+                                                                              : RemovalKind::Plain;
+                                          return removeTrashItem(*removal, kind, item);
                                       });
             });
     question->open();
@@ -689,7 +666,7 @@ void TrashPage::emptyTrash()
         }
         startArchiveOperation(
             QT_TRANSLATE_NOOP("brellow::BrellowPref", "Empty Trash"), std::move(items),
-            [removal = mContext.sharedRemoval()](const std::string& item) { return removeItem(*removal, false, true, item); },
+            [removal = mContext.sharedRemoval()](const std::string& item) { return removeTrashItem(*removal, RemovalKind::AsSettings, item); },
             // Trash info whose item another program removed goes too.
             [] {
                 for (const std::string& folder : findTrashFolders())

@@ -74,7 +74,7 @@ QString TrashTableModel::sizeText(std::uint64_t bytes)
 
 QString TrashTableModel::dateText(std::time_t when)
 {
-    return QLocale().toString(QDateTime::fromSecsSinceEpoch(when), QLocale::ShortFormat);
+    return localizedDateTime(QDateTime::fromSecsSinceEpoch(when));
 }
 
 QString TrashTableModel::shownName(const TrashItem& item)

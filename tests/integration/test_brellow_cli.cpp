@@ -1,11 +1,14 @@
 // The real `brellow` program: against the real brellowd on a private bus,
 // without a helper, without a bus, and over a temporary home's Trash.
 
+#include "ClockTime.h"
 #include "FolderListing.h"
 #include "HelperFixture.h"
 #include "KeepWriting.h"
+#include "PrivateMount.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <nlohmann/json.hpp>
 
@@ -115,13 +118,14 @@ TEST_F(BrellowCli, SpeaksTheUsersLanguage)
     writeFile(mHome.trashInfo() / "photos.zip.trashinfo",
               "[Trash Info]\nPath=/home/me/photos.zip\nDeletionDate=2026-12-01T10:00:00\n"
               "X-Brellow-OriginalSize=1202000\n");
-    const auto runIn = [this](const std::map<QString, QString>& language, const std::vector<std::string>& arguments) {
+    const auto runIn = [this](const std::map<QString, QString>& language, const std::vector<std::string>& arguments,
+                              const std::string& program = BRELLOW_CLI) {
         QProcessEnvironment environment = mHome.environment(mBus.address());
         for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
             environment.remove(QString::fromLatin1(key));
         for (const auto& [key, value] : language)
             environment.insert(key, value);
-        ChildProgram cli(BRELLOW_CLI, arguments, environment);
+        ChildProgram cli(program, arguments, environment);
         EXPECT_TRUE(cli.start()) << cli.error();
         EXPECT_TRUE(cli.waitForExit());
         return Result {cli.exitCode(), cli.standardOutput(), cli.standardError()};
@@ -149,6 +153,16 @@ TEST_F(BrellowCli, SpeaksTheUsersLanguage)
     EXPECT_EQ(restore.err, "brellow: " + (mHome.trashFiles() / "photos.zip").string() +
                                " konnte nicht wiederhergestellt werden: das Packprogramm kann es nicht lesen "
                                "(Exit-Status 2); das Archiv bleibt erhalten\n");
+
+    // list for scripts stays English throughout, sizes with a point; its
+    // table on a terminal is German throughout, dates with the year in full.
+    EXPECT_EQ(runIn(germanLocale, {"list"}).out, "photos\t2.0 kB of 1.2 MB\t2026-12-01T10:00:00\t/home/me/photos\tnever\n");
+    std::map<QString, QString> germanTerminal = germanLocale;
+    germanTerminal[QStringLiteral("LANGUAGE")] = QStringLiteral("de");
+    const Result table = runIn(germanTerminal, {"-qec", std::string(BRELLOW_CLI) + " list", "/dev/null"}, "/usr/bin/script");
+    for (const char* shown : {"Größe", "Gepackt", "Gelöscht", "Ursprünglicher Ort", "1,2 MB", "2,0 kB",
+                              "01.12.2026 10:00:00  /home/me/photos\r\n"})
+        EXPECT_NE(table.out.find(shown), std::string::npos) << shown << "\n" << table.out;
 
     EXPECT_TRUE(runIn(french, {"help"}).out.starts_with("Usage: brellow COMMAND [OPTIONS]\n"));
     EXPECT_TRUE(runIn(french, {"status"}).out.starts_with("not running\nStart it with: brellow start\nTrash "));
@@ -444,7 +458,8 @@ TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
     })) << mHelper->standardError();
 }
 
-TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
+// The whole Trash, packed or not, off a terminal in today's fields.
+TEST_F(BrellowCli, ListsTheWholeTrashWithItsTrashInfo)
 {
     REQUIRE_PRIVATE_TRASH();
     trashItem("report.pdf.zip", std::string(300, 'r'), true);
@@ -465,17 +480,22 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
     EXPECT_EQ(lines, (std::vector<std::string> {
                          "caf\\xe9.zip\t1 byte\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip\tnever",
                          "garbled.zip\t1 byte\t?\t?\tnever",
+                         "not an archive.txt\t1 byte\t2026-12-01T10:00:00\t/home/me/not an archive.txt\tnever",
                          "plain.7z\t4 bytes\t-\t-\tnever",
                          "report.pdf.zip\t300 bytes\t2026-12-01T10:00:00\t/home/me/report.pdf.zip\tnever",
                      }));
+
+    // None records its item's size: none is packed.
+    EXPECT_EQ(run({"list", "--packed"}).out, "");
 
     result = run({"list", "--json"});
     EXPECT_EQ(result.exitCode, 0);
     const auto json = nlohmann::json::parse(result.out);
     ASSERT_TRUE(json.is_array());
-    ASSERT_EQ(json.size(), 4u);
+    ASSERT_EQ(json.size(), 5u);
     for (const auto& entry : json) {
         EXPECT_EQ(entry["infoUnreadable"], entry["name"] == "garbled.zip") << entry["name"];
+        EXPECT_EQ(entry["packed"], false) << entry;
         if (entry["name"] == "plain.7z") {
             EXPECT_EQ(entry["size"], 4);
             EXPECT_TRUE(entry["deletionDate"].is_null());
@@ -654,10 +674,10 @@ TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
     Result result = run({"restore", "notes.txt"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "brellow: notes.txt names 2 items in your Trash; none is taken (give --newest, --all or "
+    EXPECT_EQ(result.err, "brellow: notes.txt names 2 items in your Trash; none was restored (give --newest, --all or "
                           "an archive's path):\n"
-                          "  " + trash + "notes.txt.zip\tdeleted 2026-12-01T10:00:00\tfrom " + (home / "docs").string() +
-                          "\n  " + trash + "notes.2.txt.zip\tdeleted 2026-12-02T10:00:00\tfrom " +
+                          "  " + trash + "notes.txt.zip\tdeleted 2026-12-01 10:00:00\tfrom " + (home / "docs").string() +
+                          "\n  " + trash + "notes.2.txt.zip\tdeleted 2026-12-02 10:00:00\tfrom " +
                           (home / "old").string() + "\n");
     EXPECT_EQ(names(mHome.trashFiles()).size(), 4u);
 
@@ -673,6 +693,116 @@ TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
     EXPECT_EQ(result.exitCode, 1) << result.out;   // photos.zip is no archive the archiver reads
     EXPECT_EQ(readFile(home / "out/notes.txt"), "docs notes");
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"photos.zip"});
+}
+
+// rm and empty against a real Trash: a packed item the real helper made and
+// unpacked ones, the question on a terminal, the refusal without one, and an
+// item holding a mount point that is never removed through it.
+TEST_F(BrellowCli, RmAndEmptyRemoveWithTheirTrashInfoButNeverThroughAMountPoint)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path home = mHome.home();
+    trashFile(mHome, "report.pdf", home / "docs/report.pdf", "pdf", "2026-11-30T10:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ASSERT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"report.pdf.zip"});
+    trashFile(mHome, "notes.txt", home / "docs/notes.txt", "notes", "2026-12-01T10:00:00");
+    trashFile(mHome, "old.txt", home / "docs/old.txt", "old", "2020-01-01T10:00:00");
+    trashFile(mHome, "new.txt", home / "docs/new.txt", "new", localTimestamp(std::time(nullptr)));
+    fs::create_directories(mHome.trashFiles() / "folder/stick");
+    writeFile(mHome.trashInfo() / "folder.trashinfo",
+              "[Trash Info]\nPath=" + (home / "folder").string() + "\nDeletionDate=2021-01-01T10:00:00\n");
+    const std::string stick = (mHome.trashFiles() / "folder/stick").string();
+    if (const auto why = mountPrivately("tmpfs", "tmpfs", stick))
+        GTEST_SKIP() << "cannot mount: " << *why;
+    const auto unmount = qScopeGuard([&] { unmountPrivately(stick); });
+    writeFile(fs::path(stick) / "precious", "kept");
+    const std::string trash = mHome.trashFiles().string() + "/";
+
+    // Without a terminal to ask on, nothing goes unless --yes says so.
+    for (const auto& arguments : std::vector<std::vector<std::string>> {{"rm", "notes.txt"}, {"empty"}}) {
+        const Result refused = run(arguments);
+        EXPECT_EQ(refused.exitCode, 2) << testing::PrintToString(arguments);
+        EXPECT_TRUE(oneErrorLine(refused));
+    }
+    EXPECT_EQ(names(mHome.trashFiles()).size(), 5u);
+
+    // By an item's own name, packed or not; past a name of nothing the rest go.
+    Result result = run({"rm", "--yes", "notes.txt", "nosuch", "report.pdf"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "removed " + trash + "notes.txt\nremoved " + trash + "report.pdf.zip\n");
+    EXPECT_EQ(result.err, "brellow: nothing in your Trash folders is named nosuch\n");
+    EXPECT_EQ(names(mHome.trashInfo()),
+              (std::vector<std::string> {"folder.trashinfo", "new.txt.trashinfo", "old.txt.trashinfo"}));
+
+    // Only what was deleted more than the days given ago, and the mount point
+    // is refused with its reason; what is mounted there stays whole.
+    result = run({"empty", "--older-than", "30", "--yes"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "removed " + trash + "old.txt\n");
+    EXPECT_EQ(result.err, "brellow: could not remove " + trash + "folder: it is or holds a mount point (" + stick + ")\n");
+    EXPECT_EQ(readFile(fs::path(stick) / "precious"), "kept");
+    EXPECT_TRUE(fs::exists(mHome.trashInfo() / "folder.trashinfo"));
+
+    // On a terminal it asks, naming the count and the size: no keeps all.
+    const auto onTerminal = [&](const std::string& answer, const std::string& command) {
+        ChildProgram terminal("/bin/sh",
+                              {"-c", "printf '" + answer + "\\n' | script -qec '" + BRELLOW_CLI + " " + command +
+                                         "' /dev/null"},
+                              mHome.environment(mBus.address()));
+        EXPECT_TRUE(terminal.start()) << terminal.error();
+        EXPECT_TRUE(terminal.waitForExit());
+        return Result {terminal.exitCode(), terminal.standardOutput(), terminal.standardError()};
+    };
+    result = onTerminal("n", "empty");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("Delete 2 items, 3 bytes, for good? [y/N] "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("nothing was deleted"), std::string::npos) << result.out;
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"folder", "new.txt"}));
+    result = onTerminal("y", "empty");
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_NE(result.out.find("removed " + trash + "new.txt"), std::string::npos) << result.out;
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"folder"});
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"folder.trashinfo"});
+}
+
+// What `list` shows unpacked, restore takes too: it moves back, its folder
+// made again, and a taken name gets a free one.
+TEST_F(BrellowCli, RestoresAnItemThatIsNotPacked)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path docs = mHome.home() / "docs";
+    trashFile(mHome, "draft.txt", docs / "draft.txt", "draft", "2026-12-01T10:00:00");
+    trashFile(mHome, "draft.2.txt", docs / "draft.txt", "draft 2", "2026-12-02T10:00:00");
+    const std::string trash = mHome.trashFiles().string() + "/";
+
+    Result result = run({"restore", "--newest", "draft.txt"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "restored " + trash + "draft.2.txt -> " + (docs / "draft.txt").string() + "\n");
+    result = run({"restore", "--original", (docs / "draft.txt").string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "restored " + trash + "draft.txt -> " + (docs / "draft (restored).txt").string() + " (" +
+                              (docs / "draft.txt").string() + " was taken)\n");
+    EXPECT_EQ(readFile(docs / "draft.txt"), "draft 2");
+    EXPECT_EQ(readFile(docs / "draft (restored).txt"), "draft");
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {});
+}
+
+// Through one pipe, each name's lines come in the order of the names: a
+// later name's error never before an earlier one's success.
+TEST_F(BrellowCli, OneNamesResultsComeBeforeTheNextNamesError)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashFile(mHome, "report.pdf", mHome.home() / "docs/report.pdf", "pdf", "2026-11-30T10:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ChildProgram piped("/bin/sh", {"-c", std::string(BRELLOW_CLI) + " restore report.pdf nosuch 2>&1 | cat"},
+                       mHome.environment(mBus.address()));
+    ASSERT_TRUE(piped.start()) << piped.error();
+    ASSERT_TRUE(piped.waitForExit());
+    EXPECT_EQ(piped.standardOutput(), "restored " + mHome.trashFiles().string() + "/report.pdf.zip -> " +
+                                          (mHome.home() / "docs/report.pdf").string() +
+                                          "\nbrellow: nothing in your Trash folders is named nosuch\n");
 }
 
 // The exit status tells the same thing for every command: 2 bad usage, 1 a

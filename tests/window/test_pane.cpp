@@ -20,6 +20,7 @@
 #include "StandInArchiver.h"
 #include "StorageNote.h"
 #include "TempHome.h"
+#include "UserLanguage.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -1067,7 +1068,7 @@ private slots:
         QVERIFY(summary);
         const QDateTime finished = QDateTime::fromString(QString::fromStdString(summary->finished), Qt::ISODate);
         QVERIFY(finished.isValid());
-        QVERIFY2(shown.startsWith("Last pass " + QLocale().toString(finished, QLocale::ShortFormat)), qPrintable(shown));
+        QVERIFY2(shown.startsWith("Last pass " + localizedDateTime(finished)), qPrintable(shown));
         QVERIFY2(shown.endsWith("\n2 items left in the Trash: 1 still being written, 1 special file"),
                  qPrintable(shown));
     }

@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "TrashItems.h"
 #include "TrashTableModel.h"
+#include "UserLanguage.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -34,7 +35,7 @@ std::time_t localTime(int year, int month, int day, int hour = 10)
 
 QString shownDate(const QDateTime& when)
 {
-    return QLocale().toString(when, QLocale::ShortFormat);
+    return brellow::localizedDateTime(when);
 }
 
 TrashItem item(std::string path, std::optional<std::uint64_t> size, std::optional<std::time_t> deleted = {},

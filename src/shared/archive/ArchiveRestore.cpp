@@ -171,8 +171,8 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
 }
 
 // Brellow's archive: the one item it holds goes back to target.
-ArchiveOutcome restoreItem(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
-                           InspectedArchive archive, const std::string& target)
+ArchiveOutcome restorePackedItem(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
+                                 InspectedArchive archive, const std::string& target)
 {
     CreatedFolders created;
     const std::string folder = parentPath(target);
@@ -243,7 +243,7 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
     if (target.back() == '/')
         return failure(Error(QT_TRANSLATE_NOOP("brellow::Error", "its trash info names no place to restore it to")));
     wanted = target;
-    return restoreItem(removal, sevenZip, archivePath, std::move(archive), target);
+    return restorePackedItem(removal, sevenZip, archivePath, std::move(archive), target);
 }
 
 } // namespace
@@ -301,9 +301,9 @@ ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sev
     return consumed(std::move(outcome), removal.removePath(archivePath), archivePath);
 }
 
-ArchiveOutcome restoreTrashItem(const std::string& itemPath)
+RestoreOutcome restoreTrashItem(const std::string& itemPath)
 {
-    ArchiveOutcome outcome;
+    RestoreOutcome outcome;
     const auto info = trashinfo::readItemInfo(itemPath);
     if (!info) {
         outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error",
@@ -316,6 +316,7 @@ ArchiveOutcome restoreTrashItem(const std::string& itemPath)
         return outcome;
     }
     const std::string& original = *place;
+    outcome.wanted = original;
     const std::string folder = parentPath(original);
     if (auto made = createDirectoriesAtPath(folder, 0755); !made) {
         outcome.error = std::move(made).error();
@@ -333,6 +334,33 @@ ArchiveOutcome restoreTrashItem(const std::string& itemPath)
     outcome.ok = true;
     outcome.placed.push_back(*placed);
     return outcome;
+}
+
+RestoreOutcome restoreItem(const Removal& removal, const std::optional<std::string>& sevenZip,
+                           const std::string& itemPath)
+{
+    if (!isArchiveName(lastPathComponent(itemPath)))
+        return restoreTrashItem(itemPath);
+    if (!sevenZip) {
+        RestoreOutcome outcome;
+        outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error", "Install p7zip-full to restore or extract archives"));
+        return outcome;
+    }
+    return restoreArchive(removal, *sevenZip, itemPath);
+}
+
+ArchiveOutcome removeTrashItem(const Removal& removal, RemovalKind kind, const std::string& itemPath)
+{
+    const std::optional<ExitStatus> status = kind == RemovalKind::AsSettings ? removal.removePath(itemPath)
+                                             : kind == RemovalKind::Secure   ? removal.secureRemovePath(itemPath)
+                                                                             : removal.insecureRemovePath(itemPath);
+    if (trashinfo::nothingAt(itemPath))
+        return {true, {}, {}};
+    if (auto why = status ? std::nullopt : Removal::keptBecause(itemPath))
+        return {false, {}, std::move(why)};
+    if (!status)
+        return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool could not be started"))};
+    return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool ended with %2"), {}, 0, {status->argument()})};
 }
 
 } // namespace brellow

@@ -61,6 +61,21 @@ ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sev
 // from, making missing folders on the way and never replacing anything: a
 // taken name gets a free one ("notes (restored).txt"). Its trash info goes
 // once it has moved. Across file systems nothing is moved.
-ArchiveOutcome restoreTrashItem(const std::string& itemPath);
+RestoreOutcome restoreTrashItem(const std::string& itemPath);
+
+// Puts an item back where it was trashed from: a packed item (any archive)
+// out of its archive with sevenZip, any other item moved back.
+RestoreOutcome restoreItem(const Removal& removal, const std::optional<std::string>& sevenZip,
+                           const std::string& itemPath);
+
+// How an item is to be removed: as the settings say, always plainly, or
+// always by overwriting.
+enum class RemovalKind { AsSettings, Plain, Secure };
+
+// Removes one item of a Trash folder, with its trash info; when it is still
+// there, why (a mount point it is or holds, the tool that could not start or
+// failed). The window's Delete and Empty Trash and `brellow rm` and `empty`
+// remove through this.
+ArchiveOutcome removeTrashItem(const Removal& removal, RemovalKind kind, const std::string& itemPath);
 
 } // namespace brellow

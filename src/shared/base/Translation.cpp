@@ -1,5 +1,6 @@
 #include "Translation.h"
 
+#include "ClockTime.h"
 #include "MyExtensions.h"
 
 #include <climits>
@@ -102,6 +103,16 @@ std::string shownTime(const std::string& timestamp)
     // "2026-12-16T21:30:05" as "2026-12-16 21:30:05".
     std::string shown = timestamp;
     if (shown.size() > 10 && shown[10] == 'T')
+        shown[10] = ' ';
+    return shown;
+}
+
+std::string shownDateTime(std::time_t when)
+{
+    if (gLocalization.dateTime)
+        return gLocalization.dateTime(when);
+    std::string shown = localTimestamp(when);
+    if (shown.size() > 10)
         shown[10] = ' ';
     return shown;
 }

@@ -12,13 +12,17 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brellow {
 
-// Lists the open folder folderFd (left open and unmoved: a duplicate is
-// read). False with errno set when it cannot be read.
-inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
+// Hands each name of the open folder folderFd to take, in the file system's
+// order (folderFd is left open and unmoved: a duplicate is read), without
+// keeping the names: a folder of any size costs one name at a time. False
+// with errno set when it cannot be read to its end.
+template <typename Take>
+bool forEachFolderName(int folderFd, Take&& take)
 {
     const int copy = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
@@ -33,15 +37,22 @@ inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
     ::rewinddir(dir);
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
+        const char* name = entry->d_name;
+        const bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+        if (!dots)
+            take(std::string_view(name));
         errno = 0;
     }
     const int error = errno;
     ::closedir(dir);
     errno = error;
     return error == 0;
+}
+
+// Lists the open folder folderFd, as forEachFolderName reads it.
+inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
+{
+    return forEachFolderName(folderFd, [&names](std::string_view name) { names.emplace_back(name); });
 }
 
 // The names of a folder's entries; nothing when the folder cannot be read.

@@ -5,13 +5,19 @@
 // the command line read the Trash through this; plain file system work, to be
 // done off a window's main thread.
 
+#include "FolderListing.h"
+#include "UniqueFd.h"
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brellow {
+
+class Removal;
 
 struct TrashItem {
     std::string path;                        // files/NAME, absolute
@@ -42,6 +48,43 @@ std::string packedItemName(const std::string& archiveName);
 
 // One entry of a files/ folder, read with its trash info.
 TrashItem readTrashItem(const std::string& itemPath);
+
+// One files/ folder opened for reading its items: files/ and the info/ beside
+// it are each opened once, and every item is read relative to them (fstatat,
+// openat), so that a Trash of any size costs no path lookup per item.
+class TrashFolder {
+public:
+    explicit TrashFolder(std::string filesFolder);
+
+    const std::string& path() const { return mPath; }
+    // Hands each item's name in files/ to take, in listing order, Brellow's
+    // own work files (an archive being written) left out; false when files/
+    // cannot be read.
+    template <typename Take>
+    bool forEachItemName(Take&& take) const;
+    // The item files/NAME; withSizes false reads only its trash info and
+    // name (no size, no modification time), which is what ordering and
+    // choosing items need.
+    TrashItem read(std::string_view name, bool withSizes = true) const;
+
+private:
+    static bool isWorkFile(std::string_view name);
+
+    std::string mPath;
+    UniqueFd mFiles;
+    UniqueFd mInfo;
+};
+
+template <typename Take>
+bool TrashFolder::forEachItemName(Take&& take) const
+{
+    if (!mFiles)
+        return false;
+    return forEachFolderName(mFiles.get(), [&](std::string_view name) {
+        if (!isWorkFile(name))
+            take(name);
+    });
+}
 
 // Every item of the given files/ folders, folder by folder in listing order.
 // Brellow's own work files (an archive being written) are left out.
