@@ -22,7 +22,8 @@ const QString kDesktopEntry = QStringLiteral("brellow-settings");
 // The notice is sent from the pass thread; a stuck service must not hold the pass.
 constexpr int kCallTimeoutMs = 5000;
 
-QString tr(const char* text, int n = -1)
+// The texts are marked with their context for lupdate and translated here.
+QString translated(const char* text, int n = -1)
 {
     return QCoreApplication::translate("DesktopNotifier", text, nullptr, n);
 }
@@ -40,13 +41,15 @@ QString DesktopNotifier::summaryOf(const PassNotice& notice)
 {
     switch (notice.kind) {
     case PassNotice::Kind::ArchiverMissing:
-        return tr("Brellow could not pack the Trash");
+        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "Brellow could not pack the Trash"));
     case PassNotice::Kind::DiskFull:
-        return tr("%1 is nearly full").arg(shown(notice.volume));
+        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "%1 is nearly full")).arg(shown(notice.volume));
     case PassNotice::Kind::LowSpaceFreed:
-        return tr("Freed %1 on %2 by packing the Trash").arg(localizedSize(notice.bytes), shown(notice.volume));
+        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "Freed %1 on %2 by packing the Trash"))
+            .arg(localizedSize(notice.bytes), shown(notice.volume));
     case PassNotice::Kind::LimitRemoved:
-        return tr("Removed %n old archive(s) from the Trash", int(std::min<std::uint64_t>(notice.archives, INT32_MAX)));
+        return translated(QT_TRANSLATE_N_NOOP("DesktopNotifier", "Removed %n old archive(s) from the Trash"),
+                          int(std::min<std::uint64_t>(notice.archives, INT32_MAX)));
     }
     return {};
 }
@@ -55,14 +58,18 @@ QString DesktopNotifier::bodyOf(const PassNotice& notice)
 {
     switch (notice.kind) {
     case PassNotice::Kind::ArchiverMissing:
-        return tr("The archiver %1 is missing. Install Brellow again to bring it back.").arg(shown(notice.archiver));
+        return translated(QT_TRANSLATE_NOOP("DesktopNotifier",
+                                            "The archiver %1 is missing. Install Brellow again to bring it back."))
+            .arg(shown(notice.archiver));
     case PassNotice::Kind::DiskFull:
-        return tr("Some items of the Trash could not be packed. Empty the Trash or free some space on %1.")
+        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "Some items of the Trash could not be packed. Empty "
+                                                               "the Trash or free some space on %1."))
             .arg(shown(notice.volume));
     case PassNotice::Kind::LowSpaceFreed:
-        return tr("The disk was nearly full.");
+        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "The disk was nearly full."));
     case PassNotice::Kind::LimitRemoved:
-        return tr("They were the oldest archives, removed to keep the Trash within its size limit.");
+        return translated(QT_TRANSLATE_NOOP(
+            "DesktopNotifier", "They were the oldest archives, removed to keep the Trash within its size limit."));
     }
     return {};
 }
