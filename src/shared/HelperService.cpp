@@ -47,15 +47,7 @@ std::optional<std::string> runSystemctl(const std::vector<std::string>& argument
         return std::nullopt;
     }
     std::string output;
-    char buffer[4096];
-    while (true) {
-        const ssize_t count = ::read(readEnd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
+    readUntilClosed(readEnd.get(), [&output](std::string_view data) { output.append(data); });
     child->reap();
     if (!child->exitStatus().succeeded()) {
         logLine("systemctl --user " + arguments.front() + " " + kHelperUnit + " failed (" +
