@@ -98,10 +98,17 @@ void Compressor::armTimer()
 
 void Compressor::restartTimer()
 {
-    std::lock_guard lock(mTimerLock);
-    const double seconds = getTimerSeconds();
-    if (seconds != mCurrentTimerValue)
-        armTimer();
+    {
+        std::lock_guard lock(mTimerLock);
+        const double seconds = getTimerSeconds();
+        if (seconds != mCurrentTimerValue)
+            armTimer();
+    }
+    // "Also compact on battery" ticked while a timed pass waits: it runs now.
+    if (mTimedPassWaiting.load() && !timedPassWaits() && mTimedPassWaiting.exchange(false)) {
+        logLine("The timed compaction pass that waited runs now");
+        requestPass(discoveredFolders(PassRequest::Origin::Timer));
+    }
 }
 
 double Compressor::currentTimerValue()

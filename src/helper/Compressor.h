@@ -78,6 +78,8 @@ public:
     void reportState(const std::function<void(bool passAtWork)>& report);
 
     void startTimer();
+    // After a change of the settings: the timer follows its interval, and a
+    // timed pass that waits for mains power runs when they now let it.
     void restartTimer();
     double getTimerSeconds();
     void HandleTimer(RunLoop::TimerId timer);

@@ -332,11 +332,16 @@ TEST_F(Test, TimedPassWaitsOnBatteryAndRunsOnMainsPower)
     scheduler.setOnBattery(false);
     EXPECT_EQ(threads.starts, 2) << "only a pass that waited runs";
 
-    set(keys::kCompactOnBattery, PrefValue::fromBool(true));
     scheduler.setOnBattery(true);
     scheduler.startTimer();
     mLoop.advance(3600);
-    EXPECT_EQ(threads.starts, 3) << "also compact on battery";
+    EXPECT_EQ(threads.starts, 2);
+    set(keys::kCompactOnBattery, PrefValue::fromBool(true));
+    scheduler.restartTimer();
+    EXPECT_EQ(threads.starts, 3) << "also compact on battery, ticked while the pass waited";
+    scheduler.startTimer();
+    mLoop.advance(3600);
+    EXPECT_EQ(threads.starts, 4) << "also compact on battery";
 }
 
 // Unplugged during a pass: a timed one stops between items as a cancel
