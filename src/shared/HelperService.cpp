@@ -59,12 +59,17 @@ std::optional<std::string> runSystemctl(const std::vector<std::string>& argument
 
 } // namespace
 
+std::filesystem::path helperUnitPath(const std::filesystem::path& helperFolder)
+{
+    return (helperFolder / BRELLOW_USER_UNIT_FROM_HELPER / kHelperUnit).lexically_normal();
+}
+
 bool helperRunsAsService(const std::filesystem::path& helperFolder)
 {
     // The installation's own unit: a build tree has none, and the unit of
     // another installation would start another helper.
     std::error_code ignored;
-    if (!std::filesystem::exists(helperFolder / BRELLOW_USER_UNIT_FROM_HELPER / kHelperUnit, ignored))
+    if (!std::filesystem::exists(helperUnitPath(helperFolder), ignored))
         return false;
     const std::string runtime = xdg::runtimeDir();
     if (runtime.empty() || !isSocket(runtime + "/systemd/private"))

@@ -16,6 +16,10 @@ namespace brellow {
 
 inline constexpr const char* kHelperUnit = "brellowd.service";
 
+// Where the installation of the helper in helperFolder has its unit
+// (../../lib/systemd/user/brellowd.service in the package).
+std::filesystem::path helperUnitPath(const std::filesystem::path& helperFolder);
+
 // Whether the helper is to be started through the user's service manager:
 // the unit is installed beside helperFolder's installation, the manager's
 // private socket ($XDG_RUNTIME_DIR/systemd/private) is there, and the
