@@ -627,6 +627,21 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 fehlt</translation>
     </message>
     <message>
+        <location filename="../src/pane/LoginItems.cpp" line="+130"/>
+        <source>%1 is not UTF-8</source>
+        <translation>%1 ist kein UTF-8</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>%1 changed meanwhile</source>
+        <translation>%1 hat sich inzwischen geändert</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>cannot remove %1</source>
+        <translation>%1 kann nicht entfernt werden</translation>
+    </message>
+    <message>
         <location line="+1"/>
         <source>%1 is not a plain file</source>
         <translation>%1 ist keine gewöhnliche Datei</translation>

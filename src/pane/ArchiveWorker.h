@@ -1,18 +1,19 @@
 #pragma once
 // Runs one Trash operation (restore, extract, delete, empty) at a time, item
-// by item, on a QThread of its own that its destructor stops and joins:
+// by item, on a WorkerThread of its own that its destructor stops and joins:
 // destroying the worker (the window closing) lets the item in hand finish,
 // skips the rest, and waits, so no item is left half-removed with its trash
 // info gone or the reverse. The worker never waits for the main thread; it
 // reports each item and its end there with queued calls.
 
 #include "Error.h"
+#include "WorkerThread.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,10 @@ public:
     void stopAfterCurrentArchive() { mStop = true; }
 
 private:
-    QThread mThread;
-    QObject* mContext = nullptr;   // lives on mThread
     std::atomic<bool> mStop {false};
     bool mRunning = false;   // main thread only
+    // Last: destroyed (and joined) first, while what its job reads still exists.
+    WorkerThread mThread {QStringLiteral("trash operation")};
 };
 
 } // namespace brellow

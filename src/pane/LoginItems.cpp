@@ -1,7 +1,6 @@
 #include "LoginItems.h"
 
 #include "DesktopEntry.h"
-#include "Log.h"
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "SmallFile.h"
@@ -53,13 +52,15 @@ std::optional<LoginItem> readItem(const fs::path& file)
     return item;
 }
 
-int listItems(std::vector<ListedItem>& listed)
+Result<void> listItems(std::vector<ListedItem>& listed)
 {
     const fs::path folder = autostartFolder();
     std::error_code error;
     fs::directory_iterator entries(folder, error);
+    if (error == std::errc::no_such_file_or_directory)
+        return {};
     if (error)
-        return error == std::errc::no_such_file_or_directory ? 0 : error.value();
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "cannot read %1"), folder.string(), error.value());
     std::vector<fs::path> files;
     for (const auto& entry : entries) {
         const fs::path& path = entry.path();
@@ -73,7 +74,7 @@ int listItems(std::vector<ListedItem>& listed)
         if (auto item = readItem(file))
             listed.push_back({file, std::move(*item)});
     }
-    return 0;
+    return {};
 }
 
 std::string entryText(const std::string& program, bool hidden)
@@ -103,67 +104,67 @@ fs::path autostartFolder()
     return config.empty() ? fs::path() : fs::path(config) / "autostart";
 }
 
-int LIAECopyLoginItems(std::vector<LoginItem>& items)
+Result<void> LIAECopyLoginItems(std::vector<LoginItem>& items)
 {
     std::vector<ListedItem> listed;
-    if (const int error = listItems(listed))
-        return error;
+    if (auto read = listItems(listed); !read)
+        return std::move(read).error();
     items.clear();
     for (auto& entry : listed)
         items.push_back(std::move(entry.item));
-    return 0;
+    return {};
 }
 
-int LIAEAddURLAtEnd(const std::string& url, bool hidden)
+Result<void> LIAEAddURLAtEnd(const std::string& url, bool hidden)
 {
     const auto program = desktop::pathForFileURL(url);
     struct stat info {};
     if (!program || ::stat(program->c_str(), &info) != 0)
-        return ENOENT;
-    if (!isValidUtf8(*program)) {
-        logLine("Cannot add a login item for a path that is not UTF-8: " + escapedString(*program));
-        return EILSEQ;
-    }
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is missing"), program.value_or(url), ENOENT);
+    // A desktop entry is UTF-8 text: another path cannot be written into one.
+    if (!isValidUtf8(*program))
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is not UTF-8"), *program, EILSEQ);
     const fs::path folder = autostartFolder();
     if (folder.empty())
-        return ENOENT;
-    if (const auto made = createDirectoriesAtPath(folder.string(), 0700); !made)
-        return made.error().code();
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is not known (no home folder)"), "XDG_CONFIG_HOME",
+                     ENOENT);
+    if (auto made = createDirectoriesAtPath(folder.string(), 0700); !made)
+        return std::move(made).error();
     UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
-        return errno;
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot open %1"), folder.string());
 
     const std::string content = entryText(*program, hidden);
     for (int number = 1; number < 1000; ++number) {
-        const auto tempName = writeTempFile(folderFd.get(), content);
+        auto tempName = writeTempFile(folderFd.get(), content);
         if (!tempName)
-            return tempName.error().code() ? tempName.error().code() : EIO;
-        const auto moved = moveIntoPlaceWithoutReplacing(folderFd.get(), *tempName, entryName(number));
+            return std::move(tempName).error();
+        auto moved = moveIntoPlaceWithoutReplacing(folderFd.get(), *tempName, entryName(number));
         if (moved)
-            return 0;
+            return {};
         if (moved.error().code() != EEXIST)
-            return moved.error().code();
+            return std::move(moved).error();
     }
-    return EEXIST;
+    return Error(QT_TRANSLATE_NOOP("brellow::Error", "cannot create %1"), (folder / entryName(1000)).string(), EEXIST);
 }
 
-int LIAERemove(int itemIndex, const std::string& expectedURL)
+Result<void> LIAERemove(int itemIndex, const std::string& expectedURL)
 {
-    if (itemIndex < 0)
-        return EINVAL;
     std::vector<ListedItem> listed;
-    if (const int error = listItems(listed))
-        return error;
-    if (static_cast<std::size_t>(itemIndex) >= listed.size())
-        return EINVAL;
+    if (auto read = listItems(listed); !read)
+        return std::move(read).error();
+    if (itemIndex < 0 || static_cast<std::size_t>(itemIndex) >= listed.size())
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 is missing"), expectedURL, EINVAL);
     // The folder may have changed since the caller listed it: the entry now
     // at that position is read again and removed only when it still starts
     // the expected program.
     const fs::path& file = listed[itemIndex].file;
     const auto current = readItem(file);
     if (!current || current->URL != expectedURL)
-        return ESTALE;
-    return ::unlink(file.c_str()) == 0 ? 0 : errno;
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "%1 changed meanwhile"), file.string(), ESTALE);
+    if (::unlink(file.c_str()) != 0)
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot remove %1"), file.string());
+    return {};
 }
 
 } // namespace brellow

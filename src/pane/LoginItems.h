@@ -5,7 +5,10 @@
 // file:// URL of the program its Exec line starts; its hidden flag ("start
 // without showing windows") is the entry's X-Brellow-Hidden key.
 //
-// Results are 0 or an errno value.
+// A failure is an Error whose code() is the errno named below; it reads in
+// English for the log and in the user's language on screen.
+
+#include "Error.h"
 
 #include <filesystem>
 #include <string>
@@ -23,16 +26,17 @@ struct LoginItem {
 std::filesystem::path autostartFolder();
 
 // Copies the list of login items; a missing folder is an empty list.
-int LIAECopyLoginItems(std::vector<LoginItem>& items);
+Result<void> LIAECopyLoginItems(std::vector<LoginItem>& items);
 // Adds the program named by a file URL at the end of the list: a new entry
 // brellow-launcher.desktop (brellow-launcher-2.desktop, ... when taken),
 // written whole and moved into place without replacing anything. ENOENT when
-// the program does not exist; EILSEQ (after one log line) when its path is not
-// UTF-8 and so cannot be written into a desktop entry.
-int LIAEAddURLAtEnd(const std::string& url, bool hidden);
+// the program does not exist (or no home folder is known); EILSEQ when its
+// path is not UTF-8 and so cannot be written into a desktop entry.
+Result<void> LIAEAddURLAtEnd(const std::string& url, bool hidden);
 // Removes the item at a 0-based index of the list (deletes its entry file),
 // only when that entry, read again just before, starts the program of
-// expectedURL; ESTALE, removing nothing, when another entry took the position.
-int LIAERemove(int itemIndex, const std::string& expectedURL);
+// expectedURL; EINVAL for an index past the list; ESTALE, removing nothing,
+// when another entry took the position.
+Result<void> LIAERemove(int itemIndex, const std::string& expectedURL);
 
 } // namespace brellow

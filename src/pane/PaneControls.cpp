@@ -1,9 +1,11 @@
 #include "PaneControls.h"
 
 #include "IntegerText.h"
+#include "PlainText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -113,6 +115,20 @@ std::int32_t intValue(const QComboBox* comboBox)
 void setIntValue(QComboBox* comboBox, std::int32_t value)
 {
     comboBox->setEditText(QString::number(value));
+}
+
+QLabel* makeTextField(const char* objectName, const QString& description, QWidget* parent)
+{
+    auto* label = makeNamed<QLabel>(objectName, parent);
+    // Names, paths, the helper's reports and the pass summary come from outside.
+    makePlain(label);
+    label->setAccessibleDescription(description);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long message wraps instead of widening the window.
+    label->setWordWrap(true);
+    // Keep the line's height while it is empty, so the page does not jump.
+    label->setMinimumHeight(label->fontMetrics().height());
+    return label;
 }
 
 } // namespace brellow

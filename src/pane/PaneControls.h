@@ -4,12 +4,15 @@
 // button's selection by title, a combo box's integer value.
 
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 class QAbstractButton;
 class QComboBox;
+class QLabel;
 class QProgressBar;
 
 namespace brellow {
@@ -38,6 +41,21 @@ void addItemsWithTitles(QComboBox* popUp, const char* context, std::initializer_
 void selectItemWithTitle(QComboBox* popUp, const QString& title);
 // The selected item's title ("" when none is selected).
 QString titleOfSelectedItem(const QComboBox* popUp);
+
+// A control named objectName (its accessibility id too), made with arguments
+// and parent.
+template <typename Widget, typename... Arguments>
+Widget* makeNamed(const char* objectName, QWidget* parent, Arguments&&... arguments)
+{
+    auto* widget = new Widget(std::forward<Arguments>(arguments)..., parent);
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
+
+// A line of plain text the window writes (a status, a message), described
+// as description on the accessibility bus; it wraps and keeps its height
+// while empty.
+QLabel* makeTextField(const char* objectName, const QString& description, QWidget* parent);
 
 std::int32_t intValue(const QComboBox* comboBox);
 void setIntValue(QComboBox* comboBox, std::int32_t value);

@@ -31,4 +31,9 @@ void WorkerThread::post(std::function<void()> job)
         Qt::QueuedConnection);
 }
 
+void WorkerThread::deliver(std::function<void()> step)
+{
+    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+}
+
 } // namespace brellow

@@ -2,6 +2,8 @@
 // starts the user's helper and stores every setting as it changes.
 
 #include "BrellowPref.h"
+#include "HelperSupervisor.h"
+#include "PaneText.h"
 #include "Bundle.h"
 #include "Log.h"
 #include "NotificationCenter.h"
@@ -59,7 +61,7 @@ void quitOnSignals(QApplication& app)
 void nameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("brellow-settings"));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(BrellowPref::kVersionText).mid(1));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(PaneText::kVersionText).mid(1));
 }
 
 // The user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG): Brellow's own
@@ -149,8 +151,8 @@ int main(int argc, char** argv)
     pane.initWithBundle(Bundle::besideProgram(programFolder()));
     // A running helper answers, or a started one starts, while the window
     // is built.
-    pane.lookForHelper(std::move(helperLookup));
-    pane.askHelperEarly();
+    pane.helper().lookForHelper(std::move(helperLookup));
+    pane.helper().askHelperEarly();
     SettingsWindow window(pane);
     pane.mainViewDidLoad();
     instance.setActivationHandler([&window] { window.bringToFront(); });

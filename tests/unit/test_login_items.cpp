@@ -17,6 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The errno a login item operation failed with; 0 when it succeeded.
+int code(const Result<void>& result)
+{
+    return result ? 0 : result.error().code();
+}
+
 class LoginItemsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,7 +39,7 @@ protected:
     std::vector<LoginItem> items()
     {
         std::vector<LoginItem> listed;
-        EXPECT_EQ(LIAECopyLoginItems(listed), 0);
+        EXPECT_EQ(code(LIAECopyLoginItems(listed)), 0);
         return listed;
     }
 
@@ -106,7 +112,7 @@ TEST_F(LoginItemsTest, AwkwardProgramPathsRoundTrip)
           "new\nline", "tab\there", "semi;colon&amp", "ünïcode"}) {
         fs::remove_all(autostartFolder());
         const std::string path = program(name);
-        ASSERT_EQ(LIAEAddURLAtEnd(desktop::fileURLForPath(path), true), 0) << name;
+        ASSERT_EQ(code(LIAEAddURLAtEnd(desktop::fileURLForPath(path), true)), 0) << name;
         const auto listed = items();
         ASSERT_EQ(listed.size(), 1u) << name;
         EXPECT_EQ(desktop::pathForFileURL(listed[0].URL), path) << name;
@@ -118,8 +124,8 @@ TEST_F(LoginItemsTest, AddTakesTheNextFreeNameAndReplacesNothing)
 {
     const std::string launcher = program("BrellowLauncher.app");
     writeEntry("brellow-launcher.desktop", "[Desktop Entry]\nExec=/bin/other\n");
-    ASSERT_EQ(LIAEAddURLAtEnd(desktop::fileURLForPath(launcher), false), 0);
-    ASSERT_EQ(LIAEAddURLAtEnd(desktop::fileURLForPath(launcher), false), 0);
+    ASSERT_EQ(code(LIAEAddURLAtEnd(desktop::fileURLForPath(launcher), false)), 0);
+    ASSERT_EQ(code(LIAEAddURLAtEnd(desktop::fileURLForPath(launcher), false)), 0);
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"brellow-launcher-2.desktop", "brellow-launcher-3.desktop",
                                                       "brellow-launcher.desktop"}));
     EXPECT_EQ(readFile(autostartFolder() / "brellow-launcher.desktop"), "[Desktop Entry]\nExec=/bin/other\n");
@@ -127,11 +133,12 @@ TEST_F(LoginItemsTest, AddTakesTheNextFreeNameAndReplacesNothing)
 
 TEST_F(LoginItemsTest, AddRefusesMissingAndNonUtf8Programs)
 {
-    EXPECT_EQ(LIAEAddURLAtEnd(desktop::fileURLForPath((mPrograms / "absent").string()), true), ENOENT);
+    EXPECT_EQ(code(LIAEAddURLAtEnd(desktop::fileURLForPath((mPrograms / "absent").string()), true)), ENOENT);
     const std::string odd = program("bad\xff name");
-    StderrCapture log;
-    EXPECT_EQ(LIAEAddURLAtEnd(desktop::fileURLForPath(odd), true), EILSEQ);
-    EXPECT_NE(log.text().find("not UTF-8"), std::string::npos);
+    const Result<void> refused = LIAEAddURLAtEnd(desktop::fileURLForPath(odd), true);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code(), EILSEQ);
+    EXPECT_NE(refused.error().message().find("not UTF-8"), std::string::npos);
     EXPECT_TRUE(entryNames().empty());
 }
 
@@ -143,9 +150,9 @@ TEST_F(LoginItemsTest, RemoveDeletesTheEntryAtAnIndexOfTheListedItems)
     writeEntry("d.desktop", "[Desktop Entry]\nExec=/bin/d\n");
     writeEntry("notes.txt", "not an entry");
     ASSERT_EQ(items().size(), 3u);
-    EXPECT_EQ(LIAERemove(1, "file:///bin/c"), 0);
+    EXPECT_EQ(code(LIAERemove(1, "file:///bin/c")), 0);
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"a.desktop", "b.desktop", "d.desktop", "notes.txt"}));
-    EXPECT_EQ(LIAERemove(2, "file:///bin/d"), EINVAL);
+    EXPECT_EQ(code(LIAERemove(2, "file:///bin/d")), EINVAL);
 }
 
 TEST_F(LoginItemsTest, RemoveLeavesAnEntryThatTookThePositionMeanwhile)
@@ -174,7 +181,7 @@ TEST_F(LoginItemsTest, RemoveLeavesAnEntryThatTookThePositionMeanwhile)
         const auto listed = items();
         ASSERT_EQ(listed.front().URL, url) << c.name;
         c.meanwhile();
-        EXPECT_EQ(LIAERemove(0, url), c.result) << c.name;
+        EXPECT_EQ(code(LIAERemove(0, url)), c.result) << c.name;
         EXPECT_EQ(entryNames(), c.left) << c.name;
     }
 }

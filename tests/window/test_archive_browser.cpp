@@ -8,6 +8,10 @@
 // during an operation.
 
 #include "BrellowPref.h"
+#include "HelperSupervisor.h"
+#include "PaneText.h"
+#include "SettingsPage.h"
+#include "TrashPage.h"
 #include "Bundle.h"
 #include "ChildProcess.h"
 #include "Landlock.h"
@@ -221,7 +225,7 @@ void ArchiveBrowserTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(mView));
     // Settings start empty: plain removal.
     for (const char* key : {keys::kSecureDelete, keys::k1Random, keys::k7DoD, keys::k35Gutmann})
-        Preferences::forAppID(mPane->settingsDomain()).removeAppValue(key);
+        Preferences::forAppID(mPane->context().settingsDomain()).removeAppValue(key);
 
     mRuns.clear();
     setToolRunner([this](const std::string& program, const std::vector<std::string>& arguments) {
@@ -235,8 +239,8 @@ void ArchiveBrowserTest::init()
 
 void ArchiveBrowserTest::setToolRunner(Removal::ToolRunner runner)
 {
-    const Removal& removal = mPane->removal();
-    mPane->setRemoval(std::make_shared<const Removal>(removal.appID(), removal.secureRemoveTool(), std::move(runner)));
+    const Removal& removal = mPane->context().removal();
+    mPane->context().setRemoval(std::make_shared<const Removal>(removal.appID(), removal.secureRemoveTool(), std::move(runner)));
 }
 
 void ArchiveBrowserTest::cleanup()
@@ -302,7 +306,7 @@ void ArchiveBrowserTest::showArchivesTab()
 
 void ArchiveBrowserTest::waitForList()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!mPane->archiveListingRunning(), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!mPane->trashPage().archiveListingRunning(), kTimeout);
 }
 
 QMessageBox* ArchiveBrowserTest::openQuestion() const
@@ -350,7 +354,7 @@ void ArchiveBrowserTest::waitForOperation(QSignalSpy& ended)
 
 void ArchiveBrowserTest::setSetting(const char* key, bool value)
 {
-    Preferences::forAppID(mPane->settingsDomain()).setAppValue(key, PrefValue::fromBool(value));
+    Preferences::forAppID(mPane->context().settingsDomain()).setAppValue(key, PrefValue::fromBool(value));
 }
 
 void ArchiveBrowserTest::listsTheItemsOfEveryTrashFolderInOrder()
@@ -412,7 +416,7 @@ void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
     QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 3);
     // ... the helper's "READY" does, and keeps the user's selection.
     selectRows({rowTexts().indexOf("a.zip"), rowTexts().indexOf("b.zip")});
-    mPane->helperStatus({notify::kDStatus, status::kReady});
+    mPane->helper().helperStatus({notify::kDStatus, status::kReady});
     waitForList();
     QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 4);
     QStringList selected;
@@ -423,8 +427,8 @@ void ArchiveBrowserTest::readsTheFoldersOnlyAtReloadPoints()
 
     // Another status word does not reload; bringing the tab to the front does.
     writeFile(homeTrash() / "third.zip", "x");
-    mPane->helperStatus({notify::kDStatus, status::kCompacting});
-    QVERIFY(!mPane->archiveListingRunning());
+    mPane->helper().helperStatus({notify::kDStatus, status::kCompacting});
+    QVERIFY(!mPane->trashPage().archiveListingRunning());
     QCOMPARE(control<QTableView>("mTrashTableView")->model()->rowCount(), 4);
     showSettingsTab();
     showArchivesTab();
@@ -449,15 +453,15 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
         // No level stored is one pass, as the settings page shows it.
         {"secure delete, no level stored: one pass", true, false, {"-s"}, true, false},
     };
-    const auto srm = mPane->secureRemoveToolPath();
+    const auto srm = mPane->context().secureRemoveToolPath();
     QVERIFY(srm);
     for (const Case& c : cases) {
         qInfo("%s", c.name);
         mRuns.clear();
-        mPane->setSecureRemoveToolPath(c.srmResource ? srm : std::nullopt);
+        mPane->context().setSecureRemoveToolPath(c.srmResource ? srm : std::nullopt);
         setSetting(keys::kSecureDelete, c.secureSetting);
         for (const char* level : {keys::k1Random, keys::k7DoD, keys::k35Gutmann})
-            Preferences::forAppID(mPane->settingsDomain()).removeAppValue(level);
+            Preferences::forAppID(mPane->context().settingsDomain()).removeAppValue(level);
         if (c.sevenPasses)
             setSetting(keys::k7DoD, true);
         for (const char* name : {"r0.zip", "r1.zip", "r2.zip"})
@@ -469,14 +473,14 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
             rows.push_back((homeTrash() / text.toStdString()).string());
         QCOMPARE(int(rows.size()), 3);
 
-        QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+        QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
         selectRows({2, 0});
         (c.deleteSecurely ? control<QPushButton>("mSecureDeleteButton") : control<QPushButton>("mDeleteButton"))->click();
         QVERIFY(answerDeleteQuestion(true).startsWith(c.deleteSecurely ? "Delete 2 items securely for good?"
                                                                        : "Delete 2 items for good?"));
         waitForOperation(ended);
 
-        const std::string tool = c.deleteSecurely ? mPane->removal().secureRemoveTool() : "/bin/rm";
+        const std::string tool = c.deleteSecurely ? mPane->context().removal().secureRemoveTool() : "/bin/rm";
         std::vector<Run> expected;
         for (std::size_t row : {0u, 2u}) {
             std::vector<std::string> arguments {"-r", "-f"};
@@ -520,7 +524,7 @@ void ArchiveBrowserTest::deleteKeepsAnArchiveThatHoldsAMountPointAndSaysWhy()
         showSettingsTab();
         showArchivesTab();
         QCOMPARE(rowTexts(), QStringList {"m.zip"});
-        QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+        QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
         selectRows({0});
         button->click();
         QVERIFY(!answerDeleteQuestion(true).isEmpty());
@@ -541,7 +545,7 @@ void ArchiveBrowserTest::deleteAsksFirst()
     for (const char* name : {"a.zip", "b.zip", "c.zip"})
         makeArchive(homeTrash(), name, "item", name);
     showArchivesTab();
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
 
     // Cancel deletes nothing, whichever button asked.
     for (QPushButton* button : {control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton")}) {
@@ -596,18 +600,18 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
     // Without 7za nothing can be extracted or listed (restoring says why
     // for a packed item, and moves any other back); without srm nothing
     // deleted securely.
-    mPane->setArchiverPath(std::nullopt);
-    mPane->setSecureRemoveToolPath(std::nullopt);
-    mPane->updateArchiveButtons();
+    mPane->context().setArchiverPath(std::nullopt);
+    mPane->context().setSecureRemoveToolPath(std::nullopt);
+    mPane->trashPage().updateArchiveButtons();
     QCOMPARE(enabled(), (std::vector<bool> {true, true, false, false, false}));
     selectRows({});
     QCOMPARE(enabled(), (std::vector<bool> {false, false, false, false, false}));
 
     // Asked without a selection (a shortcut, say), nothing opens or runs.
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
-    mPane->deleteButton(control<QPushButton>("mDeleteButton"));
-    mPane->restoreButton(control<QPushButton>("mRestoreButton"));
-    mPane->extractButton(control<QPushButton>("mExtractButton"));
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
+    mPane->trashPage().deleteButton(control<QPushButton>("mDeleteButton"));
+    mPane->trashPage().restoreButton(control<QPushButton>("mRestoreButton"));
+    mPane->trashPage().extractButton(control<QPushButton>("mExtractButton"));
     QCoreApplication::processEvents();
     QVERIFY(!openQuestion());
     QVERIFY(!mView->window()->findChild<QFileDialog*>());
@@ -618,8 +622,8 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
     control<QTabWidget>("mTabView")->window()->activateWindow();
     control<QTableView>("mTrashTableView")->setFocus();
     selectRows({0});
-    mPane->setArchiverPath(kSevenZip);
-    mPane->updateArchiveButtons();
+    mPane->context().setArchiverPath(kSevenZip);
+    mPane->trashPage().updateArchiveButtons();
     QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(control<QPushButton>("mRestoreButton")));
 }
@@ -644,7 +648,7 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     const int notes = rowTexts().indexOf("notes.txt");
     QCOMPARE(model->index(notes, 1).data().toString(), QString::fromStdString(folder.string()));
 
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     selectRows({0, 1});
     control<QTableView>("mTrashTableView")->setFocus();
     QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Return);   // Enter restores
@@ -672,7 +676,7 @@ void ArchiveBrowserTest::extractsIntoAFolderWithBlanksAndConsumesTheArchives()
     const fs::path destination = scratch() / "Chosen  Folder/with blanks";
     fs::create_directories(destination);
 
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     selectRows({starred});
     chooseFolder(destination);
     waitForOperation(ended);
@@ -701,7 +705,7 @@ void ArchiveBrowserTest::extractionKeepsWhatFailsAndReplacesNothing()
     fs::create_directories(destination);
     writeFile(destination / "same.txt", "the user's own");
 
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     selectRows({a, b, c});
     chooseFolder(destination);
     waitForOperation(ended);
@@ -736,7 +740,7 @@ void ArchiveBrowserTest::chooserIsAWindowModalFolderChooser()
     QCOMPARE(chooser->directory().absolutePath(), QDir(QDir::homePath()).absolutePath());
 
     // Cancelled: nothing is extracted and nothing runs.
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     chooser->reject();
     QTRY_VERIFY_WITH_TIMEOUT(!mView->window()->findChild<QFileDialog*>(), kTimeout);
     QCOMPARE(ended.count(), 0);
@@ -754,7 +758,7 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     const fs::path destination = scratch() / "out";
     fs::create_directories(destination);
 
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     selectRows({rowTexts().indexOf("slow.zip")});
     chooseFolder(destination);
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started), kTimeout);
@@ -771,13 +775,13 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     QCOMPARE(rowTexts().size(), 2);
     selectRows({0, 1});
     QVERIFY(!control<QPushButton>("mDeleteButton")->isEnabled());
-    mPane->deleteButton(control<QPushButton>("mDeleteButton"));
-    mPane->restoreButton(control<QPushButton>("mRestoreButton"));
+    mPane->trashPage().deleteButton(control<QPushButton>("mDeleteButton"));
+    mPane->trashPage().restoreButton(control<QPushButton>("mRestoreButton"));
     QCoreApplication::processEvents();
     QVERIFY(!openQuestion());
 
     writeFile(go, "");
-    QTRY_VERIFY_WITH_TIMEOUT(!mPane->archiveOperationRunning(), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!mPane->trashPage().archiveOperationRunning(), kTimeout);
     QCOMPARE(readFile(destination / "s.txt"), std::string("slow"));
     QCOMPARE(rowTexts(), QStringList {"other.zip"});
     QVERIFY(!control<QProgressBar>("mDeleteProgress")->isVisible());
@@ -815,8 +819,8 @@ void ArchiveBrowserTest::anItemThatHasGoneIsSaidAndItsRowGoes()
     selectRows({rowTexts().indexOf("gone.txt")});
     // Taken back by another program before the page has noticed.
     fs::remove(homeTrash() / "gone.txt");
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
-    mPane->restoreButton(control<QPushButton>("mRestoreButton"));
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
+    mPane->trashPage().restoreButton(control<QPushButton>("mRestoreButton"));
     waitForOperation(ended);
     const QString message = control<QLabel>("mArchiveMessageField")->text();
     QVERIFY2(message.contains("“gone.txt” is no longer in the Trash"), qPrintable(message));
@@ -843,7 +847,7 @@ void ArchiveBrowserTest::restoresUnpackedItemsWithoutReplacing()
     showArchivesTab();
     QCOMPARE(rowTexts(), (QStringList {"Project", "notes2.txt"}));
 
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     selectRows({0, 1});
     control<QPushButton>("mRestoreButton")->click();
     waitForOperation(ended);
@@ -880,7 +884,7 @@ void ArchiveBrowserTest::emptyTrashAsksThenEmptiesEveryFolder()
     QCOMPARE(rowTexts(), QStringList {"plain.txt"});
 
     // Cancel, the default, keeps everything.
-    QSignalSpy ended(mPane.get(), &BrellowPref::archiveOperationEnded);
+    QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     const auto question = [this] {
         for (auto* box : mView->window()->findChildren<QMessageBox*>(QStringLiteral("mEmptyTrashQuestion")))
             if (box->isVisible())
@@ -964,7 +968,7 @@ void ArchiveBrowserTest::gateSevenZip(const fs::path& started, const fs::path& g
     const fs::path gate = scratch() / "7za";
     makeExecutable(gate, "#!/bin/sh\necho $$ > '" + started.string() + "'\nwhile [ ! -e '" + go.string() +
                              "' ]; do sleep 0.05; done\nexec '" + kSevenZip + "' \"$@\"\n");
-    mPane->setArchiverPath(gate.string());
+    mPane->context().setArchiverPath(gate.string());
     // The stand-in notes its start outside any work folder: unconfined, for
     // this test (cleanup turns the confinement on again).
     qputenv(kConfinementVariable, "off");

@@ -3,6 +3,10 @@
 // own (see own-pid-namespace.sh), so every brellowd it sees is its own.
 
 #include "BrellowPref.h"
+#include "HelperSupervisor.h"
+#include "PaneText.h"
+#include "SettingsPage.h"
+#include "TrashPage.h"
 #include "DesktopEntry.h"
 #include "Edition.h"
 #include "KeepWriting.h"
@@ -254,10 +258,10 @@ private:
     pid_t selectAndWaitUntilReady(PaneUnderTest& p)
     {
         p.pane.didSelect();
-        const bool ready = spinUntil([&] { return p.status() == BrellowPref::kHelperReadyText; });
-        if (p.pane.startedHelper())
-            mStarted.push_back(p.pane.helperPid());
-        return ready ? p.pane.helperPid() : -1;
+        const bool ready = spinUntil([&] { return p.status() == PaneText::kHelperReadyText; });
+        if (p.pane.helper().startedHelper())
+            mStarted.push_back(p.pane.helper().helperPid());
+        return ready ? p.pane.helper().helperPid() : -1;
     }
     // Everything the pane posted so far has reached the recorder.
     bool drained(PaneUnderTest& p)
@@ -341,7 +345,7 @@ private slots:
         auto p = makePane(mResources);
         const pid_t pid = selectAndWaitUntilReady(*p);
         QVERIFY(pid > 0);
-        QVERIFY(p->pane.startedHelper());
+        QVERIFY(p->pane.helper().startedHelper());
         QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
         QCOMPARE(titleOf(control<QPushButton>(p->pane, "mStartStopButton")), QString("Stop"));
         QCOMPARE(control<QTabWidget>(p->pane, "mTabView")->currentWidget()->objectName(), QString("settings"));
@@ -352,7 +356,7 @@ private slots:
         p->pane.didUnselect();
         control<QTabWidget>(p->pane, "mTabView")->setCurrentIndex(1);
         p->pane.didSelect();
-        QCOMPARE(p->pane.helperPid(), pid);
+        QCOMPARE(p->pane.helper().helperPid(), pid);
         QVERIFY(spinUntil([&] { return mRecorder->objectsOf(notify::kDidSelect).size() == 2; }));
         QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
         QCOMPARE(control<QTabWidget>(p->pane, "mTabView")->currentWidget()->objectName(), QString("settings"));
@@ -365,15 +369,15 @@ private slots:
     void aLookMadeBeforeShowingFindsOrStartsTheHelper()
     {
         auto first = makePane(mResources);
-        first->pane.lookForHelper();
+        first->pane.helper().lookForHelper();
         const pid_t pid = selectAndWaitUntilReady(*first);
         QVERIFY(pid > 0);
-        QVERIFY(first->pane.startedHelper());
+        QVERIFY(first->pane.helper().startedHelper());
 
         auto second = makePane(mResources);
-        second->pane.lookForHelper();
+        second->pane.helper().lookForHelper();
         QCOMPARE(selectAndWaitUntilReady(*second), pid);
-        QVERIFY(!second->pane.startedHelper());
+        QVERIFY(!second->pane.helper().startedHelper());
         QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
     }
 
@@ -384,25 +388,25 @@ private slots:
     void anEarlyQuestionIsTheFirstShowingsQuestion()
     {
         auto first = makePane(mResources);
-        first->pane.lookForHelper();
-        first->pane.askHelperEarly();
+        first->pane.helper().lookForHelper();
+        first->pane.helper().askHelperEarly();
         // The question follows the look's answer, which the window never waits for.
-        QVERIFY(spinUntil([&] { return first->pane.startedHelper(); }));
+        QVERIFY(spinUntil([&] { return first->pane.helper().startedHelper(); }));
         const pid_t pid = selectAndWaitUntilReady(*first);
         QVERIFY(pid > 0);
-        QVERIFY(first->pane.startedHelper());
+        QVERIFY(first->pane.helper().startedHelper());
         QVERIFY(drained(*first));
         std::size_t asked = mRecorder->objectsOf(notify::kDidSelect).size();
 
         for (const bool answerFirst : {true, false}) {
             auto p = makePane(mResources);
-            p->pane.lookForHelper();
-            p->pane.askHelperEarly();
+            p->pane.helper().lookForHelper();
+            p->pane.helper().askHelperEarly();
             if (answerFirst)
-                QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
+                QVERIFY(spinUntil([&] { return p->status() == PaneText::kHelperReadyText; }));
             QCOMPARE(selectAndWaitUntilReady(*p), pid);
-            QVERIFY(!p->pane.startedHelper());
-            QVERIFY(!p->pane.awaitingAnswer());
+            QVERIFY(!p->pane.helper().startedHelper());
+            QVERIFY(!p->pane.helper().awaitingAnswer());
             QVERIFY(drained(*p));
             QCOMPARE(mRecorder->objectsOf(notify::kDidSelect).size(), ++asked);
             QCOMPARE(titleOf(control<QPushButton>(p->pane, "mStartStopButton")), QString("Stop"));
@@ -421,7 +425,7 @@ private slots:
         QCOMPARE(titleOf(button), QString("Compact Now"));
 
         button->click();
-        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperCompactingText; }));
+        QVERIFY(spinUntil([&] { return p->status() == PaneText::kHelperCompactingText; }));
         QCOMPARE(titleOf(button), QString("Cancel"));
         QCOMPARE(tagOf(button), 1);
         QVERIFY(button->isEnabled());
@@ -434,7 +438,7 @@ private slots:
         QVERIFY(!button->isEnabled());
         QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kCancel).empty(); }));
 
-        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }, std::chrono::minutes(2)));
+        QVERIFY(spinUntil([&] { return p->status() == PaneText::kHelperReadyText; }, std::chrono::minutes(2)));
         QCOMPARE(titleOf(button), QString("Compact Now"));
         QCOMPARE(tagOf(button), 0);
         QVERIFY(button->isEnabled());
@@ -471,7 +475,7 @@ private slots:
         QPushButton* button = control<QPushButton>(p->pane, "mCompactNowButton");
         button->click();
         QVERIFY(spinUntil([&] { return fs::exists(started); }));
-        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperCompactingText; }));
+        QVERIFY(spinUntil([&] { return p->status() == PaneText::kHelperCompactingText; }));
 
         // The window's own question, asked after the request, is answered
         // after all the helper says about the request.
@@ -480,12 +484,12 @@ private slots:
         p->center.post(notify::kCompactNow, kStandardAppID);
         p->center.post(notify::kDidSelect, kStandardAppID);
         QVERIFY(spinUntil([&] { return answers > 0; }));
-        QCOMPARE(p->status(), QString(BrellowPref::kHelperCompactingText));
+        QCOMPARE(p->status(), QString(PaneText::kHelperCompactingText));
         QCOMPARE(titleOf(button), QString("Cancel"));
         QVERIFY(!control<QProgressBar>(p->pane, "mCompactingProgress")->isHidden());
 
         std::ofstream(gate) << "";
-        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
+        QVERIFY(spinUntil([&] { return p->status() == PaneText::kHelperReadyText; }));
         QCOMPARE(titleOf(button), QString("Compact Now"));
         QVERIFY(fs::exists(mHome->trashFiles() / "one.zip"));
     }
@@ -500,9 +504,9 @@ private slots:
             QString status, button, information;
             int tag;
         };
-        const QString ready = BrellowPref::kHelperReadyText;
-        const QString compacting = BrellowPref::kHelperCompactingText;
-        const QString deleting = BrellowPref::kItemsDeletedText;
+        const QString ready = PaneText::kHelperReadyText;
+        const QString compacting = PaneText::kHelperCompactingText;
+        const QString deleting = PaneText::kItemsDeletedText;
         // Counts are shown as the locale writes them.
         const QString expiring = QString("Removing old archives (120 of %1): a&b.zip").arg(QLocale().toString(4858));
         control<QLabel>(pane, "mInformationTextField")->setText("old");
@@ -529,11 +533,11 @@ private slots:
             control<QPushButton>(pane, "mStartStopButton")->setText("Start");
             const Notification notification{step.name, step.word};
             if (notification.name == notify::kDStatus)
-                pane.helperStatus(notification);
+                pane.helper().helperStatus(notification);
             else if (notification.name == notify::kDProgress)
-                pane.helperProgress(notification);
+                pane.helper().helperProgress(notification);
             else
-                pane.helperInformation(notification);
+                pane.helper().helperInformation(notification);
             const QString what = QString("%1 %2").arg(step.name, step.word);
             QVERIFY2(control<QLabel>(pane, "mStatusString")->text() == step.status, qPrintable(what));
             QVERIFY2(titleOf(control<QPushButton>(pane, "mCompactNowButton")) == step.button, qPrintable(what));
@@ -544,28 +548,28 @@ private slots:
         }
 
         // A disabled Cancel is enabled again by the next status report.
-        pane.helperStatus({notify::kDStatus, "COMPACTING"});
+        pane.helper().helperStatus({notify::kDStatus, "COMPACTING"});
         control<QPushButton>(pane, "mCompactNowButton")->click();
         QVERIFY(!control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
-        pane.helperStatus({notify::kDStatus, "COMPACTING"});
+        pane.helper().helperStatus({notify::kDStatus, "COMPACTING"});
         QVERIFY(control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
     }
 
     void missingHelperStartsNothingButLeavingStillPosts()
     {
         auto p = makePane(mNoHelper);
-        QCOMPARE(p->status(), QString(BrellowPref::kHelperMissingText));
+        QCOMPARE(p->status(), QString(PaneText::kHelperMissingText));
         QVERIFY(!control<QPushButton>(p->pane, "mStartStopButton")->isEnabled());
         p->pane.didSelect();
-        QCOMPARE(p->pane.helperPid(), -1);
-        QVERIFY(!p->pane.startedHelper());
+        QCOMPARE(p->pane.helper().helperPid(), -1);
+        QVERIFY(!p->pane.helper().startedHelper());
         QCOMPARE(titleOf(control<QPushButton>(p->pane, "mStartStopButton")), QString("Start"));
         QCoreApplication::processEvents();
         p->pane.didUnselect();
         QVERIFY(drained(*p));
         QCOMPARE(commands(), (std::vector<std::string>{notify::kPrefsChanged, notify::kQuit}));
         QVERIFY(liveHelpers().empty());
-        QCOMPARE(p->status(), QString(BrellowPref::kHelperMissingText));
+        QCOMPARE(p->status(), QString(PaneText::kHelperMissingText));
     }
 
     void aHelperThatCannotStartIsReported()
@@ -576,8 +580,8 @@ private slots:
         fs::permissions(folder / "brellowd", fs::perms::owner_read | fs::perms::owner_write);
         auto p = makePane(folder);
         p->pane.didSelect();
-        QCOMPARE(p->pane.helperPid(), -1);
-        QCOMPARE(p->status(), QString(BrellowPref::kHelperNotRunningText));
+        QCOMPARE(p->pane.helper().helperPid(), -1);
+        QCOMPARE(p->status(), QString(PaneText::kHelperNotRunningText));
         QCOMPARE(titleOf(control<QPushButton>(p->pane, "mStartStopButton")), QString("Start"));
         QVERIFY(drained(*p));
         QVERIFY(mRecorder->objectsOf(notify::kDidSelect).empty());
@@ -628,7 +632,7 @@ private slots:
     {
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
-        pane.showStoredValues();
+        pane.settingsPage().showStoredValues();
         struct Case {
             const char* what;
             std::function<void()> act;
@@ -656,7 +660,7 @@ private slots:
             {"limit picked from the list", [&] { pick(control<QComboBox>(pane, "mLimitPercent"), "5"); }, {{"mLimitPercent", 5}}},
             {"store compressed files", [&] { control<QCheckBox>(pane, "mStoreCompressedCheckbox")->click(); },
              {{"mStoreCompressedCheckbox", true}}},
-            {"a sender that is no control", [&] { pane.checkboxClicked(control<QTabWidget>(pane, "mTabView")); }, nlohmann::json::object()},
+            {"a sender that is no control", [&] { pane.settingsPage().checkboxClicked(control<QTabWidget>(pane, "mTabView")); }, nlohmann::json::object()},
         };
         for (const Case& c : cases) {
             const std::size_t announced = mRecorder->objectsOf(notify::kPrefsChanged).size();
@@ -692,7 +696,7 @@ private slots:
         };
         for (const auto& [json, shown] : cases) {
             writeSettings(json);
-            pane.showStoredValues();
+            pane.settingsPage().showStoredValues();
             QCOMPARE(control<QCheckBox>(pane, "mLimitCheckbox")->isChecked(), shown.first);
             QCOMPARE(control<QComboBox>(pane, "mLimitPercent")->currentText(), shown.second);
         }
@@ -703,14 +707,14 @@ private slots:
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
         // The list, and with it the sizes, is read off the window's thread.
-        QSignalSpy listed(&pane, &BrellowPref::archivesListed);
-        pane.reloadCompactedTrash();
+        QSignalSpy listed(&pane.trashPage(), &TrashPage::archivesListed);
+        pane.trashPage().reloadCompactedTrash();
         QVERIFY(listed.wait());
         QCOMPARE(control<QLabel>(pane, "mSavedString")->text(), QString());
         std::ofstream(mHome->trashFiles() / "a.zip", std::ios::binary) << std::string(2000, 'z');
         std::ofstream(mHome->trashInfo() / "a.zip.trashinfo")
             << "[Trash Info]\nPath=/home/u/a.zip\nDeletionDate=2026-01-01T00:00:00\nX-Brellow-OriginalSize=1202000\n";
-        pane.reloadCompactedTrash();
+        pane.trashPage().reloadCompactedTrash();
         QVERIFY(listed.wait());
         fs::remove(mHome->trashInfo() / "a.zip.trashinfo");
         QCOMPARE(control<QLabel>(pane, "mSavedString")->text(), QString("Saved 1.2 MB in 1 archive"));
@@ -778,7 +782,7 @@ private slots:
             writeSettings(c.json);
             const std::string file = readWhole(settingsFile());
 
-            pane.showStoredValues();
+            pane.settingsPage().showStoredValues();
             const Shown shown{control<QCheckBox>(pane, "mAutoRunCheckbox")->isChecked(),   control<QComboBox>(pane, "mRunEveryComboBox")->currentText(),
                               titleOfSelectedItem(control<QComboBox>(pane, "mRunPeriodPopUpButton")),
                               control<QCheckBox>(pane, "mAutoDeleteCheckbox")->isChecked(), control<QComboBox>(pane, "mNumberOfComboBox")->currentText(),
@@ -826,7 +830,7 @@ private slots:
         const fs::path folder = makeResources("second-edition", false);
         std::ofstream(folder / "zuli") << "";
         auto p = makePane(folder);
-        QCOMPARE(p->pane.settingsDomain(), std::string(kSecondEditionAppID));
+        QCOMPARE(p->pane.context().settingsDomain(), std::string(kSecondEditionAppID));
         control<QCheckBox>(p->pane, "mAutoDeleteCheckbox")->toggle();
         const fs::path stored = Preferences::defaultFolder() / (std::string(kSecondEditionAppID) + ".json");
         QVERIFY(nlohmann::json::parse(readWhole(stored)) == nlohmann::json({{"mAutoDeleteCheckbox", true}}));
@@ -843,16 +847,16 @@ private slots:
         const pid_t first = selectAndWaitUntilReady(*p);
         QVERIFY(first > 0);
         ::kill(first, SIGKILL);
-        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperNotRunningText; }));
+        QVERIFY(spinUntil([&] { return p->status() == PaneText::kHelperNotRunningText; }));
         QCOMPARE(titleOf(control<QPushButton>(pane, "mStartStopButton")), QString("Start"));
         QVERIFY(!control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
 
         // Start: a helper runs and reports.
         control<QPushButton>(pane, "mStartStopButton")->click();
-        const pid_t second = pane.helperPid();
+        const pid_t second = pane.helper().helperPid();
         mStarted.push_back(second);
         QVERIFY(second > 0 && second != first);
-        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
+        QVERIFY(spinUntil([&] { return p->status() == PaneText::kHelperReadyText; }));
         QCOMPARE(titleOf(control<QPushButton>(pane, "mStartStopButton")), QString("Stop"));
         QVERIFY(control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
 
@@ -863,7 +867,7 @@ private slots:
         QVERIFY(spinUntil([&] { return !isAlive(second); }));
         QVERIFY(spinUntil([&] { return titleOf(control<QPushButton>(pane, "mStartStopButton")) == "Start"; }));
         QVERIFY(control<QPushButton>(pane, "mStartStopButton")->isEnabled());
-        QCOMPARE(p->status(), QString(BrellowPref::kHelperNotRunningText));
+        QCOMPARE(p->status(), QString(PaneText::kHelperNotRunningText));
     }
 
     void aSilentHelperIsNotRespondingAndTheWindowStartsItsOwn()
@@ -881,17 +885,17 @@ private slots:
         auto p = makePane(mResources);
         BrellowPref& pane = p->pane;
         pane.didSelect();
-        QCOMPARE(pane.helperPid(), silentPid);
-        QVERIFY(!pane.startedHelper());
-        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperNotRespondingText; }));
+        QCOMPARE(pane.helper().helperPid(), silentPid);
+        QVERIFY(!pane.helper().startedHelper());
+        QVERIFY(spinUntil([&] { return p->status() == PaneText::kHelperNotRespondingText; }));
         QCOMPARE(titleOf(control<QPushButton>(pane, "mStartStopButton")), QString("Start"));
         QVERIFY(!control<QPushButton>(pane, "mCompactNowButton")->isEnabled());
 
         control<QPushButton>(pane, "mStartStopButton")->click();
-        QVERIFY(pane.startedHelper());
-        mStarted.push_back(pane.helperPid());
-        QVERIFY(pane.helperPid() != silentPid);
-        QVERIFY(spinUntil([&] { return p->status() == BrellowPref::kHelperReadyText; }));
+        QVERIFY(pane.helper().startedHelper());
+        mStarted.push_back(pane.helper().helperPid());
+        QVERIFY(pane.helper().helperPid() != silentPid);
+        QVERIFY(spinUntil([&] { return p->status() == PaneText::kHelperReadyText; }));
         QCOMPARE(titleOf(control<QPushButton>(pane, "mStartStopButton")), QString("Stop"));
         silent.kill();
         silent.waitForFinished();
@@ -1015,7 +1019,7 @@ private slots:
         QCOMPARE(control<QComboBox>(pane, "mRunEveryComboBox")->currentText(), QString("1"));
         QCOMPARE(readWhole(settingsFile()), before);
         // Nothing is kept pending either: the next showing shows the file.
-        pane.showStoredValues();
+        pane.settingsPage().showStoredValues();
         QVERIFY(!control<QCheckBox>(pane, "mAutoDeleteCheckbox")->isChecked());
     }
 
@@ -1028,18 +1032,18 @@ private slots:
         BrellowPref& pane = p->pane;
         pane.didSelect();
         pick(control<QComboBox>(pane, "mArchiveFormatPopUpButton"), "7z");
-        QCOMPARE(control<QLabel>(pane, "mInformationTextField")->text(), QString(BrellowPref::kArchiverMissingText));
+        QCOMPARE(control<QLabel>(pane, "mInformationTextField")->text(), QString(PaneText::kArchiverMissingText));
         QCOMPARE(titleOfSelectedItem(control<QComboBox>(pane, "mArchiveFormatPopUpButton")), QString("zip"));
         QVERIFY(!storedSettings().contains("mArchiveFormatPopUpButton"));
         // Extract… is disabled, and the Trash page says why.
         QVERIFY(!control<QPushButton>(pane, "mExtractButton")->isEnabled());
         QVERIFY(!control<QPushButton>(pane, "mRestoreButton")->isEnabled());
-        QCOMPARE(control<QLabel>(pane, "mArchiveMessageField")->text(), QString(BrellowPref::kExtractorMissingText));
+        QCOMPARE(control<QLabel>(pane, "mArchiveMessageField")->text(), QString(PaneText::kExtractorMissingText));
         // A 7z stored earlier is told at once.
         writeSettings(R"({"mArchiveFormatPopUpButton":"7z"})");
         control<QLabel>(pane, "mInformationTextField")->clear();
         pane.didSelect();
-        QCOMPARE(control<QLabel>(pane, "mInformationTextField")->text(), QString(BrellowPref::kArchiverMissingText));
+        QCOMPARE(control<QLabel>(pane, "mInformationTextField")->text(), QString(PaneText::kArchiverMissingText));
     }
 
     void theLastPassIsSummarisedUnderTheStatus()
@@ -1087,23 +1091,23 @@ private slots:
         const QString shown = QString::fromStdString(image);
         const Case cases[] = {
             {"a progress signal's raw name",
-             [&] { pane.helperProgress({notify::kDProgress, "PACK 0 1 " + image}); }, control<QLabel>(pane, "mInformationTextField"),
+             [&] { pane.helper().helperProgress({notify::kDProgress, "PACK 0 1 " + image}); }, control<QLabel>(pane, "mInformationTextField"),
              "Packing " + shown + " (1 of 1)"},
             {"a progress signal's escaped name",
-             [&] { pane.helperProgress({notify::kDProgress, "PACK 0 1 " + escapedImage}); },
+             [&] { pane.helper().helperProgress({notify::kDProgress, "PACK 0 1 " + escapedImage}); },
              control<QLabel>(pane, "mInformationTextField"), "Packing " + shown + " (1 of 1)"},
             {"the pass summary",
              [&] {
                  PassSummary summary;
                  summary.finished = image;
                  QVERIFY(writePassSummary(summary));
-                 pane.showLastPass();
+                 pane.helper().showLastPass();
              },
              control<QLabel>(pane, "mLastPassString"), "Last pass " + shown + ": 0 items packed, 0 old archives removed"},
             {"an error naming a path",
-             [&] { pane.showError("Cannot read " + shown); }, control<QLabel>(pane, "mInformationTextField"), "Cannot read " + shown},
+             [&] { pane.context().showError("Cannot read " + shown); }, control<QLabel>(pane, "mInformationTextField"), "Cannot read " + shown},
         };
-        pane.helperStatus({notify::kDStatus, "COMPACTING"});
+        pane.helper().helperStatus({notify::kDStatus, "COMPACTING"});
         for (const Case& c : cases) {
             c.show();
             QVERIFY2(c.label->text() == c.expected, qPrintable(QString(c.name) + ": " + c.label->text()));
@@ -1137,8 +1141,8 @@ private slots:
         for (const char* rotational : {"0", "1"}) {
             fs::create_directories(queue);
             std::ofstream(queue / "rotational") << rotational << "\n";
-            QSignalSpy checked(&pane, &BrellowPref::storageChecked);
-            pane.checkStorage(sysfs.string());
+            QSignalSpy checked(&pane.settingsPage(), &SettingsPage::storageChecked);
+            pane.settingsPage().checkStorage(sysfs.string());
             QVERIFY(checked.wait(20000));
             const bool copyOnWrite = storage::isCopyOnWrite(storage::fileSystemType(mHome->trashFiles()));
             const bool shown = copyOnWrite || std::string(rotational) == "0";
@@ -1153,10 +1157,10 @@ private slots:
     {
         writeEntry("a-other.desktop", "/bin/true");
         auto p = makePane(mNoHelper);
-        const std::string launcher = *p->pane.launcherPath();
+        const std::string launcher = *p->pane.context().launcherPath();
         for (int i = 0; i < 2; ++i) {
             setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), true);
-            p->pane.checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
+            p->pane.settingsPage().checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
         }
         QCOMPARE(loginItemPaths(), (std::vector<std::string>{"/bin/true", launcher}));
         std::vector<LoginItem> items;
@@ -1165,18 +1169,35 @@ private slots:
         QVERIFY(fs::exists(autostartFolder() / "brellow-launcher.desktop"));
     }
 
+    void aLoginItemThatCannotBeAddedIsToldWithItsFolder()
+    {
+        // A file where the autostart folder belongs: no entry can be written,
+        // whoever runs the test.
+        fs::remove_all(autostartFolder());
+        fs::create_directories(autostartFolder().parent_path());
+        std::ofstream(autostartFolder()) << "not a folder";
+        auto p = makePane(mNoHelper);
+        setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), true);
+        p->pane.settingsPage().checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
+        const QString shown = control<QLabel>(p->pane, "mInformationTextField")->text();
+        fs::remove(autostartFolder());
+        QVERIFY2(shown.startsWith("Brellow could not be added to the programs started at login: "), qPrintable(shown));
+        // The whole reason: what could not be done and where, not an errno alone.
+        QVERIFY2(shown.contains(QString::fromStdString(autostartFolder().string())), qPrintable(shown));
+    }
+
     void automaticRunOffRemovesTheFirstHelperAndLauncherEntriesOnly()
     {
         auto p = makePane(mResources);
-        const std::string launcher = *p->pane.launcherPath();
-        const std::string helper = *p->pane.helperPath();
+        const std::string launcher = *p->pane.context().launcherPath();
+        const std::string helper = *p->pane.context().helperPath();
         writeEntry("a.desktop", launcher);
         writeEntry("b.desktop", helper);
         writeEntry("c.desktop", helper);
         writeEntry("d.desktop", launcher);
         writeEntry("e.desktop", "/bin/true");
         setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), false);
-        p->pane.checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
+        p->pane.settingsPage().checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
         QCOMPARE(loginItemPaths(), (std::vector<std::string>{helper, launcher, "/bin/true"}));
     }
 };

@@ -1,4 +1,4 @@
-// The Trash page of the settings pane: every item of the user's Trash
+// The Trash page of the settings window: every item of the user's Trash
 // folders, packed or not, by its own name, with where it came from, when it
 // was deleted and expires and what it weighs; the search field; and the
 // restore, delete, extract, show-contents and empty operations. The list is
@@ -6,12 +6,14 @@
 // responsive while tools run or a mount hangs, and the page follows the
 // Trash folders as other programs change them.
 
-#include "BrellowPref.h"
+#include "TrashPage.h"
 
 #include "ArchiveUnpacking.h"
 #include "ArchiveWorker.h"
 #include "Log.h"
 #include "MyExtensions.h"
+#include "PaneContext.h"
+#include "PaneText.h"
 #include "PlainText.h"
 #include "PaneControls.h"
 #include "Removal.h"
@@ -47,6 +49,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -71,9 +74,9 @@ constexpr const char* kHeaderStateKey = "TrashPage/header";
 // each time the Trash tab is brought to the front.
 class ReloadWhenShown : public QObject {
 public:
-    ReloadWhenShown(BrellowPref& pane, QObject* parent)
+    ReloadWhenShown(TrashPage& page, QObject* parent)
         : QObject(parent)
-        , mPane(pane)
+        , mPane(page)
     {
     }
 
@@ -86,16 +89,8 @@ protected:
     }
 
 private:
-    BrellowPref& mPane;
+    TrashPage& mPane;
 };
-
-template <typename Widget, typename... Arguments>
-Widget* makeNamed(const char* objectName, QWidget* parent, Arguments&&... arguments)
-{
-    auto* widget = new Widget(std::forward<Arguments>(arguments)..., parent);
-    widget->setObjectName(QString::fromLatin1(objectName));
-    return widget;
-}
 
 QString shownPath(const std::string& path)
 {
@@ -169,13 +164,38 @@ struct ContentsListing {
 
 } // namespace
 
-void BrellowPref::buildArchivesPage(QWidget* page)
+TrashPage::TrashPage(PaneContext& context, QObject* parent)
+    : QObject(parent)
+    , mContext(context)
+{
+}
+
+// The workers are children: destroying them lets the item in hand finish.
+TrashPage::~TrashPage() = default;
+
+void TrashPage::buildPage(QWidget* page)
+{
+    buildControls(page);
+    connectControls();
+}
+
+void TrashPage::didSelect()
+{
+    mSecureDeleteButton->setEnabled(mContext.secureRemoveToolExists());
+}
+
+Savings TrashPage::savings() const
+{
+    return mTrashTableModel->savings();
+}
+
+void TrashPage::buildControls(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
 
     mTrashSearch = makeNamed<QLineEdit>("mTrashSearch", page);
-    mTrashSearch->setPlaceholderText(tr("Search by name or original location (Ctrl+F)"));
-    mTrashSearch->setAccessibleName(tr("Search"));
+    mTrashSearch->setPlaceholderText(PaneText::tr("Search by name or original location (Ctrl+F)"));
+    mTrashSearch->setAccessibleName(PaneText::tr("Search"));
     mTrashSearch->setClearButtonEnabled(true);
     auto* find = new QShortcut(QKeySequence::Find, page);
     connect(find, &QShortcut::activated, mTrashSearch, [this] {
@@ -185,7 +205,7 @@ void BrellowPref::buildArchivesPage(QWidget* page)
     layout->addWidget(mTrashSearch);
 
     auto* table = makeNamed<TrashTableView>("mTrashTableView", page);
-    table->setAccessibleName(tr("Trash"));
+    table->setAccessibleName(PaneText::tr("Trash"));
     table->setEmptyText(TrashTableModel::emptyText());
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     mTrashTableView = table;
@@ -193,14 +213,14 @@ void BrellowPref::buildArchivesPage(QWidget* page)
 
     mArchiveStatusString = makeNamed<QLabel>("mArchiveStatusString", page);
     makePlain(mArchiveStatusString);
-    mArchiveStatusString->setAccessibleDescription(tr("Items in your Trash"));
+    mArchiveStatusString->setAccessibleDescription(PaneText::tr("Items in your Trash"));
     mArchiveStatusString->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The operation's progress stands beside the status line, not beside the
     // buttons, so that the page stays narrow enough for a small screen. It
     // shows only while an operation runs.
     mDeleteProgress = makeNamed<QProgressBar>("mDeleteProgress", page);
     mDeleteProgress->setTextVisible(false);
-    mDeleteProgress->setAccessibleName(tr("Trash operation progress"));
+    mDeleteProgress->setAccessibleName(PaneText::tr("Trash operation progress"));
     mDeleteProgress->setMaximumWidth(160);
     mDeleteProgress->setVisible(false);
     auto* statusRow = new QHBoxLayout;
@@ -209,21 +229,21 @@ void BrellowPref::buildArchivesPage(QWidget* page)
     layout->addLayout(statusRow);
 
     mArchiveMessageField = makeNamed<QLabel>("mArchiveMessageField", page);
-    mArchiveMessageField->setAccessibleDescription(tr("Outcome of the last operation"));
+    mArchiveMessageField->setAccessibleDescription(PaneText::tr("Outcome of the last operation"));
     mArchiveMessageField->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mArchiveMessageField->setTextFormat(Qt::PlainText);
     mArchiveMessageField->setWordWrap(true);
     layout->addWidget(mArchiveMessageField);
 
     auto* buttons = new QHBoxLayout;
-    mRestoreButton = makeNamed<QPushButton>("mRestoreButton", page, tr("&Restore"));
-    mRestoreButton->setToolTip(tr("Put the selected items back where they were deleted from"));
-    mDeleteButton = makeNamed<QPushButton>("mDeleteButton", page, tr("&Delete"));
-    mSecureDeleteButton = makeNamed<QPushButton>("mSecureDeleteButton", page, tr("Delete Securel&y"));
-    mExtractButton = makeNamed<QPushButton>("mExtractButton", page, tr("E&xtract…"));
-    mExtractButton->setToolTip(tr("Unpack the selected packed items into a folder; they then leave the Trash"));
-    mShowContentsButton = makeNamed<QPushButton>("mShowContentsButton", page, tr("Show C&ontents"));
-    mEmptyTrashButton = makeNamed<QPushButton>("mEmptyTrashButton", page, tr("E&mpty Trash…"));
+    mRestoreButton = makeNamed<QPushButton>("mRestoreButton", page, PaneText::tr("&Restore"));
+    mRestoreButton->setToolTip(PaneText::tr("Put the selected items back where they were deleted from"));
+    mDeleteButton = makeNamed<QPushButton>("mDeleteButton", page, PaneText::tr("&Delete"));
+    mSecureDeleteButton = makeNamed<QPushButton>("mSecureDeleteButton", page, PaneText::tr("Delete Securel&y"));
+    mExtractButton = makeNamed<QPushButton>("mExtractButton", page, PaneText::tr("E&xtract…"));
+    mExtractButton->setToolTip(PaneText::tr("Unpack the selected packed items into a folder; they then leave the Trash"));
+    mShowContentsButton = makeNamed<QPushButton>("mShowContentsButton", page, PaneText::tr("Show C&ontents"));
+    mEmptyTrashButton = makeNamed<QPushButton>("mEmptyTrashButton", page, PaneText::tr("E&mpty Trash…"));
     // Tab goes from the table through the buttons in this order; two rows,
     // so that the page stays narrow enough for a small screen.
     for (QPushButton* button : {mRestoreButton, mDeleteButton, mSecureDeleteButton, mExtractButton}) {
@@ -243,7 +263,7 @@ void BrellowPref::buildArchivesPage(QWidget* page)
 
 // Sizes and dates fit their text, Original Location gets room for a folder
 // path, and Name takes what is left; what the user set last is restored.
-void BrellowPref::setUpTrashColumns()
+void TrashPage::setUpTrashColumns()
 {
     QHeaderView* header = mTrashTableView->horizontalHeader();
     const QFontMetrics metrics = mTrashTableView->fontMetrics();
@@ -283,7 +303,7 @@ void BrellowPref::setUpTrashColumns()
     connect(header, &QHeaderView::sortIndicatorChanged, saveLater, qOverload<>(&QTimer::start));
 }
 
-void BrellowPref::setUpArchiveBrowser()
+void TrashPage::connectControls()
 {
     mTrashTableModel = new TrashTableModel(this);
     mArchiveWorker = new ArchiveWorker(this);
@@ -325,12 +345,12 @@ void BrellowPref::setUpArchiveBrowser()
     connect(mEmptyTrashButton, &QPushButton::clicked, this, [this] { emptyTrash(); });
     mArchiveStatusString->setText(TrashTableModel::emptyText());
     // Packed items stay in their archives without the archiver: say why.
-    if (!mPathTo7Zip)
-        mArchiveMessageField->setText(tr(kExtractorMissingText));
+    if (!mContext.archiverPath())
+        mArchiveMessageField->setText(PaneText::tr(PaneText::kExtractorMissingText));
     updateArchiveButtons();
 }
 
-void BrellowPref::showTrashMenu(const QPoint& at)
+void TrashPage::showTrashMenu(const QPoint& at)
 {
     if (!mTrashTableView->indexAt(at).isValid())
         return;
@@ -348,7 +368,7 @@ void BrellowPref::showTrashMenu(const QPoint& at)
     menu.exec(mTrashTableView->viewport()->mapToGlobal(at));
 }
 
-void BrellowPref::reloadCompactedTrash()
+void TrashPage::reloadCompactedTrash()
 {
     updateArchiveButtons();
     if (mArchiveListing) {
@@ -365,7 +385,7 @@ void BrellowPref::reloadCompactedTrash()
             return listing;
         },
         [this, changes](TrashListing listing) {
-            if (!mMainView) {
+            if (!mContext.mainView) {
                 mArchiveListing = false;
                 return;
             }
@@ -381,7 +401,7 @@ void BrellowPref::reloadCompactedTrash()
         });
 }
 
-void BrellowPref::watchTrashFolders(const std::vector<std::string>& folders)
+void TrashPage::watchTrashFolders(const std::vector<std::string>& folders)
 {
     QStringList wanted;
     for (const std::string& folder : folders) {
@@ -404,14 +424,14 @@ void BrellowPref::watchTrashFolders(const std::vector<std::string>& folders)
         mTrashWatcher->addPaths(added);
 }
 
-void BrellowPref::showArchiveList(std::vector<TrashItem> items)
+void TrashPage::showArchiveList(std::vector<TrashItem> items)
 {
     mArchiveListing = false;
     if (mTrashTableView) {
         const std::vector<std::string> selected = selectedArchives();
         const QModelIndex current = mTrashTableView->currentIndex();
         const std::string currentPath = current.isValid() ? mTrashTableModel->itemAt(current.row())->path : std::string();
-        const std::optional<ExpiryAge> age = Settings::read(store()).expiryAge();
+        const std::optional<ExpiryAge> age = Settings::read(mContext.store()).expiryAge();
         mTrashTableModel->setExpiryAge(age);
         mTrashTableView->setColumnHidden(TrashTableModel::Expires, !age.has_value());
         mTrashTableModel->setItems(std::move(items));
@@ -424,7 +444,6 @@ void BrellowPref::showArchiveList(std::vector<TrashItem> items)
                     mTrashTableModel->index(int(at - shown.begin()), 0), QItemSelectionModel::NoUpdate);
         }
         mArchiveStatusString->setText(mTrashTableModel->statusText());
-        showSavings();
         updateArchiveButtons();
         emit archivesListed();
     }
@@ -434,7 +453,7 @@ void BrellowPref::showArchiveList(std::vector<TrashItem> items)
     }
 }
 
-void BrellowPref::selectArchives(std::vector<std::string> selected)
+void TrashPage::selectArchives(std::vector<std::string> selected)
 {
     if (selected.empty())
         return;
@@ -458,7 +477,7 @@ void BrellowPref::selectArchives(std::vector<std::string> selected)
     mTrashTableView->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-std::vector<std::string> BrellowPref::selectedArchives() const
+std::vector<std::string> TrashPage::selectedArchives() const
 {
     std::vector<int> rows;
     for (const QModelIndex& index : mTrashTableView->selectionModel()->selectedRows())
@@ -466,18 +485,18 @@ std::vector<std::string> BrellowPref::selectedArchives() const
     return mTrashTableModel->pathsForRows(std::move(rows));
 }
 
-bool BrellowPref::archiveOperationRunning() const
+bool TrashPage::archiveOperationRunning() const
 {
     return mArchiveWorker && mArchiveWorker->running();
 }
 
-void BrellowPref::stopArchiveOperation()
+void TrashPage::stopArchiveOperation()
 {
     if (mArchiveWorker)
         mArchiveWorker->stopAfterCurrentArchive();
 }
 
-bool BrellowPref::selectionHasPackedItem() const
+bool TrashPage::selectionHasPackedItem() const
 {
     for (const std::string& path : selectedArchives()) {
         const TrashItem* item = mTrashTableModel->itemWithPath(path);
@@ -487,31 +506,31 @@ bool BrellowPref::selectionHasPackedItem() const
     return false;
 }
 
-void BrellowPref::updateArchiveButtons()
+void TrashPage::updateArchiveButtons()
 {
     const bool idle = !archiveOperationRunning();
     const bool selection = idle && mTrashTableView->selectionModel()->hasSelection();
-    const bool packed = selection && mPathTo7Zip.has_value() && selectionHasPackedItem();
+    const bool packed = selection && mContext.archiverPath().has_value() && selectionHasPackedItem();
     mRestoreButton->setEnabled(selection);
     mDeleteButton->setEnabled(selection);
-    mSecureDeleteButton->setEnabled(selection && secureRemoveToolExists());
+    mSecureDeleteButton->setEnabled(selection && mContext.secureRemoveToolExists());
     mExtractButton->setEnabled(packed);
     mShowContentsButton->setEnabled(packed && selectedArchives().size() == 1);
     mEmptyTrashButton->setEnabled(idle && mTrashTableModel->itemCount() > 0);
 }
 
-void BrellowPref::disableExtractButtons()
+void TrashPage::disableExtractButtons()
 {
     updateArchiveButtons();
 }
 
-void BrellowPref::enableExtractButtons()
+void TrashPage::enableExtractButtons()
 {
     updateArchiveButtons();
     mDeleteProgress->setVisible(false);
 }
 
-void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::string> archives,
+void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string> archives,
                                         std::function<ArchiveOutcome(const std::string& archive)> step,
                                         std::function<void()> afterAll)
 {
@@ -526,7 +545,7 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
         (*names)[path] = item ? TrashTableModel::shownName(*item) : shownPath(lastPathComponent(path));
     }
     const int total = int(archives.size());
-    const QString action = tr(verb);
+    const QString action = PaneText::tr(verb);
     const QString failure = failureText(verb);
     const auto run = [step = std::move(step)](const std::string& archive) {
         if (trashinfo::nothingAt(archive))
@@ -544,12 +563,12 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
         if (trashinfo::nothingAt(result.archive))
             mTrashTableModel->removePaths({result.archive});
         if (result.gone) {
-            mArchiveFailures << tr("“%1” is no longer in the Trash").arg(name);
+            mArchiveFailures << PaneText::tr("“%1” is no longer in the Trash").arg(name);
             return;
         }
         // An item that came back under another name says so.
         if (result.ok && result.placed.size() == 1 && shownPath(lastPathComponent(result.placed.front())) != name)
-            mArchiveFailures << tr("“%1” came back as “%2”").arg(name, shownPath(lastPathComponent(result.placed.front())));
+            mArchiveFailures << PaneText::tr("“%1” came back as “%2”").arg(name, shownPath(lastPathComponent(result.placed.front())));
         if (result.ok) {
             ++mArchivesDone;
             return;
@@ -561,12 +580,12 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
     };
     const auto finished = [this, action, total] {
         QStringList lines;
-        lines << tr("%1: %2 of %3 done.").arg(action, QLocale().toString(mArchivesDone), QLocale().toString(total));
+        lines << PaneText::tr("%1: %2 of %3 done.").arg(action, QLocale().toString(mArchivesDone), QLocale().toString(total));
         if (mArchivesPlaced.size() == 1)
-            lines << tr("Now at %1").arg(shownPath(mArchivesPlaced.front()));
+            lines << PaneText::tr("Now at %1").arg(shownPath(mArchivesPlaced.front()));
         lines << mArchiveFailures.mid(0, kFailuresShown);
         if (mArchiveFailures.size() > kFailuresShown)
-            lines << tr("… and %Ln more (see the log)", nullptr, int(mArchiveFailures.size() - kFailuresShown));
+            lines << PaneText::tr("… and %Ln more (see the log)", nullptr, int(mArchiveFailures.size() - kFailuresShown));
         mArchiveMessageField->setText(lines.join(QLatin1Char('\n')));
         mArchiveStatusString->setText(mTrashTableModel->statusText());
         enableExtractButtons();
@@ -581,20 +600,20 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
     disableExtractButtons();
 }
 
-void BrellowPref::restoreButton(QObject*)
+void TrashPage::restoreButton(QObject*)
 {
     std::vector<std::string> archives = selectedArchives();
     if (archiveOperationRunning() || archives.empty()) {
         emit archiveOperationEnded();
         return;
     }
-    startArchiveOperation(QT_TR_NOOP("Restore"), std::move(archives),
-                          [removal = mRemoval, sevenZip = mPathTo7Zip](const std::string& item) {
+    startArchiveOperation(QT_TRANSLATE_NOOP("brellow::BrellowPref", "Restore"), std::move(archives),
+                          [removal = mContext.sharedRemoval(), sevenZip = mContext.archiverPath()](const std::string& item) {
                               return restoreItem(*removal, sevenZip, item);
                           });
 }
 
-QMessageBox* BrellowPref::askBeforeDestroying(const QString& title, const QString& text, const QString& detail,
+QMessageBox* TrashPage::askBeforeDestroying(const QString& title, const QString& text, const QString& detail,
                                               const QString& confirmTitle)
 {
     // Deleting cannot be undone: ask first. Cancel and Escape delete
@@ -606,7 +625,7 @@ QMessageBox* BrellowPref::askBeforeDestroying(const QString& title, const QStrin
     QPushButton* confirm = question->addButton(confirmTitle, QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirm"));
     QPushButton* cancel = question->addButton(QMessageBox::Cancel);
-    cancel->setText(tr("Cancel"));
+    cancel->setText(PaneText::tr("Cancel"));
     question->setDefaultButton(cancel);
     question->setEscapeButton(cancel);
     question->setWindowModality(Qt::WindowModal);
@@ -614,7 +633,7 @@ QMessageBox* BrellowPref::askBeforeDestroying(const QString& title, const QStrin
     return question;
 }
 
-void BrellowPref::deleteButton(QObject* sender)
+void TrashPage::deleteButton(QObject* sender)
 {
     std::vector<std::string> archives = selectedArchives();
     if (archiveOperationRunning() || archives.empty()) {
@@ -624,11 +643,13 @@ void BrellowPref::deleteButton(QObject* sender)
     const bool secure = sender == mSecureDeleteButton;
     const bool asSettings = sender != mDeleteButton && !secure;
 
-    const QString count = tr("%Ln item(s)", nullptr, int(archives.size()));
+    const QString count = PaneText::tr("%Ln item(s)", nullptr, int(archives.size()));
     QMessageBox* question = askBeforeDestroying(
-        tr("Delete Items"), secure ? tr("Delete %1 securely for good?").arg(count) : tr("Delete %1 for good?").arg(count),
-        secure ? tr("Each item is overwritten before it is removed. This cannot be undone.") : tr("This cannot be undone."),
-        tr("Delete"));
+        PaneText::tr("Delete Items"),
+        secure ? PaneText::tr("Delete %1 securely for good?").arg(count) : PaneText::tr("Delete %1 for good?").arg(count),
+        secure ? PaneText::tr("Each item is overwritten before it is removed. This cannot be undone.")
+               : PaneText::tr("This cannot be undone."),
+        PaneText::tr("Delete"));
     auto* confirm = question->findChild<QPushButton*>(QStringLiteral("confirm"));
     connect(question, &QMessageBox::finished, this,
             [this, question, confirm, secure, asSettings, archives = std::move(archives)]() mutable {
@@ -636,27 +657,29 @@ void BrellowPref::deleteButton(QObject* sender)
                     emit archiveOperationEnded();
                     return;
                 }
-                startArchiveOperation(secure ? QT_TR_NOOP("Delete securely") : QT_TR_NOOP("Delete"),
+                startArchiveOperation(secure ? QT_TRANSLATE_NOOP("brellow::BrellowPref", "Delete securely")
+                                             : QT_TRANSLATE_NOOP("brellow::BrellowPref", "Delete"),
                                       std::move(archives),
-                                      [removal = mRemoval, secure, asSettings](const std::string& item) {
+                                      [removal = mContext.sharedRemoval(), secure, asSettings](const std::string& item) {
                                           return removeItem(*removal, secure, asSettings, item);
                                       });
             });
     question->open();
 }
 
-void BrellowPref::emptyTrash()
+void TrashPage::emptyTrash()
 {
     if (archiveOperationRunning() || mTrashTableModel->itemCount() == 0)
         return;
     // Every item, also those the search hides, as listed now.
     std::vector<std::string> items = mTrashTableModel->allPaths();
     const std::size_t count = items.size();
-    const QString what = tr("%Ln item(s)", nullptr, int(std::min<std::size_t>(count, INT_MAX)));
+    const QString what = PaneText::tr("%Ln item(s)", nullptr, int(std::min<std::size_t>(count, INT_MAX)));
     QMessageBox* question = askBeforeDestroying(
-        tr("Empty Trash"),
-        tr("Empty the Trash? %1, %2 will be deleted for good.").arg(what, TrashTableModel::sizeText(mTrashTableModel->totalSize())),
-        tr("This cannot be undone."), tr("Empty Trash"));
+        PaneText::tr("Empty Trash"),
+        PaneText::tr("Empty the Trash? %1, %2 will be deleted for good.")
+            .arg(what, TrashTableModel::sizeText(mTrashTableModel->totalSize())),
+        PaneText::tr("This cannot be undone."), PaneText::tr("Empty Trash"));
     question->setObjectName(QStringLiteral("mEmptyTrashQuestion"));
     auto* confirm = question->findChild<QPushButton*>(QStringLiteral("confirm"));
     connect(question, &QMessageBox::finished, this, [this, question, confirm, items = std::move(items)]() mutable {
@@ -665,8 +688,8 @@ void BrellowPref::emptyTrash()
             return;
         }
         startArchiveOperation(
-            QT_TR_NOOP("Empty Trash"), std::move(items),
-            [removal = mRemoval](const std::string& item) { return removeItem(*removal, false, true, item); },
+            QT_TRANSLATE_NOOP("brellow::BrellowPref", "Empty Trash"), std::move(items),
+            [removal = mContext.sharedRemoval()](const std::string& item) { return removeItem(*removal, false, true, item); },
             // Trash info whose item another program removed goes too.
             [] {
                 for (const std::string& folder : findTrashFolders())
@@ -676,18 +699,18 @@ void BrellowPref::emptyTrash()
     question->open();
 }
 
-void BrellowPref::extractButton(QObject* sender)
+void TrashPage::extractButton(QObject* sender)
 {
-    if (archiveOperationRunning() || !mPathTo7Zip || !mTrashTableView->selectionModel()->hasSelection())
+    if (archiveOperationRunning() || !mContext.archiverPath() || !mTrashTableView->selectionModel()->hasSelection())
         return;
 
     auto* button = qobject_cast<QWidget*>(sender);
-    QWidget* window = button ? button->window() : mMainView ? mMainView->window() : nullptr;
+    QWidget* window = button ? button->window() : mContext.mainView ? mContext.mainView->window() : nullptr;
     auto* panel = new QFileDialog(window);
     // Qt's own chooser, so that its accept button reads the same on every desktop.
     panel->setOption(QFileDialog::DontUseNativeDialog, true);
-    panel->setWindowTitle(tr("Extract Into a Folder (extracted items leave the Trash)"));
-    panel->setLabelText(QFileDialog::Accept, tr("Select Folder"));
+    panel->setWindowTitle(PaneText::tr("Extract Into a Folder (extracted items leave the Trash)"));
+    panel->setLabelText(QFileDialog::Accept, PaneText::tr("Select Folder"));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly, true);
     panel->setOption(QFileDialog::ReadOnly, false);   // new folders can be made in it
@@ -697,7 +720,7 @@ void BrellowPref::extractButton(QObject* sender)
     panel->open();
 }
 
-void BrellowPref::openPanelDidEnd(QFileDialog* panel, int returnCode, const void*)
+void TrashPage::openPanelDidEnd(QFileDialog* panel, int returnCode, const void*)
 {
     const QStringList chosen = panel->selectedFiles();
     panel->close();
@@ -706,12 +729,12 @@ void BrellowPref::openPanelDidEnd(QFileDialog* panel, int returnCode, const void
         return;
     mLastExtractFolder = chosen.first();
     std::vector<std::string> archives = selectedArchives();
-    if (archiveOperationRunning() || archives.empty() || !mPathTo7Zip) {
+    if (archiveOperationRunning() || archives.empty() || !mContext.archiverPath()) {
         emit archiveOperationEnded();
         return;
     }
-    startArchiveOperation(QT_TR_NOOP("Extract"), std::move(archives),
-                          [removal = mRemoval, sevenZip = *mPathTo7Zip,
+    startArchiveOperation(QT_TRANSLATE_NOOP("brellow::BrellowPref", "Extract"), std::move(archives),
+                          [removal = mContext.sharedRemoval(), sevenZip = *mContext.archiverPath(),
                            folder = QFile::encodeName(chosen.first()).toStdString()](const std::string& item) {
                               if (!isArchiveName(lastPathComponent(item)))
                                   return ArchiveOutcome {false, {},
@@ -721,27 +744,27 @@ void BrellowPref::openPanelDidEnd(QFileDialog* panel, int returnCode, const void
                           });
 }
 
-void BrellowPref::showContents()
+void TrashPage::showContents()
 {
     const std::vector<std::string> selected = selectedArchives();
-    if (selected.size() != 1 || !mPathTo7Zip)
+    if (selected.size() != 1 || !mContext.archiverPath())
         return;
     const TrashItem* item = mTrashTableModel->itemWithPath(selected.front());
     if (!item)
         return;
     auto* dialog = new QDialog(mTrashTableView->window());
     dialog->setObjectName(QStringLiteral("mContentsDialog"));
-    dialog->setWindowTitle(tr("Contents of %1").arg(TrashTableModel::shownName(*item)));
+    dialog->setWindowTitle(PaneText::tr("Contents of %1").arg(TrashTableModel::shownName(*item)));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(dialog);
     auto* list = new QTreeWidget(dialog);
     list->setObjectName(QStringLiteral("mContentsList"));
-    list->setAccessibleName(tr("Contents"));
+    list->setAccessibleName(PaneText::tr("Contents"));
     list->setRootIsDecorated(false);
-    list->setHeaderLabels({tr("Name"), tr("Size"), tr("Modified")});
+    list->setHeaderLabels({PaneText::tr("Name"), PaneText::tr("Size"), PaneText::tr("Modified")});
     list->setUniformRowHeights(true);
     layout->addWidget(list, 1);
-    auto* note = new QLabel(tr("Reading…"), dialog);
+    auto* note = new QLabel(PaneText::tr("Reading…"), dialog);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     layout->addWidget(note);
@@ -752,7 +775,7 @@ void BrellowPref::showContents()
     dialog->open();
 
     mListThread->run<ContentsListing>(
-        [sevenZip = *mPathTo7Zip, path = item->path] {
+        [sevenZip = *mContext.archiverPath(), path = item->path] {
             ContentsListing contents;
             auto inspected = inspectArchive(sevenZip, path);
             if (!inspected)
@@ -775,8 +798,8 @@ void BrellowPref::showContents()
             }
             list->resizeColumnToContents(1);
             list->resizeColumnToContents(2);
-            note->setText(contents.reason.empty() ? tr("%Ln entries", nullptr, int(contents.entries.size()))
-                                                  : tr("Cannot list it: %1").arg(QString::fromStdString(contents.reason)));
+            note->setText(contents.reason.empty() ? PaneText::tr("%Ln entries", nullptr, int(contents.entries.size()))
+                                                  : PaneText::tr("Cannot list it: %1").arg(QString::fromStdString(contents.reason)));
         });
 }
 

@@ -2,9 +2,15 @@
 // storing each change at once, flushed and announced before the action returns.
 // Both go through Settings, so the controls show what the helper reads.
 
-#include "BrellowPref.h"
+#include "SettingsPage.h"
 
+#include "Log.h"
 #include "NotificationCenter.h"
+#include "PaneContext.h"
+#include "PaneText.h"
+#include "StorageNote.h"
+#include "TrashDiscovery.h"
+#include "WorkerThread.h"
 #include "PaneControls.h"
 #include "PaneInput.h"
 #include "SettingsKeys.h"
@@ -55,14 +61,64 @@ bool isOn(const QCheckBox* box)
 
 } // namespace
 
-Preferences& BrellowPref::store()
+SettingsPage::SettingsPage(PaneContext& context, QObject* parent)
+    : QObject(parent)
+    , mContext(context)
+    , mStorageThread(new WorkerThread(QStringLiteral("storage note"), this))
 {
-    return Preferences::forAppID(appID);
 }
 
-void BrellowPref::showStoredValues()
+SettingsPage::~SettingsPage() = default;
+
+void SettingsPage::mainViewDidLoad()
 {
-    const Settings settings = Settings::read(store());
+    const auto text = [](const char* latin1) { return QString::fromLatin1(latin1); };
+    mVersionString->setText(text(PaneText::kVersionText));
+    for (const char* item : {"1", "2", "3", "4", "5", "10", "15", "30", "60", "90", "120", "240", "365"})
+        mNumberOfComboBox->addItem(text(item));
+    for (const char* item : {"1", "2", "3", "4", "8", "12", "24"})
+        mRunEveryComboBox->addItem(text(item));
+    for (const char* item : {"1", "2", "5", "10", "15", "20", "25", "30", "50", "75", "90"})
+        mLimitPercent->addItem(text(item));
+}
+
+void SettingsPage::didSelect()
+{
+    showStoredValues();
+    const bool secure = mContext.secureRemoveToolExists();
+    for (QWidget* control : std::initializer_list<QWidget*>{mUseSecureDeleteCheckbox, m1Random, m7DoD, m35Gutmann})
+        control->setEnabled(secure);
+    // After the states: the levels stay disabled while secure removal is off.
+    updateDependentControls();
+    checkStorage();
+    if (titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z") && !mContext.archiverPath())
+        mContext.showError(PaneText::kArchiverMissingText);
+}
+
+bool SettingsPage::autoRunOn() const
+{
+    return mAutoRunCheckbox->isChecked();
+}
+
+void SettingsPage::checkStorage(const std::string& sysfsRoot)
+{
+    // statfs and sysfs may hang on a dead mount: never on the main thread.
+    // A look still stuck on a hung mount holds the ones after it: one
+    // thread, however often the window is shown.
+    mStorageThread->run<std::string>(
+        [sysfsRoot] { return storage::overwriteNote(findTrashFolders(), sysfsRoot); },
+        [this](std::string note) {
+            if (!mContext.mainView)
+                return;
+            mStorageNote->setText(QString::fromStdString(note));
+            mStorageNote->setVisible(!note.empty());
+            Q_EMIT storageChecked();
+        });
+}
+
+void SettingsPage::showStoredValues()
+{
+    const Settings settings = Settings::read(mContext.store());
     showChecked(mAutoRunCheckbox, settings.autoRun);
     showCount(mRunEveryComboBox, settings.runEvery);
     showUnit(mRunPeriodPopUpButton, settings.runPeriod);
@@ -79,14 +135,14 @@ void BrellowPref::showStoredValues()
 }
 
 // The design's actions take their sender; each finds the slot of its control.
-void BrellowPref::checkboxClicked(QObject* sender)
+void SettingsPage::checkboxClicked(QObject* sender)
 {
-    const std::pair<QObject*, void (BrellowPref::*)()> handlers[] = {
-        {mAutoRunCheckbox, &BrellowPref::autoRunChanged},
-        {mAutoDeleteCheckbox, &BrellowPref::autoDeleteChanged},
-        {mUseSecureDeleteCheckbox, &BrellowPref::secureDeleteChanged},
-        {mLimitCheckbox, &BrellowPref::limitChanged},
-        {mStoreCompressedCheckbox, &BrellowPref::storeCompressedChanged},
+    const std::pair<QObject*, void (SettingsPage::*)()> handlers[] = {
+        {mAutoRunCheckbox, &SettingsPage::autoRunChanged},
+        {mAutoDeleteCheckbox, &SettingsPage::autoDeleteChanged},
+        {mUseSecureDeleteCheckbox, &SettingsPage::secureDeleteChanged},
+        {mLimitCheckbox, &SettingsPage::limitChanged},
+        {mStoreCompressedCheckbox, &SettingsPage::storeCompressedChanged},
     };
     for (const auto& [control, slot] : handlers) {
         if (control == sender) {
@@ -98,7 +154,7 @@ void BrellowPref::checkboxClicked(QObject* sender)
     switchStored();
 }
 
-void BrellowPref::comboboxClicked(QObject* sender)
+void SettingsPage::comboboxClicked(QObject* sender)
 {
     if (sender == mLimitPercent)
         limitPercentChanged();
@@ -108,16 +164,16 @@ void BrellowPref::comboboxClicked(QObject* sender)
         writeAndNotify();
 }
 
-void BrellowPref::switchStored()
+void SettingsPage::switchStored()
 {
     writeAndNotify();
     updateDependentControls();
 }
 
-void BrellowPref::autoRunChanged()
+void SettingsPage::autoRunChanged()
 {
     const bool on = isOn(mAutoRunCheckbox);
-    Settings::storeSwitch(store(), keys::kAutoRun, on);
+    Settings::storeSwitch(mContext.store(), keys::kAutoRun, on);
     // The login item follows only a choice that was stored.
     if (!writeAndNotify())
         return;
@@ -127,45 +183,45 @@ void BrellowPref::autoRunChanged()
     updateDependentControls();
 }
 
-void BrellowPref::autoDeleteChanged()
+void SettingsPage::autoDeleteChanged()
 {
-    Settings::storeSwitch(store(), keys::kAutoDelete, isOn(mAutoDeleteCheckbox));
+    Settings::storeSwitch(mContext.store(), keys::kAutoDelete, isOn(mAutoDeleteCheckbox));
     switchStored();
 }
 
-void BrellowPref::secureDeleteChanged()
+void SettingsPage::secureDeleteChanged()
 {
-    Settings::storeSwitch(store(), keys::kSecureDelete, isOn(mUseSecureDeleteCheckbox));
+    Settings::storeSwitch(mContext.store(), keys::kSecureDelete, isOn(mUseSecureDeleteCheckbox));
     switchStored();
 }
 
-void BrellowPref::limitChanged()
+void SettingsPage::limitChanged()
 {
-    Settings::storeLimit(store(), isOn(mLimitCheckbox));
+    Settings::storeLimit(mContext.store(), isOn(mLimitCheckbox));
     switchStored();
 }
 
-void BrellowPref::storeCompressedChanged()
+void SettingsPage::storeCompressedChanged()
 {
-    Settings::storeSwitch(store(), keys::kStoreCompressed, isOn(mStoreCompressedCheckbox));
+    Settings::storeSwitch(mContext.store(), keys::kStoreCompressed, isOn(mStoreCompressedCheckbox));
     switchStored();
 }
 
-void BrellowPref::limitPercentChanged()
+void SettingsPage::limitPercentChanged()
 {
     // Brought into the range the helper accepts, and shown as stored.
-    showCount(mLimitPercent, Settings::storeLimitPercent(store(), intValue(mLimitPercent)));
+    showCount(mLimitPercent, Settings::storeLimitPercent(mContext.store(), intValue(mLimitPercent)));
     writeAndNotify();
 }
 
-void BrellowPref::countChanged(QComboBox* box)
+void SettingsPage::countChanged(QComboBox* box)
 {
-    Settings::storeCount(store(), box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery, intValue(box));
+    Settings::storeCount(mContext.store(), box == mNumberOfComboBox ? keys::kNumberOf : keys::kRunEvery, intValue(box));
     box->setProperty(kCommittedProperty, box->currentText());
     writeAndNotify();
 }
 
-void BrellowPref::countBoxCommitted(QComboBox* box)
+void SettingsPage::countBoxCommitted(QComboBox* box)
 {
     // A pick from the list, Return and leaving the box may all end one edit.
     if (!box->lineEdit()->hasAcceptableInput()) {
@@ -177,28 +233,28 @@ void BrellowPref::countBoxCommitted(QComboBox* box)
     comboboxClicked(box);
 }
 
-void BrellowPref::showStoredCount(QComboBox* box)
+void SettingsPage::showStoredCount(QComboBox* box)
 {
-    const Settings settings = Settings::read(store());
+    const Settings settings = Settings::read(mContext.store());
     if (box == mLimitPercent)
         showCount(box, shownLimitPercent(settings));
     else
         showCount(box, box == mNumberOfComboBox ? settings.numberOf : settings.runEvery);
 }
 
-void BrellowPref::refuseCount(QComboBox* box)
+void SettingsPage::refuseCount(QComboBox* box)
 {
     showStoredCount(box);
     const CountValidator* range = countRangeOf(box);
     if (!range)
         return;
-    mInformationTextField->setText(tr("%1 takes whole numbers from %2 to %3")
-                                       .arg(tr(range->name()))
+    mContext.inform(PaneText::tr("%1 takes whole numbers from %2 to %3")
+                                       .arg(PaneText::tr(range->name()))
                                        .arg(range->lowest())
                                        .arg(range->highest()));
 }
 
-void BrellowPref::updateDependentControls()
+void SettingsPage::updateDependentControls()
 {
     const bool autoRun = isOn(mAutoRunCheckbox);
     mRunEveryComboBox->setEnabled(autoRun);
@@ -207,12 +263,12 @@ void BrellowPref::updateDependentControls()
     mNumberOfComboBox->setEnabled(autoDelete);
     mPeriodPopUpButton->setEnabled(autoDelete);
     mLimitPercent->setEnabled(isOn(mLimitCheckbox));
-    const bool levels = secureRemoveToolExists() && isOn(mUseSecureDeleteCheckbox);
+    const bool levels = mContext.secureRemoveToolExists() && isOn(mUseSecureDeleteCheckbox);
     for (QRadioButton* level : {m1Random, m7DoD, m35Gutmann})
         level->setEnabled(levels);
 }
 
-void BrellowPref::popupbuttonClicked(QObject* sender)
+void SettingsPage::popupbuttonClicked(QObject* sender)
 {
     if (sender == mRunPeriodPopUpButton)
         runPeriodChosen();
@@ -222,34 +278,34 @@ void BrellowPref::popupbuttonClicked(QObject* sender)
         writeAndNotify();
 }
 
-void BrellowPref::runPeriodChosen()
+void SettingsPage::runPeriodChosen()
 {
     if (const auto unit = unitNamed(titleOfSelectedItem(mRunPeriodPopUpButton).toStdString()))
-        Settings::storeUnit(store(), keys::kRunPeriod, *unit);
+        Settings::storeUnit(mContext.store(), keys::kRunPeriod, *unit);
     writeAndNotify();
 }
 
-void BrellowPref::periodChosen()
+void SettingsPage::periodChosen()
 {
     if (const auto unit = unitNamed(titleOfSelectedItem(mPeriodPopUpButton).toStdString()))
-        Settings::storeUnit(store(), keys::kPeriod, *unit);
+        Settings::storeUnit(mContext.store(), keys::kPeriod, *unit);
     writeAndNotify();
 }
 
-void BrellowPref::archiveformatClicked(QObject*)
+void SettingsPage::archiveformatClicked(QObject*)
 {
     const bool sevenZip = titleOfSelectedItem(mArchiveFormatPopUpButton) == QLatin1String("7z");
     // Without the archiver the helper would quietly write zip archives.
-    if (sevenZip && !mPathTo7Zip) {
-        showError(kArchiverMissingText);
+    if (sevenZip && !mContext.archiverPath()) {
+        mContext.showError(PaneText::kArchiverMissingText);
         selectItemWithTitle(mArchiveFormatPopUpButton, QString::fromLatin1(formatName(ArchiveFormat::Zip)));
         return;
     }
-    Settings::storeArchiveFormat(store(), sevenZip ? ArchiveFormat::SevenZip : ArchiveFormat::Zip);
+    Settings::storeArchiveFormat(mContext.store(), sevenZip ? ArchiveFormat::SevenZip : ArchiveFormat::Zip);
     writeAndNotify();
 }
 
-void BrellowPref::radiobuttonClicked(QObject* sender)
+void SettingsPage::radiobuttonClicked(QObject* sender)
 {
     for (const auto& [button, level] : levelButtons()) {
         if (button == sender) {
@@ -260,19 +316,19 @@ void BrellowPref::radiobuttonClicked(QObject* sender)
     writeAndNotify();
 }
 
-std::array<std::pair<QRadioButton*, SecureLevel>, 3> BrellowPref::levelButtons() const
+std::array<std::pair<QRadioButton*, SecureLevel>, 3> SettingsPage::levelButtons() const
 {
     return {{{m1Random, SecureLevel::OnePass}, {m7DoD, SecureLevel::SevenPasses}, {m35Gutmann, SecureLevel::ThirtyFivePasses}}};
 }
 
-void BrellowPref::levelChosen(SecureLevel level)
+void SettingsPage::levelChosen(SecureLevel level)
 {
-    Settings::storeSecureLevel(store(), level);
+    Settings::storeSecureLevel(mContext.store(), level);
     showSecureDeleteInfo(level);
     writeAndNotify();
 }
 
-void BrellowPref::showSecureDeleteInfo(SecureLevel level)
+void SettingsPage::showSecureDeleteInfo(SecureLevel level)
 {
     for (const auto& [button, shows] : levelButtons()) {
         const QSignalBlocker quiet(button);
@@ -280,18 +336,19 @@ void BrellowPref::showSecureDeleteInfo(SecureLevel level)
     }
 }
 
-bool BrellowPref::writeAndNotify()
+bool SettingsPage::writeAndNotify()
 {
-    Preferences& prefs = store();
+    Preferences& prefs = mContext.store();
     const bool stored = prefs.synchronize();
     if (!stored) {
         prefs.discardPending();
-        showError(QT_TR_NOOP("The setting could not be stored in %1; the stored value is shown again."),
-                  QString::fromStdString(prefs.filePath().string()));
+        mContext.showError(QT_TRANSLATE_NOOP("brellow::BrellowPref",
+                                             "The setting could not be stored in %1; the stored value is shown again."),
+                           QString::fromStdString(prefs.filePath().string()));
         showStoredValues();
         updateDependentControls();
     }
-    postCommand(notify::kPrefsChanged);
+    mContext.postCommand(notify::kPrefsChanged);
     return stored;
 }
 
