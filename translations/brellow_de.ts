@@ -24,6 +24,14 @@
         <translation>&amp;Automatisch komprimieren</translation>
     </message>
     <message>
+        <source>Also compact on &amp;battery</source>
+        <translation>Auch im A&amp;kkubetrieb komprimieren</translation>
+    </message>
+    <message>
+        <source>Show notif&amp;ications</source>
+        <translation>Be&amp;nachrichtigungen zeigen</translation>
+    </message>
+    <message>
         <location line="+3"/>
         <source>Interval</source>
         <translation>Intervall</translation>
