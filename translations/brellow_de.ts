@@ -542,17 +542,22 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
         <location line="+29"/>
+        <source>its trash info %1 could not be removed</source>
+        <translation>seine Papierkorb-Information %1 konnte nicht entfernt werden</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>the archive could not be removed afterwards</source>
         <translation>das Archiv konnte danach nicht entfernt werden</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+27"/>
         <source>cannot copy it to %1</source>
         <translation>es kann nicht nach %1 kopiert werden</translation>
     </message>
     <message>
-        <location line="+42"/>
-        <location filename="../src/shared/ArchiveUnpacking.cpp" line="+333"/>
+        <location line="+44"/>
+        <location filename="../src/shared/ArchiveUnpacking.cpp" line="+350"/>
         <location line="+10"/>
         <source>cannot read the work folder %1</source>
         <translation>der Arbeitsordner %1 kann nicht gelesen werden</translation>
@@ -563,13 +568,13 @@ ohne erneute Komprimierung speichern</translation>
         <translation>es enthält nicht das eine Objekt, nach dem es benannt ist; verwenden Sie stattdessen „Entpacken“</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>it has no trash info, so where it came from is unknown; use Extract instead</source>
         <translation>es hat keine Papierkorb-Information, daher ist unbekannt, woher es stammt; verwenden Sie stattdessen „Entpacken“</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <location line="+13"/>
+        <location line="+31"/>
+        <location line="+14"/>
         <source>its trash info names no place to restore it to</source>
         <translation>seine Papierkorb-Information nennt keinen Ort, an den es zurückgelegt werden kann</translation>
     </message>
@@ -690,7 +695,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>das Packprogramm kann es nicht lesen (%2)</translation>
     </message>
     <message>
-        <location filename="../src/shared/ArchiveUnpacking.cpp" line="-285"/>
+        <location filename="../src/shared/ArchiveUnpacking.cpp" line="-302"/>
         <source>it is encrypted; extract it with 7za yourself</source>
         <translation>es ist verschlüsselt; entpacken Sie es selbst mit 7za</translation>
     </message>
@@ -726,13 +731,13 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+97"/>
+        <location line="+113"/>
         <location filename="../src/shared/RegularFile.cpp" line="+20"/>
         <source>cannot open %1</source>
         <translation>%1 kann nicht geöffnet werden</translation>
     </message>
     <message>
-        <location line="-64"/>
+        <location line="-80"/>
         <source>cannot write %1 to disk</source>
         <translation>%1 kann nicht auf den Datenträger geschrieben werden</translation>
     </message>
@@ -742,12 +747,12 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%2 kann nicht nach %1 verschoben werden</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+75"/>
         <source>its entry %1 lies inside a link that the archive holds too; it is not unpacked</source>
         <translation>sein Eintrag %1 liegt in einer Verknüpfung, die das Archiv ebenfalls enthält; es wird nicht entpackt</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+24"/>
         <source>the archiver ended with %2</source>
         <translation>das Packprogramm endete mit %2</translation>
     </message>
@@ -783,7 +788,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>es ist oder enthält einen Einhängepunkt (%1)</translation>
     </message>
     <message>
-        <location filename="../src/shared/TrashItems.cpp" line="+114"/>
+        <location filename="../src/shared/TrashItems.cpp" line="+118"/>
         <source>it has no trash info, so where it came from is unknown</source>
         <translation>es hat keine Papierkorb-Information, daher ist unbekannt, woher es stammt</translation>
     </message>
@@ -945,7 +950,12 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::TrashTableModel</name>
     <message>
-        <location filename="../src/pane/TrashTableModel.cpp" line="+209"/>
+        <location filename="../src/pane/TrashTableModel.cpp" line="+93"/>
+        <source>(its trash info cannot be read)</source>
+        <translation>(seine Papierkorb-Information kann nicht gelesen werden)</translation>
+    </message>
+    <message>
+        <location line="+116"/>
         <source>Your Trash is empty</source>
         <translation>Ihr Papierkorb ist leer</translation>
     </message>
@@ -1441,7 +1451,7 @@ Hilfsprogramm läuft.
         <translation>%1 kann nicht angelegt werden: %2</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>restored %1 -&gt; %2 (%3 was taken)</source>
         <translation>%1 wiederhergestellt -&gt; %2 (%3 war belegt)</translation>
     </message>

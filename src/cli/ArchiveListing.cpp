@@ -38,9 +38,10 @@ std::string sizeColumn(const ArchiveEntry& entry)
     return text;
 }
 
-std::string orDash(const std::optional<std::string>& text)
+// "-" for what is unknown, "?" for what an unreadable trash info holds.
+std::string orDash(const std::optional<std::string>& text, bool unreadable = false)
 {
-    return text ? displayText(*text) : "-";
+    return text ? displayText(*text) : unreadable ? "?" : "-";
 }
 
 nlohmann::ordered_json orNull(const std::optional<std::string>& text)
@@ -89,7 +90,7 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     std::vector<std::pair<std::optional<std::time_t>, ArchiveEntry>> dated;
     dated.reserve(archivePaths.size());
     for (const std::string& path : archivePaths) {
-        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}};
+        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}, false};
         std::optional<std::time_t> when;
         if (const auto info = trashinfo::readItemInfo(path)) {
             entry.deletionDate = info->deletionDate;
@@ -100,6 +101,8 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
                 entry.itemPath = itemLocation(path, *entry.originalPath, info->originalSize.has_value());
             }
             when = trashinfo::parseDeletionDate(info->deletionDate);
+        } else if (const auto infoPath = trashinfo::infoPathForItem(path)) {
+            entry.infoUnreadable = !trashinfo::nothingAt(*infoPath);
         }
         entry.itemName = trashItemName(lastPathComponent(path), entry.originalPath, entry.originalSize.has_value());
         entry.agesFrom = trashlimit::trashedAt(path);
@@ -121,8 +124,8 @@ std::string formatText(const std::vector<ArchiveEntry>& entries, const Settings&
 {
     std::string text;
     for (const auto& entry : entries) {
-        text += displayText(archiveNames ? lastPathComponent(entry.path) : entry.itemName) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate) +
-                '\t' + orDash(entry.itemPath) + '\t' + expiryColumn(entry, settings) + '\n';
+        text += displayText(archiveNames ? lastPathComponent(entry.path) : entry.itemName) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate, entry.infoUnreadable) +
+                '\t' + orDash(entry.itemPath, entry.infoUnreadable) + '\t' + expiryColumn(entry, settings) + '\n';
     }
     return text;
 }
@@ -142,6 +145,7 @@ std::string formatJson(const std::vector<ArchiveEntry>& entries, const Settings&
             {"originalPath", orNull(entry.originalPath)},
             {"itemPath", orNull(entry.itemPath)},
             {"expires", orNull(expiryText(entry, settings))},
+            {"infoUnreadable", entry.infoUnreadable},
         });
     }
     return list.dump(2) + "\n";

@@ -30,6 +30,8 @@ struct ArchiveEntry {
     // When the helper counts it as trashed (DeletionDate, else its own
     // modification time); nothing when it cannot be read.
     std::optional<Clock::time_point> agesFrom;
+    // Its trash info is there but cannot be read (shown as "?", not "-").
+    bool infoUnreadable = false;
 };
 
 // Describes each archive path (as findAllCompactedTrash gives them), ordered

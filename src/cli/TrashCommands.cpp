@@ -139,16 +139,17 @@ bool ensureFolder(const std::string& folder, bool parents)
 }
 
 // Prints where an archive's entries went (restored or extracted), with full
-// paths (and for a restore whose place was taken, which path was), and when
-// something failed one error line. True when the archive was wholly consumed.
-bool report(bool restoring, const ArchiveEntry& archive, const ArchiveOutcome& outcome)
+// paths (and for a restore placed elsewhere than wanted, that this was
+// taken), and when something failed one error line. True when the archive
+// was wholly consumed.
+bool report(bool restoring, const ArchiveEntry& archive, const ArchiveOutcome& outcome, const std::string& wanted = {})
 {
     const std::string shown = displayText(archive.path);
     for (const std::string& placed : outcome.placed) {
-        const bool taken = restoring && archive.itemPath && placed != *archive.itemPath;
+        const bool taken = restoring && !wanted.empty() && placed != wanted;
         if (taken)
             std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2 (%3 was taken)"),
-                                 {shown, displayText(placed), displayText(*archive.itemPath)});
+                                 {shown, displayText(placed), displayText(wanted)});
         else
             std::cout << (restoring
                               ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2"),
@@ -264,7 +265,8 @@ int runRestore(const Invocation& invocation, const Context& context)
                                                    ? archivesOfOriginals(invocation.archives, invocation.all, failed)
                                                    : chooseArchives(invocation.archives, invocation, failed);
     for (const ArchiveEntry& archive : archives) {
-        if (!report(true, archive, restoreArchive(removal, *sevenZip, archive.path)))
+        const RestoreOutcome outcome = restoreArchive(removal, *sevenZip, archive.path);
+        if (!report(true, archive, outcome, outcome.wanted))
             failed = true;
     }
     return failed ? kExitFailure : kExitSuccess;

@@ -49,8 +49,9 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
         return ArchiveInfo::NotNeeded;
 
     const std::optional<ItemInfo> fields = readItemInfoAt(infoFolder.get(), item->name);
+    // An info that is there but cannot be read must not be lost with its item.
     if (!fields)
-        return ArchiveInfo::NotNeeded;
+        return infoExists(itemPath) ? ArchiveInfo::Failed : ArchiveInfo::NotNeeded;
 
     // The Path is a percent-escaped URI path, so the extension is appended as is.
     std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +

@@ -219,6 +219,13 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
                 "); it is left in place");
         return left();
     }
+    // Its archive would go without the info, and the item's place and date
+    // with it: an info that is there but cannot be read keeps it as it is.
+    if (trashinfo::infoExists(entryPath) && !trashinfo::readItemInfo(entryPath)) {
+        logLine("Trash item named: " + shown + " has trash info that cannot be read; it is left in place");
+        ++mSummary.failed;
+        return left();
+    }
     const std::int64_t settlesAt = before.newestModificationNs + std::chrono::nanoseconds(mSettleTime).count();
     if (settlesAt > nowNs()) {
         // Soon settled: looked at again at the end of the folder's work.

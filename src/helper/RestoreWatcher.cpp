@@ -42,10 +42,26 @@ RestoreWatcher::~RestoreWatcher()
     mWake.notify_all();
 }
 
+void RestoreWatcher::stop()
+{
+    if (!mWorker.joinable())
+        return;
+    {
+        // Under the lock: the thread either waits already or sees the stop.
+        std::lock_guard lock(mLock);
+        mWorker.request_stop();
+    }
+    mWake.notify_all();
+    mWorker.join();
+    if (mDirty)
+        save(true);
+}
+
 void RestoreWatcher::start(WatchFolders watchFolders)
 {
     enqueue([this, watchFolders = std::move(watchFolders)] {
         mWatchFolders = watchFolders;
+        finishInterruptedUnpack();
         mArchives = loadPackedArchives();
         retryAwaited();
         rescan();
@@ -78,7 +94,7 @@ void RestoreWatcher::enqueue(std::function<void()> work)
 
 void RestoreWatcher::run(std::stop_token stop)
 {
-    while (true) {
+    while (!stop.stop_requested()) {
         std::function<void()> work;
         {
             std::unique_lock lock(mLock);
@@ -140,6 +156,8 @@ void RestoreWatcher::retryAwaited()
             ++it;
             continue;
         }
+        if (stopping())
+            return;
         // Looked for twice: forgotten whatever it finds, unless a suspend
         // kept the unpack from starting.
         if (settle(it->second))
@@ -171,7 +189,8 @@ void RestoreWatcher::rescan()
             continue;
         // Half gone (a restore under way) it is kept for the notification to come.
         const bool gone = trashinfo::nothingAt(path) && !trashinfo::infoExists(path);
-        if (archive.awaited || !gone || !settle(archive))
+        // A stopping helper leaves the rest for its next start.
+        if (stopping() || archive.awaited || !gone || !settle(archive))
             now.emplace(path, archive);
     }
     mArchives = std::move(now);

@@ -45,11 +45,16 @@ public:
     // Each unpack is a step a suspend must not cut; once one is announced,
     // an archive waits for the next look. Set before start().
     void setStepGuard(StepGuard& guard) { mStepGuard = &guard; }
+    // Before the process ends: the step at work (an unpack) finishes, what
+    // is queued is dropped (the next start settles it), the records are
+    // written, and the watcher's thread is gone. Not from that thread.
+    void stop();
 
 private:
     void enqueue(std::function<void()> work);
     void run(std::stop_token stop);
     bool idle();
+    bool stopping() const { return mWorker.get_stop_token().stop_requested(); }
 
     // The watcher's thread only.
     void changed(const std::string& folder, const std::string& name, bool arrived);

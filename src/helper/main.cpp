@@ -15,6 +15,7 @@
 #include "PowerSource.h"
 #include "ProcessInfo.h"
 #include "QtRunLoop.h"
+#include "QuitSignals.h"
 #include "RestoreWatcher.h"
 #include "SleepInhibitor.h"
 #include "TrashNotifier.h"
@@ -24,7 +25,9 @@
 #include <QDBusConnection>
 #include <QDBusError>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 using namespace brellow;
@@ -126,6 +129,18 @@ int main(int argc, char** argv)
     });
     Observer observer(center, compressor, programFolder().string());
     subscribe(center, observer);
+    // However the process ends from here on, an unpack under way finishes first.
+    runLoop.beforeExit([&restoreWatcher] { restoreWatcher.stop(); });
+    // A logout's SIGTERM (or SIGINT, SIGHUP) is a cancel and a quit: the pass
+    // stops as on a cancel once its running step is done, then the helper ends.
+    QuitSignals quitSignals;
+    const bool signalsHandled = quitSignals.install([&compressor](int signal) {
+        logLine(std::string("Brellow Helper received SIG") + sigabbrev_np(signal) + "; it ends as on a quit");
+        compressor.userDidCancel();
+        compressor.quitWhenDone();
+    });
+    if (!signalsHandled)
+        logLine(std::string("Cannot handle SIGTERM, SIGINT and SIGHUP: ") + std::strerror(errno));
     // The announcement below must find the subscriptions in effect, so that a
     // settings window that answers it is heard.
     center.waitForSubscriptions();

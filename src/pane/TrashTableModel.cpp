@@ -90,7 +90,7 @@ void TrashTableModel::setItems(std::vector<TrashItem> items)
     for (TrashItem& item : items) {
         Entry entry;
         entry.name = shown(item.name);
-        entry.folder = shown(item.originalFolder());
+        entry.folder = item.infoUnreadable ? tr("(its trash info cannot be read)") : shown(item.originalFolder());
         entry.item = std::move(item);
         entry.listingIndex = mItems.size();
         mItems.push_back(std::move(entry));

@@ -451,6 +451,9 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
     trashItem("plain.7z", "1234", false);
     trashItem("caf\xe9.zip", "z", true);
     trashItem("not an archive.txt", "t", true);
+    // An info that is there but cannot be read shows "?" where none shows "-".
+    trashItem("garbled.zip", "g", false);
+    writeFile(mHome.trashInfo() / "garbled.zip.trashinfo", "Path=/home/me/garbled.zip\n");
 
     Result result = run({"list"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -461,6 +464,7 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string> {
                          "caf\\xe9.zip\t1 byte\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip\tnever",
+                         "garbled.zip\t1 byte\t?\t?\tnever",
                          "plain.7z\t4 bytes\t-\t-\tnever",
                          "report.pdf.zip\t300 bytes\t2026-12-01T10:00:00\t/home/me/report.pdf.zip\tnever",
                      }));
@@ -469,8 +473,9 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
     EXPECT_EQ(result.exitCode, 0);
     const auto json = nlohmann::json::parse(result.out);
     ASSERT_TRUE(json.is_array());
-    ASSERT_EQ(json.size(), 3u);
+    ASSERT_EQ(json.size(), 4u);
     for (const auto& entry : json) {
+        EXPECT_EQ(entry["infoUnreadable"], entry["name"] == "garbled.zip") << entry["name"];
         if (entry["name"] == "plain.7z") {
             EXPECT_EQ(entry["size"], 4);
             EXPECT_TRUE(entry["deletionDate"].is_null());
@@ -734,6 +739,75 @@ TEST_F(BrellowCli, ExtractKeepsWhatTheFolderHoldsAndReportsAnArchiveThatStays)
                               ": the archive could not be removed afterwards\n");
     EXPECT_TRUE(fs::exists(mHome.trashFiles() / "todo.txt.zip"));
     EXPECT_EQ(readFile(srmArguments), "-r\n-f\n-s\n" + (mHome.trashFiles() / "todo.txt.zip").string() + "\n");
+}
+
+// An archive packed before Brellow marked its archives (no original size in
+// its info) goes back as its item, without a note that a name was taken. A
+// removal that fails once on the way out: a trash info that stays is named
+// and fails the command; a work folder is removed all the same.
+TEST_F(BrellowCli, RestoreAndExtractNameAnInfoThatStaysAndLeaveNoWorkFolder)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const bool traced = std::system("strace -o /dev/null true 2>/dev/null") == 0;
+    const fs::path source = mHome.home() / "source";
+    fs::create_directories(source);
+    writeFile(source / "plain", "plain text");
+    const std::string archive = (mHome.trashFiles() / "plain.zip").string();
+    const std::string info = (mHome.trashInfo() / "plain.zip.trashinfo").string();
+    const std::vector<std::string> infoFails {"-P", mHome.trashInfo().string(), "-e", "trace=unlinkat",
+                                              "-e", "inject=unlinkat:error=EIO"};
+    struct Case {
+        const char* name;
+        bool restoring;
+        std::vector<std::string> strace;   // none: run untraced
+        bool infoStays;
+    };
+    for (const Case& step : std::vector<Case> {
+             {"restore", true, {}, false},
+             {"restore-info-stays", true, infoFails, true},
+             {"extract-info-stays", false, infoFails, true},
+             // The removal of the work folder's "items", its marker, itself.
+             {"extract-items-once", false, {"-e", "inject=unlinkat:error=EIO:when=2"}, false},
+             {"extract-marker-once", false, {"-e", "inject=unlinkat:error=EIO:when=3"}, false},
+             {"extract-folder-once", false, {"-e", "inject=rmdir:error=EIO:when=1"}, false},
+         }) {
+        SCOPED_TRACE(step.name);
+        if (!step.strace.empty() && !traced)
+            continue;
+        const fs::path folder = mHome.home() / step.name;
+        fs::create_directories(folder);
+        ChildProgram pack("/usr/bin/7za", {"a", "-tzip", archive, (source / "plain").string()}, mHome.environment());
+        ASSERT_TRUE(pack.start());
+        ASSERT_TRUE(pack.waitForExit());
+        ASSERT_EQ(pack.exitCode(), 0) << pack.standardOutput();
+        writeFile(info, "[Trash Info]\nPath=" + (folder / "plain.zip").string() +
+                            "\nDeletionDate=2026-12-01T10:00:00\n");
+
+        std::vector<std::string> command {"plain.zip"};
+        command.insert(command.begin(), step.restoring ? "restore" : "extract");
+        if (!step.restoring)
+            command.insert(command.end(), {"-o", folder.string()});
+        std::vector<std::string> arguments = {"-o", "/dev/null"};
+        arguments.insert(arguments.end(), step.strace.begin(), step.strace.end());
+        arguments.push_back(BRELLOW_CLI);
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        const Result result = step.strace.empty() ? run(command) : run(arguments, "/usr/bin/strace");
+
+        EXPECT_EQ(result.out, std::string(step.restoring ? "restored " : "extracted ") + archive + " -> " +
+                                  (folder / "plain").string() + "\n");
+        EXPECT_EQ(readFile(folder / "plain"), "plain text");
+        EXPECT_EQ(names(folder), std::vector<std::string> {"plain"});
+        EXPECT_FALSE(fs::exists(archive));
+        EXPECT_EQ(fs::exists(info), step.infoStays);
+        if (step.infoStays) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "brellow: " + archive + ": its trash info " + info + " could not be removed\n");
+            fs::remove(info);
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+        }
+    }
 }
 
 // With 7z chosen and no archiver in the installation, status says that the

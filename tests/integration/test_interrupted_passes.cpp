@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -158,7 +159,42 @@ void PrintTo(const KillCase& kill, std::ostream* out) { *out << describe(kill); 
 
 std::string caseName(const ::testing::TestParamInfo<KillCase>& info) { return describe(info.param); }
 
-class KilledPass : public Interrupted, public ::testing::WithParamInterface<KillCase> {};
+class KilledPass : public Interrupted, public ::testing::WithParamInterface<KillCase> {
+protected:
+    // Puts srm behind a gate in the helper's program folder: its removal of
+    // big.bin stops (SIGSTOP) at its first sync, once the file has its hidden
+    // name and has been overwritten. The tracer that stops it says so in its
+    // log; its one child is the real srm.
+    void gateSecureRemoval(const std::string& program)
+    {
+        const fs::path folder = fs::path(program).parent_path();
+        mGatePid = mHome.home() / "srm-gate.pid";
+        mGateLog = mHome.home() / "srm-gate.log";
+        fs::remove(folder / "srm");
+        const std::string srm = BRELLOW_RESOURCE_DIR "/srm";
+        writeFile(folder / "srm", "#!/bin/sh\ncase \"$*\" in\n*/big.bin)\n    echo $$ > '" + mGatePid.string() +
+                                      "'\n    exec strace -o '" + mGateLog.string() +
+                                      "' -e trace=fdatasync -e inject=fdatasync:signal=SIGSTOP:when=1 " + srm +
+                                      " \"$@\" ;;\nesac\nexec " + srm + " \"$@\"\n");
+        ::chmod((folder / "srm").c_str(), 0755);
+    }
+
+    // The srm held at the gate, once it has stopped there; 0 before.
+    pid_t stoppedSecureRemoval() const
+    {
+        const std::string gate = fs::exists(mGatePid) ? readFile(mGatePid) : std::string();
+        if (gate.empty() || gate.back() != '\n' || !fs::exists(mGateLog) ||
+            readFile(mGateLog).find("--- stopped by SIGSTOP ---") == std::string::npos)
+            return 0;
+        const std::string tracer = gate.substr(0, gate.size() - 1);
+        std::ifstream children("/proc/" + tracer + "/task/" + tracer + "/children");
+        pid_t srm = 0;
+        return children >> srm ? srm : 0;
+    }
+
+    fs::path mGatePid;
+    fs::path mGateLog;
+};
 
 } // namespace
 
@@ -166,12 +202,17 @@ TEST_P(KilledPass, RestartLeavesTheTrashWhole)
 {
     REQUIRE_PRIVATE_TRASH();
     const KillCase kill = GetParam();
+    const bool traced = std::system("strace -o /dev/null true 2>/dev/null") == 0;
+    if (kill.point == KillPoint::DuringSecureRemoval && !traced)
+        GTEST_SKIP() << "strace cannot trace here";
     if (kill.point == KillPoint::DuringSecureRemoval)
-        storeSettings(R"({"mSecureDeleteCheckbox": true})");  // 35 passes: the removal takes a while
+        storeSettings(R"({"mSecureDeleteCheckbox": true})");
     trashLarge("big.bin", 6);
     trash("a.txt", "alpha");
     trashFolder("notes dir", {{"one", "1"}, {"two", "2"}});
     const auto program = programCopy();
+    if (kill.point == KillPoint::DuringSecureRemoval)
+        gateSecureRemoval(program);
     startHelper(program, true);
 
     send(notify::kCompactNow);
@@ -183,13 +224,18 @@ TEST_P(KilledPass, RestartLeavesTheTrashWhole)
         ASSERT_TRUE(waitForReport(kStartRemove, 1, kLongWait)) << mHelper->standardError();
         break;
     case KillPoint::DuringSecureRemoval:
-        ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".srm-"); }))
-            << mHelper->standardError();
+        ASSERT_TRUE(spinUntil([&] { return stoppedSecureRemoval() != 0; }, kLongWait)) << mHelper->standardError();
+        EXPECT_TRUE(appeared([](const std::string& name) { return name.starts_with(".srm-"); }));
         break;
     }
+    const pid_t srm = kill.point == KillPoint::DuringSecureRemoval ? stoppedSecureRemoval() : 0;
     const pid_t pid = static_cast<pid_t>(mHelper->pid());
     ASSERT_EQ(::kill(kill.victim == Victim::ProcessGroup ? -pid : pid, SIGKILL), 0);
     ASSERT_TRUE(mHelper->waitForExit());
+    // srm dies with the helper that started it; the gate's tracer did, and
+    // left it stopped.
+    if (srm)
+        ::kill(srm, SIGKILL);
 
     // Started again, the helper waits for what its predecessor left running,
     // then makes a full pass.
@@ -208,6 +254,39 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledPass,
                                            KillCase {KillPoint::DuringSecureRemoval, Victim::HelperAlone},
                                            KillCase {KillPoint::DuringSecureRemoval, Victim::ProcessGroup}),
                          caseName);
+
+// The session ends while a batch is committed (srm at work on an original,
+// held at a gate): the commit finishes, the pass stops as on a cancel, the
+// helper ends with status 0, and the Trash is whole.
+TEST_F(Interrupted, ATerminationSignalLetsTheCommitFinish)
+{
+    REQUIRE_PRIVATE_TRASH();
+    storeSettings(R"({"mSecureDeleteCheckbox": true})");
+    trash("a.txt", "alpha");
+    trash("b.txt", "bravo");
+    trashFolder("notes dir", {{"one", "1"}});
+    const auto program = programCopy();
+    const fs::path folder = fs::path(program).parent_path();
+    const fs::path started = mHome.home() / "started";
+    const fs::path gate = mHome.home() / "gate";
+    fs::remove(folder / "srm");
+    writeFile(folder / "srm", "#!/bin/sh\ntouch '" + started.string() + "'\nwhile [ ! -e '" + gate.string() +
+                                  "' ]; do sleep 0.01; done\nexec " BRELLOW_RESOURCE_DIR "/srm \"$@\"\n");
+    ::chmod((folder / "srm").c_str(), 0755);
+    startHelper(program);
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }, kLongWait)) << mHelper->standardError();
+    ASSERT_EQ(::kill(static_cast<pid_t>(mHelper->pid()), SIGTERM), 0);
+    ASSERT_TRUE(spinUntil([&] {
+        return mHelper->standardError().find("Brellow Helper received SIGTERM") != std::string::npos;
+    })) << mHelper->standardError();
+    writeFile(gate, "");
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
+    EXPECT_EQ(mHelper->exitCode(), 0);
+    EXPECT_TRUE(waitForReport(kReady)) << "the pass ends as it always does";
+    expectTrashWhole();
+}
 
 TEST_F(Interrupted, TwoHelpersPackEachItemOnce)
 {

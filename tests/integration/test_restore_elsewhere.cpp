@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <map>
 
 using namespace brellow;
@@ -220,6 +221,72 @@ TEST_F(RestoreElsewhere, AtTheNextStartOnlyTheVeryArchiveIsUnpacked)
     EXPECT_EQ(names(origin("changed.txt").parent_path()), (std::vector<std::string> {"changed.txt.zip"}));
     EXPECT_EQ(readFile(origin("mine.zip")), "PK\x05\x06 not packed by Brellow");
     EXPECT_FALSE(fs::exists(origin("away.txt").string() + ".zip"));
+}
+
+// The session ends while the helper unpacks an archive another program
+// restored: the unpack finishes, the helper ends with status 0, and the item
+// stands there once, with no work folder beside it.
+TEST_F(RestoreElsewhere, ATerminationSignalLetsTheUnpackFinish)
+{
+    REQUIRE_PRIVATE_TRASH();
+    // The archiver holds its unpacking at a gate; packing and listing pass.
+    const fs::path started = mHome.home() / "started";
+    const fs::path gate = mHome.home() / "gate";
+    const auto program = programCopy("if [ \"$1\" = x ]; then touch '" + started.string() + "'; while [ ! -e '" +
+                                     gate.string() + "' ]; do sleep 0.01; done; fi\nexec /usr/bin/7za \"$@\"\n");
+    trashFile("album.txt", "the album");
+    startHelper(program);
+    compactNow();
+    // Restored as trash-restore does it: the archive moved out, its info gone.
+    fs::rename(mHome.trashFiles() / "album.txt.zip", origin("album.txt").string() + ".zip");
+    fs::remove(mHome.trashInfo() / "album.txt.zip.trashinfo");
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); })) << mHelper->standardError();
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(mHelper->pid()), SIGTERM), 0);
+    ASSERT_TRUE(helperLogged("Brellow Helper received SIGTERM; it ends as on a quit\n"));
+    writeFile(gate, "");
+    ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
+    EXPECT_EQ(mHelper->exitCode(), 0);
+    EXPECT_EQ(names(origin("album.txt").parent_path()), std::vector<std::string> {"album.txt"});
+    EXPECT_EQ(readFile(origin("album.txt")), "the album");
+}
+
+// Killed after the item moved into place and before its archive went (at
+// the sync between them): the next start removes the archive instead of
+// unpacking it a second time, and the work folder goes.
+TEST_F(RestoreElsewhere, AnUnpackKilledHalfwayIsFinishedAtTheNextStart)
+{
+    REQUIRE_PRIVATE_TRASH();
+    if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    trashFile("album.txt", "the album");
+    startHelper();
+    compactNow();
+    // After the pass, the one syncfs is the unpack's, once the item is in place.
+    ChildProgram strace("/usr/bin/strace",
+                        {"-f", "-o", "/dev/null", "-e", "trace=syncfs", "-e", "inject=syncfs:signal=SIGKILL:when=1",
+                         "-p", std::to_string(mHelper->pid())},
+                        mHome.environment(mBus.address()));
+    ASSERT_TRUE(strace.start()) << strace.error();
+    ASSERT_TRUE(spinUntil([&] { return strace.standardError().find("attached") != std::string::npos; }))
+        << strace.standardError();
+    fs::rename(mHome.trashFiles() / "album.txt.zip", origin("album.txt").string() + ".zip");
+    fs::remove(mHome.trashInfo() / "album.txt.zip.trashinfo");
+    ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
+    ASSERT_TRUE(strace.waitForExit());
+    const fs::path folder = origin("album.txt").parent_path();
+    ASSERT_TRUE(fs::exists(folder / "album.txt.zip"));
+    ASSERT_TRUE(fs::exists(folder / "album.txt"));
+
+    mRecorder.clear();
+    startHelper();
+    ASSERT_TRUE(helperLogged("Removed " + (folder / "album.txt.zip").string() + ": the helper had unpacked it to " +
+                             (folder / "album.txt").string() + " when it was stopped\n"));
+    // A pass, and the watch's rescan after it, unpack nothing more.
+    compactNow();
+    stopHelper();
+    EXPECT_EQ(names(folder), std::vector<std::string> {"album.txt"});
+    EXPECT_EQ(readFile(folder / "album.txt"), "the album");
 }
 
 TEST_F(RestoreElsewhere, TheSettingOffLeavesTheArchive)

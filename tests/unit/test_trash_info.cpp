@@ -166,6 +166,8 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
          "[Other]\nPath=/wrong\n[Trash Info]\nPath=/right\nDeletionDate=" + date + "\n",
          infoText("/right.zip", date)},
         {"no final newline", "[Trash Info]\nPath=/x\nDeletionDate=" + date, infoText("/x.zip", date)},
+        {"byte-order mark", "\xEF\xBB\xBF[Trash Info]\nPath=/x\nDeletionDate=" + date + "\n",
+         infoText("/x.zip", date)},
         {"no group", "Path=/x\nDeletionDate=" + date + "\n", std::nullopt},
         {"no date", "[Trash Info]\nPath=/x\n", std::nullopt},
         {"no path", "[Trash Info]\nDeletionDate=" + date + "\n", std::nullopt},
@@ -178,8 +180,9 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
         fs::remove_all(info());
         fs::create_directory(info());
         trashItem("x", c.text);
+        // An info that is there but cannot be read fails the archive's.
         EXPECT_EQ(writeArchiveInfo(item("x"), item("x.zip"), ".zip"),
-                  c.expected ? ArchiveInfo::Written : ArchiveInfo::NotNeeded);
+                  c.expected ? ArchiveInfo::Written : ArchiveInfo::Failed);
         if (c.expected)
             EXPECT_EQ(readFile(info() / "x.zip.trashinfo"), *c.expected);
         else
@@ -237,7 +240,7 @@ TEST_F(TrashInfoTest, ArchiveInfoNeedsTheItemsInfoAndOneTrashDirectory)
     // The item's info may not be a link to some other file.
     writeFile(mRoot / "foreign", infoText("/x", "2024-01-02T03:04:05"));
     fs::create_symlink("../foreign", info() / "bare.trashinfo");
-    EXPECT_EQ(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"), ArchiveInfo::NotNeeded);
+    EXPECT_EQ(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"), ArchiveInfo::Failed);
 
     trashItem("a", infoText("/home/me/a", "2024-01-02T03:04:05"));
     fs::create_directories(mRoot / "Other/files");

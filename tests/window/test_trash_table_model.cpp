@@ -103,6 +103,7 @@ void TrashTableModelTest::itemsShowByTheirOwnNames()
     put("R\xc3\xa9sum\xc3\xa9 2.zip", "zz", "");   // packed-looking, no info: shown as the file it is
     put("beach.png", "png", "Path=/home/u/Pictures/beach.png\nDeletionDate=2024-05-03T10:00:00\n");
     put("own.zip", "a user's own zip", "Path=/home/u/own.zip\nDeletionDate=2024-05-04T10:00:00\n");
+    put("unread.txt", "u", "Path=/home/u/unread.txt\n");   // an info without a date: it cannot be read
     fs::create_directories(trash / "files" / "Project");
     writeFile(trash / "files" / "Project" / "a.txt", "12345");
     writeFile(trash / "info" / "Project.trashinfo", "[Trash Info]\nPath=/home/u/Project\nDeletionDate=2024-05-05T10:00:00\n");
@@ -112,21 +113,24 @@ void TrashTableModelTest::itemsShowByTheirOwnNames()
     model.setItems(brellow::listTrashItems({(trash / "files").string()}));
     model.sort(TrashTableModel::Name, Qt::AscendingOrder);
     QCOMPARE(column(model, TrashTableModel::Name),
-             (QStringList {"beach.png", "notes1.txt", "notes2.txt", "own.zip", "Project", "R\u00e9sum\u00e9 2.zip"}));
+             (QStringList {"beach.png", "notes1.txt", "notes2.txt", "own.zip", "Project", "R\u00e9sum\u00e9 2.zip",
+                           "unread.txt"}));
     QCOMPARE(column(model, TrashTableModel::Location),
-             (QStringList {"/home/u/Pictures", "/home/u/Docs", "/home/u/Other Docs", "/home/u", "/home/u", ""}));
+             (QStringList {"/home/u/Pictures", "/home/u/Docs", "/home/u/Other Docs", "/home/u", "/home/u", "",
+                           "(its trash info cannot be read)"}));
     // Packed and unpacked told apart: only packed items have a packed size.
     const QString size5000 = TrashTableModel::sizeText(5000);
     QCOMPARE(column(model, TrashTableModel::Size),
              (QStringList {TrashTableModel::sizeText(3), size5000, TrashTableModel::sizeText(7000),
-                           TrashTableModel::sizeText(16), TrashTableModel::sizeText(5), TrashTableModel::sizeText(2)}));
+                           TrashTableModel::sizeText(16), TrashTableModel::sizeText(5), TrashTableModel::sizeText(2),
+                           TrashTableModel::sizeText(1)}));
     QCOMPARE(column(model, TrashTableModel::Packed),
-             (QStringList {"", TrashTableModel::sizeText(8), TrashTableModel::sizeText(9), "", "", ""}));
+             (QStringList {"", TrashTableModel::sizeText(8), TrashTableModel::sizeText(9), "", "", "", ""}));
     QCOMPARE(model.itemAt(2)->path, (trash / "files" / "notes2.txt 1.7z").string());
     QVERIFY(model.itemAt(4)->folder);
     QVERIFY(!model.index(0, TrashTableModel::Name).data(Qt::DecorationRole).isNull());
     // The Trash takes the archives, not the packed items' original bytes.
-    QCOMPARE(model.totalSize(), 3u + 8 + 9 + 16 + 5 + 2);
+    QCOMPARE(model.totalSize(), 3u + 8 + 9 + 16 + 5 + 2 + 1);
 
     QCOMPARE(brellow::packedItemName("photo 12.zip"), std::string("photo"));
     QCOMPARE(brellow::packedItemName("photo 2024.jpg.7z"), std::string("photo 2024.jpg"));

@@ -27,7 +27,7 @@ struct ChildStart {
     char* const* envp;
     const ChildStreams* streams;
     int ruleset;
-    ChildProcess::InChildStep step;
+    InChildStep step;
     pid_t parent;
     volatile int error;
 };
@@ -112,7 +112,7 @@ char* childStack()
 } // namespace
 
 int startChild(pid_t& pid, const char* program, char* const argv[], char* const envp[], const ChildStreams& streams,
-               int ruleset, ChildProcess::InChildStep step)
+               int ruleset, InChildStep step)
 {
     // No handler of this process may run in the child before exec.
     sigset_t all, previous;

@@ -83,6 +83,8 @@ public:
     const std::vector<std::string>& entries() const { return mEntries; }
     // The path of an unpacked entry inside the work folder.
     std::string entryPath(const std::string& entry) const { return mWork.items() + "/" + entry; }
+    // The work folder itself.
+    const std::string& workPath() const { return mWork.path(); }
 
     // Moves entry into folder under targetName, or when that is taken under
     // the first free "STEM (TAG).EXT", "STEM (TAG 2).EXT", ... Gives the new

@@ -3,7 +3,7 @@
 // run in between (posix_spawn has no place for them). Internal to the shared
 // core.
 
-#include "ChildProcess.h"
+#include "ChildStreams.h"
 
 #include <sys/types.h>
 
@@ -17,6 +17,6 @@ namespace brellow {
 // child's id, or the errno of the failed start, in which case no child is
 // left behind.
 int startChild(pid_t& pid, const char* program, char* const argv[], char* const envp[], const ChildStreams& streams,
-               int ruleset, ChildProcess::InChildStep step);
+               int ruleset, InChildStep step);
 
 } // namespace brellow

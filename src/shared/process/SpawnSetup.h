@@ -3,7 +3,7 @@
 // signal state the child starts with, and reaping a child that ended before
 // its exec. Internal to the shared core.
 
-#include "ChildProcess.h"
+#include "ChildStreams.h"
 
 #include <cerrno>
 #include <csignal>

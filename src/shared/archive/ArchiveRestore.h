@@ -35,6 +35,12 @@ struct ArchiveOutcome {
     std::string reason() const { return error ? error->message() : std::string(); }
 };
 
+// How a restore ended, and where the item was to go once that was known:
+// an item placed elsewhere found that name taken.
+struct RestoreOutcome : ArchiveOutcome {
+    std::string wanted;
+};
+
 // Where an item of a Trash folder goes back to by the Path its trash info
 // stores (storedPath, as stored): the absolute path; or why it names no place
 // (nothing usable, or a volume's relative Path climbing above the volume's
@@ -43,12 +49,18 @@ Result<std::string> restorePlace(const std::string& itemPath, const std::string&
 
 // Restores archivePath (an archive lying directly in a Trash folder's files/)
 // to its original place. sevenZip is the archiver's absolute path.
-ArchiveOutcome restoreArchive(const Removal& removal, const std::string& sevenZip,
+RestoreOutcome restoreArchive(const Removal& removal, const std::string& sevenZip,
                               const std::string& archivePath);
 
 // Extracts every entry of archivePath into destination (an existing folder),
 // then removes the archive plainly or securely as the settings say.
 ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sevenZip,
                                   const std::string& archivePath, const std::string& destination);
+
+// Moves an item that is not packed back to where its trash info says it came
+// from, making missing folders on the way and never replacing anything: a
+// taken name gets a free one ("notes (restored).txt"). Its trash info goes
+// once it has moved. Across file systems nothing is moved.
+ArchiveOutcome restoreTrashItem(const std::string& itemPath);
 
 } // namespace brellow

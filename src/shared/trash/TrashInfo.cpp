@@ -44,8 +44,13 @@ std::optional<std::uint64_t> sizeValue(std::string_view text)
 }
 
 // Path and DeletionDate of the [Trash Info] group; the first of each counts.
+// A leading UTF-8 byte-order mark, which some editors and tools write, is
+// skipped as the desktop's Trash clients skip it.
 std::optional<InfoFields> parseInfo(std::string_view text)
 {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     InfoFields fields;
     keyfile::forEachKey(text, "Trash Info", [&](std::string_view key, std::string_view value) {
         if (key == "Path" && fields.path.empty())

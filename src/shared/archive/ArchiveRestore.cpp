@@ -72,6 +72,19 @@ void logRestoreFailure(const std::string& archivePath, const Error& error)
     logLine("Could not restore " + escapedString(archivePath) + ": " + error.message() + "; the archive is kept");
 }
 
+// The archive went: its trash info, which the removal deletes after it,
+// must be gone too, or every Trash tool shows an item that is not there.
+ArchiveOutcome withoutInfo(ArchiveOutcome outcome, const std::string& archivePath)
+{
+    const auto info = trashinfo::infoPathForItem(archivePath);
+    if (info && !trashinfo::nothingAt(*info)) {
+        outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error", "its trash info %1 could not be removed"), *info);
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
 // Everything arrived: outcome is ok once the removal of the archive (with
 // its trash info) ended well and nothing is left at its path.
 ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>& removal,
@@ -84,8 +97,7 @@ ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>&
         outcome.error = std::move(error);
         return outcome;
     }
-    outcome.ok = true;
-    return outcome;
+    return withoutInfo(std::move(outcome), archivePath);
 }
 
 // The item is in place at placed: once it is on disk, the archive goes,
@@ -134,7 +146,9 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
     if (placed) {
         trashinfo::forgetRemovedItem(archivePath);
         created.keep();
-        return ArchiveOutcome {true, {*placed}, {}};
+        ArchiveOutcome outcome;
+        outcome.placed.push_back(*placed);
+        return withoutInfo(std::move(outcome), archivePath);
     }
     if (placed.error().code() != EXDEV)
         return failure(std::move(placed).error());
@@ -190,7 +204,9 @@ bool isLegacyBrellowArchive(const ArchiveListing& listing, const std::string& ar
     return isArchiveNameFor(archiveName, entry) && original.ends_with("/" + entry + extension);
 }
 
-ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
+// wanted is set to where the item is to go once that is known.
+ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
+                       std::string& wanted)
 {
     const auto info = trashinfo::readItemInfo(archivePath);
     if (!info)
@@ -211,6 +227,7 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
         auto file = openRegularFile(archivePath);
         if (!file)
             return failure(std::move(inspected).error());
+        wanted = original;
         return restoreAsFile(removal, archivePath, file->get(), original);
     }
     auto& archive = *inspected;
@@ -219,11 +236,13 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
                                                                         extension, original);
     if (!packedItem) {
         const int fd = archive.fd.get();
+        wanted = original;
         return restoreAsFile(removal, archivePath, fd, original);
     }
     const std::string target = original.substr(0, original.size() - extension.size());
     if (target.back() == '/')
         return failure(Error(QT_TRANSLATE_NOOP("brellow::Error", "its trash info names no place to restore it to")));
+    wanted = target;
     return restoreItem(removal, sevenZip, archivePath, std::move(archive), target);
 }
 
@@ -240,9 +259,10 @@ Result<std::string> restorePlace(const std::string& itemPath, const std::string&
     return original;
 }
 
-ArchiveOutcome restoreArchive(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
+RestoreOutcome restoreArchive(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
 {
-    ArchiveOutcome outcome = restore(removal, sevenZip, archivePath);
+    RestoreOutcome outcome;
+    static_cast<ArchiveOutcome&>(outcome) = restore(removal, sevenZip, archivePath, outcome.wanted);
     if (outcome.error)
         logRestoreFailure(archivePath, *outcome.error);
     return outcome;
@@ -279,6 +299,40 @@ ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sev
         return logged(std::move(outcome));
     }
     return consumed(std::move(outcome), removal.removePath(archivePath), archivePath);
+}
+
+ArchiveOutcome restoreTrashItem(const std::string& itemPath)
+{
+    ArchiveOutcome outcome;
+    const auto info = trashinfo::readItemInfo(itemPath);
+    if (!info) {
+        outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error",
+                                                "it has no trash info, so where it came from is unknown"));
+        return outcome;
+    }
+    auto place = restorePlace(itemPath, info->path);
+    if (!place) {
+        outcome.error = std::move(place).error();
+        return outcome;
+    }
+    const std::string& original = *place;
+    const std::string folder = parentPath(original);
+    if (auto made = createDirectoriesAtPath(folder, 0755); !made) {
+        outcome.error = std::move(made).error();
+        return outcome;
+    }
+    auto placed = moveToFreeName(AT_FDCWD, itemPath, folder, lastPathComponent(original), "restored");
+    if (!placed) {
+        outcome.error = placed.error().code() == EXDEV
+                            ? Error(QT_TRANSLATE_NOOP("brellow::Error", "it lies on another file system than %1"),
+                                    folder)
+                            : std::move(placed).error();
+        return outcome;
+    }
+    trashinfo::forgetRemovedItem(itemPath);
+    outcome.ok = true;
+    outcome.placed.push_back(*placed);
+    return outcome;
 }
 
 } // namespace brellow

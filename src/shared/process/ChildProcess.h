@@ -11,10 +11,10 @@
 // reaped, so no child is ever left a zombie and no signal can reach a process
 // id that the kernel has handed to someone else.
 
+#include "ChildStreams.h"
 #include "Error.h"
 #include "UniqueFd.h"
 
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,25 +23,6 @@
 #include <vector>
 
 namespace brellow {
-
-// Signals a child starts with at their default action, whatever the parent
-// set, so that a termination request always reaches it.
-inline constexpr int kSignalsResetInChild[] = {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD};
-
-// A child's standard streams. Standard input is always /dev/null: a tool
-// that asks a question (a password, "overwrite?") must fail, not wait on the
-// user's terminal. Standard output and error are inherited, sent to
-// /dev/null, or both sent to output. Also where the child may write.
-struct ChildStreams {
-    bool discardOutput = false;
-    int output = -1;   // when >= 0 (and not discarding): receives output and errors
-    int passOn = -1;   // when >= 0: a descriptor the child keeps open under its number
-    // When set: the child is confined (Landlock) so that it can change the
-    // file system only beneath this folder (nowhere when empty); it still
-    // reads everything. Where confinement is unavailable (see Landlock.h) the
-    // child runs unconfined, and the caller must make its input safe.
-    std::optional<std::string> writeOnlyBeneath;
-};
 
 // How a child ended: its exit code, or the signal that ended it.
 struct ExitStatus {
@@ -96,7 +77,7 @@ public:
     // A step every child runs between fork and exec, process-wide (none at
     // start); async-signal-safe calls only. The helper lowers its children's
     // priority with it.
-    using InChildStep = void (*)();
+    using InChildStep = brellow::InChildStep;
     static void setInChildStep(InChildStep step);
 
 private:

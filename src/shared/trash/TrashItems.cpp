@@ -1,6 +1,5 @@
 #include "TrashItems.h"
 
-#include "ArchiveUnpacking.h"
 #include "FolderListing.h"
 #include "MyExtensions.h"
 #include "TrashInfo.h"
@@ -59,6 +58,10 @@ TrashItem readTrashItem(const std::string& itemPath)
     if (there)
         item.changed = status.st_mtime;
     const auto info = trashinfo::readItemInfo(itemPath);
+    if (!info) {
+        const auto infoPath = trashinfo::infoPathForItem(itemPath);
+        item.infoUnreadable = infoPath && !trashinfo::nothingAt(*infoPath);
+    }
     // An archive is Brellow's packed item when its info records the item's size.
     item.packed = info && info->originalSize && isArchiveName(fileName);
     if (info) {
@@ -104,40 +107,6 @@ void forgetOrphanInfo(const std::string& trashFolder)
         if (name.size() > trashinfo::kInfoSuffix.size() && name.ends_with(trashinfo::kInfoSuffix))
             trashinfo::forgetRemovedItem(trashFolder + "/" + name.substr(0, name.size() - trashinfo::kInfoSuffix.size()));
     }
-}
-
-ArchiveOutcome restoreTrashItem(const std::string& itemPath)
-{
-    ArchiveOutcome outcome;
-    const auto info = trashinfo::readItemInfo(itemPath);
-    if (!info) {
-        outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error",
-                                                "it has no trash info, so where it came from is unknown"));
-        return outcome;
-    }
-    auto place = restorePlace(itemPath, info->path);
-    if (!place) {
-        outcome.error = std::move(place).error();
-        return outcome;
-    }
-    const std::string& original = *place;
-    const std::string folder = parentPath(original);
-    if (auto made = createDirectoriesAtPath(folder, 0755); !made) {
-        outcome.error = std::move(made).error();
-        return outcome;
-    }
-    auto placed = moveToFreeName(AT_FDCWD, itemPath, folder, lastPathComponent(original), "restored");
-    if (!placed) {
-        outcome.error = placed.error().code() == EXDEV
-                            ? Error(QT_TRANSLATE_NOOP("brellow::Error", "it lies on another file system than %1"),
-                                    folder)
-                            : std::move(placed).error();
-        return outcome;
-    }
-    trashinfo::forgetRemovedItem(itemPath);
-    outcome.ok = true;
-    outcome.placed.push_back(*placed);
-    return outcome;
 }
 
 } // namespace brellow

@@ -5,8 +5,6 @@
 // the command line read the Trash through this; plain file system work, to be
 // done off a window's main thread.
 
-#include "ArchiveRestore.h"
-
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -25,6 +23,7 @@ struct TrashItem {
     std::optional<std::uint64_t> packedSize; // a packed item's archive size; nothing for an unpacked item
     bool packed = false;                     // an archive Brellow made of the item
     bool folder = false;                     // an unpacked item that is a folder
+    bool infoUnreadable = false;             // its trash info is there but cannot be read: a pass leaves it
 
     // The folder it was trashed from; empty when unknown.
     std::string originalFolder() const;
@@ -51,11 +50,5 @@ std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolde
 // Removes the trash info of the given files/ folder's trash directory that
 // describes no item any more (its item removed by another program).
 void forgetOrphanInfo(const std::string& trashFolder);
-
-// Moves an item that is not packed back to where its trash info says it came
-// from, making missing folders on the way and never replacing anything: a
-// taken name gets a free one ("notes (restored).txt"). Its trash info goes
-// once it has moved. Across file systems nothing is moved.
-ArchiveOutcome restoreTrashItem(const std::string& itemPath);
 
 } // namespace brellow
