@@ -24,6 +24,14 @@
         <translation>&amp;Automatisch komprimieren</translation>
     </message>
     <message>
+        <source>Also compact on &amp;battery</source>
+        <translation>Auch im A&amp;kkubetrieb komprimieren</translation>
+    </message>
+    <message>
+        <source>Show notif&amp;ications</source>
+        <translation>Be&amp;nachrichtigungen zeigen</translation>
+    </message>
+    <message>
         <location line="+3"/>
         <source>Interval</source>
         <translation>Intervall</translation>
@@ -1739,6 +1747,44 @@ Hilfsprogramm läuft.
         <location line="+1"/>
         <source>Overwriting cannot reach the old data in %1.</source>
         <translation>Überschreiben erreicht die alten Daten nicht in %1.</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>Brellow could not pack the Trash</source>
+        <translation>Brellow konnte den Papierkorb nicht packen</translation>
+    </message>
+    <message>
+        <source>%1 is nearly full</source>
+        <translation>%1 ist fast voll</translation>
+    </message>
+    <message>
+        <source>Freed %1 on %2 by packing the Trash</source>
+        <translation>%1 auf %2 durch Packen des Papierkorbs freigegeben</translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n old archive(s) from the Trash</source>
+        <translation>
+            <numerusform>%n altes Archiv aus dem Papierkorb entfernt</numerusform>
+            <numerusform>%n alte Archive aus dem Papierkorb entfernt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The archiver %1 is missing. Install Brellow again to bring it back.</source>
+        <translation>Das Packprogramm %1 fehlt. Installieren Sie Brellow erneut, um es wiederherzustellen.</translation>
+    </message>
+    <message>
+        <source>Some items of the Trash could not be packed. Empty the Trash or free some space on %1.</source>
+        <translation>Einige Objekte im Papierkorb konnten nicht gepackt werden. Leeren Sie den Papierkorb oder schaffen Sie Platz auf %1.</translation>
+    </message>
+    <message>
+        <source>The disk was nearly full.</source>
+        <translation>Der Datenträger war fast voll.</translation>
+    </message>
+    <message>
+        <source>They were the oldest archives, removed to keep the Trash within its size limit.</source>
+        <translation>Es waren die ältesten Archive; sie wurden entfernt, damit der Papierkorb seine Größengrenze einhält.</translation>
     </message>
 </context>
 </TS>

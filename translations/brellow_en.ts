@@ -198,4 +198,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>DesktopNotifier</name>
+    <message numerus="yes">
+        <source>Removed %n old archive(s) from the Trash</source>
+        <translation>
+            <numerusform>Removed %n old archive from the Trash</numerusform>
+            <numerusform>Removed %n old archives from the Trash</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

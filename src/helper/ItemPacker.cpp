@@ -417,6 +417,15 @@ void ItemPacker::setCommitSteps(CommitSteps steps)
 
 void ItemPacker::commitBatch(const Settings& settings)
 {
+    if (mBatch.empty())
+        return;
+    // Held from the first move to the last removal, so that a suspend or a
+    // shutdown waits for the whole commit.
+    const HeldStep step(*mStepGuard);
+    if (!step) {
+        dropBatch();
+        return;
+    }
     std::vector<Placed> placed;
     for (auto& item : mBatch.take()) {
         if (auto archivePath = placeArchive(item))
@@ -448,6 +457,15 @@ void ItemPacker::commitBatch(const Settings& settings)
             removeUnlessChanged(item, settings);
     });
     removaljournal::end();
+}
+
+void ItemPacker::dropBatch()
+{
+    const std::vector<PassBatch::Packed> dropped = mBatch.take();
+    logLine("A suspend or shutdown is announced: " + std::to_string(dropped.size()) +
+            (dropped.size() == 1 ? " packed item waits" : " packed items wait") + " for the next pass");
+    for (const auto& item : dropped)
+        discardWorkArchive(item.workArchive);
 }
 
 void ItemPacker::keepBatch(const std::vector<Placed>& placed, const std::string& reason)

@@ -9,6 +9,7 @@
 #include "PassBatch.h"
 #include "RemovalJournal.h"
 #include "RenameNoReplace.h"
+#include "StepGuard.h"
 
 #include <fcntl.h>
 
@@ -86,6 +87,9 @@ public:
     // kept and its archive taken back too.
     void commitBatch(const Settings& settings);
     void setCommitSteps(CommitSteps steps);
+    // Each commit is a step a suspend must not cut; once one is announced,
+    // a batch is dropped instead (its items wait for the next pass).
+    void setStepGuard(StepGuard& guard) { mStepGuard = &guard; }
     // False when something of the entry is left after its removal.
     bool removeEntryAfterPacking(const std::string& entryPath, const Settings& settings);
     // Ends every running archiver (from any thread).
@@ -157,6 +161,8 @@ private:
     // Removes a placed archive that holds no item durably, and its info.
     void takeBackArchive(const Placed& placed);
     void keepBatch(const std::vector<Placed>& placed, const std::string& reason);
+    // Drops the batch before anything of it was placed: its work archives go.
+    void dropBatch();
     // Removes the entry once it is found as it was packed; else keeps it and
     // takes its archive back.
     void removeUnlessChanged(const Placed& placed, const Settings& settings);
@@ -175,6 +181,7 @@ private:
     ReportedRemoval& mRemoval;
     std::chrono::seconds mSettleTime {2};
     CommitSteps mSteps;
+    StepGuard* mStepGuard = &FreeSteps::instance();
     // What remained of entries that were packed but could not be removed
     // completely, by path: left alone while their snapshot stays the same.
     // Only the working pass touches it; each pass loads it from and saves it

@@ -158,9 +158,12 @@ void RestoreWatcher::retryAwaited()
         }
         if (stopping())
             return;
-        // Looked for twice: forgotten whatever it finds.
-        settle(it->second);
-        it = mArchives.erase(it);
+        // Looked for twice: forgotten whatever it finds, unless a suspend
+        // kept the unpack from starting.
+        if (settle(it->second))
+            it = mArchives.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -202,6 +205,13 @@ bool RestoreWatcher::settle(PackedArchive& archive)
             logLine("Left " + shown + " packed: it was restored from the Trash by another program, and " +
                     keys::kUnpackRestored + " is off");
         return true;
+    }
+    const HeldStep step(*mStepGuard);
+    if (!step) {
+        // Looked for again after the next pass.
+        logLine("A suspend or shutdown is announced: " + shown + " is unpacked later");
+        archive.awaited = true;
+        return false;
     }
     const RestoredOutcome outcome = unpackRestoredArchive(mSevenZip, archive);
     switch (outcome.kind) {

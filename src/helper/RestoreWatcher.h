@@ -12,6 +12,7 @@
 
 #include "ControlNotifications.h"
 #include "PackedArchives.h"
+#include "StepGuard.h"
 
 #include <condition_variable>
 #include <deque>
@@ -41,6 +42,9 @@ public:
     void folderChanged(const std::string& folder, const std::string& name, bool arrived);
     // A pass has ended (and written its summary).
     void passEnded();
+    // Each unpack is a step a suspend must not cut; once one is announced,
+    // an archive waits for the next look. Set before start().
+    void setStepGuard(StepGuard& guard) { mStepGuard = &guard; }
     // Before the process ends: the step at work (an unpack) finishes, what
     // is queued is dropped (the next start settles it), the records are
     // written, and the watcher's thread is gone. Not from that thread.
@@ -69,6 +73,7 @@ private:
     std::string mAppID;
     std::string mSevenZip;
     WatchFolders mWatchFolders;
+    StepGuard* mStepGuard = &FreeSteps::instance();
     PackedArchiveMap mArchives;
     // Items unpacked since the last pass ended, for that pass's summary.
     std::vector<std::string> mUnpackedSincePass;

@@ -3,6 +3,7 @@
 
 #include "HelperSupervisor.h"
 
+#include "HelperService.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NotificationCenter.h"
@@ -196,6 +197,16 @@ void HelperSupervisor::startHelper()
     // The helper announces its state at once when it starts, without being
     // asked: the subscriptions must be in effect on the bus before it can.
     mCenter.waitForSubscriptions();
+    // As the user's service where the helper runs as one: stopped with the
+    // session and logged to the journal. Its main process is the one watched.
+    const std::filesystem::path helperFolder = std::filesystem::path(*mContext.helperPath()).parent_path();
+    if (helperRunsAsService(helperFolder) && startHelperService()) {
+        if (const auto pid = helperServicePid()) {
+            mHelperTask = DetachedProcess {*pid};
+            mHelperPid = *pid;
+            return;
+        }
+    }
     auto started = DetachedProcess::spawn(*mContext.helperPath(), {});
     if (!started) {
         logLine("Cannot start the helper " + *mContext.helperPath() + ": " + errnoText(started.error().code()));

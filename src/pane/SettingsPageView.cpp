@@ -126,6 +126,12 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
                                            QT_TRANSLATE_NOOP("brellow::BrellowPref", "Hour(s)")},
                                           PaneText::tr("Interval unit"), runEveryBox);
         addCountRow(form, PaneText::tr("&Every"), mRunEveryComboBox, mRunPeriodPopUpButton);
+        mCompactOnBatteryCheckbox =
+            makeNamed<QCheckBox>("mCompactOnBatteryCheckbox", runEveryBox, PaneText::tr("Also compact on &battery"));
+        addCheckboxRow(form, mCompactOnBatteryCheckbox);
+        mNotifyCheckbox = makeNamed<QCheckBox>("mNotifyCheckbox", runEveryBox,
+                                               PaneText::tr("Show notif&ications"));
+        addCheckboxRow(form, mNotifyCheckbox);
         runEveryBox->setLayout(form);
         forms.push_back(form);
     }
@@ -228,6 +234,8 @@ void SettingsPage::connectActions()
     connect(mUseSecureDeleteCheckbox, &QCheckBox::toggled, this, &SettingsPage::secureDeleteChanged);
     connect(mLimitCheckbox, &QCheckBox::toggled, this, &SettingsPage::limitChanged);
     connect(mStoreCompressedCheckbox, &QCheckBox::toggled, this, &SettingsPage::storeCompressedChanged);
+    connect(mCompactOnBatteryCheckbox, &QCheckBox::toggled, this, &SettingsPage::compactOnBatteryChanged);
+    connect(mNotifyCheckbox, &QCheckBox::toggled, this, &SettingsPage::notifyChanged);
     for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox, mLimitPercent}) {
         // Acts when an item is picked or when editing the text ends, once.
         connect(box, &QComboBox::activated, this, [this, box] { countBoxCommitted(box); });

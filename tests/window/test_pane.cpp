@@ -661,6 +661,10 @@ private slots:
             {"limit picked from the list", [&] { pick(control<QComboBox>(pane, "mLimitPercent"), "5"); }, {{"mLimitPercent", 5}}},
             {"store compressed files", [&] { control<QCheckBox>(pane, "mStoreCompressedCheckbox")->click(); },
              {{"mStoreCompressedCheckbox", true}}},
+            {"also compact on battery", [&] { control<QCheckBox>(pane, "mCompactOnBatteryCheckbox")->click(); },
+             {{"mCompactOnBatteryCheckbox", true}}},
+            {"no notifications", [&] { control<QCheckBox>(pane, "mNotifyCheckbox")->toggle(); },
+             {{"mNotifyCheckbox", false}}},
             {"a sender that is no control", [&] { pane.settingsPage().checkboxClicked(control<QTabWidget>(pane, "mTabView")); }, nlohmann::json::object()},
         };
         for (const Case& c : cases) {

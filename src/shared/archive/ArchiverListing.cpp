@@ -112,15 +112,7 @@ Result<ExitStatus> readOutput(const std::string& sevenZip, const std::vector<std
     writeEnd.reset();
     if (!child)
         return std::move(child).error();
-    char buffer[65536];
-    while (true) {
-        const ssize_t count = ::read(readEnd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        onData(std::string_view(buffer, static_cast<std::size_t>(count)));
-    }
+    readUntilClosed(readEnd.get(), onData);
     child->reap();
     return child->exitStatus();
 }
