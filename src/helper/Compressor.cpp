@@ -5,43 +5,25 @@
 #include "ControlNotifications.h"
 #include "Edition.h"
 #include "FolderListing.h"
+#include "Installation.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassLock.h"
 #include "TrashDiscovery.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
 
 namespace brellow {
-
-namespace {
-
-bool fileExists(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-// The archiver beside the helper, or zip without it.
-std::string archiverIn(const std::string& programFolder)
-{
-    const std::string archiver = programFolder + "/7za";
-    return fileExists(archiver) ? archiver : "/usr/bin/zip";
-}
-
-} // namespace
 
 Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::string& programFolder)
     : mNC(poster)
     , mRunLoop(runLoop)
     , mAppID(appIDForFolder(programFolder))
     // The secure-removal tool is Brellow's own, installed beside the helper.
-    , mRemoval(mAppID, programFolder + "/srm")
+    , mRemoval(mAppID, Installation(programFolder).secureRemover().string())
     , mProgress(runLoop, poster)
     , mReportedRemoval(poster, mRemoval)
-    , mPacker(archiverIn(programFolder), mUserDidCancel, mSummary, mProgress, mReportedRemoval)
+    , mPacker(Installation(programFolder).archiver(), mUserDidCancel, mSummary, mProgress, mReportedRemoval)
     , mExpiry(mSummary, mProgress, mReportedRemoval)
     , mRecovery(mPacker, mReportedRemoval)
     , mLimit(mUserDidCancel, mSummary, mProgress, mReportedRemoval)

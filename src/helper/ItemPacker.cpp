@@ -44,7 +44,6 @@ namespace brellow {
 
 namespace {
 
-constexpr const char* kZipTool = "/usr/bin/zip";
 constexpr int kMaxNameCounter = 1024;
 constexpr std::string_view kWorkPrefix = ".brellow-partial-";
 constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
@@ -69,9 +68,9 @@ bool existsNoFollow(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-ItemPacker::ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelled,
+ItemPacker::ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled,
                        PassSummary& summary, PassProgress& progress, ReportedRemoval& removal)
-    : mPathTo7zip(std::move(pathTo7zip))
+    : mArchiver(std::move(archiver))
     , mCancelled(cancelled)
     , mSummary(summary)
     , mProgress(progress)
@@ -112,9 +111,9 @@ std::vector<std::string> ItemPacker::archiverArguments(const std::string& format
 {
     // zip follows links unless told -y: a trashed link to a folder would pull
     // the whole target into the Trash.
-    if (mPathTo7zip == kZipTool && storeOnly)
+    if (mArchiver.kind == Archiver::Kind::Zip && storeOnly)
         return {"-0", "-r", "-y", archivePath, entryPath};
-    if (mPathTo7zip == kZipTool)
+    if (mArchiver.kind == Archiver::Kind::Zip)
         return {"-r", "-y", archivePath, entryPath};
 
     // Level 0 stores (zip) or copies (7z) the files as they are.
@@ -189,7 +188,7 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
 {
     const std::string entryPath = folder + "/" + entryName;
     const std::string shown = escapedString(entryPath);
-    const std::string extension = mPathTo7zip == kZipTool ? "zip" : formatName(settings.archiveFormat);
+    const std::string extension = mArchiver.formatFor(formatName(settings.archiveFormat));
     // An entry that gets an archiver is counted in the progress as it starts.
     const auto left = [&]() -> Prepared {
         if (look == Look::First)
@@ -282,7 +281,7 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
     }
     if (!status->succeeded()) {
         if (!cancelled()) {
-            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mPathTo7zip +
+            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mArchiver.path +
                     ": " + status->describe() + ")");
             ++mSummary.failed;
         }
@@ -325,12 +324,12 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
     ChildStreams streams;
     streams.discardOutput = true;
     streams.writeOnlyBeneath = workFolder;
-    auto child = ChildProcess::spawn(mPathTo7zip, arguments, streams);
+    auto child = ChildProcess::spawn(mArchiver.path, arguments, streams);
     if (child)
         mTasks.push_back(&*child);
     taskLock.unlock();
     if (!child) {
-        logLine("Could not start the archiver " + mPathTo7zip + ": " + errnoText(child.error().code()));
+        logLine("Could not start the archiver " + mArchiver.path + ": " + errnoText(child.error().code()));
         return std::nullopt;
     }
 

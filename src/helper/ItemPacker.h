@@ -6,6 +6,7 @@
 // could not be removed completely.
 
 #include "ChildProcess.h"
+#include "Installation.h"
 #include "PassBatch.h"
 #include "RemovalJournal.h"
 #include "RenameNoReplace.h"
@@ -48,14 +49,13 @@ struct CommitSteps {
 
 class ItemPacker {
 public:
-    // pathTo7zip is the archiver (7za, or zip when it is /usr/bin/zip);
-    // cancelled is the pass's cancel flag.
-    ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelled, PassSummary& summary,
+    // archiver packs (7za, or zip); cancelled is the pass's cancel flag.
+    ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled, PassSummary& summary,
                PassProgress& progress, ReportedRemoval& removal);
     ItemPacker(const ItemPacker&) = delete;
     ItemPacker& operator=(const ItemPacker&) = delete;
 
-    const std::string& pathTo7zip() const { return mPathTo7zip; }
+    const std::string& pathTo7zip() const { return mArchiver.path; }
 
     // Packs entries of a Trash folder as the pass's settings say (format,
     // already-compressed files, how many archivers at once, removal), up to
@@ -168,7 +168,7 @@ private:
     void closeWorkFolder();
     static bool storesAsIs(const std::string& entryPath, const Settings& settings);
 
-    std::string mPathTo7zip;
+    Archiver mArchiver;
     const std::atomic<bool>& mCancelled;
     PassSummary& mSummary;
     PassProgress& mProgress;

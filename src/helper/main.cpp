@@ -7,10 +7,10 @@
 #include "Landlock.h"
 #include "ControlNotifications.h"
 #include "Edition.h"
+#include "Installation.h"
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "Observer.h"
-#include "ProcessInfo.h"
 #include "QtRunLoop.h"
 #include "RestoreWatcher.h"
 #include "TrashNotifier.h"
@@ -79,14 +79,15 @@ int main(int argc, char** argv)
     });
     // Archives restored from the Trash by other programs are unpacked where
     // they land; the watcher hears of the folders' changes and of each pass's end.
-    const std::string folder = programFolder().string();
-    RestoreWatcher restoreWatcher(center, appIDForFolder(folder), folder + "/7za");
+    const auto installation = Installation::ofThisProgram(Installation::Place::ResourceFolder);
+    const std::string folder = installation.resourceFolder().string();
+    RestoreWatcher restoreWatcher(center, appIDForFolder(folder), installation.sevenZip().string());
     TrashNotifier trashNotifier([&restoreWatcher](const std::string& changed, const std::string& name, bool arrived) {
         restoreWatcher.folderChanged(changed, name, arrived);
     });
     PassEndPoster compressorPoster(center, restoreWatcher);
-    Compressor compressor(runLoop, compressorPoster, programFolder().string());
-    Observer observer(center, compressor, programFolder().string());
+    Compressor compressor(runLoop, compressorPoster, folder);
+    Observer observer(center, compressor, folder);
     subscribe(center, observer);
     // The announcement below must find the subscriptions in effect, so that a
     // settings window that answers it is heard.

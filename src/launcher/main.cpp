@@ -2,8 +2,8 @@
 // own folder, detached, unless a helper of this user runs already, and ends.
 
 #include "DetachedProcess.h"
+#include "Installation.h"
 #include "Log.h"
-#include "ProcessInfo.h"
 #include "ProcessList.h"
 
 #include <cstring>
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     openLog("BrellowLauncher");
     if (findRunningHelper() != -1)
         return 0;
-    const std::string helper = (programFolder() / "brellowd").string();
+    const std::string helper = Installation::ofThisProgram(Installation::Place::ResourceFolder).helper().string();
     if (auto started = DetachedProcess::spawn(helper, {}); !started)
         logLine("Cannot start the helper " + helper + ": " + errnoText(started.error().code()));
     return 0;

@@ -4,12 +4,12 @@
 #include "BrellowPref.h"
 
 #include "Edition.h"
+#include "Installation.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NotificationCenter.h"
 #include "PaneControls.h"
 #include "PassSummary.h"
-#include "ProcessInfo.h"
 #include "ProcessWatch.h"
 #include "StorageNote.h"
 #include "TrashDiscovery.h"
@@ -68,7 +68,7 @@ BrellowPref* BrellowPref::initWithBundle(const Bundle& bundle)
     mPathToSecureRemove = bundle.pathForResource("srm");
     mHelperTask.reset();
     mRemoval = std::make_shared<const Removal>(
-        appID, mPathToSecureRemove.value_or((programFolder() / "srm").string()));
+        appID, mPathToSecureRemove.value_or(Installation(bundle.resourceFolder()).secureRemover().string()));
     return this;
 }
 
