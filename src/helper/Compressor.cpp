@@ -243,7 +243,7 @@ void Compressor::compressThisTrash(const std::string& trashPath, const Settings&
     std::vector<std::string> entries;
     for (const auto& name : *names) {
         if (isArchiveName(name))
-            mExpiry.removeArchive(trashPath + "/" + name, settings, now);
+            mExpiry.removeArchive(joinPath(trashPath, name), settings, now);
         else if (name[0] != '.')
             entries.push_back(name);
         if (cancelled())

@@ -12,6 +12,7 @@
 
 #include "ItemPackerQueue.h"
 
+#include "AnythingAt.h"
 #include "ArchiveInfo.h"
 #include "ArchiveName.h"
 #include "CompressedContent.h"
@@ -62,12 +63,6 @@ std::int64_t nowNs()
 
 } // namespace
 
-bool existsNoFollow(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
-
 ItemPacker::ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled,
                        PassSummary& summary, PassProgress& progress, ReportedRemoval& removal)
     : mArchiver(std::move(archiver))
@@ -85,7 +80,7 @@ bool ItemPacker::isWorkFolder(const std::string& folder, const std::string& name
     if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
         return false;
     struct stat info {};
-    const std::string path = folder + "/" + name;
+    const std::string path = joinPath(folder, name);
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
 
@@ -97,7 +92,7 @@ bool ItemPacker::removeWorkFolder(const std::string& workFolder)
     if (::rmdir(workFolder.c_str()) == 0 || errno == ENOENT)
         return true;
     for (const std::string& name : folderEntryNames(workFolder).value_or(std::vector<std::string> {})) {
-        const std::string path = workFolder + "/" + name;
+        const std::string path = joinPath(workFolder, name);
         struct stat info {};
         if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
             ::unlink(path.c_str());
@@ -144,7 +139,7 @@ void ItemPacker::saveRemainders()
 {
     std::string text;
     for (auto remainder = mRemainders.begin(); remainder != mRemainders.end();) {
-        if (!existsNoFollow(remainder->first)) {
+        if (!anythingAt(remainder->first)) {
             remainder = mRemainders.erase(remainder);
             continue;
         }
@@ -186,7 +181,7 @@ ItemPacker::Unsettled ItemPacker::packEntries(const std::string& folder, const s
 ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const std::string& entryName,
                                               const Settings& settings, Look look)
 {
-    const std::string entryPath = folder + "/" + entryName;
+    const std::string entryPath = joinPath(folder, entryName);
     const std::string shown = escapedString(entryPath);
     const std::string extension = mArchiver.formatFor(formatName(settings.archiveFormat));
     // An entry that gets an archiver is counted in the progress as it starts.
@@ -504,7 +499,7 @@ bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath, const Set
 {
     mRemoval.removePath(entryPath, settings);
     // Nearly always gone: one look says so without a walk.
-    if (!existsNoFollow(entryPath))
+    if (!anythingAt(entryPath))
         return true;
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
@@ -538,7 +533,7 @@ std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder,
     if (!mWorkFolder.empty() && parentPath(mWorkFolder) != folder)
         closeWorkFolder();
     if (mWorkFolder.empty()) {
-        std::string workFolder = folder + "/" + std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X');
+        std::string workFolder = joinPath(folder, std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X'));
         if (!::mkdtemp(workFolder.data()))
             return std::nullopt;
         mWorkFolder = std::move(workFolder);
@@ -550,7 +545,7 @@ std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder,
 void ItemPacker::discardWorkArchive(const std::string& workArchive)
 {
     // An archiver ended by a cancel before it began writes nothing.
-    if (!existsNoFollow(workArchive))
+    if (!anythingAt(workArchive))
         return;
     mRemoval.during([&] { ::unlink(workArchive.c_str()); });
 }
@@ -573,11 +568,11 @@ std::optional<std::string> ItemPacker::uniqueFilename(const std::string& entryNa
     // A name is free when neither an entry nor another entry's trash info
     // (a file being trashed right now) holds it.
     const auto isFree = [](const std::string& candidate) {
-        return !existsNoFollow(candidate) && !trashinfo::infoExists(candidate);
+        return !anythingAt(candidate) && !trashinfo::infoExists(candidate);
     };
 
     for (int i = 0; i <= kMaxNameCounter; ++i) {
-        const std::string candidate = folderPath + "/" + archiveNameFor(item, i, extension);
+        const std::string candidate = joinPath(folderPath, archiveNameFor(item, i, extension));
         if (isFree(candidate))
             return candidate;
     }

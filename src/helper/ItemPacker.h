@@ -30,10 +30,6 @@ class ReportedRemoval;
 struct PassSummary;
 struct Settings;
 
-// Whether anything is at path (a link counts as itself, a path that cannot be
-// looked at counts as taken).
-bool existsNoFollow(const std::string& path);
-
 // The steps of a batch's commit that write to the disk. The tests replace
 // one to make it fail, or to act between two of them.
 struct CommitSteps {

@@ -8,6 +8,7 @@
 
 #include "BrellowPref.h"
 
+#include "AnythingAt.h"
 #include "ArchiveUnpacking.h"
 #include "ArchiveWorker.h"
 #include "Log.h"
@@ -114,7 +115,7 @@ ArchiveOutcome removeItem(const Removal& removal, bool secure, bool asSettings, 
     const std::optional<ExitStatus> status = asSettings ? removal.removePath(item)
                                              : secure   ? removal.secureRemovePath(item)
                                                         : removal.insecureRemovePath(item);
-    if (trashinfo::nothingAt(item))
+    if (!anythingAt(item))
         return {true, {}, {}};
     if (auto why = status ? std::nullopt : Removal::keptBecause(item))
         return {false, {}, std::move(why)};
@@ -385,7 +386,7 @@ void BrellowPref::watchTrashFolders(const std::vector<std::string>& folders)
 {
     QStringList wanted;
     for (const std::string& folder : folders) {
-        wanted << shownPath(folder) << shownPath(parentPath(folder) + "/info");
+        wanted << shownPath(folder) << shownPath(trashinfo::infoFolderOf(folder));
     }
     QStringList watched = mTrashWatcher->directories();
     QStringList gone;
@@ -529,7 +530,7 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
     const QString action = tr(verb);
     const QString failure = failureText(verb);
     const auto run = [step = std::move(step)](const std::string& archive) {
-        if (trashinfo::nothingAt(archive))
+        if (!anythingAt(archive))
             return ArchiveWorker::Result {archive, false, {}, {}, true};
         ArchiveOutcome outcome = step(archive);
         return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.error), std::move(outcome.placed), false};
@@ -541,7 +542,7 @@ void BrellowPref::startArchiveOperation(const char* verb, std::vector<std::strin
         const QString name = names->count(result.archive) ? names->at(result.archive) : shownPath(result.archive);
         // An item that is gone leaves the table at once, even when what
         // followed its removal went wrong.
-        if (trashinfo::nothingAt(result.archive))
+        if (!anythingAt(result.archive))
             mTrashTableModel->removePaths({result.archive});
         if (result.gone) {
             mArchiveFailures << tr("“%1” is no longer in the Trash").arg(name);

@@ -1,5 +1,6 @@
 #include "ArchiveRestore.h"
 
+#include "AnythingAt.h"
 #include "ArchiveName.h"
 #include "ArchiveUnpacking.h"
 #include "Log.h"
@@ -21,12 +22,6 @@
 namespace brellow {
 
 namespace {
-
-bool exists(const std::string& path)
-{
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
 
 // The folders made for a restore's destination; removed again (when still
 // empty) unless the restore succeeded.
@@ -77,7 +72,7 @@ void logRestoreFailure(const std::string& archivePath, const Error& error)
 ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>& removal,
                         const std::string& archivePath)
 {
-    if (!removal || !removal->succeeded() || exists(archivePath)) {
+    if (!removal || !removal->succeeded() || anythingAt(archivePath)) {
         Error error(QT_TRANSLATE_NOOP("brellow::Error", "the archive could not be removed afterwards"));
         if (auto why = removal ? std::nullopt : Removal::keptBecause(archivePath))
             error.because(std::move(*why));

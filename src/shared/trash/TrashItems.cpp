@@ -90,7 +90,7 @@ std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolde
         for (const std::string& name : folderEntryNames(folder).value_or(std::vector<std::string> {})) {
             if (name.starts_with(kPackingWorkPrefix))
                 continue;
-            items.push_back(readTrashItem(folder + "/" + name));
+            items.push_back(readTrashItem(joinPath(folder, name)));
         }
     }
     return items;
@@ -98,10 +98,10 @@ std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolde
 
 void forgetOrphanInfo(const std::string& trashFolder)
 {
-    const std::string infoFolder = parentPath(trashFolder) + "/info";
+    const std::string infoFolder = trashinfo::infoFolderOf(trashFolder);
     for (const std::string& name : folderEntryNames(infoFolder).value_or(std::vector<std::string> {})) {
-        if (name.size() > trashinfo::kInfoSuffix.size() && name.ends_with(trashinfo::kInfoSuffix))
-            trashinfo::forgetRemovedItem(trashFolder + "/" + name.substr(0, name.size() - trashinfo::kInfoSuffix.size()));
+        if (const auto item = trashinfo::itemNameOfInfo(name))
+            trashinfo::forgetRemovedItem(joinPath(trashFolder, *item));
     }
 }
 
