@@ -54,7 +54,7 @@ TEST(Paths, JoinedWithOneSlash)
         EXPECT_EQ(joinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
 }
 
-TEST(Paths, AnythingAtSeesLinksAndCountsTheUnknownAsSomething)
+TEST(Paths, AnythingAtSeesLinksNotWhatTheyNameAndNothingBelowAFile)
 {
     TempDir dir;
     writeFile(dir.path() / "file", "x");
@@ -63,8 +63,13 @@ TEST(Paths, AnythingAtSeesLinksAndCountsTheUnknownAsSomething)
     EXPECT_TRUE(anythingAt(dir.str() + "/dangling"));
     EXPECT_FALSE(anythingAt(dir.str() + "/missing"));
     EXPECT_FALSE(anythingAt(dir.str() + "/file/below"));  // ENOTDIR: nothing can be there
+}
+
+TEST(Paths, AnythingAtBehindAClosedFolderIsSomething)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "root looks into any folder";
+    TempDir dir;
     ASSERT_EQ(::mkdir((dir.path() / "closed").c_str(), 0700), 0);
     writeFile(dir.path() / "closed/inside", "x");
     ASSERT_EQ(::chmod((dir.path() / "closed").c_str(), 0), 0);
