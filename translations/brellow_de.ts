@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>DesktopNotifier</name>
+    <message>
+        <location filename="../src/helper/DesktopNotifier.cpp" line="+44"/>
+        <source>Brellow could not pack the Trash</source>
+        <translation>Brellow konnte den Papierkorb nicht packen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is nearly full</source>
+        <translation>%1 ist fast voll</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Freed %1 on %2 by packing the Trash</source>
+        <translation>%1 auf %2 durch Packen des Papierkorbs freigegeben</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>Removed %n old archive(s) from the Trash</source>
+        <translation>
+            <numerusform>%n altes Archiv aus dem Papierkorb entfernt</numerusform>
+            <numerusform>%n alte Archive aus dem Papierkorb entfernt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The archiver %1 is missing. Install Brellow again to bring it back.</source>
+        <translation>Das Packprogramm %1 fehlt. Installieren Sie Brellow erneut, um es wiederherzustellen.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Some items of the Trash could not be packed. Empty the Trash or free some space on %1.</source>
+        <translation>Einige Objekte im Papierkorb konnten nicht gepackt werden. Leeren Sie den Papierkorb oder schaffen Sie Platz auf %1.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The disk was nearly full.</source>
+        <translation>Der Datenträger war fast voll.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>They were the oldest archives, removed to keep the Trash within its size limit.</source>
+        <translation>Es waren die ältesten Archive; sie wurden entfernt, damit der Papierkorb seine Größengrenze einhält.</translation>
+    </message>
+</context>
+<context>
     <name>brellow::BrellowPref</name>
     <message>
         <location filename="../src/pane/BrellowPref.cpp" line="+85"/>
@@ -24,15 +70,17 @@
         <translation>&amp;Automatisch komprimieren</translation>
     </message>
     <message>
+        <location line="+10"/>
         <source>Also compact on &amp;battery</source>
         <translation>Auch im A&amp;kkubetrieb komprimieren</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>Show notif&amp;ications</source>
         <translation>Be&amp;nachrichtigungen zeigen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-10"/>
         <source>Interval</source>
         <translation>Intervall</translation>
     </message>
@@ -43,18 +91,18 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+22"/>
+        <location line="+28"/>
         <source>Minute(s)</source>
         <translation>Minute(n)</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+22"/>
+        <location line="-27"/>
+        <location line="+28"/>
         <source>Hour(s)</source>
         <translation>Stunde(n)</translation>
     </message>
     <message>
-        <location line="-21"/>
+        <location line="-27"/>
         <source>Interval unit</source>
         <translation>Intervalleinheit</translation>
     </message>
@@ -64,7 +112,7 @@
         <translation>A&amp;lle</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+13"/>
         <source>Archives</source>
         <translation>Archive</translation>
     </message>
@@ -159,7 +207,7 @@
         <translation>Überschreiben</translation>
     </message>
     <message>
-        <location filename="../src/pane/HelperSupervisor.cpp" line="+62"/>
+        <location filename="../src/pane/HelperSupervisor.cpp" line="+63"/>
         <source>Helper</source>
         <translation>Hilfsprogramm</translation>
     </message>
@@ -262,7 +310,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Objekte werden gelöscht. Abbrechen wartet, bis das Löschen beendet ist.</translation>
     </message>
     <message>
-        <location filename="../src/pane/TrashPage.cpp" line="+115"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+116"/>
         <source>Could not restore “%1”: %2</source>
         <translation>„%1“ konnte nicht wiederhergestellt werden: %2</translation>
     </message>
@@ -521,7 +569,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Brellow konnte nicht aus den Programmen entfernt werden, die bei der Anmeldung starten: %1</translation>
     </message>
     <message>
-        <location filename="../src/pane/SettingsPage.cpp" line="+251"/>
+        <location filename="../src/pane/SettingsPage.cpp" line="+270"/>
         <source>%1 takes whole numbers from %2 to %3</source>
         <translation>%1 nimmt ganze Zahlen von %2 bis %3</translation>
     </message>
@@ -535,8 +583,8 @@ ohne erneute Komprimierung speichern</translation>
     <name>brellow::Error</name>
     <message>
         <location filename="../src/pane/LoginItems.cpp" line="+148"/>
-        <location filename="../src/shared/archive/ArchiveRestore.cpp" line="+52"/>
-        <location filename="../src/shared/base/MyExtensions.cpp" line="+216"/>
+        <location filename="../src/shared/archive/ArchiveRestore.cpp" line="+47"/>
+        <location filename="../src/shared/base/MyExtensions.cpp" line="+223"/>
         <location filename="../src/shared/files/NoReplaceFile.cpp" line="+61"/>
         <location line="+18"/>
         <source>cannot create %1</source>
@@ -696,7 +744,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>keine Pipe für das Packprogramm %1</translation>
     </message>
     <message>
-        <location line="+123"/>
+        <location line="+115"/>
         <source>the archiver cannot read it (%2)</source>
         <translation>das Packprogramm kann es nicht lesen (%2)</translation>
     </message>
@@ -1473,7 +1521,7 @@ Hilfsprogramm läuft.
         <translation>das Hilfsprogramm beendet sich, sobald sein laufender Durchlauf beendet ist</translation>
     </message>
     <message>
-        <location filename="../src/cli/main.cpp" line="+52"/>
+        <location filename="../src/cli/main.cpp" line="+41"/>
         <source>cannot reach the D-Bus session bus: %1</source>
         <translation>der D-Bus-Sitzungsbus ist nicht erreichbar: %1</translation>
     </message>
@@ -1747,44 +1795,6 @@ Hilfsprogramm läuft.
         <location line="+1"/>
         <source>Overwriting cannot reach the old data in %1.</source>
         <translation>Überschreiben erreicht die alten Daten nicht in %1.</translation>
-    </message>
-</context>
-<context>
-    <name>DesktopNotifier</name>
-    <message>
-        <source>Brellow could not pack the Trash</source>
-        <translation>Brellow konnte den Papierkorb nicht packen</translation>
-    </message>
-    <message>
-        <source>%1 is nearly full</source>
-        <translation>%1 ist fast voll</translation>
-    </message>
-    <message>
-        <source>Freed %1 on %2 by packing the Trash</source>
-        <translation>%1 auf %2 durch Packen des Papierkorbs freigegeben</translation>
-    </message>
-    <message numerus="yes">
-        <source>Removed %n old archive(s) from the Trash</source>
-        <translation>
-            <numerusform>%n altes Archiv aus dem Papierkorb entfernt</numerusform>
-            <numerusform>%n alte Archive aus dem Papierkorb entfernt</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>The archiver %1 is missing. Install Brellow again to bring it back.</source>
-        <translation>Das Packprogramm %1 fehlt. Installieren Sie Brellow erneut, um es wiederherzustellen.</translation>
-    </message>
-    <message>
-        <source>Some items of the Trash could not be packed. Empty the Trash or free some space on %1.</source>
-        <translation>Einige Objekte im Papierkorb konnten nicht gepackt werden. Leeren Sie den Papierkorb oder schaffen Sie Platz auf %1.</translation>
-    </message>
-    <message>
-        <source>The disk was nearly full.</source>
-        <translation>Der Datenträger war fast voll.</translation>
-    </message>
-    <message>
-        <source>They were the oldest archives, removed to keep the Trash within its size limit.</source>
-        <translation>Es waren die ältesten Archive; sie wurden entfernt, damit der Papierkorb seine Größengrenze einhält.</translation>
     </message>
 </context>
 </TS>

@@ -2,9 +2,20 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>DesktopNotifier</name>
+    <message numerus="yes">
+        <location filename="../src/helper/DesktopNotifier.cpp" line="+51"/>
+        <source>Removed %n old archive(s) from the Trash</source>
+        <translation>
+            <numerusform>Removed %n old archive from the Trash</numerusform>
+            <numerusform>Removed %n old archives from the Trash</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>brellow::BrellowPref</name>
     <message numerus="yes">
-        <location filename="../src/pane/TrashPage.cpp" line="+562"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+563"/>
         <source>… and %Ln more (see the log)</source>
         <translation>
             <numerusform>… and %Ln more (see the log)</numerusform>
@@ -195,16 +206,6 @@
         <translation>
             <numerusform>Nothing in your Trash was deleted more than %n day ago</numerusform>
             <numerusform>Nothing in your Trash was deleted more than %n days ago</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>DesktopNotifier</name>
-    <message numerus="yes">
-        <source>Removed %n old archive(s) from the Trash</source>
-        <translation>
-            <numerusform>Removed %n old archive from the Trash</numerusform>
-            <numerusform>Removed %n old archives from the Trash</numerusform>
         </translation>
     </message>
 </context>

@@ -1,5 +1,6 @@
 #include "ArchiveListing.h"
 
+#include "AnythingAt.h"
 #include "DisplayText.h"
 #include "MyExtensions.h"
 #include "TrashInfo.h"
@@ -65,7 +66,7 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
             }
             when = trashinfo::parseDeletionDate(info->deletionDate);
         } else if (const auto infoPath = trashinfo::infoPathForItem(path)) {
-            entry.infoUnreadable = !trashinfo::nothingAt(*infoPath);
+            entry.infoUnreadable = anythingAt(*infoPath);
         }
         entry.itemName = trashItemName(lastPathComponent(path), entry.originalPath, entry.originalSize.has_value());
         entry.agesFrom = trashlimit::trashedAt(path);

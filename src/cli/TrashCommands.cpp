@@ -161,7 +161,7 @@ std::optional<std::string> archiver(const Context& context)
 // the srm of this installation.
 Removal removalFor(const Context& context)
 {
-    return Removal(context.appID, (context.resourceFolder / "srm").string());
+    return Removal(context.appID, context.installation.secureRemover().string());
 }
 
 // The destination folder of extract: an existing folder, or with --parents

@@ -51,7 +51,7 @@ std::vector<TrashChange> TrashWatch::update()
                 ++it;
                 continue;
             }
-            changes.push_back({TrashChange::Kind::Expired, folder.path + "/" + *it, {}});
+            changes.push_back({TrashChange::Kind::Expired, joinPath(folder.path, *it), {}});
             it = folder.archives.erase(it);
         }
         for (auto it = folder.listed.begin(); it != folder.listed.end();) {
@@ -59,7 +59,7 @@ std::vector<TrashChange> TrashWatch::update()
                 ++it;
                 continue;
             }
-            TrashChange change {TrashChange::Kind::Gone, folder.path + "/" + *it, {}};
+            TrashChange change {TrashChange::Kind::Gone, joinPath(folder.path, *it), {}};
             // The helper's first choice of name is tried first.
             std::vector<std::string> candidates;
             for (const auto& name : now) {
@@ -71,7 +71,7 @@ std::vector<TrashChange> TrashWatch::update()
                              [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
             if (!candidates.empty()) {
                 change.kind = TrashChange::Kind::Packed;
-                change.archive = folder.path + "/" + candidates.front();
+                change.archive = joinPath(folder.path, candidates.front());
                 folder.claimed.insert(candidates.front());
             }
             changes.push_back(std::move(change));
@@ -87,7 +87,7 @@ std::vector<std::string> TrashWatch::itemsLeft() const
     std::vector<std::string> left;
     for (const auto& folder : mFolders)
         for (const auto& item : folder.items)
-            left.push_back(folder.path + "/" + item);
+            left.push_back(joinPath(folder.path, item));
     return left;
 }
 

@@ -10,7 +10,7 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NotificationCenter.h"
-#include "ProcessInfo.h"
+#include "Installation.h"
 #include "ProcessList.h"
 #include "Translation.h"
 #include "UserLanguage.h"
@@ -34,17 +34,6 @@ void brellow::cli::printError(const std::string& message)
 
 namespace {
 
-// The resource folder of the installation this program belongs to: the same
-// relative place in the build tree and in an installed tree. The running file
-// decides, so that a link to the program (in ~/bin, say) finds the same one.
-std::filesystem::path resourceFolder()
-{
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto folder = error ? programFolder() : executable.parent_path();
-    return (folder / BRELLOW_RESOURCES_FROM_BIN).lexically_normal();
-}
-
 int runWithBus(const Invocation& invocation, const Context& context)
 {
     auto& center = NotificationCenter::defaultCenter();
@@ -65,7 +54,7 @@ int start(const Context& context)
         std::cout << translate("brellow::cli", "the helper is running already") << std::endl;
         return kExitSuccess;
     }
-    const std::string helper = (context.resourceFolder / "brellowd").string();
+    const std::string helper = context.installation.helper().string();
     if (auto started = DetachedProcess::spawn(helper, {}); !started) {
         printError(started.error().shown());
         return kExitFailure;
@@ -106,8 +95,8 @@ int main(int argc, char** argv)
         return kExitSuccess;
     }
 
-    const auto resources = resourceFolder();
-    const Context context {resources, appIDForFolder(resources)};
+    const auto installation = Installation::ofThisProgram(Installation::Place::Bin);
+    const Context context {installation, appIDForFolder(installation.resourceFolder())};
     switch (*invocation.command) {
     case Command::List:
         return runList(invocation, context);

@@ -1,6 +1,8 @@
 #include "ArchiveInfo.h"
 
+#include "AnythingAt.h"
 #include "FolderListing.h"
+#include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "TrashInfo.h"
 
@@ -31,8 +33,7 @@ bool infoExists(const std::string& itemPath)
         return false;
     // One look, asked for every name a pass tries: a missing info folder, or
     // something other than a folder in its place, holds no info either.
-    struct stat status {};
-    return ::lstat(infoPathOf(*item).c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    return anythingAt(infoPathOf(*item));
 }
 
 ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
@@ -62,7 +63,7 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
     const auto tempName = writeTempFile(infoFolder.get(), content, false);
     if (!tempName)
         return ArchiveInfo::Failed;
-    const std::string targetName = archive->name + std::string(kInfoSuffix);
+    const std::string targetName = infoNameOf(archive->name);
     const auto moved = moveIntoPlaceWithoutReplacing(infoFolder.get(), *tempName, targetName);
     if (moved)
         return ArchiveInfo::Written;
@@ -76,7 +77,7 @@ void removeArchiveInfo(const std::string& archivePath)
         return;
     UniqueFd infoFolder = openInfoFolder(*archive);
     if (infoFolder.valid())
-        ::unlinkat(infoFolder.get(), (archive->name + std::string(kInfoSuffix)).c_str(), 0);
+        ::unlinkat(infoFolder.get(), infoNameOf(archive->name).c_str(), 0);
 }
 
 void removeLeftovers(const std::string& trashFolder, std::time_t notAfter,
@@ -88,22 +89,20 @@ void removeLeftovers(const std::string& trashFolder, std::time_t notAfter,
     UniqueFd infoFolder = openInfoFolder(*location);
     if (!infoFolder.valid())
         return;
-    const std::string infoPath = location->trashDirectory + "/info/";
+    const std::string infoPath = infoFolderOf(trashFolder);
     for (const std::string& name : folderEntryNames(infoPath).value_or(std::vector<std::string> {})) {
         if (isTempName(name)) {
             ::unlinkat(infoFolder.get(), name.c_str(), 0);
             continue;
         }
-        if (!name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size())
-            continue;
-        const std::string itemName = name.substr(0, name.size() - kInfoSuffix.size());
-        if (!nothingAt(trashFolder + "/" + itemName))
+        const auto itemName = itemNameOfInfo(name);
+        if (!itemName || anythingAt(joinPath(trashFolder, *itemName)))
             continue;
         const auto changed = modificationTimeAt(infoFolder.get(), name);
         if (!changed || *changed > notAfter)
             continue;
         if (::unlinkat(infoFolder.get(), name.c_str(), 0) == 0)
-            removed(infoPath + name);
+            removed(joinPath(infoPath, name));
     }
 }
 

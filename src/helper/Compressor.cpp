@@ -6,6 +6,7 @@
 #include "Edition.h"
 #include "FolderListing.h"
 #include "FreeSpaceWatch.h"
+#include "Installation.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassLock.h"
@@ -20,32 +21,15 @@
 
 namespace brellow {
 
-namespace {
-
-bool fileExists(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-// The archiver beside the helper, or zip without it.
-std::string archiverIn(const std::string& programFolder)
-{
-    const std::string archiver = programFolder + "/7za";
-    return fileExists(archiver) ? archiver : "/usr/bin/zip";
-}
-
-} // namespace
-
 Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::string& programFolder)
     : mNC(poster)
     , mRunLoop(runLoop)
     , mAppID(appIDForFolder(programFolder))
     // The secure-removal tool is Brellow's own, installed beside the helper.
-    , mRemoval(mAppID, programFolder + "/srm")
+    , mRemoval(mAppID, Installation(programFolder).secureRemover().string())
     , mProgress(runLoop, poster)
     , mReportedRemoval(poster, mRemoval)
-    , mPacker(archiverIn(programFolder), mUserDidCancel, mSummary, mProgress, mReportedRemoval)
+    , mPacker(Installation(programFolder).archiver(), mUserDidCancel, mSummary, mProgress, mReportedRemoval)
     , mExpiry(mSummary, mProgress, mReportedRemoval)
     , mRecovery(mPacker, mReportedRemoval)
     , mLimit(mUserDidCancel, mSummary, mProgress, mReportedRemoval)
@@ -372,7 +356,7 @@ void Compressor::compressThisTrash(const std::string& trashPath, const Settings&
     std::vector<std::string> entries;
     for (const auto& name : *names) {
         if (isArchiveName(name))
-            mExpiry.removeArchive(trashPath + "/" + name, settings, now);
+            mExpiry.removeArchive(joinPath(trashPath, name), settings, now);
         else if (name[0] != '.')
             entries.push_back(name);
         if (cancelled())

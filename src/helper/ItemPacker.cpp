@@ -12,6 +12,7 @@
 
 #include "ItemPackerQueue.h"
 
+#include "AnythingAt.h"
 #include "ArchiveInfo.h"
 #include "ArchiveName.h"
 #include "CompressedContent.h"
@@ -44,7 +45,6 @@ namespace brellow {
 
 namespace {
 
-constexpr const char* kZipTool = "/usr/bin/zip";
 constexpr int kMaxNameCounter = 1024;
 constexpr std::string_view kWorkPrefix = ".brellow-partial-";
 constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
@@ -63,15 +63,9 @@ std::int64_t nowNs()
 
 } // namespace
 
-bool existsNoFollow(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
-
-ItemPacker::ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelled,
+ItemPacker::ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled,
                        PassSummary& summary, PassProgress& progress, ReportedRemoval& removal)
-    : mPathTo7zip(std::move(pathTo7zip))
+    : mArchiver(std::move(archiver))
     , mCancelled(cancelled)
     , mSummary(summary)
     , mProgress(progress)
@@ -86,7 +80,7 @@ bool ItemPacker::isWorkFolder(const std::string& folder, const std::string& name
     if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
         return false;
     struct stat info {};
-    const std::string path = folder + "/" + name;
+    const std::string path = joinPath(folder, name);
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
 
@@ -98,7 +92,7 @@ bool ItemPacker::removeWorkFolder(const std::string& workFolder)
     if (::rmdir(workFolder.c_str()) == 0 || errno == ENOENT)
         return true;
     for (const std::string& name : folderEntryNames(workFolder).value_or(std::vector<std::string> {})) {
-        const std::string path = workFolder + "/" + name;
+        const std::string path = joinPath(workFolder, name);
         struct stat info {};
         if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
             ::unlink(path.c_str());
@@ -112,9 +106,9 @@ std::vector<std::string> ItemPacker::archiverArguments(const std::string& format
 {
     // zip follows links unless told -y: a trashed link to a folder would pull
     // the whole target into the Trash.
-    if (mPathTo7zip == kZipTool && storeOnly)
+    if (mArchiver.kind == Archiver::Kind::Zip && storeOnly)
         return {"-0", "-r", "-y", archivePath, entryPath};
-    if (mPathTo7zip == kZipTool)
+    if (mArchiver.kind == Archiver::Kind::Zip)
         return {"-r", "-y", archivePath, entryPath};
 
     // Level 0 stores (zip) or copies (7z) the files as they are.
@@ -145,7 +139,7 @@ void ItemPacker::saveRemainders()
 {
     std::string text;
     for (auto remainder = mRemainders.begin(); remainder != mRemainders.end();) {
-        if (!existsNoFollow(remainder->first)) {
+        if (!anythingAt(remainder->first)) {
             remainder = mRemainders.erase(remainder);
             continue;
         }
@@ -187,9 +181,9 @@ ItemPacker::Unsettled ItemPacker::packEntries(const std::string& folder, const s
 ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const std::string& entryName,
                                               const Settings& settings, Look look)
 {
-    const std::string entryPath = folder + "/" + entryName;
+    const std::string entryPath = joinPath(folder, entryName);
     const std::string shown = escapedString(entryPath);
-    const std::string extension = mPathTo7zip == kZipTool ? "zip" : formatName(settings.archiveFormat);
+    const std::string extension = mArchiver.formatFor(formatName(settings.archiveFormat));
     // An entry that gets an archiver is counted in the progress as it starts.
     const auto left = [&]() -> Prepared {
         if (look == Look::First)
@@ -289,7 +283,7 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
     }
     if (!status->succeeded()) {
         if (!cancelled()) {
-            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mPathTo7zip +
+            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mArchiver.path +
                     ": " + status->describe() + ")");
             ++mSummary.failed;
         }
@@ -332,12 +326,12 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
     ChildStreams streams;
     streams.discardOutput = true;
     streams.writeOnlyBeneath = workFolder;
-    auto child = ChildProcess::spawn(mPathTo7zip, arguments, streams);
+    auto child = ChildProcess::spawn(mArchiver.path, arguments, streams);
     if (child)
         mTasks.push_back(&*child);
     taskLock.unlock();
     if (!child) {
-        logLine("Could not start the archiver " + mPathTo7zip + ": " + errnoText(child.error().code()));
+        logLine("Could not start the archiver " + mArchiver.path + ": " + errnoText(child.error().code()));
         return std::nullopt;
     }
 
@@ -530,7 +524,7 @@ bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath, const Set
 {
     mRemoval.removePath(entryPath, settings);
     // Nearly always gone: one look says so without a walk.
-    if (!existsNoFollow(entryPath))
+    if (!anythingAt(entryPath))
         return true;
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
@@ -564,7 +558,7 @@ std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder,
     if (!mWorkFolder.empty() && parentPath(mWorkFolder) != folder)
         closeWorkFolder();
     if (mWorkFolder.empty()) {
-        std::string workFolder = folder + "/" + std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X');
+        std::string workFolder = joinPath(folder, std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X'));
         if (!::mkdtemp(workFolder.data()))
             return std::nullopt;
         mWorkFolder = std::move(workFolder);
@@ -576,7 +570,7 @@ std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder,
 void ItemPacker::discardWorkArchive(const std::string& workArchive)
 {
     // An archiver ended by a cancel before it began writes nothing.
-    if (!existsNoFollow(workArchive))
+    if (!anythingAt(workArchive))
         return;
     mRemoval.during([&] { ::unlink(workArchive.c_str()); });
 }
@@ -599,11 +593,11 @@ std::optional<std::string> ItemPacker::uniqueFilename(const std::string& entryNa
     // A name is free when neither an entry nor another entry's trash info
     // (a file being trashed right now) holds it.
     const auto isFree = [](const std::string& candidate) {
-        return !existsNoFollow(candidate) && !trashinfo::infoExists(candidate);
+        return !anythingAt(candidate) && !trashinfo::infoExists(candidate);
     };
 
     for (int i = 0; i <= kMaxNameCounter; ++i) {
-        const std::string candidate = folderPath + "/" + archiveNameFor(item, i, extension);
+        const std::string candidate = joinPath(folderPath, archiveNameFor(item, i, extension));
         if (isFree(candidate))
             return candidate;
     }

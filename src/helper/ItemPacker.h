@@ -6,6 +6,7 @@
 // could not be removed completely.
 
 #include "ChildProcess.h"
+#include "Installation.h"
 #include "PassBatch.h"
 #include "RemovalJournal.h"
 #include "RenameNoReplace.h"
@@ -30,10 +31,6 @@ class ReportedRemoval;
 struct PassSummary;
 struct Settings;
 
-// Whether anything is at path (a link counts as itself, a path that cannot be
-// looked at counts as taken).
-bool existsNoFollow(const std::string& path);
-
 // The steps of a batch's commit that write to the disk. The tests replace
 // one to make it fail, or to act between two of them.
 struct CommitSteps {
@@ -49,14 +46,13 @@ struct CommitSteps {
 
 class ItemPacker {
 public:
-    // pathTo7zip is the archiver (7za, or zip when it is /usr/bin/zip);
-    // cancelled is the pass's cancel flag.
-    ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelled, PassSummary& summary,
+    // archiver packs (7za, or zip); cancelled is the pass's cancel flag.
+    ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled, PassSummary& summary,
                PassProgress& progress, ReportedRemoval& removal);
     ItemPacker(const ItemPacker&) = delete;
     ItemPacker& operator=(const ItemPacker&) = delete;
 
-    const std::string& pathTo7zip() const { return mPathTo7zip; }
+    const std::string& pathTo7zip() const { return mArchiver.path; }
 
     // Packs entries of a Trash folder as the pass's settings say (format,
     // already-compressed files, how many archivers at once, removal), up to
@@ -174,7 +170,7 @@ private:
     void closeWorkFolder();
     static bool storesAsIs(const std::string& entryPath, const Settings& settings);
 
-    std::string mPathTo7zip;
+    Archiver mArchiver;
     const std::atomic<bool>& mCancelled;
     PassSummary& mSummary;
     PassProgress& mProgress;

@@ -44,7 +44,7 @@ std::optional<PackedArchive> parseRecord(const std::vector<std::string>& fields)
 std::string packedArchivesPath()
 {
     const std::string folder = statefiles::folder();
-    return folder.empty() ? folder : folder + "/" + kStateName;
+    return folder.empty() ? folder : joinPath(folder, kStateName);
 }
 
 std::optional<PackedArchive> describePackedArchive(const std::string& archivePath)
@@ -72,7 +72,7 @@ std::optional<PackedArchive> describePackedArchive(const std::string& archivePat
 void addPackedArchives(const std::string& trashFolder, PackedArchiveMap& archives)
 {
     for (const std::string& name : folderEntryNames(trashFolder).value_or(std::vector<std::string> {})) {
-        if (auto archive = describePackedArchive(trashFolder + "/" + name))
+        if (auto archive = describePackedArchive(joinPath(trashFolder, name)))
             archives[archive->archivePath] = std::move(*archive);
     }
 }

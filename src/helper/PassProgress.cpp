@@ -84,7 +84,7 @@ PassWork countPassWork(const std::vector<std::string>& trashPaths, const Setting
     for (const std::string& folder : trashPaths) {
         for (const std::string& name : folderEntryNames(folder).value_or(std::vector<std::string> {})) {
             if (isArchiveName(name)) {
-                work.oldArchives += ArchiveExpiry::hasExpired(folder + "/" + name, settings, now);
+                work.oldArchives += ArchiveExpiry::hasExpired(joinPath(folder, name), settings, now);
             } else if (name[0] != '.') {
                 ++work.items;
             }

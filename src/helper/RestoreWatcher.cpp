@@ -1,5 +1,6 @@
 #include "RestoreWatcher.h"
 
+#include "AnythingAt.h"
 #include "ArchiveInfo.h"
 #include "Log.h"
 #include "MyExtensions.h"
@@ -124,14 +125,14 @@ void RestoreWatcher::changed(const std::string& folder, const std::string& name,
     const std::string kind = lastPathComponent(folder);
     if (kind == "files" && arrived) {
         // An archive a pass has just moved in, its trash info written before.
-        if (auto archive = describePackedArchive(folder + "/" + name)) {
+        if (auto archive = describePackedArchive(joinPath(folder, name))) {
             mArchives[archive->archivePath] = std::move(*archive);
             mDirty = true;
         }
     } else if (kind == "files") {
-        left(folder + "/" + name);
-    } else if (kind == "info" && !arrived && name.ends_with(trashinfo::kInfoSuffix)) {
-        left(trashDirectory + "/files/" + name.substr(0, name.size() - trashinfo::kInfoSuffix.size()));
+        left(joinPath(folder, name));
+    } else if (const auto item = trashinfo::itemNameOfInfo(name); kind == "info" && !arrived && item) {
+        left(joinPath(joinPath(trashDirectory, "files"), *item));
     }
 }
 
@@ -142,7 +143,7 @@ void RestoreWatcher::left(const std::string& archivePath)
     const auto found = mArchives.find(archivePath);
     if (found == mArchives.end() || found->second.awaited)
         return;
-    if (!trashinfo::nothingAt(archivePath) || trashinfo::infoExists(archivePath))
+    if (anythingAt(archivePath) || trashinfo::infoExists(archivePath))
         return;
     if (settle(found->second))
         mArchives.erase(found);
@@ -177,7 +178,7 @@ void RestoreWatcher::rescan()
         std::vector<std::string> watched;
         for (const std::string& folder : trashFolders) {
             watched.push_back(folder);
-            watched.push_back(parentPath(folder) + "/info");
+            watched.push_back(trashinfo::infoFolderOf(folder));
         }
         mWatchFolders(std::move(watched));
     }
@@ -188,7 +189,7 @@ void RestoreWatcher::rescan()
         if (now.contains(path))
             continue;
         // Half gone (a restore under way) it is kept for the notification to come.
-        const bool gone = trashinfo::nothingAt(path) && !trashinfo::infoExists(path);
+        const bool gone = !anythingAt(path) && !trashinfo::infoExists(path);
         // A stopping helper leaves the rest for its next start.
         if (stopping() || archive.awaited || !gone || !settle(archive))
             now.emplace(path, archive);

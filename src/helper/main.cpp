@@ -9,11 +9,12 @@
 #include "Landlock.h"
 #include "ControlNotifications.h"
 #include "Edition.h"
+#include "Installation.h"
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "Observer.h"
+#include "Installation.h"
 #include "PowerSource.h"
-#include "ProcessInfo.h"
 #include "QtRunLoop.h"
 #include "QuitSignals.h"
 #include "RestoreWatcher.h"
@@ -80,9 +81,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const auto installation = Installation::ofThisProgram(Installation::Place::ResourceFolder);
+    const std::string folder = installation.resourceFolder().string();
     // The desktop notices are in the user's language; the log stays English,
     // for the core's texts are not routed through the translations here.
-    installTranslations(app, QString::fromStdString((programFolder() / BRELLOW_TRANSLATIONS_FROM_HELPER).string()));
+    installTranslations(app, QString::fromStdString((installation.resourceFolder() / BRELLOW_TRANSLATIONS_FROM_HELPER).string()));
 
     // UPower and logind, when the system bus and they are there; without
     // them the helper works as on a desktop on mains power.
@@ -100,18 +103,17 @@ int main(int argc, char** argv)
     });
     // Archives restored from the Trash by other programs are unpacked where
     // they land; the watcher hears of the folders' changes and of each pass's end.
-    const std::string folder = programFolder().string();
     Compressor* scheduler = nullptr;  // the steps' announcements reach it once it exists
     SleepInhibitor sleepInhibitor(systemBus, [&scheduler] {
         if (scheduler)
             scheduler->stopForSleep();
     });
-    RestoreWatcher restoreWatcher(center, appIDForFolder(folder), folder + "/7za");
+    RestoreWatcher restoreWatcher(center, appIDForFolder(folder), installation.sevenZip().string());
     TrashNotifier trashNotifier([&restoreWatcher](const std::string& changed, const std::string& name, bool arrived) {
         restoreWatcher.folderChanged(changed, name, arrived);
     });
     PassEndPoster compressorPoster(center, restoreWatcher);
-    Compressor compressor(runLoop, compressorPoster, programFolder().string());
+    Compressor compressor(runLoop, compressorPoster, folder);
     scheduler = &compressor;
     compressor.setStepGuard(sleepInhibitor);
     restoreWatcher.setStepGuard(sleepInhibitor);
@@ -127,7 +129,7 @@ int main(int argc, char** argv)
         request.freeBefore = volume.space.freeBytes;
         return compressor.requestPass(std::move(request));
     });
-    Observer observer(center, compressor, programFolder().string());
+    Observer observer(center, compressor, folder);
     subscribe(center, observer);
     // However the process ends from here on, an unpack under way finishes first.
     runLoop.beforeExit([&restoreWatcher] { restoreWatcher.stop(); });

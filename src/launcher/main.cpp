@@ -5,8 +5,8 @@
 
 #include "DetachedProcess.h"
 #include "HelperService.h"
+#include "Installation.h"
 #include "Log.h"
-#include "ProcessInfo.h"
 #include "ProcessList.h"
 
 #include <cstring>
@@ -19,9 +19,10 @@ int main(int argc, char** argv)
     openLog("BrellowLauncher");
     if (findRunningHelper() != -1)
         return 0;
-    if (helperRunsAsService(programFolder()) && startHelperService())
+    const auto installation = Installation::ofThisProgram(Installation::Place::ResourceFolder);
+    if (helperRunsAsService(installation.resourceFolder()) && startHelperService())
         return 0;
-    const std::string helper = (programFolder() / "brellowd").string();
+    const std::string helper = installation.helper().string();
     if (auto started = DetachedProcess::spawn(helper, {}); !started)
         logLine("Cannot start the helper " + helper + ": " + errnoText(started.error().code()));
     return 0;

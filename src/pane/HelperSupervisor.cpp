@@ -11,7 +11,7 @@
 #include "PaneText.h"
 #include "PaneControls.h"
 #include "PassSummary.h"
-#include "ProcessInfo.h"
+#include "Installation.h"
 #include "ProcessList.h"
 #include "ProcessWatch.h"
 #include "ProgressReport.h"

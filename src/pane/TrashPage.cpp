@@ -8,6 +8,7 @@
 
 #include "TrashPage.h"
 
+#include "AnythingAt.h"
 #include "ArchiveUnpacking.h"
 #include "ArchiveWorker.h"
 #include "Log.h"
@@ -379,7 +380,7 @@ void TrashPage::watchTrashFolders(const std::vector<std::string>& folders)
 {
     QStringList wanted;
     for (const std::string& folder : folders) {
-        wanted << shownPath(folder) << shownPath(parentPath(folder) + "/info");
+        wanted << shownPath(folder) << shownPath(trashinfo::infoFolderOf(folder));
     }
     QStringList watched = mTrashWatcher->directories();
     QStringList gone;
@@ -522,7 +523,7 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
     const QString action = PaneText::tr(verb);
     const QString failure = failureText(verb);
     const auto run = [step = std::move(step)](const std::string& archive) {
-        if (trashinfo::nothingAt(archive))
+        if (!anythingAt(archive))
             return ArchiveWorker::Result {archive, false, {}, {}, true};
         ArchiveOutcome outcome = step(archive);
         return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.error), std::move(outcome.placed), false};
@@ -534,7 +535,7 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
         const QString name = names->count(result.archive) ? names->at(result.archive) : shownPath(result.archive);
         // An item that is gone leaves the table at once, even when what
         // followed its removal went wrong.
-        if (trashinfo::nothingAt(result.archive))
+        if (!anythingAt(result.archive))
             mTrashTableModel->removePaths({result.archive});
         if (result.gone) {
             mArchiveFailures << PaneText::tr("“%1” is no longer in the Trash").arg(name);

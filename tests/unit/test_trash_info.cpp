@@ -72,6 +72,30 @@ TEST_F(TrashInfoTest, InfoPathOnlyForItemsOfAFilesFolderWithInfo)
     EXPECT_EQ(infoPathForItem(item("a")), std::nullopt);
 }
 
+TEST(TrashInfoNames, InfoBesideEachItemAndBack)
+{
+    EXPECT_EQ(infoFolderOf("/home/u/.local/share/Trash/files"), "/home/u/.local/share/Trash/info");
+    EXPECT_EQ(infoFolderOf("/.Trash-1000/files"), "/.Trash-1000/info");
+    EXPECT_EQ(infoNameOf("a b.pdf"), "a b.pdf.trashinfo");
+    const struct {
+        const char* infoName;
+        std::optional<std::string> item;
+    } cases[] = {
+        {"a b.pdf.trashinfo", "a b.pdf"},
+        {"x.trashinfo.trashinfo", "x.trashinfo"},
+        {".trashinfo", std::nullopt},        // describes no name
+        {"x.trashinfo~", std::nullopt},      // an editor's copy
+        {"x.TRASHINFO", std::nullopt},
+        {".trashinfo.tmp-12", std::nullopt}, // Brellow's own temporary file
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(itemNameOfInfo(c.infoName), c.item) << c.infoName;
+        if (c.item) {
+            EXPECT_EQ(infoNameOf(*c.item), c.infoName);
+        }
+    }
+}
+
 TEST_F(TrashInfoTest, ReadsWhereAndWhenAnItemWasTrashed)
 {
     writeFile(item("a.zip"), "a");

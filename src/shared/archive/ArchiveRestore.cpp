@@ -1,5 +1,6 @@
 #include "ArchiveRestore.h"
 
+#include "AnythingAt.h"
 #include "ArchiveName.h"
 #include "ArchiveUnpacking.h"
 #include "Log.h"
@@ -21,12 +22,6 @@
 namespace brellow {
 
 namespace {
-
-bool exists(const std::string& path)
-{
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
 
 // The folders made for a restore's destination; removed again (when still
 // empty) unless the restore succeeded.
@@ -77,7 +72,7 @@ void logRestoreFailure(const std::string& archivePath, const Error& error)
 ArchiveOutcome withoutInfo(ArchiveOutcome outcome, const std::string& archivePath)
 {
     const auto info = trashinfo::infoPathForItem(archivePath);
-    if (info && !trashinfo::nothingAt(*info)) {
+    if (info && anythingAt(*info)) {
         outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error", "its trash info %1 could not be removed"), *info);
         return outcome;
     }
@@ -90,7 +85,7 @@ ArchiveOutcome withoutInfo(ArchiveOutcome outcome, const std::string& archivePat
 ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>& removal,
                         const std::string& archivePath)
 {
-    if (!removal || !removal->succeeded() || exists(archivePath)) {
+    if (!removal || !removal->succeeded() || anythingAt(archivePath)) {
         Error error(QT_TRANSLATE_NOOP("brellow::Error", "the archive could not be removed afterwards"));
         if (auto why = removal ? std::nullopt : Removal::keptBecause(archivePath))
             error.because(std::move(*why));
@@ -354,7 +349,7 @@ ArchiveOutcome removeTrashItem(const Removal& removal, RemovalKind kind, const s
     const std::optional<ExitStatus> status = kind == RemovalKind::AsSettings ? removal.removePath(itemPath)
                                              : kind == RemovalKind::Secure   ? removal.secureRemovePath(itemPath)
                                                                              : removal.insecureRemovePath(itemPath);
-    if (trashinfo::nothingAt(itemPath))
+    if (!anythingAt(itemPath))
         return {true, {}, {}};
     if (auto why = status ? std::nullopt : Removal::keptBecause(itemPath))
         return {false, {}, std::move(why)};

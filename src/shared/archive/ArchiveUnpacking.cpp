@@ -118,7 +118,7 @@ void removeLeftoverWorkFolders(const std::string& folder)
         UniqueFd lock;
         if (!isLeftover(folderFd.get(), name, now, lock))
             continue;
-        const std::string path = folder + "/" + name;
+        const std::string path = joinPath(folder, name);
         removeWorkTree(path);
         logLine("Removed the work folder " + escapedString(path) + " that an earlier restore or extract left behind");
     }
@@ -128,7 +128,7 @@ Result<WorkFolder> WorkFolder::create(const std::string& parentFolder)
 {
     const char* const kCannotCreate = QT_TRANSLATE_NOOP("brellow::Error", "cannot create a work folder in %1");
     removeLeftoverWorkFolders(parentFolder);
-    std::string path = parentFolder + "/" + kPrefix + std::string(kWorkRandomLength, 'X');
+    std::string path = joinPath(parentFolder, kPrefix + std::string(kWorkRandomLength, 'X'));
     if (!::mkdtemp(path.data()))
         return Error::fromErrno(kCannotCreate, parentFolder);
     const UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -247,7 +247,7 @@ Result<std::string> moveToFreeName(int fromFolder, const std::string& fromName, 
     for (int attempt = 0; attempt <= kFreeNameAttempts; ++attempt) {
         const std::string name = attempt == 0 ? targetName : freeNameCandidate(targetName, tag, attempt, isFolder);
         if (renameNoReplace(fromFolder, fromName, target.get(), name))
-            return folder + "/" + name;
+            return joinPath(folder, name);
         if (const int error = errno; error != EEXIST)
             return Error(kCannotMove, folder, error, {escapedString(targetName)});
     }

@@ -204,6 +204,13 @@ std::string parentPath(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+std::string joinPath(std::string folder, const std::string& name)
+{
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder + "/" + name;
+}
+
 bool isArchiveName(const std::string& name)
 {
     const std::string extension = pathExtension(name);

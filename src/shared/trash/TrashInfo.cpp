@@ -1,5 +1,6 @@
 #include "TrashInfo.h"
 
+#include "AnythingAt.h"
 #include "KeyFile.h"
 #include "MyExtensions.h"
 #include "SmallFile.h"
@@ -84,19 +85,30 @@ std::optional<ItemLocation> locateItem(const std::string& itemPath)
 
 UniqueFd openInfoFolder(const ItemLocation& location)
 {
-    std::string infoFolder = location.trashDirectory + "/info";
+    std::string infoFolder = joinPath(location.trashDirectory, "info");
     return UniqueFd(::open(infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-bool nothingAt(const std::string& path)
+std::string infoFolderOf(const std::string& trashFolder)
 {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+    return joinPath(parentPath(trashFolder), "info");
+}
+
+std::string infoNameOf(const std::string& itemName)
+{
+    return itemName + std::string(kInfoSuffix);
+}
+
+std::optional<std::string> itemNameOfInfo(std::string_view infoName)
+{
+    if (infoName.size() <= kInfoSuffix.size() || !infoName.ends_with(kInfoSuffix))
+        return std::nullopt;
+    return std::string(infoName.substr(0, infoName.size() - kInfoSuffix.size()));
 }
 
 std::string infoPathOf(const ItemLocation& location)
 {
-    return location.trashDirectory + "/info/" + location.name + std::string(kInfoSuffix);
+    return joinPath(joinPath(location.trashDirectory, "info"), infoNameOf(location.name));
 }
 
 std::optional<std::string> infoPathForItem(const std::string& itemPath)
@@ -104,7 +116,7 @@ std::optional<std::string> infoPathForItem(const std::string& itemPath)
     std::optional<ItemLocation> location = locateItem(itemPath);
     if (!location)
         return std::nullopt;
-    const std::string infoFolder = location->trashDirectory + "/info";
+    const std::string infoFolder = joinPath(location->trashDirectory, "info");
     struct stat status {};
     if (::lstat(infoFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
@@ -124,7 +136,7 @@ std::optional<ItemInfo> readItemInfo(const std::string& itemPath)
 
 std::optional<ItemInfo> readItemInfoAt(int infoFolder, const std::string& itemName)
 {
-    std::optional<std::string> text = readInfoFile(infoFolder, itemName + std::string(kInfoSuffix));
+    std::optional<std::string> text = readInfoFile(infoFolder, infoNameOf(itemName));
     if (!text)
         return std::nullopt;
     std::optional<InfoFields> fields = parseInfo(*text);
@@ -171,18 +183,18 @@ std::string originalLocation(const std::string& itemPath, const std::string& sto
     std::string top = item->trashDirectory.substr(0, item->trashDirectory.rfind('/'));
     if (top.ends_with("/.Trash"))
         top.resize(top.size() - std::string_view("/.Trash").size());
-    return (top.empty() ? std::string() : top) + "/" + path;
+    return joinPath(top, path);
 }
 
 void forgetRemovedItem(const std::string& itemPath)
 {
     std::optional<ItemLocation> location = locateItem(itemPath);
-    if (!location || !nothingAt(itemPath))
+    if (!location || anythingAt(itemPath))
         return;
     UniqueFd infoFolder = openInfoFolder(*location);
     if (!infoFolder.valid())
         return;
-    std::string infoName = location->name + std::string(kInfoSuffix);
+    std::string infoName = infoNameOf(location->name);
     ::unlinkat(infoFolder.get(), infoName.c_str(), 0);
 }
 

@@ -27,8 +27,12 @@ std::optional<ItemLocation> locateItem(const std::string& itemPath);
 // else; invalid when it cannot be opened.
 UniqueFd openInfoFolder(const ItemLocation& location);
 
-// True when nothing at all is at path, not even a dangling link.
-bool nothingAt(const std::string& path);
+// The info/ folder beside a files/ folder.
+std::string infoFolderOf(const std::string& trashFolder);
+// NAME.trashinfo: the name in info/ of the trash info of files/NAME.
+std::string infoNameOf(const std::string& itemName);
+// NAME for an entry NAME.trashinfo of info/; nothing for any other name.
+std::optional<std::string> itemNameOfInfo(std::string_view infoName);
 
 // info/NAME.trashinfo of a located files/NAME, whether or not either exists.
 std::string infoPathOf(const ItemLocation& location);

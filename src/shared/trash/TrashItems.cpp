@@ -1,5 +1,6 @@
 #include "TrashItems.h"
 
+#include "AnythingAt.h"
 #include "FolderListing.h"
 #include "MyExtensions.h"
 #include "TrashInfo.h"
@@ -79,7 +80,7 @@ TrashItem TrashFolder::read(std::string_view name, bool withSizes) const
     const auto info = mInfo ? trashinfo::readItemInfoAt(mInfo.get(), item.name) : std::nullopt;
     if (!info) {
         const auto infoPath = trashinfo::infoPathForItem(item.path);
-        item.infoUnreadable = infoPath && !trashinfo::nothingAt(*infoPath);
+        item.infoUnreadable = infoPath && anythingAt(*infoPath);
     }
     // An archive is Brellow's packed item when its info records the item's size.
     item.packed = info && info->originalSize && isArchiveName(item.name);
@@ -120,10 +121,10 @@ std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolde
 
 void forgetOrphanInfo(const std::string& trashFolder)
 {
-    const std::string infoFolder = parentPath(trashFolder) + "/info";
+    const std::string infoFolder = trashinfo::infoFolderOf(trashFolder);
     for (const std::string& name : folderEntryNames(infoFolder).value_or(std::vector<std::string> {})) {
-        if (name.size() > trashinfo::kInfoSuffix.size() && name.ends_with(trashinfo::kInfoSuffix))
-            trashinfo::forgetRemovedItem(trashFolder + "/" + name.substr(0, name.size() - trashinfo::kInfoSuffix.size()));
+        if (const auto item = trashinfo::itemNameOfInfo(name))
+            trashinfo::forgetRemovedItem(joinPath(trashFolder, *item));
     }
 }
 
