@@ -13,6 +13,17 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BRELLOW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRELLOW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef BRELLOW_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace brellow {
 
 namespace {
@@ -106,6 +117,12 @@ constexpr std::size_t kChildStackSize = 64 * 1024;
 char* childStack()
 {
     thread_local const auto stack = std::make_unique_for_overwrite<char[]>(kChildStackSize);
+#ifdef BRELLOW_ADDRESS_SANITIZER
+    // A child ends in exec or _exit, never returning from its frames, so the
+    // address sanitizer's marks of their locals stay on this buffer and the
+    // next child that reuses it would be reported for touching them.
+    ASAN_UNPOISON_MEMORY_REGION(stack.get(), kChildStackSize);
+#endif
     return stack.get();
 }
 
