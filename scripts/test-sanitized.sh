@@ -12,7 +12,10 @@ cd "$(dirname "$0")/.."
 # - install_into_prefix, debian_package: they check the installed tree and the
 #   package, whose programs must not depend on the sanitizer runtime; the main
 #   run covers them.
-EXCLUDED='^(install_into_prefix|debian_package)$'
+# - Durability.TheUnpackedItemIsOnDiskBeforeItsArchiveGoes: runs its own test
+#   program under strace, and the leak checker cannot work under ptrace (it
+#   ends the traced program with a failure at its exit).
+EXCLUDED='^(install_into_prefix|debian_package|Durability\.TheUnpackedItemIsOnDiskBeforeItsArchiveGoes)$'
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLOW_SANITIZE="address;undefined"
 cmake --build build-asan -j"${BUILD_JOBS:-$(nproc)}"

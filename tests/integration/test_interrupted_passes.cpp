@@ -167,7 +167,9 @@ TEST_P(KilledPass, RestartLeavesTheTrashWhole)
     REQUIRE_PRIVATE_TRASH();
     const KillCase kill = GetParam();
     if (kill.point == KillPoint::DuringSecureRemoval)
-        storeSettings(R"({"mSecureDeleteCheckbox": true})");  // 35 passes: the removal takes a while
+        // 35 passes, so that the removal takes a while (one pass, the default,
+        // can end between two looks at the folder).
+        storeSettings(R"({"mSecureDeleteCheckbox": true, "m35GutmannStored": true})");
     trashLarge("big.bin", 6);
     trash("a.txt", "alpha");
     trashFolder("notes dir", {{"one", "1"}, {"two", "2"}});
