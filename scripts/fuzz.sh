@@ -21,6 +21,10 @@ target=$1
 seconds=${2:-60}
 shift $(( $# >= 2 ? 2 : 1 ))
 [ -d "tests/fuzz/corpus/$target" ] || usage
+if ! command -v clang++ >/dev/null; then
+  echo "scripts/fuzz.sh needs clang: apt-get install clang libclang-rt-14-dev" >&2
+  exit 1
+fi
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DBRELLOW_FUZZ=ON -DBRELLOW_SANITIZE="address;undefined" >/dev/null
