@@ -1,6 +1,7 @@
 #include "RestoreWatcher.h"
 
 #include "ArchiveInfo.h"
+#include "FolderListing.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassSummary.h"
@@ -9,6 +10,12 @@
 #include "SettingsKeys.h"
 #include "TrashDiscovery.h"
 #include "TrashInfo.h"
+#include "TrashPlatform.h"
+#include "UniqueFd.h"
+#include "Xdg.h"
+
+#include <fcntl.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -46,7 +53,8 @@ void RestoreWatcher::start(WatchFolders watchFolders)
 {
     enqueue([this, watchFolders = std::move(watchFolders)] {
         mWatchFolders = watchFolders;
-        mArchives = loadPackedArchives();
+        mHomeTrash = trash::homeTrashFolder(xdg::dataHome()).value_or("");
+        mArchives.load();
         retryAwaited();
         rescan();
     });
@@ -108,10 +116,7 @@ void RestoreWatcher::changed(const std::string& folder, const std::string& name,
     const std::string kind = lastPathComponent(folder);
     if (kind == "files" && arrived) {
         // An archive a pass has just moved in, its trash info written before.
-        if (auto archive = describePackedArchive(folder + "/" + name)) {
-            mArchives[archive->archivePath] = std::move(*archive);
-            mDirty = true;
-        }
+        admit(folder + "/" + name, inHomeTrash(folder));
     } else if (kind == "files") {
         left(folder + "/" + name);
     } else if (kind == "info" && !arrived && name.ends_with(trashinfo::kInfoSuffix)) {
@@ -123,27 +128,87 @@ void RestoreWatcher::changed(const std::string& folder, const std::string& name,
 // brings it here.
 void RestoreWatcher::left(const std::string& archivePath)
 {
-    const auto found = mArchives.find(archivePath);
-    if (found == mArchives.end() || found->second.awaited)
+    if (!mArchives.knows(archivePath))
         return;
     if (!trashinfo::nothingAt(archivePath) || trashinfo::infoExists(archivePath))
         return;
-    if (settle(found->second))
-        mArchives.erase(found);
     mDirty = true;
+    auto archive = mArchives.find(archivePath);
+    if (!archive) {
+        // Someone's own archive, gone: nothing to look for.
+        mArchives.forget(archivePath);
+        return;
+    }
+    if (archive->awaited)
+        return;
+    if (settle(*archive))
+        mArchives.forget(archivePath);
+    else
+        mArchives.add(*archive);
 }
 
 void RestoreWatcher::retryAwaited()
 {
-    for (auto it = mArchives.begin(); it != mArchives.end();) {
-        if (!it->second.awaited) {
-            ++it;
-            continue;
-        }
+    for (PackedArchive& archive : mArchives.awaited()) {
         // Looked for twice: forgotten whatever it finds.
-        settle(it->second);
-        it = mArchives.erase(it);
+        settle(archive);
+        mArchives.forget(archive.archivePath);
+        mDirty = true;
     }
+}
+
+bool RestoreWatcher::inHomeTrash(const std::string& folder) const
+{
+    return !mHomeTrash.empty() && folder == mHomeTrash;
+}
+
+void RestoreWatcher::admit(const std::string& archivePath, bool homeTrash)
+{
+    // Taken either way, so that nothing is kept for an archive once looked at.
+    const bool own = takeOwnArchive(archivePath);
+    if (!homeTrash && !own)
+        return;
+    const DescribedArchive described = describeArchive(archivePath);
+    switch (described.kind) {
+    case DescribedArchive::Kind::Packed:
+        mArchives.add(described.archive);
+        mDirty = true;
+        break;
+    case DescribedArchive::Kind::Foreign:
+        mArchives.addForeign(archivePath, described.archive.inode);
+        mDirty = true;
+        break;
+    case DescribedArchive::Kind::Unknown:
+        break;
+    }
+}
+
+// Each archive name of the folder against the record, by its name and inode:
+// the trash info of an archive already recorded is not read again.
+void RestoreWatcher::scanFolder(const std::string& folder, bool homeTrash)
+{
+    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd)
+        return;
+    const bool listed = forEachFolderEntry(folderFd.get(), [&](std::string_view name, ino_t inode) {
+        const std::string archiveName(name);
+        if (!isArchiveName(archiveName))
+            return;
+        switch (mArchives.see(folder, name, inode)) {
+        case PackedArchiveRecord::Seen::Same:
+            return;
+        case PackedArchiveRecord::Seen::Replaced:
+            mArchives.forget(folder + "/" + archiveName);
+            mDirty = true;
+            [[fallthrough]];
+        case PackedArchiveRecord::Seen::Unknown:
+            admit(folder + "/" + archiveName, homeTrash);
+            return;
+        }
+    });
+    // A folder not read whole keeps the records of what was not seen.
+    if (listed)
+        mArchives.scanned(folder);
 }
 
 // The records of every Trash folder as they are now; one that went without
@@ -160,19 +225,25 @@ void RestoreWatcher::rescan()
         }
         mWatchFolders(std::move(watched));
     }
-    PackedArchiveMap now;
+    mHomeTrash = trash::homeTrashFolder(xdg::dataHome()).value_or("");
+    mArchives.beginScan();
     for (const std::string& folder : trashFolders)
-        addPackedArchives(folder, now);
-    for (auto& [path, archive] : mArchives) {
-        if (now.contains(path))
-            continue;
+        scanFolder(folder, inHomeTrash(folder));
+    for (PackedArchive& archive : mArchives.unseen()) {
         // Half gone (a restore under way) it is kept for the notification to come.
+        const std::string& path = archive.archivePath;
         const bool gone = trashinfo::nothingAt(path) && !trashinfo::infoExists(path);
-        if (archive.awaited || !gone || !settle(archive))
-            now.emplace(path, archive);
+        if (archive.awaited || !gone)
+            continue;
+        if (settle(archive))
+            mArchives.forget(path);
+        else
+            mArchives.add(archive);
     }
-    mArchives = std::move(now);
     save(true);
+    // The look over every folder is the biggest work the helper does at rest:
+    // what it took goes back to the system, not kept for the next one.
+    ::malloc_trim(0);
 }
 
 bool RestoreWatcher::settle(PackedArchive& archive)
@@ -242,12 +313,14 @@ bool RestoreWatcher::enabled()
 void RestoreWatcher::save(bool synced)
 {
     mDirty = false;
-    if (savePackedArchives(mArchives, synced)) {
+    const auto saved = mArchives.save(synced);
+    if (saved) {
         mSaveFailureLogged = false;
         return;
     }
     if (!mSaveFailureLogged)
-        logLine("Cannot write the list of packed archives in " + escapedString(packedArchivesPath()));
+        logLine("Cannot write the list of packed archives in " + escapedString(packedArchivesPath()) + ": " +
+                saved.error().message());
     mSaveFailureLogged = true;
 }
 

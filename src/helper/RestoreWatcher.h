@@ -51,6 +51,11 @@ private:
     void changed(const std::string& folder, const std::string& name, bool arrived);
     void left(const std::string& archivePath);
     void rescan();
+    void scanFolder(const std::string& folder, bool homeTrash);
+    // Takes an archive that arrived or was found into the record: any with
+    // X-Brellow-OriginalSize in the home Trash, only this helper's own elsewhere.
+    void admit(const std::string& archivePath, bool homeTrash);
+    bool inHomeTrash(const std::string& folder) const;
     void retryAwaited();
     // Looks at the archive's target; false when it is to be kept (awaited).
     bool settle(PackedArchive& archive);
@@ -64,7 +69,8 @@ private:
     std::string mAppID;
     std::string mSevenZip;
     WatchFolders mWatchFolders;
-    PackedArchiveMap mArchives;
+    PackedArchiveRecord mArchives;
+    std::string mHomeTrash;   // its files/ folder; empty when there is none
     // Items unpacked since the last pass ended, for that pass's summary.
     std::vector<std::string> mUnpackedSincePass;
     bool mSaveFailureLogged = false;

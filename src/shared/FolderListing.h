@@ -12,13 +12,16 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brellow {
 
-// Lists the open folder folderFd (left open and unmoved: a duplicate is
-// read). False with errno set when it cannot be read.
-inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
+// Hands each entry of the open folder folderFd (left open and unmoved: a
+// duplicate is read) to visit, with its inode, without holding the names.
+// False with errno set when it cannot be read.
+template <typename Visit>
+bool forEachFolderEntry(int folderFd, const Visit& visit)
 {
     const int copy = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
@@ -33,15 +36,22 @@ inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
     ::rewinddir(dir);
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
+        const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
-            names.push_back(name);
+            visit(name, entry->d_ino);
         errno = 0;
     }
     const int error = errno;
     ::closedir(dir);
     errno = error;
     return error == 0;
+}
+
+// Lists the open folder folderFd (left open and unmoved: a duplicate is
+// read). False with errno set when it cannot be read.
+inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
+{
+    return forEachFolderEntry(folderFd, [&](std::string_view name, ino_t) { names.emplace_back(name); });
 }
 
 // The names of a folder's entries; nothing when the folder cannot be read.
