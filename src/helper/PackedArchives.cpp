@@ -11,8 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <endian.h>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -48,6 +52,30 @@ constexpr std::size_t kRewriteAbove = 1024;
 constexpr std::uint64_t kFnvOffset = 1469598103934665603ULL;
 constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
 
+// A record's checksum: FNV-1a over its bytes taken eight at a time (as
+// little-endian words, the last one padded with zeros), then its length. A
+// byte at a time would cost a start of the helper more than all else.
+std::uint64_t checksumOf(std::string_view bytes)
+{
+    std::uint64_t hash = kFnvOffset;
+    const auto mixWord = [&hash](std::uint64_t word) {
+        hash ^= le64toh(word);
+        hash *= kFnvPrime;
+    };
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        mixWord(word);
+    }
+    std::uint64_t last = 0;
+    std::memcpy(&last, bytes.data() + at, bytes.size() - at);
+    mixWord(last);
+    hash ^= bytes.size();
+    hash *= kFnvPrime;
+    return hash;
+}
+
 std::uint64_t fnv(std::string_view bytes)
 {
     std::uint64_t hash = kFnvOffset;
@@ -75,7 +103,7 @@ void addChecksum(std::string& record, std::size_t start)
 {
     char digits[kChecksumDigits + 1];
     std::snprintf(digits, sizeof digits, "%016llx",
-                  static_cast<unsigned long long>(fnv(std::string_view(record).substr(start))));
+                  static_cast<unsigned long long>(checksumOf(std::string_view(record).substr(start))));
     addField(record, std::string_view(digits, kChecksumDigits));
 }
 
@@ -98,59 +126,85 @@ struct ParsedRecord {
 
 enum class Parse { Complete, Incomplete, Bad };
 
-// One record at the start of bytes.
-Parse parseRecord(std::string_view bytes, ParsedRecord& record)
+// The fields of one record at the start of bytes, its checksum checked.
+struct RecordFields {
+    RecordKind kind = RecordKind::Packed;
+    std::array<std::string_view, 9> field;
+    std::size_t length = 0;
+};
+
+Parse splitRecord(std::string_view bytes, RecordFields& record)
 {
-    std::vector<std::string_view> fields;
-    std::size_t at = 0;
+    std::size_t count = 0;
     std::size_t wanted = 1;
-    while (fields.size() < wanted) {
+    std::size_t at = 0;
+    while (count < wanted) {
         const std::size_t end = bytes.find('\0', at);
         if (end == std::string_view::npos)
             return bytes.size() - at > kMaxField ? Parse::Bad : Parse::Incomplete;
         if (end - at > kMaxField)
             return Parse::Bad;
-        fields.push_back(bytes.substr(at, end - at));
+        record.field[count++] = bytes.substr(at, end - at);
         at = end + 1;
-        if (fields.size() == 1) {
-            const std::string_view kind = fields[0];
-            if (kind == kPacked || kind == kAwaited)
-                wanted = 9;
-            else if (kind == kForeign)
-                wanted = 4;
-            else if (kind == kForget)
-                wanted = 3;
-            else
-                return Parse::Bad;
+        if (count > 1)
+            continue;
+        const std::string_view kind = record.field[0];
+        if (kind == kPacked || kind == kAwaited) {
+            record.kind = kind == kPacked ? RecordKind::Packed : RecordKind::Awaited;
+            wanted = 9;
+        } else if (kind == kForeign) {
+            record.kind = RecordKind::Foreign;
+            wanted = 4;
+        } else if (kind == kForget) {
+            record.kind = RecordKind::Forget;
+            wanted = 3;
+        } else {
+            return Parse::Bad;
         }
     }
-    const std::string_view checksum = fields.back();
+    const std::string_view checksum = record.field[count - 1];
     const std::size_t checked = static_cast<std::size_t>(checksum.data() - bytes.data());
     std::uint64_t stored = 0;
     if (checksum.size() != kChecksumDigits ||
         std::from_chars(checksum.data(), checksum.data() + checksum.size(), stored, 16).ptr !=
             checksum.data() + checksum.size() ||
-        stored != fnv(bytes.substr(0, checked)))
+        stored != checksumOf(bytes.substr(0, checked)))
         return Parse::Bad;
-    record = ParsedRecord {};
     record.length = at;
+    return Parse::Complete;
+}
+
+// The inode of an archive's record (the field before the checksum), or the
+// offset a forget names.
+bool parseLastNumber(const RecordFields& fields, std::uint64_t& value)
+{
+    const std::size_t count = fields.kind == RecordKind::Forget ? 3 : fields.kind == RecordKind::Foreign ? 4 : 9;
+    return parseNumber(fields.field[count - 2], value);
+}
+
+// One record at the start of bytes, whole.
+Parse parseRecord(std::string_view bytes, ParsedRecord& record)
+{
+    RecordFields fields;
+    if (const Parse split = splitRecord(bytes, fields); split != Parse::Complete)
+        return split;
+    record = ParsedRecord {};
+    record.kind = fields.kind;
+    record.length = fields.length;
     PackedArchive& archive = record.archive;
-    const std::string_view kind = fields[0];
-    if (kind == kForget) {
-        record.kind = RecordKind::Forget;
-        return parseNumber(fields[1], record.forgotten) ? Parse::Complete : Parse::Bad;
-    }
-    archive.archivePath = fields[1];
-    if (kind == kForeign) {
-        record.kind = RecordKind::Foreign;
-        return !archive.archivePath.empty() && parseNumber(fields[2], archive.inode) ? Parse::Complete : Parse::Bad;
-    }
-    record.kind = kind == kAwaited ? RecordKind::Awaited : RecordKind::Packed;
-    archive.awaited = record.kind == RecordKind::Awaited;
-    archive.target = fields[2];
-    if (archive.archivePath.empty() || archive.target.empty() || !parseNumber(fields[3], archive.size) ||
-        !parseNumber(fields[4], archive.mtimeSeconds) || !parseNumber(fields[5], archive.mtimeMicroseconds) ||
-        !parseNumber(fields[6], archive.originalSize) || !parseNumber(fields[7], archive.inode))
+    const auto& field = fields.field;
+    if (fields.kind == RecordKind::Forget)
+        return parseLastNumber(fields, record.forgotten) ? Parse::Complete : Parse::Bad;
+    archive.archivePath = field[1];
+    if (archive.archivePath.empty() || !parseLastNumber(fields, archive.inode))
+        return Parse::Bad;
+    if (fields.kind == RecordKind::Foreign)
+        return Parse::Complete;
+    archive.awaited = fields.kind == RecordKind::Awaited;
+    archive.target = field[2];
+    if (archive.target.empty() || !parseNumber(field[3], archive.size) ||
+        !parseNumber(field[4], archive.mtimeSeconds) || !parseNumber(field[5], archive.mtimeMicroseconds) ||
+        !parseNumber(field[6], archive.originalSize))
         return Parse::Bad;
     return Parse::Complete;
 }
@@ -271,9 +325,12 @@ const PackedArchiveRecord::Entry* PackedArchiveRecord::lookup(std::string_view a
 {
     const auto [folder, name] = splitPath(archivePath);
     const auto index = knownFolder(folder);
-    if (!index)
-        return nullptr;
-    const auto key = std::pair(*index, fnv(name));
+    return index ? lookupIn(*index, name) : nullptr;
+}
+
+const PackedArchiveRecord::Entry* PackedArchiveRecord::lookupIn(std::uint32_t folder, std::string_view name) const
+{
+    const auto key = std::pair(folder, fnv(name));
     for (auto it = mRecent.rbegin(); it != mRecent.rend(); ++it) {
         if (it->key() == key && it->kind != Kind::Gone)
             return &*it;
@@ -317,7 +374,8 @@ void PackedArchiveRecord::mergeRecent()
     const auto middle = merged.insert(merged.end(), mRecent.begin(), mRecent.end());
     std::inplace_merge(merged.begin(), middle, merged.end(), byKey);
     mEntries = std::move(merged);
-    mRecent = {};
+    // Assigning {} would keep what it holds.
+    std::vector<Entry>().swap(mRecent);
 }
 
 void PackedArchiveRecord::forEachEntry(const auto& call)
@@ -454,14 +512,15 @@ void PackedArchiveRecord::scanned(const std::string& folder)
 PackedArchiveRecord::Seen PackedArchiveRecord::see(const std::string& folder, std::string_view name,
                                                    std::uint64_t inode)
 {
-    const std::string path = folder + "/" + std::string(name);
-    Entry* entry = lookup(path);
+    const auto index = knownFolder(folder);
+    Entry* entry = index ? const_cast<Entry*>(lookupIn(*index, name)) : nullptr;
     if (!entry)
         return Seen::Unknown;
     entry->seen = true;
     if (entry->inode == inode)
         return Seen::Same;
     // A listing's inode may not be the one stat gives (an overlay file system).
+    const std::string path = folder + "/" + std::string(name);
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && status.st_ino == entry->inode ? Seen::Same : Seen::Replaced;
 }
@@ -510,7 +569,7 @@ void PackedArchiveRecord::load()
     // Streamed: the file may be tens of megabytes; what is held is its records' entries.
     std::uint64_t offset = kMagic.size();
     buffer.clear();
-    std::vector<std::pair<std::uint64_t, std::size_t>> forgotten;
+    std::vector<std::uint64_t> forgotten;
     std::vector<char> chunk(kReadChunk);
     bool ended = false;
     while (!ended) {
@@ -521,18 +580,23 @@ void PackedArchiveRecord::load()
         else
             buffer.append(chunk.data(), static_cast<std::size_t>(count));
         std::size_t at = 0;
-        ParsedRecord record;
+        RecordFields record;
         Parse parse = Parse::Complete;
         while (at < buffer.size() &&
-               (parse = parseRecord(std::string_view(buffer).substr(at), record)) == Parse::Complete) {
+               (parse = splitRecord(std::string_view(buffer).substr(at), record)) == Parse::Complete) {
+            std::uint64_t number = 0;
+            if (!parseLastNumber(record, number) || (record.kind != RecordKind::Forget && record.field[1].empty())) {
+                parse = Parse::Bad;
+                break;
+            }
             if (record.kind == RecordKind::Forget) {
-                forgotten.emplace_back(record.forgotten, 0);
+                forgotten.push_back(number);
             } else {
-                const auto [folder, name] = splitPath(record.archive.archivePath);
+                const auto [folder, name] = splitPath(record.field[1]);
                 const Kind kind = record.kind == RecordKind::Foreign ? Kind::Foreign
                                   : record.kind == RecordKind::Awaited ? Kind::Awaited
                                                                        : Kind::Packed;
-                mRecent.push_back(Entry {fnv(name), record.archive.inode, offset + at, folderIndex(folder), kind});
+                mRecent.push_back(Entry {fnv(name), number, offset + at, folderIndex(folder), kind});
             }
             ++mRecords;
             at += record.length;
@@ -546,7 +610,7 @@ void PackedArchiveRecord::load()
         }
     }
     // Records come in the order they were written: each forget names an earlier one.
-    for (const auto& [gone, unused] : forgotten) {
+    for (const std::uint64_t gone : forgotten) {
         const auto found = std::lower_bound(mRecent.begin(), mRecent.end(), gone,
                                             [](const Entry& entry, std::uint64_t at) { return entry.offset < at; });
         if (found != mRecent.end() && found->offset == gone)
@@ -596,7 +660,7 @@ Result<void> PackedArchiveRecord::appendPending(bool synced)
         if (const int error = writeAll(mFile.get(), mPending.data(), mPending.size(), static_cast<off_t>(mFileLength)))
             return Error(cannotWrite, path, error);
         mFileLength += mPending.size();
-        mPending = {};
+        std::string().swap(mPending);
     }
     if (synced && ::fdatasync(mFile.get()) != 0)
         return Error::fromErrno(cannotWrite, path);
@@ -673,7 +737,7 @@ Result<void> PackedArchiveRecord::rewrite()
         order[i]->offset = offsets[i];
     mFile = std::move(file);
     mFileLength = length;
-    mPending = {};
+    std::string().swap(mPending);
     mRecords = mLive = order.size();
     mRewrite = false;
     // The rename is an entry of the folder: only its sync makes it survive a crash.

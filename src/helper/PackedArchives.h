@@ -118,6 +118,7 @@ private:
     std::optional<std::uint32_t> knownFolder(std::string_view folder) const;
     Entry* lookup(std::string_view archivePath);
     const Entry* lookup(std::string_view archivePath) const;
+    const Entry* lookupIn(std::uint32_t folder, std::string_view name) const;
     void insert(Entry entry);
     void append(Kind kind, const PackedArchive& archive);
     void appendForget(std::uint64_t offset);
