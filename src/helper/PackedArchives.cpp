@@ -525,6 +525,38 @@ PackedArchiveRecord::Seen PackedArchiveRecord::see(const std::string& folder, st
     return ::lstat(path.c_str(), &status) == 0 && status.st_ino == entry->inode ? Seen::Same : Seen::Replaced;
 }
 
+std::uint64_t PackedArchiveRecord::nameHash(std::string_view name)
+{
+    return fnv(name);
+}
+
+std::vector<std::uint64_t> PackedArchiveRecord::seeListing(const std::string& folder, std::vector<Listed> listed)
+{
+    std::vector<std::uint64_t> others;
+    const auto index = knownFolder(folder);
+    if (!index) {
+        for (const Listed& name : listed)
+            others.push_back(name.nameHash);
+        std::sort(others.begin(), others.end());
+        return others;
+    }
+    mergeRecent();
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.nameHash < b.nameHash; });
+    const auto byFolder = [](const Entry& entry, std::uint32_t folder) { return entry.folder < folder; };
+    auto entry = std::lower_bound(mEntries.begin(), mEntries.end(), *index, byFolder);
+    for (const Listed& name : listed) {
+        while (entry != mEntries.end() && entry->folder == *index &&
+               (entry->nameHash < name.nameHash || entry->kind == Kind::Gone))
+            ++entry;
+        if (entry != mEntries.end() && entry->folder == *index && entry->nameHash == name.nameHash &&
+            entry->inode == name.inode)
+            entry->seen = true;
+        else
+            others.push_back(name.nameHash);
+    }
+    return others;
+}
+
 std::vector<PackedArchive> PackedArchiveRecord::unseen()
 {
     std::vector<PackedArchive> archives;

@@ -94,6 +94,16 @@ public:
     void beginScan();
     void scanned(const std::string& folder);
     Seen see(const std::string& folder, std::string_view name, std::uint64_t inode);
+    // The same for a whole listing at once (a hundred thousand names cost
+    // one sort, not a search each): marks seen what is recorded under its
+    // name and inode, and gives the hashes of the other names (nameHash()),
+    // sorted, for see() to look at one by one.
+    struct Listed {
+        std::uint64_t nameHash = 0;
+        std::uint64_t inode = 0;
+    };
+    std::vector<std::uint64_t> seeListing(const std::string& folder, std::vector<Listed> listed);
+    static std::uint64_t nameHash(std::string_view name);
     std::vector<PackedArchive> unseen();
 
     // Writes what changed to the state file (synced: with its folder, before

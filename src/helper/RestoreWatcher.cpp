@@ -190,9 +190,23 @@ void RestoreWatcher::scanFolder(const std::string& folder, bool homeTrash)
     const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd)
         return;
+    // First every name at once, then again by name what that did not settle
+    // (usually nothing).
+    std::vector<PackedArchiveRecord::Listed> listing;
+    if (!forEachFolderEntry(folderFd.get(), [&](std::string_view name, ino_t inode) {
+            if (isArchiveName(std::string(name)))
+                listing.push_back({PackedArchiveRecord::nameHash(name), inode});
+        }))
+        return;
+    const std::vector<std::uint64_t> others = mArchives.seeListing(folder, std::move(listing));
+    if (others.empty()) {
+        mArchives.scanned(folder);
+        return;
+    }
     const bool listed = forEachFolderEntry(folderFd.get(), [&](std::string_view name, ino_t inode) {
         const std::string archiveName(name);
-        if (!isArchiveName(archiveName))
+        if (!isArchiveName(archiveName) ||
+            !std::binary_search(others.begin(), others.end(), PackedArchiveRecord::nameHash(name)))
             return;
         switch (mArchives.see(folder, name, inode)) {
         case PackedArchiveRecord::Seen::Same:

@@ -7,11 +7,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace brellow;
 using namespace brellow::test;
 namespace fs = std::filesystem;
+
+namespace brellow {
+void PrintTo(const PackedArchive& archive, std::ostream* out)
+{
+    *out << archive.archivePath << (archive.awaited ? " (awaited)" : "");
+}
+} // namespace brellow
 
 namespace {
 
@@ -200,13 +208,25 @@ TEST_F(PackedArchivesTest, ALookOverTheFoldersFindsWhatWent)
     const auto nameOf = [](const PackedArchive& archive) { return fs::path(archive.archivePath).filename().string(); };
 
     record.beginScan();
+    const auto hash = [](const std::string& name) { return PackedArchiveRecord::nameHash(name); };
+    const std::string first = nameOf(archiveNumber(mFolder, 0));
+    const std::string second = nameOf(archiveNumber(mFolder, 1));
+    auto others = std::vector<std::uint64_t> {hash(second), hash("new.zip")};
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(record.seeListing(mFolder, {{hash("new.zip"), 3}, {hash(first), archiveNumber(mFolder, 0).inode},
+                                          {hash(second), 1}}),
+              others);
+    // What the listing left is looked at by name.
     using Seen = PackedArchiveRecord::Seen;
-    EXPECT_EQ(record.see(mFolder, nameOf(archiveNumber(mFolder, 0)), archiveNumber(mFolder, 0).inode), Seen::Same);
-    EXPECT_EQ(record.see(mFolder, nameOf(archiveNumber(mFolder, 1)), 1), Seen::Replaced);
+    EXPECT_EQ(record.see(mFolder, second, 1), Seen::Replaced);
     EXPECT_EQ(record.see(mFolder, "new.zip", 3), Seen::Unknown);
+    EXPECT_EQ(record.see(mFolder, first, archiveNumber(mFolder, 0).inode), Seen::Same);
     record.scanned(mFolder);
     // Items 2 and 3 went; the foreign one went too and is forgotten.
-    EXPECT_EQ(record.unseen(), (std::vector<PackedArchive> {archiveNumber(mFolder, 2), archiveNumber(mFolder, 3)}));
+    auto unseen = record.unseen();
+    std::sort(unseen.begin(), unseen.end(),
+              [](const PackedArchive& a, const PackedArchive& b) { return a.archivePath < b.archivePath; });
+    EXPECT_EQ(unseen, (std::vector<PackedArchive> {archiveNumber(mFolder, 2), archiveNumber(mFolder, 3)}));
     EXPECT_FALSE(record.knows(mFolder + "/mine.zip"));
     EXPECT_TRUE(record.knows(archiveNumber(volume, 0).archivePath));
 }
