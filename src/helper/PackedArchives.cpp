@@ -693,9 +693,13 @@ Result<void> PackedArchiveRecord::appendPending(bool synced)
             return Error(cannotWrite, path, error);
         mFileLength += mPending.size();
         std::string().swap(mPending);
+        mUnsynced = true;
     }
-    if (synced && ::fdatasync(mFile.get()) != 0)
+    if (!synced || !mUnsynced)
+        return {};
+    if (::fdatasync(mFile.get()) != 0)
         return Error::fromErrno(cannotWrite, path);
+    mUnsynced = false;
     return {};
 }
 
@@ -772,6 +776,7 @@ Result<void> PackedArchiveRecord::rewrite()
     std::string().swap(mPending);
     mRecords = mLive = order.size();
     mRewrite = false;
+    mUnsynced = false;
     // The rename is an entry of the folder: only its sync makes it survive a crash.
     if (::fsync(directory.get()) != 0)
         return Error::fromErrno(cannotReplace, path);

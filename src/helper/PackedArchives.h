@@ -149,6 +149,7 @@ private:
     std::uint64_t mFileLength = 0; // its bytes that hold whole records
     std::string mPending;          // records not written yet, from mFileLength on
     bool mRewrite = false;         // the file must be written whole
+    bool mUnsynced = false;        // appended to since its last sync
 };
 
 } // namespace brellow

@@ -254,9 +254,11 @@ TEST_F(RestoreElsewhere, AtTheNextStartAmongTenThousandArchives)
     fs::rename(mHome.trashFiles() / "away.txt.zip", origin("away.txt").string() + ".zip");
     fs::remove(mHome.trashInfo() / "away.txt.zip.trashinfo");
     startHelper();
-    ASSERT_TRUE(spinUntil([&] { return fs::exists(origin("away.txt")); })) << mHelper->standardError();
+    // The archive goes only once the item is in place and synced.
+    ASSERT_TRUE(spinUntil([&] {
+        return fs::exists(origin("away.txt")) && !fs::exists(origin("away.txt").string() + ".zip");
+    })) << mHelper->standardError();
     EXPECT_EQ(readFile(origin("away.txt")), "restored while away");
-    EXPECT_FALSE(fs::exists(origin("away.txt").string() + ".zip"));
     EXPECT_EQ(mHelper->standardError().find("Cannot write the list of packed archives"), std::string::npos);
 }
 
