@@ -9,6 +9,9 @@
 // joins when it goes. An archive whose trash info and file both left the
 // Trash is looked for at its info's Path at once, and when nothing stands
 // there yet once more after the next pass (or the next start of the helper).
+// At the start and after each pass, each Trash folder's listing is compared
+// with the record (PackedArchives.h): only an archive not recorded yet has
+// its trash info read.
 
 #include "ControlNotifications.h"
 #include "PackedArchives.h"
