@@ -171,6 +171,9 @@ void RestoreWatcher::admit(const std::string& archivePath, bool homeTrash)
     const DescribedArchive described = describeArchive(archivePath);
     switch (described.kind) {
     case DescribedArchive::Kind::Packed:
+        // A look over the folder may have found it before its notification came.
+        if (mArchives.find(archivePath) == described.archive)
+            break;
         mArchives.add(described.archive);
         mDirty = true;
         break;

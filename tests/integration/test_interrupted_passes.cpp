@@ -583,13 +583,8 @@ TEST_F(Traced, TheRecordOfPackedArchivesIsSyncedBeforeItsNameAndAfterAPass)
         return;
     compactAndWait();
     const fs::path record = mHome.stateHome() / "brellow/packed-archives";
-    ASSERT_TRUE(spinUntil([&] { return readFile(record).find("a.txt.zip") != std::string::npos; }))
-        << mHelper->standardError();
-    send(notify::kQuit);
-    ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
-
     const std::string folder = record.parent_path().string();
-    const auto finished = calls();
+    std::vector<std::string> finished;
     const auto any = [&](std::size_t from, std::size_t to, const std::string& call, const std::string& path) {
         for (std::size_t at = from; at < to; ++at) {
             if (finished[at].find(call + "(") != std::string::npos &&
@@ -598,14 +593,31 @@ TEST_F(Traced, TheRecordOfPackedArchivesIsSyncedBeforeItsNameAndAfterAPass)
         }
         return false;
     };
+    const auto lastAppend = [&]() -> std::optional<std::size_t> {
+        for (std::size_t at = finished.size(); at-- > 0;) {
+            if (finished[at].find("pwrite64(") != std::string::npos &&
+                finished[at].find("</" + record.string().substr(1) + ">") != std::string::npos)
+                return at;
+        }
+        return std::nullopt;
+    };
+    // The packed archive appended, then synced once the pass is over (after
+    // its READY, on the watcher's thread).
+    ASSERT_TRUE(spinUntil([&] {
+        finished = calls();
+        const auto appended = lastAppend();
+        return appended && any(*appended + 1, finished.size(), "fdatasync", record.string());
+    })) << readFile(mTrace);
+    EXPECT_NE(readFile(record).find("a.txt.zip"), std::string::npos);
+    send(notify::kQuit);
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
+
+    finished = calls();
     int renames = 0;
-    std::optional<std::size_t> lastAppend;
     for (std::size_t at = 0; at < finished.size(); ++at) {
         const std::string& call = finished[at];
-        if (call.find("pwrite64(") != std::string::npos && call.find("</" + record.string().substr(1) + ">") !=
-                                                               std::string::npos)
-            lastAppend = at;
-        if (call.find("rename") == std::string::npos || call.find(", \"packed-archives\")") == std::string::npos)
+        // A call that another thread's interrupted reads "... <... renameat resumed>\"packed-archives\")".
+        if (call.find("rename") == std::string::npos || call.find("\"packed-archives\")") == std::string::npos)
             continue;
         ++renames;
         const std::size_t quote = call.find('"');
@@ -614,8 +626,6 @@ TEST_F(Traced, TheRecordOfPackedArchivesIsSyncedBeforeItsNameAndAfterAPass)
         EXPECT_TRUE(any(at + 1, finished.size(), "fsync", folder)) << "its folder never synced: " << call;
     }
     EXPECT_GE(renames, 1);
-    ASSERT_TRUE(lastAppend) << "the packed archive was not appended";
-    EXPECT_TRUE(any(*lastAppend + 1, finished.size(), "fdatasync", record.string()));
 }
 
 TEST_F(Traced, ABatchOfItemsIsSyncedAndJournalledOnceNotPerItem)
