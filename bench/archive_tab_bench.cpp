@@ -5,6 +5,8 @@
 //
 // Usage: archive_tab_bench [ARCHIVES] [RUNS]   (defaults 10000, 7)
 // Runs on Qt's offscreen platform in a temporary home; prints one line per figure.
+// With ARCHIVE_TAB_BENCH_EXISTING set, the home the environment names is used
+// as it is (bench/scale_bench.sh builds it), and ARCHIVES is what its Trash holds.
 
 #include "BrellowPref.h"
 #include "Bundle.h"
@@ -98,21 +100,27 @@ std::size_t readFolder(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    const int archives = argc > 1 ? std::atoi(argv[1]) : 10000;
+    int archives = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+    const bool existing = std::getenv("ARCHIVE_TAB_BENCH_EXISTING") != nullptr;
 
     QTemporaryDir home;
-    const std::string root = home.path().toStdString();
-    const std::string trash = root + "/data/Trash/files";
-    std::system(("mkdir -p '" + trash + "' '" + root + "/data/Trash/info' '" + root + "/config'").c_str());
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    const std::string root = existing ? std::string(std::getenv("XDG_DATA_HOME")) : home.path().toStdString() + "/data";
+    const std::string trash = root + "/Trash/files";
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    for (int i = 0; i < archives; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/Item %05d.%s", i, i % 3 ? "zip" : "7z");
-        close(open((trash + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    if (existing) {
+        archives = static_cast<int>(brellow::findAllCompactedTrash().size());
+    } else {
+        const std::string top = home.path().toStdString();
+        std::system(("mkdir -p '" + trash + "' '" + root + "/Trash/info' '" + top + "/config'").c_str());
+        setenv("HOME", top.c_str(), 1);
+        setenv("XDG_DATA_HOME", root.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (top + "/config").c_str(), 1);
+        for (int i = 0; i < archives; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/Item %05d.%s", i, i % 3 ? "zip" : "7z");
+            close(open((trash + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        }
     }
 
     QApplication app(argc, argv);
@@ -126,8 +134,15 @@ int main(int argc, char** argv)
     view->show();
     app.processEvents();
 
-    QWidget* archivePage = pane.mTrashTableView->parentWidget();
-    while (archivePage && pane.mTabView->indexOf(archivePage) < 0)
+    // The window's controls by their object names, as the window tests find them.
+    auto* table = view->findChild<QTableView*>(QStringLiteral("mTrashTableView"));
+    auto* tabs = view->findChild<QTabWidget*>(QStringLiteral("mTabView"));
+    if (!table || !tabs) {
+        std::fprintf(stderr, "the window has no mTrashTableView or mTabView\n");
+        return 1;
+    }
+    QWidget* archivePage = table->parentWidget();
+    while (archivePage && tabs->indexOf(archivePage) < 0)
         archivePage = archivePage->parentWidget();
 
     std::vector<double> readdirTimes, showTimes, rescanTimes;
@@ -147,19 +162,19 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        pane.mTabView->setCurrentIndex(0);
+        tabs->setCurrentIndex(0);
         app.processEvents();
         opens.take();
         start = Clock::now();
-        pane.mTabView->setCurrentWidget(archivePage);
+        tabs->setCurrentWidget(archivePage);
         // The list is read on a worker thread and shown when it arrives.
         while (pane.archiveListingRunning())
             app.processEvents(QEventLoop::WaitForMoreEvents);
         view->repaint();   // paints synchronously, the table's visible rows included
         showTimes.push_back(millisecondsSince(start));
         readsWhileShowing += opens.take();
-        if (pane.mTrashTableView->model()->rowCount() != archives) {
-            std::fprintf(stderr, "the table shows %d rows, not %d\n", pane.mTrashTableView->model()->rowCount(),
+        if (table->model()->rowCount() != archives) {
+            std::fprintf(stderr, "the table shows %d rows, not %d\n", table->model()->rowCount(),
                          archives);
             return 1;
         }
@@ -168,17 +183,17 @@ int main(int argc, char** argv)
     // Scroll page by page to the bottom, painting each page.
     opens.take();
     close(open((trash + "/Added while scrolling.zip").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    QScrollBar* bar = pane.mTrashTableView->verticalScrollBar();
+    QScrollBar* bar = table->verticalScrollBar();
     int pages = 0;
     const auto scrollStart = Clock::now();
     for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
         bar->setValue(value);
-        pane.mTrashTableView->viewport()->repaint();
+        table->viewport()->repaint();
         ++pages;
     }
     const double scrollTime = millisecondsSince(scrollStart);
     const int reads = opens.take();
-    const int rows = pane.mTrashTableView->model()->rowCount();
+    const int rows = table->model()->rowCount();
 
     std::printf("archives in the Trash folder:            %d\n", archives);
     std::printf("bare readdir of the folder (median):     %.2f ms\n", median(readdirTimes));

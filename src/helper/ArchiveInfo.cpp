@@ -4,6 +4,7 @@
 #include "FolderListing.h"
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
+#include "PackedArchives.h"
 #include "TrashInfo.h"
 
 #include <fcntl.h>
@@ -65,13 +66,17 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
         return ArchiveInfo::Failed;
     const std::string targetName = infoNameOf(archive->name);
     const auto moved = moveIntoPlaceWithoutReplacing(infoFolder.get(), *tempName, targetName);
-    if (moved)
+    if (moved) {
+        // Before the archive arrives: the restore watch records it as this helper's own.
+        noteOwnArchive(archivePath);
         return ArchiveInfo::Written;
+    }
     return moved.error().code() == EEXIST ? ArchiveInfo::NameTaken : ArchiveInfo::Failed;
 }
 
 void removeArchiveInfo(const std::string& archivePath)
 {
+    dropOwnArchive(archivePath);
     std::optional<ItemLocation> archive = locateItem(archivePath);
     if (!archive)
         return;

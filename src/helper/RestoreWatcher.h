@@ -9,6 +9,9 @@
 // joins when it goes. An archive whose trash info and file both left the
 // Trash is looked for at its info's Path at once, and when nothing stands
 // there yet once more after the next pass (or the next start of the helper).
+// At the start and after each pass, each Trash folder's listing is compared
+// with the record (PackedArchives.h): only an archive not recorded yet has
+// its trash info read.
 
 #include "ControlNotifications.h"
 #include "PackedArchives.h"
@@ -60,6 +63,11 @@ private:
     void changed(const std::string& folder, const std::string& name, bool arrived);
     void left(const std::string& archivePath);
     void rescan();
+    void scanFolder(const std::string& folder, bool homeTrash);
+    // Takes an archive that arrived or was found into the record: any with
+    // X-Brellow-OriginalSize in the home Trash, only this helper's own elsewhere.
+    void admit(const std::string& archivePath, bool homeTrash);
+    bool inHomeTrash(const std::string& folder) const;
     void retryAwaited();
     // Looks at the archive's target; false when it is to be kept (awaited).
     bool settle(PackedArchive& archive);
@@ -74,7 +82,8 @@ private:
     std::string mSevenZip;
     WatchFolders mWatchFolders;
     StepGuard* mStepGuard = &FreeSteps::instance();
-    PackedArchiveMap mArchives;
+    PackedArchiveRecord mArchives;
+    std::string mHomeTrash;   // its files/ folder; empty when there is none
     // Items unpacked since the last pass ended, for that pass's summary.
     std::vector<std::string> mUnpackedSincePass;
     bool mSaveFailureLogged = false;

@@ -16,11 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(made && packedArchivesPath() == path);
     fuzz::writeFile(path, fuzz::text(data, size));
 
-    const PackedArchiveMap archives = loadPackedArchives();
-    for (const auto& [path, archive] : archives)
-        FUZZ_CHECK(path == archive.archivePath && !path.empty() && !archive.target.empty());
-    if (!savePackedArchives(archives, false))
-        return 0;   // more than a state file may hold
-    FUZZ_CHECK(loadPackedArchives() == archives);
+    PackedArchiveRecord record;
+    record.load();
+    const std::vector<PackedArchive> awaited = record.awaited();
+    for (const PackedArchive& archive : awaited)
+        FUZZ_CHECK(!archive.archivePath.empty() && !archive.target.empty() && archive.awaited);
+    if (!record.save(false))
+        return 0;
+    PackedArchiveRecord again;
+    again.load();
+    FUZZ_CHECK(again.size() == record.size());
+    FUZZ_CHECK(again.awaited() == awaited);
     return 0;
 }

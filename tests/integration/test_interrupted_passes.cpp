@@ -546,17 +546,22 @@ namespace {
 // durable, move archives into place, remove files and start programs.
 class Traced : public Interrupted {
 protected:
-    void startTraced(const std::string& standIn)
+    // moreCalls: further calls to record (",pwrite64"); with them, each
+    // descriptor is shown with its path.
+    void startTraced(const std::string& standIn, const std::string& moreCalls = {})
     {
         if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
             GTEST_SKIP() << "strace cannot trace here";
         const std::string program = programCopy(standIn);
         mTrace = mHome.home() / "trace";
+        std::vector<std::string> arguments {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
+                                            "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,"
+                                            "execve" + moreCalls};
+        if (!moreCalls.empty())
+            arguments.insert(arguments.begin(), "-y");
+        arguments.push_back(program);
         mHelper = std::make_unique<ChildProgram>(
-            "/usr/bin/strace",
-            std::vector<std::string> {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
-                                      "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,execve",
-                                      program},
+            "/usr/bin/strace", arguments,
             mHome.environment(mBus.address()));
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         ASSERT_TRUE(waitForReport(kEndRemove)) << mHelper->standardError();
@@ -643,6 +648,63 @@ TEST_F(Traced, EveryRemovalFollowsASyncOfItsArchiveAndAQuitMidBatchKeepsTheTrash
         }
     }
     EXPECT_EQ(removed, mItems.size());
+}
+
+// The record of packed archives survives a power cut: written whole, it is
+// synced before it takes its name and its folder after; appended to, it is
+// synced once the pass is over.
+TEST_F(Traced, TheRecordOfPackedArchivesIsSyncedBeforeItsNameAndAfterAPass)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trash("a.txt", "alpha");
+    startTraced("", ",pwrite64");
+    if (IsSkipped())
+        return;
+    compactAndWait();
+    const fs::path record = mHome.stateHome() / "brellow/packed-archives";
+    const std::string folder = record.parent_path().string();
+    std::vector<std::string> finished;
+    const auto any = [&](std::size_t from, std::size_t to, const std::string& call, const std::string& path) {
+        for (std::size_t at = from; at < to; ++at) {
+            if (finished[at].find(call + "(") != std::string::npos &&
+                finished[at].find("</" + path.substr(1) + ">") != std::string::npos && succeeded(finished[at]))
+                return true;
+        }
+        return false;
+    };
+    const auto lastAppend = [&]() -> std::optional<std::size_t> {
+        for (std::size_t at = finished.size(); at-- > 0;) {
+            if (finished[at].find("pwrite64(") != std::string::npos &&
+                finished[at].find("</" + record.string().substr(1) + ">") != std::string::npos)
+                return at;
+        }
+        return std::nullopt;
+    };
+    // The packed archive appended, then synced once the pass is over (after
+    // its READY, on the watcher's thread).
+    ASSERT_TRUE(spinUntil([&] {
+        finished = calls();
+        const auto appended = lastAppend();
+        return appended && any(*appended + 1, finished.size(), "fdatasync", record.string());
+    })) << readFile(mTrace);
+    EXPECT_NE(readFile(record).find("a.txt.zip"), std::string::npos);
+    send(notify::kQuit);
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
+
+    finished = calls();
+    int renames = 0;
+    for (std::size_t at = 0; at < finished.size(); ++at) {
+        const std::string& call = finished[at];
+        // A call that another thread's interrupted reads "... <... renameat resumed>\"packed-archives\")".
+        if (call.find("rename") == std::string::npos || call.find("\"packed-archives\")") == std::string::npos)
+            continue;
+        ++renames;
+        const std::size_t quote = call.find('"');
+        const std::string temporary = call.substr(quote + 1, call.find('"', quote + 1) - quote - 1);
+        EXPECT_TRUE(any(0, at, "fsync", folder + "/" + temporary)) << "renamed unsynced: " << call;
+        EXPECT_TRUE(any(at + 1, finished.size(), "fsync", folder)) << "its folder never synced: " << call;
+    }
+    EXPECT_GE(renames, 1);
 }
 
 TEST_F(Traced, ABatchOfItemsIsSyncedAndJournalledOnceNotPerItem)

@@ -4,11 +4,13 @@
 
 #include "HelperFixture.h"
 #include "PassSummary.h"
+#include "PrivateMount.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
 #include <map>
+#include <unistd.h>
 
 using namespace brellow;
 using namespace brellow::test;
@@ -287,6 +289,97 @@ TEST_F(RestoreElsewhere, AnUnpackKilledHalfwayIsFinishedAtTheNextStart)
     stopHelper();
     EXPECT_EQ(names(folder), std::vector<std::string> {"album.txt"});
     EXPECT_EQ(readFile(folder / "album.txt"), "the album");
+}
+
+// A restore while the helper was stopped, with ten thousand archives in the
+// Trash (years of use), whose record is far larger than a small file may be.
+TEST_F(RestoreElsewhere, AtTheNextStartAmongTenThousandArchives)
+{
+    REQUIRE_PRIVATE_TRASH();
+    constexpr int kEarlier = 9999;
+    trashFile("away.txt", "restored while away");
+    // Archives of earlier passes: links of one small zip, each with its info.
+    const fs::path zip = mHome.home() / "one.zip";
+    writeFile(zip, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    for (int i = 0; i < kEarlier; ++i) {
+        const std::string name = "Archive " + std::to_string(i) + " of an earlier year, kept.txt.zip";
+        fs::create_hard_link(zip, mHome.trashFiles() / name);
+        std::ofstream(mHome.trashInfo() / (name + ".trashinfo"))
+            << "[Trash Info]\nPath=" << (mHome.home() / "Documents" / name).string()
+            << "\nDeletionDate=2026-11-01T10:00:00\nX-Brellow-OriginalSize=10\n";
+    }
+    const fs::path record = mHome.stateHome() / "brellow/packed-archives";
+    startHelper();
+    compactNow();
+    ASSERT_TRUE(spinUntil([&] {
+        return fs::exists(record) && fs::file_size(record) > 1024 * 1024 &&
+               readFile(record).find("away.txt.zip") != std::string::npos;
+    })) << mHelper->standardError();
+    stopHelper();
+
+    // Restored as trash-restore does it: the archive moved to its Path, its info removed.
+    fs::rename(mHome.trashFiles() / "away.txt.zip", origin("away.txt").string() + ".zip");
+    fs::remove(mHome.trashInfo() / "away.txt.zip.trashinfo");
+    startHelper();
+    // The archive goes only once the item is in place and synced.
+    ASSERT_TRUE(spinUntil([&] {
+        return fs::exists(origin("away.txt")) && !fs::exists(origin("away.txt").string() + ".zip");
+    })) << mHelper->standardError();
+    EXPECT_EQ(readFile(origin("away.txt")), "restored while away");
+    EXPECT_EQ(mHelper->standardError().find("Cannot write the list of packed archives"), std::string::npos);
+}
+
+// On a volume, whose Trash anyone may have written, only what the helper
+// packed there itself is unpacked: a plain zip whose trash info claims to be
+// Brellow's (X-Brellow-OriginalSize, one entry named like it, sizes that add
+// up) stays the zip it is when a file manager restores it.
+TEST_F(RestoreElsewhere, OnAVolumeOnlyTheHelpersOwnArchivesAreUnpacked)
+{
+    QTemporaryDir volumeDir;
+    ASSERT_TRUE(volumeDir.isValid());
+    const fs::path volume = volumeDir.path().toStdString();
+    if (const auto why = mountPrivately("bind", volume.string(), volume.string()))
+        GTEST_SKIP() << "no private mount namespace: " << *why;
+    const fs::path trash = volume / (".Trash-" + std::to_string(::getuid()));
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    mHome.useInThisProcess();
+    if (findTrashFolders() != std::vector<std::string> {mHome.trashFiles().string(), (trash / "files").string()}) {
+        unmountPrivately(volume.string());
+        GTEST_SKIP() << "this machine has other Trash folders; a pass would touch them";
+    }
+    const auto info = [&](const std::string& name, const std::string& path, const std::string& extra) {
+        fs::create_directories(volume / fs::path(path).parent_path());
+        writeFile(trash / "info" / (name + ".trashinfo"),
+                  "[Trash Info]\nPath=" + path + "\nDeletionDate=2026-12-01T10:00:00\n" + extra);
+    };
+    writeFile(trash / "files/own.txt", "packed by the helper");
+    info("own.txt", "from-own/own.txt", "");
+    const std::string crafted = "the zip's own content";
+    writeFile(volume / "crafted.txt", crafted);
+    ChildProgram zipper("/usr/bin/zip", {"-jq", (trash / "files/crafted.txt.zip").string(),
+                                         (volume / "crafted.txt").string()},
+                        QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(zipper.start() && zipper.waitForExit() && zipper.exitCode() == 0) << zipper.standardError();
+    fs::remove(volume / "crafted.txt");
+    setAge(trash / "files/crafted.txt.zip", std::chrono::hours(1));
+    info("crafted.txt.zip", "from-crafted/crafted.txt.zip",
+         "X-Brellow-OriginalSize=" + std::to_string(crafted.size()) + "\n");
+
+    startHelper();
+    compactNow();
+    ASSERT_EQ(names(trash / "files"), (std::vector<std::string> {"crafted.txt.zip", "own.txt.zip"}));
+    // Restored by a file manager, the crafted one first: the helper takes them in order.
+    for (const std::string item : {"crafted.txt", "own.txt"}) {
+        const std::string archive = item + ".zip";
+        fs::rename(trash / "files" / archive, volume / ("from-" + item.substr(0, item.find('.'))) / archive);
+        fs::remove(trash / "info" / (archive + ".trashinfo"));
+    }
+    EXPECT_TRUE(waitForUnpacked("own.txt")) << mHelper->standardError();
+    EXPECT_EQ(readFile(volume / "from-own/own.txt"), "packed by the helper");
+    EXPECT_EQ(names(volume / "from-crafted"), std::vector<std::string> {"crafted.txt.zip"});
+    stopHelper();
+    unmountPrivately(volume.string());
 }
 
 TEST_F(RestoreElsewhere, TheSettingOffLeavesTheArchive)

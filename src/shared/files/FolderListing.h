@@ -17,12 +17,12 @@
 
 namespace brellow {
 
-// Hands each name of the open folder folderFd to take, in the file system's
-// order (folderFd is left open and unmoved: a duplicate is read), without
-// keeping the names: a folder of any size costs one name at a time. False
-// with errno set when it cannot be read to its end.
-template <typename Take>
-bool forEachFolderName(int folderFd, Take&& take)
+// Hands each entry of the open folder folderFd to visit, with its inode, in
+// the file system's order (folderFd is left open and unmoved: a duplicate is
+// read), without keeping the names: a folder of any size costs one name at a
+// time. False with errno set when it cannot be read to its end.
+template <typename Visit>
+bool forEachFolderEntry(int folderFd, Visit&& visit)
 {
     const int copy = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
@@ -37,10 +37,9 @@ bool forEachFolderName(int folderFd, Take&& take)
     ::rewinddir(dir);
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        const bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-        if (!dots)
-            take(std::string_view(name));
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            visit(name, entry->d_ino);
         errno = 0;
     }
     const int error = errno;
@@ -49,7 +48,15 @@ bool forEachFolderName(int folderFd, Take&& take)
     return error == 0;
 }
 
-// Lists the open folder folderFd, as forEachFolderName reads it.
+// Hands each name of the open folder folderFd to take, as forEachFolderEntry
+// reads it.
+template <typename Take>
+bool forEachFolderName(int folderFd, Take&& take)
+{
+    return forEachFolderEntry(folderFd, [&take](std::string_view name, ino_t) { take(name); });
+}
+
+// Lists the open folder folderFd, as forEachFolderEntry reads it.
 inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
 {
     return forEachFolderName(folderFd, [&names](std::string_view name) { names.emplace_back(name); });
