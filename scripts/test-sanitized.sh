@@ -20,7 +20,9 @@ runAddressAndUndefined() {
   # - Durability.TheUnpackedItemIsOnDiskBeforeItsArchiveGoes: runs its own test
   #   program under strace, and the leak checker cannot work under ptrace (it
   #   ends the traced program with a failure at its exit).
-  local excluded='^(install_into_prefix|debian_package|Durability\.TheUnpackedItemIsOnDiskBeforeItsArchiveGoes)$'
+  # - BrellowCli.RestoreAndExtractNameAnInfoThatStaysAndLeaveNoWorkFolder:
+  #   runs brellow under strace to fail one removal, for the same reason.
+  local excluded='^(install_into_prefix|debian_package|Durability\.TheUnpackedItemIsOnDiskBeforeItsArchiveGoes|BrellowCli\.RestoreAndExtractNameAnInfoThatStaysAndLeaveNoWorkFolder)$'
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELLOW_SANITIZE="address;undefined"
   cmake --build build-asan -j"${BUILD_JOBS:-$(nproc)}"
   export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
