@@ -2,52 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
-    <name>DesktopNotifier</name>
-    <message>
-        <location filename="../src/helper/DesktopNotifier.cpp" line="+44"/>
-        <source>Brellow could not pack the Trash</source>
-        <translation>Brellow konnte den Papierkorb nicht packen</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>%1 is nearly full</source>
-        <translation>%1 ist fast voll</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Freed %1 on %2 by packing the Trash</source>
-        <translation>%1 auf %2 durch Packen des Papierkorbs freigegeben</translation>
-    </message>
-    <message numerus="yes">
-        <location line="+3"/>
-        <source>Removed %n old archive(s) from the Trash</source>
-        <translation>
-            <numerusform>%n altes Archiv aus dem Papierkorb entfernt</numerusform>
-            <numerusform>%n alte Archive aus dem Papierkorb entfernt</numerusform>
-        </translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>The archiver %1 is missing. Install Brellow again to bring it back.</source>
-        <translation>Das Packprogramm %1 fehlt. Installieren Sie Brellow erneut, um es wiederherzustellen.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Some items of the Trash could not be packed. Empty the Trash or free some space on %1.</source>
-        <translation>Einige Objekte im Papierkorb konnten nicht gepackt werden. Leeren Sie den Papierkorb oder schaffen Sie Platz auf %1.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>The disk was nearly full.</source>
-        <translation>Der Datenträger war fast voll.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>They were the oldest archives, removed to keep the Trash within its size limit.</source>
-        <translation>Es waren die ältesten Archive; sie wurden entfernt, damit der Papierkorb seine Größengrenze einhält.</translation>
-    </message>
-</context>
-<context>
     <name>brellow::BrellowPref</name>
     <message>
         <location filename="../src/pane/BrellowPref.cpp" line="+85"/>
@@ -877,10 +831,56 @@ ohne erneute Komprimierung speichern</translation>
     </message>
 </context>
 <context>
+    <name>brellow::PassNotice</name>
+    <message>
+        <location filename="../src/shared/reports/PassNotice.cpp" line="+72"/>
+        <source>Brellow could not pack the Trash</source>
+        <translation>Brellow konnte den Papierkorb nicht packen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is nearly full</source>
+        <translation>%1 ist fast voll</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Freed %1 on %2 by packing the Trash</source>
+        <translation>%1 auf %2 durch Packen des Papierkorbs freigegeben</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>Removed %n old archive(s) from the Trash</source>
+        <translation>
+            <numerusform>%n altes Archiv aus dem Papierkorb entfernt</numerusform>
+            <numerusform>%n alte Archive aus dem Papierkorb entfernt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The archiver %1 is missing. Install Brellow again to bring it back.</source>
+        <translation>Das Packprogramm %1 fehlt. Installieren Sie Brellow erneut, um es wiederherzustellen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Some items of the Trash could not be packed. Empty the Trash or free some space on %1.</source>
+        <translation>Einige Objekte im Papierkorb konnten nicht gepackt werden. Leeren Sie den Papierkorb oder schaffen Sie Platz auf %1.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The disk was nearly full.</source>
+        <translation>Der Datenträger war fast voll.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>They were the oldest archives, removed to keep the Trash within its size limit.</source>
+        <translation>Es waren die ältesten Archive; sie wurden entfernt, damit der Papierkorb seine Größengrenze einhält.</translation>
+    </message>
+</context>
+<context>
     <name>brellow::PassSummary</name>
     <message numerus="yes">
         <location filename="../src/cli/HelperCommands.cpp" line="+85"/>
-        <location filename="../src/shared/reports/PassSummary.cpp" line="+142"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+180"/>
         <source>%Ln item(s) packed</source>
         <translation>
             <numerusform>%Ln Objekt gepackt</numerusform>
@@ -897,12 +897,12 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/shared/reports/PassSummary.cpp" line="-96"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="-134"/>
         <source>an unknown time</source>
         <translation>zu unbekannter Zeit</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+126"/>
         <source>%1 was restored from the Trash by another program and unpacked</source>
         <translation>%1 wurde von einem anderen Programm aus dem Papierkorb wiederhergestellt und entpackt</translation>
     </message>
@@ -925,7 +925,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Letzter Durchlauf %1: %2</translation>
     </message>
     <message numerus="yes">
-        <location line="+13"/>
+        <location line="-128"/>
         <source>%Ln still being written</source>
         <translation>
             <numerusform>%Ln wird noch geschrieben</numerusform>
@@ -1081,7 +1081,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::UserLanguage</name>
     <message numerus="yes">
-        <location filename="../src/shared/qt/UserLanguage.cpp" line="+109"/>
+        <location filename="../src/shared/qt/UserLanguage.cpp" line="+114"/>
         <source>%n byte(s)</source>
         <translation>
             <numerusform>%n Byte</numerusform>

@@ -2,17 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>DesktopNotifier</name>
-    <message numerus="yes">
-        <location filename="../src/helper/DesktopNotifier.cpp" line="+51"/>
-        <source>Removed %n old archive(s) from the Trash</source>
-        <translation>
-            <numerusform>Removed %n old archive from the Trash</numerusform>
-            <numerusform>Removed %n old archives from the Trash</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
     <name>brellow::BrellowPref</name>
     <message numerus="yes">
         <location filename="../src/pane/TrashPage.cpp" line="+563"/>
@@ -41,10 +30,21 @@
     </message>
 </context>
 <context>
+    <name>brellow::PassNotice</name>
+    <message numerus="yes">
+        <location filename="../src/shared/reports/PassNotice.cpp" line="+82"/>
+        <source>Removed %n old archive(s) from the Trash</source>
+        <translation>
+            <numerusform>Removed %n old archive from the Trash</numerusform>
+            <numerusform>Removed %n old archives from the Trash</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>brellow::PassSummary</name>
     <message numerus="yes">
         <location filename="../src/cli/HelperCommands.cpp" line="+85"/>
-        <location filename="../src/shared/reports/PassSummary.cpp" line="+142"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+180"/>
         <source>%Ln item(s) packed</source>
         <translation>
             <numerusform>%Ln item packed</numerusform>
@@ -69,7 +69,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+16"/>
+        <location line="-125"/>
         <source>%Ln still being written</source>
         <translation>
             <numerusform>%Ln still being written</numerusform>
@@ -134,7 +134,7 @@
 <context>
     <name>brellow::UserLanguage</name>
     <message numerus="yes">
-        <location filename="../src/shared/qt/UserLanguage.cpp" line="+109"/>
+        <location filename="../src/shared/qt/UserLanguage.cpp" line="+114"/>
         <source>%n byte(s)</source>
         <translation>
             <numerusform>%n byte</numerusform>

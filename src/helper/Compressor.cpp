@@ -307,14 +307,23 @@ void Compressor::runPass(const PassRequest& request)
         mLimit.keepWithinLimit(trashPaths, settings);
     mProgress.end();
     mPacker.saveRemainders();
+    // The summary carries the notice whether or not it is shown: the window
+    // says the same on its information line.
+    mSummary.notice = noticeOf(request);
     writeSummary();
-    tellUser(request, settings);
+    tellUser(settings);
 }
 
-void Compressor::tellUser(const PassRequest& request, const Settings& settings)
+void Compressor::tellUser(const Settings& settings)
 {
-    if (!mNotices || !settings.notify)
+    if (!mNotices || !settings.notify || !mSummary.notice)
         return;
+    logLine(noticeLogLine(*mSummary.notice));
+    mNotices->show(*mSummary.notice);
+}
+
+std::optional<PassNotice> Compressor::noticeOf(const PassRequest& request)
+{
     PassFindings findings;
     if (mSummary.failed > 0) {
         if (const std::string archiver = mPacker.pathTo7zip(); ::access(archiver.c_str(), X_OK) != 0)
@@ -334,11 +343,7 @@ void Compressor::tellUser(const PassRequest& request, const Settings& settings)
         if (space && space->freeBytes > request.freeBefore)
             findings.freedBytes = space->freeBytes - request.freeBefore;
     }
-    const auto notice = passNotice(mSummary, findings);
-    if (!notice)
-        return;
-    logLine(noticeLogLine(*notice));
-    mNotices->show(*notice);
+    return passNotice(mSummary, findings);
 }
 
 void Compressor::compressThisTrash(const std::string& trashPath)

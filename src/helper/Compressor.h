@@ -6,9 +6,9 @@
 // size limit; the scheduler owns those parts and the pass's summary and progress.
 
 #include "ArchiveExpiry.h"
+#include "DesktopNotices.h"
 #include "ItemPacker.h"
 #include "LimitKeeper.h"
-#include "PassNotice.h"
 #include "PassProgress.h"
 #include "PassRecovery.h"
 #include "PassThread.h"
@@ -156,8 +156,10 @@ private:
     // process when a quit waited for the pass.
     void endPass();
     void runPass(const PassRequest& request);
-    // Tells the user what the pass did, when it did something worth a word.
-    void tellUser(const PassRequest& request, const Settings& settings);
+    // What the pass did that is worth a word to the user, if anything.
+    std::optional<PassNotice> noticeOf(const PassRequest& request);
+    // Shows the summary's notice, unless notices are off.
+    void tellUser(const Settings& settings);
     bool cancelled() const { return mUserDidCancel.load(); }
     void writeSummary();
     void beginProgress(const std::vector<std::string>& trashPaths, const Settings& settings);

@@ -3,12 +3,8 @@
 #include "Log.h"
 #include "UserLanguage.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QVariantMap>
-
-#include <algorithm>
-#include <cstdint>
 
 namespace brellow {
 
@@ -22,15 +18,12 @@ const QString kDesktopEntry = QStringLiteral("brellow-settings");
 // The notice is sent from the pass thread; a stuck service must not hold the pass.
 constexpr int kCallTimeoutMs = 5000;
 
-// The texts are marked with their context for lupdate and translated here.
-QString translated(const char* text, int n = -1)
+// The notice's texts in the user's language: the helper's other core texts
+// go to its log and stay English.
+const Localization& userLanguage()
 {
-    return QCoreApplication::translate("DesktopNotifier", text, nullptr, n);
-}
-
-QString shown(const std::string& text)
-{
-    return QString::fromStdString(text);
+    static const Localization language = coreLocalization();
+    return language;
 }
 
 } // namespace
@@ -39,39 +32,12 @@ DesktopNotifier::DesktopNotifier(QDBusConnection sessionBus) : mBus(std::move(se
 
 QString DesktopNotifier::summaryOf(const PassNotice& notice)
 {
-    switch (notice.kind) {
-    case PassNotice::Kind::ArchiverMissing:
-        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "Brellow could not pack the Trash"));
-    case PassNotice::Kind::DiskFull:
-        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "%1 is nearly full")).arg(shown(notice.volume));
-    case PassNotice::Kind::LowSpaceFreed:
-        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "Freed %1 on %2 by packing the Trash"))
-            .arg(localizedSize(notice.bytes), shown(notice.volume));
-    case PassNotice::Kind::LimitRemoved:
-        return translated(QT_TRANSLATE_N_NOOP("DesktopNotifier", "Removed %n old archive(s) from the Trash"),
-                          int(std::min<std::uint64_t>(notice.archives, INT32_MAX)));
-    }
-    return {};
+    return QString::fromStdString(noticeTitle(notice, userLanguage()));
 }
 
 QString DesktopNotifier::bodyOf(const PassNotice& notice)
 {
-    switch (notice.kind) {
-    case PassNotice::Kind::ArchiverMissing:
-        return translated(QT_TRANSLATE_NOOP("DesktopNotifier",
-                                            "The archiver %1 is missing. Install Brellow again to bring it back."))
-            .arg(shown(notice.archiver));
-    case PassNotice::Kind::DiskFull:
-        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "Some items of the Trash could not be packed. Empty "
-                                                               "the Trash or free some space on %1."))
-            .arg(shown(notice.volume));
-    case PassNotice::Kind::LowSpaceFreed:
-        return translated(QT_TRANSLATE_NOOP("DesktopNotifier", "The disk was nearly full."));
-    case PassNotice::Kind::LimitRemoved:
-        return translated(QT_TRANSLATE_NOOP(
-            "DesktopNotifier", "They were the oldest archives, removed to keep the Trash within its size limit."));
-    }
-    return {};
+    return QString::fromStdString(noticeBody(notice, userLanguage()));
 }
 
 void DesktopNotifier::show(const PassNotice& notice)

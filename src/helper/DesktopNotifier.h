@@ -5,7 +5,7 @@
 // notice replaces the one before it, so that at most one of Brellow's is
 // shown. Without the service, a notice is logged and dropped.
 
-#include "PassNotice.h"
+#include "DesktopNotices.h"
 
 #include <QDBusConnection>
 #include <QString>

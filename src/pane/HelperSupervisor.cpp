@@ -317,6 +317,8 @@ void HelperSupervisor::helperStatus(const Notification& notification)
     mAnswered = true;
     mHelperNotResponding = false;
     if (notification.object == status::kReady) {
+        // The end of a pass the window saw running, not an answer to a question.
+        const bool passEnded = tagOf(mCompactNowButton) == 1;
         mStatusString->setText(PaneText::tr(PaneText::kHelperReadyText));
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 0);
@@ -328,7 +330,7 @@ void HelperSupervisor::helperStatus(const Notification& notification)
         mProgressText.clear();
         // A pass may have added or expired archives.
         Q_EMIT helperReady();
-        showLastPass();
+        showLastPass(passEnded);
     } else if (notification.object == status::kCompacting) {
         mStatusString->setText(PaneText::tr(PaneText::kHelperCompactingText));
         mCompactNowButton->setEnabled(true);
@@ -389,7 +391,7 @@ void HelperSupervisor::StartStop(QPushButton* sender)
     mCenter.flush();
 }
 
-void HelperSupervisor::showLastPass()
+void HelperSupervisor::showLastPass(bool passEnded)
 {
     const auto summary = readPassSummary();
     if (!summary) {
@@ -402,6 +404,9 @@ void HelperSupervisor::showLastPass()
     for (const std::string& line : describePassSummary(*summary))
         lines << QString::fromStdString(line);
     mLastPassString->setText(lines.join(u'\n'));
+    // What the desktop notification of the pass says, on the information line too.
+    if (passEnded && summary->notice)
+        mContext.inform(QString::fromStdString(noticeTitle(*summary->notice)));
 }
 
 void HelperSupervisor::helperProgress(const Notification& notification)

@@ -504,6 +504,56 @@ TEST_F(BrellowCli, ListsTheWholeTrashWithItsTrashInfo)
     }
 }
 
+// Other trash tools may write a DeletionDate with a zone. In a local zone
+// twelve hours behind UTC, "…Z" read as local time would be twelve hours
+// younger: the archive is listed, and expires, as the moment it names.
+TEST_F(BrellowCli, ADeletionDateWithAZoneIsListedAndExpiresAsItsMoment)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const char* zoneBefore = std::getenv("TZ");
+    const std::optional<std::string> savedZone = zoneBefore ? std::optional<std::string>(zoneBefore) : std::nullopt;
+    ::setenv("TZ", "Etc/GMT+12", 1);
+    ::tzset();
+    const auto restoreZone = qScopeGuard([&] {
+        savedZone ? ::setenv("TZ", savedZone->c_str(), 1) : ::unsetenv("TZ");
+        ::tzset();
+    });
+    auto utcDigits = [](std::time_t when) {
+        std::tm utc {};
+        ::gmtime_r(&when, &utc);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+        return std::string(text);
+    };
+    const std::time_t now = std::time(nullptr);
+    const std::time_t threeHoursAgo = now - 3 * 3600;
+    storeSettings(R"j({"mAutoDeleteCheckbox": true, "mNumberOfComboBox": 60, "mPeriodPopUpButton": "Minute(s)"})j");
+    auto trashArchive = [&](const std::string& name, const std::string& date) {
+        writeFile(mHome.trashFiles() / name, "z");
+        writeFile(mHome.trashInfo() / (name + ".trashinfo"),
+                  "[Trash Info]\nPath=/home/me/" + name + "\nDeletionDate=" + date + "\n");
+    };
+    // Three hours ago: past its hour.
+    trashArchive("old.zip", utcDigits(threeHoursAgo) + ".250Z");
+    // The same digits five hours behind UTC: two hours ahead, kept.
+    trashArchive("ahead.zip", utcDigits(threeHoursAgo) + "-05:00");
+
+    const Result listed = run({"list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find("old.zip\t1 byte\t" + localTimestamp(threeHoursAgo) + "\t/home/me/old.zip\t" +
+                              localTimestamp(threeHoursAgo + 3600) + "\n"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_NE(listed.out.find("ahead.zip\t1 byte\t" + localTimestamp(threeHoursAgo + 5 * 3600)), std::string::npos)
+        << listed.out;
+
+    startHelper();
+    const Result pass = run({"compact", "--wait"});
+    EXPECT_EQ(pass.exitCode, 0) << pass.err;
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"ahead.zip"}));
+    EXPECT_EQ(names(mHome.trashInfo()), (std::vector<std::string> {"ahead.zip.trashinfo"}));
+}
+
 TEST_F(BrellowCli, ExtractsIntoAFolderWithBlanksAndConsumesTheArchive)
 {
     REQUIRE_PRIVATE_TRASH();

@@ -5,6 +5,7 @@
 // brellowd; the moments a test must catch are held by gate files.
 
 #include "HelperFixture.h"
+#include "PassSummary.h"
 #include "PrivateMount.h"
 
 #include <QCoreApplication>
@@ -253,6 +254,12 @@ TEST_F(SystemServices, ANearlyFullDiskIsPackedAtOnceAndNoticesAreSentAndReplaced
     EXPECT_EQ(calls[0].rfind("Notify \"Brellow\" 0 \"brellow\" \"Freed ", 0), 0u) << calls[0];
     EXPECT_NE(calls[0].find(" on Home by packing the Trash\""), std::string::npos) << calls[0];
     EXPECT_NE(mHelper->standardError().find("Told the user: freed "), std::string::npos);
+    // The pass summary, which the window reads, records the notice in the same words.
+    auto summary = readPassSummary();
+    ASSERT_TRUE(summary && summary->notice);
+    EXPECT_NE(calls[0].find("\"" + noticeTitle(*summary->notice) + "\" \"" + noticeBody(*summary->notice) + "\""),
+              std::string::npos)
+        << calls[0];
 
     trash("note.txt", "ordinary");
     ASSERT_TRUE(compactAndWait());
@@ -272,6 +279,10 @@ TEST_F(SystemServices, ANearlyFullDiskIsPackedAtOnceAndNoticesAreSentAndReplaced
     storeSettings(R"({"mNotifyCheckbox": false})");
     ASSERT_TRUE(compactAndWait());
     EXPECT_EQ(notifyCalls(mockLog("notifications")).size(), 2u) << "mNotifyCheckbox off";
+    // The window still learns of it.
+    summary = readPassSummary();
+    ASSERT_TRUE(summary && summary->notice);
+    EXPECT_EQ(summary->notice->kind, PassNotice::Kind::ArchiverMissing);
 }
 
 int main(int argc, char** argv)

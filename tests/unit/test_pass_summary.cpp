@@ -90,3 +90,39 @@ TEST(PassSummary, DescribedAsTheWindowAndTheCommandLineShowIt)
               std::vector<std::string> {"Last pass 2026-12-16 08:00:00 (cancelled): 1 item packed, 0 old archives "
                                         "removed, 2 archives removed for the size limit"});
 }
+
+// The notice a pass told, read back for the window whatever its kind; a
+// notice of a kind this version does not know, or of another type, is none.
+TEST(PassSummary, CarriesThePassNoticeAndItsSentences)
+{
+    const fs::path file = brellow::test::privateHome() / "notice.json";
+    using Kind = PassNotice::Kind;
+    for (const PassNotice& notice :
+         {PassNotice {Kind::ArchiverMissing, "", "/opt/b/7za", 0, 0}, PassNotice {Kind::DiskFull, "Home", "", 0, 0},
+          PassNotice {Kind::LowSpaceFreed, "USB \"stick\"", "", 2'300'000'000ULL, 0},
+          PassNotice {Kind::LimitRemoved, "", "", 0, 3}}) {
+        PassSummary summary = sample();
+        summary.notice = notice;
+        ASSERT_TRUE(writePassSummary(summary, file));
+        EXPECT_EQ(readPassSummary(file), summary) << noticeKindName(notice.kind);
+    }
+    for (const char* notice : {R"("x")", R"({"kind": "somethingNew"})", R"({"volume": "Home"})", "[1]"}) {
+        std::ofstream(file) << R"({"packed": 1, "notice": )" << notice << "}";
+        const auto summary = readPassSummary(file);
+        ASSERT_TRUE(summary) << notice;
+        EXPECT_EQ(summary->notice, std::nullopt) << notice;
+    }
+
+    PassSummary freed;
+    freed.finished = "2026-12-16T08:00:00";
+    freed.packed = 4;
+    freed.notice = PassNotice {Kind::LowSpaceFreed, "Home", "", 2'300'000'000ULL, 0};
+    EXPECT_EQ(describePassSummary(freed),
+              (std::vector<std::string> {"Last pass 2026-12-16 08:00:00: 4 items packed, 0 old archives removed",
+                                         "Freed 2.3 GB on Home by packing the Trash", "The disk was nearly full."}));
+    PassSummary removed = sample();
+    removed.notice = PassNotice {Kind::LimitRemoved, "", "", 0, 1};
+    const auto lines = describePassSummary(removed);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "Removed 1 old archive from the Trash");
+}

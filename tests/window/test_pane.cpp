@@ -1077,6 +1077,62 @@ private slots:
                  qPrintable(shown));
     }
 
+    // A pass that told the user something: the window says the same sentence
+    // on its information line when the pass ends, and the notification's
+    // title and text under the last pass, also when the window opens later.
+    void aPassNoticeIsSaidOnTheInformationLine()
+    {
+        struct Case {
+            const char* name;
+            PassNotice notice;
+            QString title;
+            QString body;
+        };
+        const Case cases[] = {
+            {"freed",
+             {PassNotice::Kind::LowSpaceFreed, "Home", "", 2300000000, 0},
+             "Freed 2.3 GB on Home by packing the Trash",
+             "The disk was nearly full."},
+            {"limit",
+             {PassNotice::Kind::LimitRemoved, "", "", 0, 2},
+             "Removed 2 old archives from the Trash",
+             "They were the oldest archives, removed to keep the Trash within its size limit."},
+            {"disk full",
+             {PassNotice::Kind::DiskFull, "Home", "", 0, 0},
+             "Home is nearly full",
+             "Some items of the Trash could not be packed. Empty the Trash or free some space on Home."},
+            {"archiver",
+             {PassNotice::Kind::ArchiverMissing, "", "/opt/brellow/7za", 0, 0},
+             "Brellow could not pack the Trash",
+             "The archiver /opt/brellow/7za is missing. Install Brellow again to bring it back."},
+        };
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        QLabel* information = control<QLabel>(pane, "mInformationTextField");
+        QLabel* lastPass = control<QLabel>(pane, "mLastPassString");
+        for (const Case& c : cases) {
+            PassSummary summary;
+            summary.finished = "2026-12-16T21:30:05";
+            summary.notice = c.notice;
+            QVERIFY(writePassSummary(summary));
+            information->clear();
+            // The helper's answer to a question is no news of a pass.
+            pane.helper().helperStatus({notify::kDStatus, "READY"});
+            QVERIFY2(information->text().isEmpty(), c.name);
+            QVERIFY2(lastPass->text().endsWith("\n" + c.title + "\n" + c.body), qPrintable(lastPass->text()));
+            pane.helper().helperStatus({notify::kDStatus, "COMPACTING"});
+            pane.helper().helperStatus({notify::kDStatus, "READY"});
+            QVERIFY2(information->text() == c.title, qPrintable(QString(c.name) + ": " + information->text()));
+        }
+        // An ordinary pass says nothing there.
+        QVERIFY(writePassSummary(PassSummary {}));
+        information->clear();
+        pane.helper().helperStatus({notify::kDStatus, "COMPACTING"});
+        pane.helper().helperStatus({notify::kDStatus, "READY"});
+        QCOMPARE(information->text(), QString());
+        QVERIFY(!lastPass->text().contains('\n'));
+    }
+
     // A name, a progress signal from any peer, a pass summary or an error
     // holding markup shows as its characters: the window opens nothing it names.
     void untrustedTextIsShownAsPlainText()

@@ -36,8 +36,19 @@ void setLocalization(const Localization& localization)
 
 std::string translate(const char* context, const char* source, const char* disambiguation, int n)
 {
-    if (gLocalization.translate)
-        return gLocalization.translate(context, source, disambiguation, n);
+    return translate(gLocalization, context, source, disambiguation, n);
+}
+
+const Localization& installedLocalization()
+{
+    return gLocalization;
+}
+
+std::string translate(const Localization& language, const char* context, const char* source, const char* disambiguation,
+                      int n)
+{
+    if (language.translate)
+        return language.translate(context, source, disambiguation, n);
     return n >= 0 ? englishCount(source, n) : std::string(source);
 }
 
@@ -91,7 +102,12 @@ std::string shownNumber(std::uint64_t value)
 
 std::string shownSize(std::uint64_t bytes)
 {
-    return gLocalization.size ? gLocalization.size(bytes) : sizeText(bytes);
+    return shownSize(gLocalization, bytes);
+}
+
+std::string shownSize(const Localization& language, std::uint64_t bytes)
+{
+    return language.size ? language.size(bytes) : sizeText(bytes);
 }
 
 std::string shownTime(const std::string& timestamp)

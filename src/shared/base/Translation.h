@@ -49,6 +49,15 @@ struct Localization {
 void setLocalization(const Localization& localization);
 
 std::string translate(const char* context, const char* source, const char* disambiguation = nullptr, int n = -1);
+
+// The localization installed for the whole program (empty parts when none is).
+const Localization& installedLocalization();
+// translate and shownSize through a given localization, for the texts a program
+// shows in the user's language while its other core texts stay English (the
+// helper's desktop notices, beside its log).
+std::string translate(const Localization& language, const char* context, const char* source,
+                      const char* disambiguation = nullptr, int n = -1);
+std::string shownSize(const Localization& language, std::uint64_t bytes);
 // A count for translate(): counts beyond what Qt takes are shown as its largest.
 int countArgument(std::uint64_t count);
 

@@ -94,7 +94,12 @@ void installTranslations(QCoreApplication& app, const QString& folder, const QLo
 
 void installCoreLocalization()
 {
-    setLocalization({translated, number, size, localTime, dateTime});
+    setLocalization(coreLocalization());
+}
+
+Localization coreLocalization()
+{
+    return {translated, number, size, localTime, dateTime};
 }
 
 QString localizedDateTime(const QDateTime& when)

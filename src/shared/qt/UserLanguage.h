@@ -4,6 +4,8 @@
 // translations/, and the numbers, sizes and times of the core's texts as
 // QLocale writes them.
 
+#include "Translation.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -24,6 +26,9 @@ void installTranslations(QCoreApplication& app, const QString& folder, const QLo
 // Routes the core's texts through the installed translations and its numbers,
 // sizes and times through QLocale (Translation.h).
 void installCoreLocalization();
+// The same routes, for texts that are to be in the user's language without
+// installing them for the whole program.
+Localization coreLocalization();
 
 // A date and time as the locale writes it, with a four-digit year and the
 // time to the second ("04.01.2027 13:25:07" in German, "1/4/2027 1:25:07 PM"

@@ -47,6 +47,36 @@ std::string finishedTime(const std::string& timestamp)
     return timestamp.empty() ? translate("brellow::PassSummary", "an unknown time") : shownTime(timestamp);
 }
 
+// "3 items left in the Trash: 2 still being written, 1 failure".
+std::string leftLine(const PassSummary& summary)
+{
+    std::vector<std::string> reasons;
+    const auto add = [&reasons](std::uint64_t count, const char* reason) {
+        if (count > 0)
+            reasons.push_back(counted(reason, count));
+    };
+    add(summary.beingWritten, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln still being written"));
+    add(summary.special, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln special file(s)"));
+    add(summary.changed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln changed while packed"));
+    add(summary.failed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln failure(s)"));
+    const char* left = QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) left in the Trash: %1");
+    return withArguments(counted(left, summary.leftTotal()), {joinedList(reasons)});
+}
+
+// The notice a summary records; nothing without one or with a kind this
+// version does not know.
+std::optional<PassNotice> noticeIn(const Json& summary)
+{
+    const auto found = summary.find("notice");
+    if (found == summary.end() || !found->is_object())
+        return std::nullopt;
+    const auto kind = noticeKindNamed(textOf(*found, "kind"));
+    if (!kind)
+        return std::nullopt;
+    return PassNotice {*kind, textOf(*found, "volume"), textOf(*found, "archiver"), countOf(*found, "bytes"),
+                       countOf(*found, "archives")};
+}
+
 } // namespace
 
 std::string summaryTimestamp(std::time_t when)
@@ -79,6 +109,13 @@ std::string passSummaryJson(const PassSummary& summary)
     };
     if (!summary.unpackedAfterRestore.empty())
         object["unpackedAfterRestore"] = summary.unpackedAfterRestore;
+    if (const auto& notice = summary.notice) {
+        object["notice"] = {{"kind", noticeKindName(notice->kind)},
+                            {"volume", notice->volume},
+                            {"archiver", notice->archiver},
+                            {"bytes", notice->bytes},
+                            {"archives", notice->archives}};
+    }
     // A name is any bytes: what is not UTF-8 is written as U+FFFD.
     return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -110,6 +147,7 @@ std::optional<PassSummary> parsePassSummary(const std::string& text)
                 summary.unpackedAfterRestore.push_back(name.get<std::string>());
         }
     }
+    summary.notice = noticeIn(object);
     return summary;
 }
 
@@ -150,20 +188,13 @@ std::vector<std::string> describePassSummary(const PassSummary& summary)
         withArguments(translate(kContext, ran), {finishedTime(summary.finished), joinedList(done)})};
     for (const std::string& name : summary.unpackedAfterRestore)
         lines.push_back(unpackedAfterRestoreText(name));
-    if (summary.leftTotal() == 0)
-        return lines;
-
-    std::vector<std::string> reasons;
-    const auto add = [&reasons](std::uint64_t count, const char* reason) {
-        if (count > 0)
-            reasons.push_back(counted(reason, count));
-    };
-    add(summary.beingWritten, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln still being written"));
-    add(summary.special, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln special file(s)"));
-    add(summary.changed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln changed while packed"));
-    add(summary.failed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln failure(s)"));
-    const char* left = QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) left in the Trash: %1");
-    lines.push_back(withArguments(counted(left, summary.leftTotal()), {joinedList(reasons)}));
+    if (summary.leftTotal() > 0)
+        lines.push_back(leftLine(summary));
+    // What the desktop notification of the pass said, in the same words.
+    if (summary.notice) {
+        lines.push_back(noticeTitle(*summary.notice));
+        lines.push_back(noticeBody(*summary.notice));
+    }
     return lines;
 }
 

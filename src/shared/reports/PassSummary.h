@@ -6,6 +6,8 @@
 // $XDG_STATE_HOME/brellow/last-pass.json (default ~/.local/state/brellow),
 // one JSON object, replaced atomically (temporary file, fsync, rename).
 
+#include "PassNotice.h"
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -32,6 +34,8 @@ struct PassSummary {
     // Items another program restored from the Trash as their archive and the
     // helper unpacked where they landed, since the pass before ended.
     std::vector<std::string> unpackedAfterRestore;
+    // What the pass told the user, or would have with notices on (PassNotice.h).
+    std::optional<PassNotice> notice;
 
     std::uint64_t leftTotal() const { return beingWritten + special + changed + failed; }
     bool operator==(const PassSummary&) const = default;
@@ -53,8 +57,9 @@ bool writePassSummary(const PassSummary& summary, const std::filesystem::path& p
 std::optional<PassSummary> readPassSummary(const std::filesystem::path& path = passSummaryPath());
 
 // The summary as the window and the command line show it, in the user's
-// language: a line on when the pass ran and what it did, and one on what it
-// left and why (when it left anything).
+// language: a line on when the pass ran and what it did, one on what it left
+// and why (when it left anything), and its notice's title and text (when it
+// has one).
 std::vector<std::string> describePassSummary(const PassSummary& summary);
 
 // "NAME was restored from the Trash by another program and unpacked": what the

@@ -77,8 +77,11 @@ bool climbsAboveVolume(const std::string& storedPath);
 // item's path. Does nothing for paths outside a trash directory.
 void forgetRemovedItem(const std::string& itemPath);
 
-// A DeletionDate value, "YYYY-MM-DDThh:mm:ss" in local time, as seconds since
-// the epoch; nothing when the text is not exactly that or names no real time.
+// A DeletionDate value as seconds since the epoch: "YYYY-MM-DDThh:mm:ss" in
+// local time (as Brellow writes it), or followed by a zone ("Z", "+01:00",
+// "-0500", "+01") as other trash tools may write it, naming that moment; a
+// fraction of a second (".123") before the zone is dropped. Nothing when the
+// text is of another shape or names no real time.
 std::optional<std::time_t> parseDeletionDate(std::string_view text);
 
 // When the item lying in a files/ folder was trashed: the DeletionDate of its

@@ -1,9 +1,13 @@
 #pragma once
-// What the helper tells the user through the desktop's notifications: at most
-// one notice per pass, only when the pass did something the user would want
-// to know (it freed a nearly full disk, the size limit removed archives) or
-// failed for a reason the user can act on (a nearly full disk, a missing
-// archiver); nothing for an ordinary pass.
+// What the helper tells the user of a pass: at most one notice per pass, only
+// when the pass did something the user would want to know (it freed a nearly
+// full disk, the size limit removed archives) or failed for a reason the user
+// can act on (a nearly full disk, a missing archiver); nothing for an ordinary
+// pass. The helper shows it as a desktop notification and records it in the
+// pass summary, from which the settings window and `brellow status` show the
+// same sentences.
+
+#include "Translation.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,12 +45,14 @@ std::optional<PassNotice> passNotice(const PassSummary& summary, const PassFindi
 // The notice as one English line, for the helper's log.
 std::string noticeLogLine(const PassNotice& notice);
 
-// Shows a notice; the helper's is the desktop's notification service.
-class DesktopNotices {
-public:
-    virtual ~DesktopNotices() = default;
-    // From the pass thread.
-    virtual void show(const PassNotice& notice) = 0;
-};
+// The notice's sentence ("Freed 2.3 GB on Home by packing the Trash") and
+// what it adds, in the language given: the desktop notification's title and
+// text, and the lines the window and `brellow status` show of the pass.
+std::string noticeTitle(const PassNotice& notice, const Localization& language = installedLocalization());
+std::string noticeBody(const PassNotice& notice, const Localization& language = installedLocalization());
+
+// The kind as the pass summary stores it ("archiverMissing", …), and back.
+std::string noticeKindName(PassNotice::Kind kind);
+std::optional<PassNotice::Kind> noticeKindNamed(const std::string& name);
 
 } // namespace brellow
