@@ -1,6 +1,6 @@
-// When the launcher, the window and `brellow start` start the helper through the user's
-// service manager: the unit of the helper's own installation, a running
-// manager, and the session bus the service finds.
+// When the launcher, the window and `brellow start` start the helper through
+// the user's service manager: the unit of the helper's own installation, a
+// running manager, and the session bus the service finds.
 
 #include "HelperService.h"
 #include "ListeningSocket.h"
