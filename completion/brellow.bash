@@ -1,8 +1,9 @@
 # bash completion for brellow, the command line of Brellow.
 #
 # Completes the commands, their options, and the names of the items of the
-# user's Trash folders: for restore and extract each archive's name and its
-# item's own name, for list and rm every item's too. The names are read from
+# user's Trash folders: for extract each archive's name and its item's own
+# name, for list, restore and rm every item's too (restore moves an item that
+# is not packed back as well). The names are read from
 # the Trash folders directly (no helper needed, nothing written): the entries
 # in files/, and the item's name from the Path of the entry's trash info (for
 # an archive only when it records X-Brellow-OriginalSize).
@@ -30,9 +31,9 @@ _brellow_trash_folders()
     done </proc/self/mounts
 }
 
-# The names `brellow restore` and `extract` take, one a line: every archive's
-# name, and the item's own name of each archive Brellow packed. With "all",
-# the names `list` and `rm` take: those of every item, packed or not.
+# The names `brellow extract` takes, one a line: every archive's name, and
+# the item's own name of each archive Brellow packed. With "all", the names
+# `list`, `restore` and `rm` take: those of every item, packed or not.
 _brellow_item_names()
 {
     local all=${1-} trash archive info line path marked
@@ -116,7 +117,7 @@ _brellow()
             options='-o --parents --all --newest' names=1
             ;;
         restore)
-            options='--original --all --newest' names=1
+            options='--original --all --newest' names=1 every=1
             if [[ -n $original ]]; then
                 # The paths the items had; they no longer exist, so any path.
                 if declare -F _filedir >/dev/null; then _filedir; else mapfile -t COMPREPLY < <(compgen -f -- "$cur"); fi

@@ -1,8 +1,8 @@
 # fish completion for brellow, the command line of Brellow: the commands,
 # their options, and the names of the items of the user's Trash folders, read
-# as the bash completion reads them (for restore and extract every archive's
-# name, and the item's own name where the archive's trash info records
-# X-Brellow-OriginalSize; for list and rm every item's too).
+# as the bash completion reads them (for extract every archive's name, and the
+# item's own name where the archive's trash info records
+# X-Brellow-OriginalSize; for list, restore and rm every item's too).
 
 function __brellow_trash_folders
     set -l data $XDG_DATA_HOME
@@ -62,5 +62,5 @@ complete -c brellow -n "__fish_seen_subcommand_from extract restore rm" -l all -
 complete -c brellow -n "__fish_seen_subcommand_from extract restore rm" -l newest -d "The newest item a name fits"
 complete -c brellow -n "__fish_seen_subcommand_from restore" -l original -d "Name items by their original path"
 complete -c brellow -n "__fish_seen_subcommand_from restore; and __fish_contains_opt original" -F
-complete -c brellow -n "__fish_seen_subcommand_from extract restore; and not __fish_contains_opt original" -a "(__brellow_item_names)"
-complete -c brellow -n "__fish_seen_subcommand_from list rm" -a "(__brellow_item_names all)"
+complete -c brellow -n "__fish_seen_subcommand_from extract" -a "(__brellow_item_names)"
+complete -c brellow -n "__fish_seen_subcommand_from list restore rm; and not __fish_contains_opt original" -a "(__brellow_item_names all)"

@@ -7,6 +7,7 @@
 #include "DetachedProcess.h"
 #include "Edition.h"
 #include "HelperClient.h"
+#include "HelperService.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NotificationCenter.h"
@@ -46,12 +47,17 @@ int runWithBus(const Invocation& invocation, const Context& context)
     return runHelperCommand(invocation, client, context);
 }
 
-// Starts the helper of this installation as the login item's launcher does:
-// detached, unless one of the user's runs already.
+// Starts the helper of this installation as the login item's launcher does,
+// unless one of the user's runs already: through the user's service manager
+// where the helper runs as its service, else detached.
 int start(const Context& context)
 {
     if (findRunningHelper() != -1) {
         std::cout << translate("brellow::cli", "the helper is running already") << std::endl;
+        return kExitSuccess;
+    }
+    if (helperRunsAsService(context.installation.resourceFolder()) && startHelperService()) {
+        std::cout << translate("brellow::cli", "started the helper") << std::endl;
         return kExitSuccess;
     }
     const std::string helper = context.installation.helper().string();

@@ -88,13 +88,14 @@ check brellow restore - :: --original --all --newest --help
 # Item names and archive names; a name of several words as typed with a
 # backslash or an opening quote.
 check brellow restore "" :: "notes one.txt" "notes one.txt.zip" report.odt "report.odt 1.7z" \
-  "100% done.txt" "100% done.txt.zip" own.zip
+  "100% done.txt" "100% done.txt.zip" own.zip plain.txt
 check brellow restore rep :: report.odt "report.odt 1.7z"
 check brellow restore 'notes\ o' :: "notes one.txt" "notes one.txt.zip"
 check brellow extract "'notes o" :: "notes one.txt" "notes one.txt.zip"
 check brellow list 100 :: "100% done.txt" "100% done.txt.zip"
-# list and rm take every item, packed or not; restore and extract archives.
+# list, restore and rm take every item, packed or not; extract archives.
 check brellow rm pl :: plain.txt
+check brellow restore pl :: plain.txt
 check brellow list o :: own.zip
 check brellow restore ow :: own.zip
 check brellow restore notes.txt :: 
@@ -127,4 +128,6 @@ fishCompletes "brellow rm pl" plain.txt
 fishCompletes "brellow restore rep" report.odt "report.odt 1.7z"
 fishCompletes "brellow extract 100" "100% done.txt" "100% done.txt.zip"
 fishCompletes "brellow restore ow" own.zip
+fishCompletes "brellow restore pl" plain.txt
+fishCompletes "brellow extract pl"
 echo "OK: fish completes brellow's commands and the item names of the Trash ($fishCompletion)"

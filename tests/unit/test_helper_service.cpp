@@ -1,35 +1,14 @@
-// When the launcher and the window start the helper through the user's
-// service manager: the unit of the helper's own installation, a running
-// manager, and the session bus the service finds.
+// When the launcher, the window and `brellow start` start the helper through
+// the user's service manager: the unit of the helper's own installation, a
+// running manager, and the session bus the service finds.
 
 #include "HelperService.h"
+#include "ListeningSocket.h"
 #include "UnitSupport.h"
-
-#include <sys/socket.h>
-#include <sys/un.h>
-
-#include <cstring>
 
 using namespace brellow;
 using namespace brellow::test;
-
-namespace {
-
 namespace fs = std::filesystem;
-
-// A listening unix socket at path, as a running service manager or bus has.
-void makeSocket(const fs::path& path)
-{
-    fs::create_directories(path.parent_path());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
-    ::close(fd);
-}
-
-} // namespace
 
 TEST(HelperService, OnlyTheInstallationsOwnUnitUnderARunningManagerOnTheUserBus)
 {

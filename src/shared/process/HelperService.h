@@ -1,10 +1,10 @@
 #pragma once
 // The helper as the user's systemd service (brellowd.service, a user unit
 // this installation ships): where the user's service manager runs and the
-// helper would find the same session bus under it, the launcher and the
-// settings window start the helper through it, so that `systemctl --user
-// stop` and the end of the session stop it cleanly and its log goes to the
-// journal. Elsewhere (no user manager, another session bus, a build tree
+// helper would find the same session bus under it, the launcher, the
+// settings window and `brellow start` start the helper through it, so that
+// `systemctl --user stop` and the end of the session stop it cleanly and its
+// log goes to the journal. Elsewhere (no user manager, another session bus, a build tree
 // without the unit) they start it themselves as before.
 
 #include <filesystem>
