@@ -901,6 +901,27 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <source>%Ln holding a mount point</source>
+        <translation>
+            <numerusform>%Ln mit einem Einhängepunkt</numerusform>
+            <numerusform>%Ln mit Einhängepunkten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln hidden item(s)</source>
+        <translation>
+            <numerusform>%Ln verborgenes Objekt</numerusform>
+            <numerusform>%Ln verborgene Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln archive(s) of your own</source>
+        <translation>
+            <numerusform>%Ln eigenes Archiv</numerusform>
+            <numerusform>%Ln eigene Archive</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <location line="+1"/>
         <source>%Ln item(s) left in the Trash: %1</source>
         <translation>
@@ -915,6 +936,13 @@ ohne erneute Komprimierung speichern</translation>
         <location filename="../src/shared/reports/ProgressReport.cpp" line="+58"/>
         <source>Packing %1 (%2 of %3)</source>
         <translation>%1 wird gepackt (%2 von %3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Packing %1 and %Ln more (%2 of %3)</source>
+        <translation>
+            <numerusform>%1 und %Ln weiteres werden gepackt (%2 von %3)</numerusform>
+            <numerusform>%1 und %Ln weitere werden gepackt (%2 von %3)</numerusform>
+        </translation>
     </message>
     <message>
         <location line="+2"/>
@@ -943,6 +971,13 @@ ohne erneute Komprimierung speichern</translation>
         <translation>
             <numerusform>%1 in %Ln Archiv eingespart</numerusform>
             <numerusform>%1 in %Ln Archiven eingespart</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved nothing (the archives take %1 more) in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Nichts in %Ln Archiv eingespart (es belegt %1 mehr)</numerusform>
+            <numerusform>Nichts in %Ln Archiven eingespart (sie belegen %1 mehr)</numerusform>
         </translation>
     </message>
 </context>
@@ -1658,7 +1693,7 @@ Hilfsprogramm läuft.
     </message>
     <message>
         <location line="+3"/>
-        <source>Space saved by the last pass: none (its archives take %1 more)</source>
+        <source>Space saved by the last pass: nothing (its archives take %1 more)</source>
         <translation>Durch den letzten Durchlauf eingespart: nichts (seine Archive belegen %1 mehr)</translation>
     </message>
     <message numerus="yes">
@@ -1667,6 +1702,13 @@ Hilfsprogramm läuft.
         <translation>
             <numerusform>Insgesamt eingespart: %1 in %Ln Archiv</numerusform>
             <numerusform>Insgesamt eingespart: %1 in %Ln Archiven</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Space saved in all: nothing (its archives take %1 more) in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Insgesamt eingespart: nichts (sein Archiv belegt %1 mehr) in %Ln Archiv</numerusform>
+            <numerusform>Insgesamt eingespart: nichts (seine Archive belegen %1 mehr) in %Ln Archiven</numerusform>
         </translation>
     </message>
     <message>

@@ -90,11 +90,42 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%Ln holding a mount point</source>
+        <translation>
+            <numerusform>%Ln holding a mount point</numerusform>
+            <numerusform>%Ln holding mount points</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln hidden item(s)</source>
+        <translation>
+            <numerusform>%Ln hidden item</numerusform>
+            <numerusform>%Ln hidden items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln archive(s) of your own</source>
+        <translation>
+            <numerusform>%Ln archive of your own</numerusform>
+            <numerusform>%Ln archives of your own</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <location line="+1"/>
         <source>%Ln item(s) left in the Trash: %1</source>
         <translation>
             <numerusform>%Ln item left in the Trash: %1</numerusform>
             <numerusform>%Ln items left in the Trash: %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>brellow::ProgressReport</name>
+    <message numerus="yes">
+        <source>Packing %1 and %Ln more (%2 of %3)</source>
+        <translation>
+            <numerusform>Packing %1 and %Ln more (%2 of %3)</numerusform>
+            <numerusform>Packing %1 and %Ln more (%2 of %3)</numerusform>
         </translation>
     </message>
 </context>
@@ -106,6 +137,13 @@
         <translation>
             <numerusform>Saved %1 in %Ln archive</numerusform>
             <numerusform>Saved %1 in %Ln archives</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved nothing (the archives take %1 more) in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Saved nothing (the archives take %1 more) in %Ln archive</numerusform>
+            <numerusform>Saved nothing (the archives take %1 more) in %Ln archives</numerusform>
         </translation>
     </message>
 </context>
@@ -155,6 +193,13 @@
         <translation>
             <numerusform>Space saved in all: %1 in %Ln archive</numerusform>
             <numerusform>Space saved in all: %1 in %Ln archives</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Space saved in all: nothing (its archives take %1 more) in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Space saved in all: nothing (its archives take %1 more) in %Ln archive</numerusform>
+            <numerusform>Space saved in all: nothing (its archives take %1 more) in %Ln archives</numerusform>
         </translation>
     </message>
     <message numerus="yes">

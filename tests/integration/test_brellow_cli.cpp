@@ -319,17 +319,14 @@ TEST_F(BrellowCli, StatusTellsTheLastPass)
     EXPECT_NE(text.find("\n2 items left in the Trash: 1 still being written, 1 special file\nTrash "),
               std::string::npos)
         << text;
-    // The archive of six bytes is larger than they were.
-    const auto archiveBytes = fs::file_size(mHome.trashFiles() / "packed.zip");
-    EXPECT_NE(text.find("\nSpace saved by the last pass: none (its archives take " + std::to_string(archiveBytes - 6) +
-                        " bytes more)\n"),
-              std::string::npos)
-        << text;
+    // Six bytes and their archive each take one block: nothing gained on the disk.
+    EXPECT_NE(text.find("\nSpace saved by the last pass: 0 bytes\n"), std::string::npos) << text;
 
     std::ifstream in(mHome.stateHome() / "brellow/last-pass.json");
     const auto summary = nlohmann::json::parse(in);
     EXPECT_EQ(summary["packed"], 1);
-    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1}, {"special", 1}, {"changed", 0}, {"failed", 0}}));
+    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1}, {"special", 1}, {"changed", 0}, {"failed", 0},
+                                               {"mountPoints", 0}, {"hidden", 0}, {"ownArchives", 0}}));
     EXPECT_EQ(summary["bytesItems"], 6);
     EXPECT_EQ(summary["bytesArchives"], fs::file_size(mHome.trashFiles() / "packed.zip"));
 
