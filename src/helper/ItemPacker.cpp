@@ -28,6 +28,7 @@
 #include "Settings.h"
 #include "StateFiles.h"
 #include "TrashInfo.h"
+#include "TrashItems.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -253,7 +254,10 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
         ++mSummary.failed;
         return left();
     }
-    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath, settings)}, std::nullopt};
+    std::string ownName = TrashFolder(folder).read(entryName, false).name;
+    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath, settings),
+                 std::move(ownName)},
+            std::nullopt};
 }
 
 void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings, Look look)
@@ -267,7 +271,7 @@ void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings,
         if (cancelled())
             return ExitStatus {};
         if (look == Look::First)
-            mProgress.start(progress::kPack, job.entryPath);
+            mProgress.start(progress::kPack, job.entryPath, job.ownName);
         auto status = runArchiver(archiverArguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
                                   parentPath(job.workArchive));
         // Counted before this worker takes its next item.

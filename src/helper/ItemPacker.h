@@ -122,6 +122,7 @@ private:
         std::string extension;
         EntrySnapshot before;
         bool storeOnly = false;
+        std::string ownName;  // the item's own name, as its trash info has it
     };
     // What the first look at an entry found: a job, the moment an entry still
     // being written settles, or nothing (the entry was counted and left).

@@ -60,11 +60,11 @@ void PassProgress::step(const char* phase, const std::string& itemPath)
     post(text);
 }
 
-void PassProgress::start(const char* phase, const std::string& itemPath)
+void PassProgress::start(const char* phase, const std::string& itemPath, const std::string& shownName)
 {
     std::lock_guard lock(mLock);
     Phase& named = phaseNamed(phase);
-    named.running.push_back({itemPath, escapedString(lastPathComponent(itemPath))});
+    named.running.push_back({itemPath, escapedString(shownName.empty() ? lastPathComponent(itemPath) : shownName)});
     named.report.total = std::max(named.report.total, named.report.done + named.running.size());
     post(formatProgress(runningReport(named)));
 }

@@ -43,8 +43,9 @@ public:
     // removal, an item left in the Trash): counted done and reported, or,
     // while items are being packed, the count reported with them.
     void step(const char* phase, const std::string& itemPath);
-    // An item's archiver starts: reported among those being packed.
-    void start(const char* phase, const std::string& itemPath);
+    // An item's archiver starts: reported among those being packed, by the
+    // name given (the item's own name), else by its entry's name.
+    void start(const char* phase, const std::string& itemPath, const std::string& shownName = {});
     // Its archiver has ended: counted done, and what is still being packed
     // reported (nothing when nothing is).
     void finish(const char* phase, const std::string& itemPath);

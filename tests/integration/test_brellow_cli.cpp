@@ -225,6 +225,8 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
     trashItem("a.txt", "alpha", true);
     trashItem("b", "bravo", false);
     writeFile(mHome.trashFiles() / "old.zip", "kept: no expiry is set");
+    // One archiver: the items finish in the order they start.
+    storeSettings(R"({"mArchivers": 1})");
     startHelper();
 
     Result result = run({"status"});
@@ -235,8 +237,8 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "the helper is running already\n");
 
-    // Items are told in the order the helper packs them, which is the
-    // folder's listing order; off a terminal each progress report is a line,
+    // Items are told in the order the helper packs them, with one archiver
+    // (and items of one size) the folder's listing order; off a terminal each progress report is a line,
     // and the first one always comes, before any item is told.
     std::string packedInOrder;
     const auto listed = folderEntryNames(mHome.trashFiles().string());
@@ -429,6 +431,60 @@ TEST_F(BrellowCli, WaitFollowsAPassThatWasAlreadyRunning)
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
     ASSERT_TRUE(waitForReport(kReady));
     EXPECT_EQ(reports().back(), kReady);
+}
+
+// With several archivers, each item is told by its own name (its trash
+// info's, not the Trash's internal one) as it is packed, in the order the
+// archivers finished; the progress names what is still being packed. Each
+// stand-in waits at its own gate, which the test opens one by one.
+TEST_F(BrellowCli, CompactWaitTellsItemsByTheirOwnNamesAsTheyFinish)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path gates = mProgramDir.path().toStdString() + "/gates";
+    fs::create_directories(gates);
+    const std::string helper = programCopy(
+        "for a; do archive=$p; p=$a; done\nname=${p##*/}\ntouch '" + gates.string() + "/started-'\"$name\"\n"
+        "while [ ! -e '" + gates.string() + "/open-'\"$name\" ]; do sleep 0.01; done\nprintf zip > \"$archive\"\n"
+        "touch '" + gates.string() + "/done-'\"$name\"\n");
+    // Largest first: big and draft run at once, small when one of them ends.
+    writeFile(mHome.trashFiles() / "big", std::string(3000, 'b'));
+    writeFile(mHome.trashInfo() / "big.trashinfo",
+              "[Trash Info]\nPath=/home/me/Notes/big.odt\nDeletionDate=2026-12-01T10:00:00\n");
+    writeFile(mHome.trashFiles() / "draft.txt_1", std::string(2000, 'd'));
+    writeFile(mHome.trashInfo() / "draft.txt_1.trashinfo",
+              "[Trash Info]\nPath=/home/me/draft.txt\nDeletionDate=2026-12-01T10:00:00\n");
+    trashItem("small", "s", false);
+    storeSettings(R"({"mArchivers": 2})");
+    SignalRecorder progress(mBus.connection(), {notify::kDProgress});
+    startHelper(helper);
+
+    auto waiting = runInBackground({"compact", "--wait"});
+    const auto started = [&](const std::string& name) {
+        return spinUntil([&] { return fs::exists(gates / ("started-" + name)); });
+    };
+    const auto open = [&](const std::string& name) { writeFile(gates / ("open-" + name), ""); };
+    ASSERT_TRUE(started("big") && started("draft.txt_1"));
+    // Both are named while both run: the one that started first, and one more.
+    ASSERT_TRUE(progress.waitFor([](const SignalRecorder::Records& records) {
+        return std::any_of(records.begin(), records.end(), [](const Notification& report) {
+            return report.object == "PACK 0 3 big.odt\t1" || report.object == "PACK 0 3 draft.txt\t1";
+        });
+    }));
+    open("draft.txt_1");
+    ASSERT_TRUE(started("small"));
+    open("small");
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(gates / "done-small"); }));
+    open("big");
+    ASSERT_TRUE(waiting->waitForExit());
+    EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
+    EXPECT_EQ(withoutProgress(waiting->standardOutput()),
+              "packed draft.txt -> draft.txt_1.zip\npacked small -> small.zip\npacked big.odt -> big.zip\n"
+              "3 items packed, 0 old archives removed\n")
+        << waiting->standardOutput();
+    const std::string out = waiting->standardOutput();
+    EXPECT_TRUE(out.find("Packing big.odt and 1 more (1 of 3)\n") != std::string::npos ||
+                out.find("Packing draft.txt and 1 more (1 of 3)\n") != std::string::npos)
+        << out;
 }
 
 TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
