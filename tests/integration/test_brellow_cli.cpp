@@ -6,6 +6,8 @@
 #include "HelperFixture.h"
 #include "KeepWriting.h"
 #include "PrivateMount.h"
+#include "Translation.h"
+#include "TreeSize.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -485,6 +487,32 @@ TEST_F(BrellowCli, CompactWaitTellsItemsByTheirOwnNamesAsTheyFinish)
     EXPECT_TRUE(out.find("Packing big.odt and 1 more (1 of 3)\n") != std::string::npos ||
                 out.find("Packing draft.txt and 1 more (1 of 3)\n") != std::string::npos)
         << out;
+}
+
+// What status says a pass saved is what du sees the Trash give back: the
+// blocks the items took against those their archives take. A sparse file of
+// 10 MB took almost nothing, and its archive takes more than it did.
+TEST_F(BrellowCli, StatusSavingsAgreeWithTheDisk)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashItem("notes.txt", std::string(300'000, 'n'), true);
+    {
+        std::ofstream sparse(mHome.trashFiles() / "disk.img");
+        trashItem("disk.img", "", true);
+    }
+    fs::resize_file(mHome.trashFiles() / "disk.img", 10'000'000);
+    const std::string trash = mHome.trashFiles().parent_path().string();
+    const std::uint64_t before = measureTree(trash).allocated;
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ASSERT_TRUE(fs::exists(mHome.trashFiles() / "disk.img.zip"));
+    const std::uint64_t after = measureTree(trash).allocated;
+    ASSERT_LT(after, before);
+
+    const std::string saved = shownSize(before - after);
+    const Result result = run({"status"});
+    EXPECT_NE(result.out.find("\nSpace saved by the last pass: " + saved + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nSpace saved in all: " + saved + " in 2 archives\n"), std::string::npos) << result.out;
 }
 
 TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
