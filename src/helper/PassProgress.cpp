@@ -48,7 +48,7 @@ void PassProgress::step(const char* phase, const std::string& itemPath)
     Phase& named = phaseNamed(phase);
     ProgressReport& report = named.report;
     // An item the count missed (trashed after it was made) still counts.
-    report.total = std::max(report.total, report.done + 1);
+    report.total = std::max(report.total, report.done + 1 + named.running.size());
     if (!named.running.empty()) {
         ++report.done;
         post(formatProgress(runningReport(named)));
