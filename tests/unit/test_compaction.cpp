@@ -67,6 +67,11 @@ TEST_F(Compaction, PacksEntriesSkipsHiddenOnesAndKeepsArchives)
     EXPECT_EQ(names(), (std::vector<std::string> {".hidden", "a.txt 1.zip", "a.txt.zip"}));
     EXPECT_EQ(readFile(entry("a.txt.zip")), "an older archive");
     EXPECT_EQ(mPoster.objects(notify::kDInformation), (std::vector<std::string> {"STARTREMOVE", "ENDREMOVE"}));
+    // The summary names what stayed and why: the user's own archive, the hidden file.
+    const PassSummary& summary = compressor().lastPassSummary();
+    EXPECT_EQ(summary.packed, 1u);
+    EXPECT_EQ(summary.ownArchives, 1u);
+    EXPECT_EQ(summary.hidden, 1u);
 
     TempDir out;
     extract(entry("a.txt 1.zip"), out.path());
