@@ -995,6 +995,7 @@ TEST_F(Compaction, ItemHoldingAMountPointIsLeftInPlace)
     compressor().compressThisTrash(trash());
     const std::string logged = log.text();
     EXPECT_EQ(names(), (std::vector<std::string> {"bound", "plain.zip", "stick"}));
+    EXPECT_EQ(compressor().lastPassSummary().mountPoints, 2u) << "the summary says why they stayed";
     EXPECT_EQ(readFile(entry("stick/mnt/precious")), "do not touch");
     EXPECT_EQ(readFile(elsewhere / "precious"), "do not touch");
     for (const auto& [item, mount] : {std::pair {"stick", "stick/mnt"}, std::pair {"bound", "bound"}}) {
