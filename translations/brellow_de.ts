@@ -589,16 +589,19 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
         <location filename="../src/shared/files/NoReplaceFile.cpp" line="-9"/>
+        <location filename="../src/helper/PackedArchives.cpp" line="+684"/>
         <source>cannot write %1</source>
         <translation>%1 kann nicht geschrieben werden</translation>
     </message>
     <message>
         <location line="+15"/>
+        <location filename="../src/helper/PackedArchives.cpp" line="+30"/>
         <source>no folder is known for %1</source>
         <translation>für %1 ist kein Ordner bekannt</translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../src/helper/PackedArchives.cpp" line="-2"/>
         <source>cannot replace %1</source>
         <translation>%1 kann nicht ersetzt werden</translation>
     </message>
@@ -856,12 +859,12 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>The archiver %1 is missing. Install Brellow again to bring it back.</source>
         <translation>Das Packprogramm %1 fehlt. Installieren Sie Brellow erneut, um es wiederherzustellen.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
         <source>Some items of the Trash could not be packed. Empty the Trash or free some space on %1.</source>
         <translation>Einige Objekte im Papierkorb konnten nicht gepackt werden. Leeren Sie den Papierkorb oder schaffen Sie Platz auf %1.</translation>
     </message>
@@ -880,7 +883,7 @@ ohne erneute Komprimierung speichern</translation>
     <name>brellow::PassSummary</name>
     <message numerus="yes">
         <location filename="../src/cli/HelperCommands.cpp" line="+85"/>
-        <location filename="../src/shared/reports/PassSummary.cpp" line="+180"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+220"/>
         <source>%Ln item(s) packed</source>
         <translation>
             <numerusform>%Ln Objekt gepackt</numerusform>
@@ -897,12 +900,12 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/shared/reports/PassSummary.cpp" line="-134"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="-174"/>
         <source>an unknown time</source>
         <translation>zu unbekannter Zeit</translation>
     </message>
     <message>
-        <location line="+126"/>
+        <location line="+166"/>
         <source>%1 was restored from the Trash by another program and unpacked</source>
         <translation>%1 wurde von einem anderen Programm aus dem Papierkorb wiederhergestellt und entpackt</translation>
     </message>
@@ -925,7 +928,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Letzter Durchlauf %1: %2</translation>
     </message>
     <message numerus="yes">
-        <location line="-128"/>
+        <location line="-167"/>
         <source>%Ln still being written</source>
         <translation>
             <numerusform>%Ln wird noch geschrieben</numerusform>
@@ -958,6 +961,30 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
+        <source>%Ln holding a mount point</source>
+        <translation>
+            <numerusform>%Ln mit einem Einhängepunkt</numerusform>
+            <numerusform>%Ln mit Einhängepunkten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln hidden item(s)</source>
+        <translation>
+            <numerusform>%Ln verborgenes Objekt</numerusform>
+            <numerusform>%Ln verborgene Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln archive(s) of your own</source>
+        <translation>
+            <numerusform>%Ln eigenes Archiv</numerusform>
+            <numerusform>%Ln eigene Archive</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
         <source>%Ln item(s) left in the Trash: %1</source>
         <translation>
             <numerusform>%Ln Objekt im Papierkorb verblieben: %1</numerusform>
@@ -968,12 +995,20 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::ProgressReport</name>
     <message>
-        <location filename="../src/shared/reports/ProgressReport.cpp" line="+58"/>
+        <location filename="../src/shared/reports/ProgressReport.cpp" line="+70"/>
         <source>Packing %1 (%2 of %3)</source>
         <translation>%1 wird gepackt (%2 von %3)</translation>
     </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>Packing %1 and %Ln more (%2 of %3)</source>
+        <translation>
+            <numerusform>%1 und %Ln weiteres werden gepackt (%2 von %3)</numerusform>
+            <numerusform>%1 und %Ln weitere werden gepackt (%2 von %3)</numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+2"/>
+        <location line="-5"/>
         <source>Removing old archives (%2 of %3): %1</source>
         <translation>Alte Archive werden entfernt (%2 von %3): %1</translation>
     </message>
@@ -994,11 +1029,19 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::SpaceSaved</name>
     <message numerus="yes">
-        <location filename="../src/shared/trash/SpaceSaved.cpp" line="+29"/>
+        <location filename="../src/shared/trash/SpaceSaved.cpp" line="+49"/>
         <source>Saved %1 in %Ln archive(s)</source>
         <translation>
             <numerusform>%1 in %Ln Archiv eingespart</numerusform>
             <numerusform>%1 in %Ln Archiven eingespart</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="-4"/>
+        <source>Saved nothing (the archives take %1 more) in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Nichts in %Ln Archiv eingespart (es belegt %1 mehr)</numerusform>
+            <numerusform>Nichts in %Ln Archiven eingespart (sie belegen %1 mehr)</numerusform>
         </translation>
     </message>
 </context>
@@ -1015,7 +1058,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Ihr Papierkorb ist leer</translation>
     </message>
     <message numerus="yes">
-        <location line="+25"/>
+        <location line="+17"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln Objekt</numerusform>
@@ -1521,16 +1564,17 @@ Hilfsprogramm läuft.
         <translation>das Hilfsprogramm beendet sich, sobald sein laufender Durchlauf beendet ist</translation>
     </message>
     <message>
-        <location filename="../src/cli/main.cpp" line="+41"/>
+        <location filename="../src/cli/main.cpp" line="+42"/>
         <source>cannot reach the D-Bus session bus: %1</source>
         <translation>der D-Bus-Sitzungsbus ist nicht erreichbar: %1</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>the helper is running already</source>
         <translation>das Hilfsprogramm läuft bereits</translation>
     </message>
     <message>
+        <location line="+4"/>
         <location line="+8"/>
         <source>started the helper</source>
         <translation>das Hilfsprogramm wurde gestartet</translation>
@@ -1708,21 +1752,29 @@ Hilfsprogramm läuft.
         <translation>Papierkorb %1: %2 auf dem Datenträger (%3 % seines Datenträgers)</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+138"/>
         <source>Space saved by the last pass: %1</source>
         <translation>Durch den letzten Durchlauf eingespart: %1</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Space saved by the last pass: none (its archives take %1 more)</source>
+        <location line="+2"/>
+        <source>Space saved by the last pass: nothing (its archives take %1 more)</source>
         <translation>Durch den letzten Durchlauf eingespart: nichts (seine Archive belegen %1 mehr)</translation>
     </message>
     <message numerus="yes">
-        <location line="+7"/>
+        <location filename="../src/cli/TrashReport.cpp" line="+23"/>
         <source>Space saved in all: %1 in %Ln archive(s)</source>
         <translation>
             <numerusform>Insgesamt eingespart: %1 in %Ln Archiv</numerusform>
             <numerusform>Insgesamt eingespart: %1 in %Ln Archiven</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="-4"/>
+        <source>Space saved in all: nothing (its archives take %1 more) in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Insgesamt eingespart: nichts (sein Archiv belegt %1 mehr) in %Ln Archiv</numerusform>
+            <numerusform>Insgesamt eingespart: nichts (seine Archive belegen %1 mehr) in %Ln Archiven</numerusform>
         </translation>
     </message>
     <message>

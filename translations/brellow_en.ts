@@ -44,7 +44,7 @@
     <name>brellow::PassSummary</name>
     <message numerus="yes">
         <location filename="../src/cli/HelperCommands.cpp" line="+85"/>
-        <location filename="../src/shared/reports/PassSummary.cpp" line="+180"/>
+        <location filename="../src/shared/reports/PassSummary.cpp" line="+220"/>
         <source>%Ln item(s) packed</source>
         <translation>
             <numerusform>%Ln item packed</numerusform>
@@ -69,7 +69,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="-125"/>
+        <location line="-164"/>
         <source>%Ln still being written</source>
         <translation>
             <numerusform>%Ln still being written</numerusform>
@@ -102,6 +102,30 @@
     </message>
     <message numerus="yes">
         <location line="+1"/>
+        <source>%Ln holding a mount point</source>
+        <translation>
+            <numerusform>%Ln holding a mount point</numerusform>
+            <numerusform>%Ln holding mount points</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln hidden item(s)</source>
+        <translation>
+            <numerusform>%Ln hidden item</numerusform>
+            <numerusform>%Ln hidden items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%Ln archive(s) of your own</source>
+        <translation>
+            <numerusform>%Ln archive of your own</numerusform>
+            <numerusform>%Ln archives of your own</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
         <source>%Ln item(s) left in the Trash: %1</source>
         <translation>
             <numerusform>%Ln item left in the Trash: %1</numerusform>
@@ -110,20 +134,39 @@
     </message>
 </context>
 <context>
+    <name>brellow::ProgressReport</name>
+    <message numerus="yes">
+        <location filename="../src/shared/reports/ProgressReport.cpp" line="+77"/>
+        <source>Packing %1 and %Ln more (%2 of %3)</source>
+        <translation>
+            <numerusform>Packing %1 and %Ln more (%2 of %3)</numerusform>
+            <numerusform>Packing %1 and %Ln more (%2 of %3)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>brellow::SpaceSaved</name>
     <message numerus="yes">
-        <location filename="../src/shared/trash/SpaceSaved.cpp" line="+29"/>
+        <location filename="../src/shared/trash/SpaceSaved.cpp" line="+49"/>
         <source>Saved %1 in %Ln archive(s)</source>
         <translation>
             <numerusform>Saved %1 in %Ln archive</numerusform>
             <numerusform>Saved %1 in %Ln archives</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location line="-4"/>
+        <source>Saved nothing (the archives take %1 more) in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Saved nothing (the archives take %1 more) in %Ln archive</numerusform>
+            <numerusform>Saved nothing (the archives take %1 more) in %Ln archives</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>brellow::TrashTableModel</name>
     <message numerus="yes">
-        <location filename="../src/pane/TrashTableModel.cpp" line="+234"/>
+        <location filename="../src/pane/TrashTableModel.cpp" line="+226"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln item</numerusform>
@@ -161,11 +204,19 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/cli/TrashReport.cpp" line="+51"/>
+        <location filename="../src/cli/TrashReport.cpp" line="+50"/>
         <source>Space saved in all: %1 in %Ln archive(s)</source>
         <translation>
             <numerusform>Space saved in all: %1 in %Ln archive</numerusform>
             <numerusform>Space saved in all: %1 in %Ln archives</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="-4"/>
+        <source>Space saved in all: nothing (its archives take %1 more) in %Ln archive(s)</source>
+        <translation>
+            <numerusform>Space saved in all: nothing (its archives take %1 more) in %Ln archive</numerusform>
+            <numerusform>Space saved in all: nothing (its archives take %1 more) in %Ln archives</numerusform>
         </translation>
     </message>
     <message numerus="yes">

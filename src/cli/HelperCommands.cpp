@@ -123,7 +123,7 @@ public:
 private:
     std::string describe(const TrashChange& change)
     {
-        const std::string name = displayText(lastPathComponent(change.path));
+        const std::string name = displayText(change.name);
         switch (change.kind) {
         case TrashChange::Kind::Packed:
             ++mPacked;

@@ -38,7 +38,8 @@ bool infoExists(const std::string& itemPath)
 }
 
 ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                             const std::string& archiveExtension, std::optional<std::uint64_t> originalSize)
+                             const std::string& archiveExtension, std::optional<std::uint64_t> originalSize,
+                             std::optional<std::uint64_t> originalDiskSize)
 {
     std::optional<ItemLocation> item = locateItem(itemPath);
     std::optional<ItemLocation> archive = locateItem(archivePath);
@@ -61,6 +62,8 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
     // After Path and DeletionDate: other Trash tools skip keys they do not know.
     if (originalSize)
         content += std::string(kOriginalSizeKey) + "=" + std::to_string(*originalSize) + "\n";
+    if (originalSize && originalDiskSize)
+        content += std::string(kOriginalDiskSizeKey) + "=" + std::to_string(*originalDiskSize) + "\n";
     const auto tempName = writeTempFile(infoFolder.get(), content, false);
     if (!tempName)
         return ArchiveInfo::Failed;

@@ -2,6 +2,8 @@
 
 #include "Compressor.h"
 
+#include "AnythingAt.h"
+
 #include "ControlNotifications.h"
 #include "Edition.h"
 #include "FolderListing.h"
@@ -10,6 +12,8 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassLock.h"
+#include "SecureRemovalName.h"
+#include "TrashInfo.h"
 #include "TrashDiscovery.h"
 #include "TrashPlatform.h"
 #include "Xdg.h"
@@ -293,6 +297,8 @@ void Compressor::runPass(const PassRequest& request)
     // One snapshot of the settings for the whole pass.
     const Settings settings = passSettings();
     mSummary = PassSummary {};
+    mSummary.diskItems = 0;
+    mSummary.diskArchives = 0;
     mSummary.started = summaryTimestamp(std::time(nullptr));
     mPacker.loadRemainders();
     mRecovery.finishInterruptedRemoval(settings);
@@ -360,10 +366,18 @@ void Compressor::compressThisTrash(const std::string& trashPath, const Settings&
 
     std::vector<std::string> entries;
     for (const auto& name : *names) {
-        if (isArchiveName(name))
-            mExpiry.removeArchive(joinPath(trashPath, name), settings, now);
-        else if (name[0] != '.')
+        if (isArchiveName(name)) {
+            const std::string path = joinPath(trashPath, name);
+            mExpiry.removeArchive(path, settings, now);
+            // An archive Brellow did not make stays as the user trashed it.
+            if (anythingAt(path) && !trashinfo::originalSizeOfItem(path))
+                ++mSummary.ownArchives;
+        } else if (name[0] != '.') {
             entries.push_back(name);
+        } else if (!ItemPacker::isWorkFolder(trashPath, name) && !isSecureRemovalName(name)) {
+            // Never packed: a name beginning with "." is not taken for an item.
+            ++mSummary.hidden;
+        }
         if (cancelled())
             return;
     }

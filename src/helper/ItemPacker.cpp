@@ -29,6 +29,7 @@
 #include "Settings.h"
 #include "StateFiles.h"
 #include "TrashInfo.h"
+#include "TrashItems.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -211,6 +212,7 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
     if (const auto mount = mountReachedBy(entryPath, before.otherFileSystem)) {
         logLine("Trash item named: " + shown + " is or holds a mount point (" + escapedString(*mount) +
                 "); it is left in place");
+        ++mSummary.mountPoints;
         return left();
     }
     // Its archive would go without the info, and the item's place and date
@@ -246,7 +248,10 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
         ++mSummary.failed;
         return left();
     }
-    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath, settings)}, std::nullopt};
+    std::string ownName = TrashFolder(folder).read(entryName, false).name;
+    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath, settings),
+                 std::move(ownName)},
+            std::nullopt};
 }
 
 void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings, Look look)
@@ -260,9 +265,13 @@ void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings,
         if (cancelled())
             return ExitStatus {};
         if (look == Look::First)
-            mProgress.step(progress::kPack, job.entryPath);
-        return runArchiver(archiverArguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
-                           parentPath(job.workArchive));
+            mProgress.start(progress::kPack, job.entryPath, job.ownName);
+        auto status = runArchiver(archiverArguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
+                                  parentPath(job.workArchive));
+        // Counted before this worker takes its next item.
+        if (look == Look::First)
+            mProgress.finish(progress::kPack, job.entryPath);
+        return status;
     });
     while (const auto finished = queue.next()) {
         finishJob(jobs[finished->job], finished->status);
@@ -346,7 +355,7 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
 }
 
 bool ItemPacker::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                                      const std::string& extension, std::uint64_t originalSize,
+                                      const std::string& extension, const EntrySnapshot& original,
                                       std::string& archivePath)
 {
     const std::string folder = entryPath.substr(0, entryPath.rfind('/'));
@@ -358,7 +367,8 @@ bool ItemPacker::moveArchiveIntoPlace(const std::string& workArchive, const std:
             return false;
         }
         // The info comes first: file managers read it when the entry appears.
-        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension, originalSize);
+        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension, original.apparentSize,
+                                                      original.allocatedSize);
         if (info == trashinfo::ArchiveInfo::NameTaken)
             continue;
         if (info == trashinfo::ArchiveInfo::Failed) {
@@ -394,8 +404,7 @@ std::optional<std::string> ItemPacker::placeArchive(const PassBatch::Packed& ite
         return std::nullopt;
     }
     std::string archivePath;
-    if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, item.before.apparentSize,
-                              archivePath)) {
+    if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, item.before, archivePath)) {
         ++mSummary.failed;
         discardWorkArchive(item.workArchive);
         return std::nullopt;
@@ -506,7 +515,12 @@ void ItemPacker::removeUnlessChanged(const Placed& placed, const Settings& setti
         takeBackArchive(placed);
         return;
     }
-    countPacked({item.before.apparentSize, item.archiveSize}, removeEntryAfterPacking(item.entryPath, settings));
+    // The archive's blocks once it is synced: what it takes for good.
+    struct stat archive {};
+    const std::uint64_t archiveDisk =
+        ::lstat(placed.archivePath.c_str(), &archive) == 0 ? static_cast<std::uint64_t>(archive.st_blocks) * 512 : 0;
+    countPacked({item.before.apparentSize, item.archiveSize, item.before.allocatedSize, archiveDisk},
+                removeEntryAfterPacking(item.entryPath, settings));
 }
 
 void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
@@ -518,6 +532,8 @@ void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
     ++mSummary.packed;
     mSummary.bytesItems += sizes.item;
     mSummary.bytesArchives += sizes.archive;
+    mSummary.diskItems = mSummary.diskItems.value_or(0) + sizes.itemDisk;
+    mSummary.diskArchives = mSummary.diskArchives.value_or(0) + sizes.archiveDisk;
 }
 
 bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath, const Settings& settings)

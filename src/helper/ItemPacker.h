@@ -122,6 +122,7 @@ private:
         std::string extension;
         EntrySnapshot before;
         bool storeOnly = false;
+        std::string ownName;  // the item's own name, as its trash info has it
     };
     // What the first look at an entry found: a job, the moment an entry still
     // being written settles, or nothing (the entry was counted and left).
@@ -138,14 +139,17 @@ private:
     // Runs the archiver, allowed to write only beneath workFolder.
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments, const std::string& workFolder);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                              const std::string& extension, std::uint64_t originalSize, std::string& archivePath);
+                              const std::string& extension, const EntrySnapshot& original, std::string& archivePath);
     // Moves a batch item's archive to its free name once the entry is found
     // unchanged; its path, or nothing when the item waits for a later pass.
     std::optional<std::string> placeArchive(const PassBatch::Packed& item);
-    // An item's size and its archive's, as found when it was packed.
+    // An item's size and its archive's, as found when it was packed, and
+    // the disk space (allocated blocks) of each.
     struct PackedSizes {
         std::uint64_t item = 0;
         std::uint64_t archive = 0;
+        std::uint64_t itemDisk = 0;
+        std::uint64_t archiveDisk = 0;
     };
     // Adds a committed item to the pass's summary.
     void countPacked(const PackedSizes& sizes, bool removed);

@@ -212,10 +212,8 @@ QString TrashTableModel::emptyText()
 Savings TrashTableModel::savings() const
 {
     Savings savings;
-    for (const Entry& entry : mItems) {
-        if (entry.item.packed && entry.item.size && entry.item.packedSize)
-            countSaving(savings, *entry.item.size, *entry.item.packedSize);
-    }
+    for (const Entry& entry : mItems)
+        countSaving(savings, entry.item);
     return savings;
 }
 
@@ -223,18 +221,12 @@ QString TrashTableModel::statusText() const
 {
     if (mItems.empty())
         return emptyText();
-    std::uint64_t original = 0;
-    std::uint64_t packedOfKnown = 0;
-    for (const Entry& entry : mItems) {
-        if (entry.item.packed && entry.item.size && entry.item.packedSize) {
-            packedOfKnown += *entry.item.packedSize;
-            original += *entry.item.size;
-        }
-    }
+    // What the disk got back, as the Saved line and `brellow status` count it.
+    const std::int64_t saved = savings().bytes;
     const QString count = tr("%Ln item(s)", nullptr, int(std::min<std::size_t>(mItems.size(), INT_MAX)));
     QString text = tr("%1, %2").arg(count, sizeText(totalSize()));
-    if (original > packedOfKnown)
-        text += tr(", %1 saved by packing").arg(sizeText(original - packedOfKnown));
+    if (saved > 0)
+        text += tr(", %1 saved by packing").arg(sizeText(static_cast<std::uint64_t>(saved)));
     if (!mFilter.isEmpty())
         text += tr("; %1 shown").arg(QLocale().toString(qulonglong(mRows.size())));
     return text;

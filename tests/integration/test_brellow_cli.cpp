@@ -6,6 +6,8 @@
 #include "HelperFixture.h"
 #include "KeepWriting.h"
 #include "PrivateMount.h"
+#include "Translation.h"
+#include "TreeSize.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -225,6 +227,8 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
     trashItem("a.txt", "alpha", true);
     trashItem("b", "bravo", false);
     writeFile(mHome.trashFiles() / "old.zip", "kept: no expiry is set");
+    // One archiver: the items finish in the order they start.
+    storeSettings(R"({"mArchivers": 1})");
     startHelper();
 
     Result result = run({"status"});
@@ -235,8 +239,8 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "the helper is running already\n");
 
-    // Items are told in the order the helper packs them, which is the
-    // folder's listing order; off a terminal each progress report is a line,
+    // Items are told in the order the helper packs them, with one archiver
+    // (and items of one size) the folder's listing order; off a terminal each progress report is a line,
     // and the first one always comes, before any item is told.
     std::string packedInOrder;
     const auto listed = folderEntryNames(mHome.trashFiles().string());
@@ -319,17 +323,14 @@ TEST_F(BrellowCli, StatusTellsTheLastPass)
     EXPECT_NE(text.find("\n2 items left in the Trash: 1 still being written, 1 special file\nTrash "),
               std::string::npos)
         << text;
-    // The archive of six bytes is larger than they were.
-    const auto archiveBytes = fs::file_size(mHome.trashFiles() / "packed.zip");
-    EXPECT_NE(text.find("\nSpace saved by the last pass: none (its archives take " + std::to_string(archiveBytes - 6) +
-                        " bytes more)\n"),
-              std::string::npos)
-        << text;
+    // Six bytes and their archive each take one block: nothing gained on the disk.
+    EXPECT_NE(text.find("\nSpace saved by the last pass: 0 bytes\n"), std::string::npos) << text;
 
     std::ifstream in(mHome.stateHome() / "brellow/last-pass.json");
     const auto summary = nlohmann::json::parse(in);
     EXPECT_EQ(summary["packed"], 1);
-    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1}, {"special", 1}, {"changed", 0}, {"failed", 0}}));
+    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1}, {"special", 1}, {"changed", 0}, {"failed", 0},
+                                               {"mountPoints", 0}, {"hidden", 0}, {"ownArchives", 0}}));
     EXPECT_EQ(summary["bytesItems"], 6);
     EXPECT_EQ(summary["bytesArchives"], fs::file_size(mHome.trashFiles() / "packed.zip"));
 
@@ -432,6 +433,86 @@ TEST_F(BrellowCli, WaitFollowsAPassThatWasAlreadyRunning)
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"one.zip", "two.zip"}));
     ASSERT_TRUE(waitForReport(kReady));
     EXPECT_EQ(reports().back(), kReady);
+}
+
+// With several archivers, each item is told by its own name (its trash
+// info's, not the Trash's internal one) as it is packed, in the order the
+// archivers finished; the progress names what is still being packed. Each
+// stand-in waits at its own gate, which the test opens one by one.
+TEST_F(BrellowCli, CompactWaitTellsItemsByTheirOwnNamesAsTheyFinish)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path gates = mProgramDir.path().toStdString() + "/gates";
+    fs::create_directories(gates);
+    const std::string helper = programCopy(
+        "for a; do archive=$p; p=$a; done\nname=${p##*/}\ntouch '" + gates.string() + "/started-'\"$name\"\n"
+        "while [ ! -e '" + gates.string() + "/open-'\"$name\" ]; do sleep 0.01; done\nprintf zip > \"$archive\"\n"
+        "touch '" + gates.string() + "/done-'\"$name\"\n");
+    // Largest first: big and draft run at once, small when one of them ends.
+    writeFile(mHome.trashFiles() / "big", std::string(3000, 'b'));
+    writeFile(mHome.trashInfo() / "big.trashinfo",
+              "[Trash Info]\nPath=/home/me/Notes/big.odt\nDeletionDate=2026-12-01T10:00:00\n");
+    writeFile(mHome.trashFiles() / "draft.txt_1", std::string(2000, 'd'));
+    writeFile(mHome.trashInfo() / "draft.txt_1.trashinfo",
+              "[Trash Info]\nPath=/home/me/draft.txt\nDeletionDate=2026-12-01T10:00:00\n");
+    trashItem("small", "s", false);
+    storeSettings(R"({"mArchivers": 2})");
+    SignalRecorder progress(mBus.connection(), {notify::kDProgress});
+    startHelper(helper);
+
+    auto waiting = runInBackground({"compact", "--wait"});
+    const auto started = [&](const std::string& name) {
+        return spinUntil([&] { return fs::exists(gates / ("started-" + name)); });
+    };
+    const auto open = [&](const std::string& name) { writeFile(gates / ("open-" + name), ""); };
+    ASSERT_TRUE(started("big") && started("draft.txt_1"));
+    // Both are named while both run: the one that started first, and one more.
+    ASSERT_TRUE(progress.waitFor([](const SignalRecorder::Records& records) {
+        return std::any_of(records.begin(), records.end(), [](const Notification& report) {
+            return report.object == "PACK 0 3 big.odt\t1" || report.object == "PACK 0 3 draft.txt\t1";
+        });
+    }));
+    open("draft.txt_1");
+    ASSERT_TRUE(started("small"));
+    open("small");
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(gates / "done-small"); }));
+    open("big");
+    ASSERT_TRUE(waiting->waitForExit());
+    EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
+    EXPECT_EQ(withoutProgress(waiting->standardOutput()),
+              "packed draft.txt -> draft.txt_1.zip\npacked small -> small.zip\npacked big.odt -> big.zip\n"
+              "3 items packed, 0 old archives removed\n")
+        << waiting->standardOutput();
+    const std::string out = waiting->standardOutput();
+    EXPECT_TRUE(out.find("Packing big.odt and 1 more (1 of 3)\n") != std::string::npos ||
+                out.find("Packing draft.txt and 1 more (1 of 3)\n") != std::string::npos)
+        << out;
+}
+
+// What status says a pass saved is what du sees the Trash give back: the
+// blocks the items took against those their archives take. A sparse file of
+// 10 MB took almost nothing, and its archive takes more than it did.
+TEST_F(BrellowCli, StatusSavingsAgreeWithTheDisk)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashItem("notes.txt", std::string(300'000, 'n'), true);
+    {
+        std::ofstream sparse(mHome.trashFiles() / "disk.img");
+        trashItem("disk.img", "", true);
+    }
+    fs::resize_file(mHome.trashFiles() / "disk.img", 10'000'000);
+    const std::string trash = mHome.trashFiles().parent_path().string();
+    const std::uint64_t before = measureTree(trash).allocated;
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ASSERT_TRUE(fs::exists(mHome.trashFiles() / "disk.img.zip"));
+    const std::uint64_t after = measureTree(trash).allocated;
+    ASSERT_LT(after, before);
+
+    const std::string saved = shownSize(before - after);
+    const Result result = run({"status"});
+    EXPECT_NE(result.out.find("\nSpace saved by the last pass: " + saved + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nSpace saved in all: " + saved + " in 2 archives\n"), std::string::npos) << result.out;
 }
 
 TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)

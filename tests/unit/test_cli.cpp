@@ -11,6 +11,9 @@
 #include "TrashWatch.h"
 #include "UnitSupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -180,14 +183,37 @@ TEST_F(TrashWatchTest, TellsPackedItemsExpiredArchivesAndVanishedItemsApart)
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0].kind, TrashChange::Kind::Expired);
     EXPECT_EQ(changes[0].path, at("old.zip"));
-    EXPECT_EQ(changes[1].kind, TrashChange::Kind::Gone);
-    EXPECT_EQ(changes[1].path, at("b"));
-    EXPECT_EQ(changes[2].kind, TrashChange::Kind::Packed);
-    EXPECT_EQ(changes[2].archive, at("d 1.zip"));
+    EXPECT_EQ(changes[1].kind, TrashChange::Kind::Packed);
+    EXPECT_EQ(changes[1].archive, at("d 1.zip"));
+    EXPECT_EQ(changes[2].kind, TrashChange::Kind::Gone);
+    EXPECT_EQ(changes[2].path, at("b"));
 
     // An archive counts for one item only, and each change is told once.
     take("a.zip");
     EXPECT_TRUE(watch.update().empty());
+}
+
+// Items packed since the last look are told in the order their archives were
+// finished, whatever the folder's listing order.
+TEST_F(TrashWatchTest, PackedItemsAreToldInTheOrderTheirArchivesWereFinished)
+{
+    const std::vector<std::string> items {"p", "q", "r", "s"};
+    for (const auto& name : items)
+        put(name);
+    TrashWatch watch({mFolder.str()});
+    // Finished s, q, p, r: one second apart.
+    const std::pair<const char*, int> finished[] = {{"s", 1}, {"q", 2}, {"p", 3}, {"r", 4}};
+    for (const auto& [name, second] : finished) {
+        put(std::string(name) + ".zip");
+        take(name);
+        const timespec when {1'700'000'000 + second, 0};
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, at(std::string(name) + ".zip").c_str(), times, 0), 0);
+    }
+    std::vector<std::string> told;
+    for (const auto& change : watch.update())
+        told.push_back(change.name);
+    EXPECT_EQ(told, (std::vector<std::string> {"s", "q", "p", "r"}));
 }
 
 TEST_F(TrashWatchTest, ANameThatOnlyBeginsLikeTheItemIsNotItsArchive)

@@ -521,6 +521,9 @@ private slots:
             {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "", 1},
             {notify::kDProgress, "EXPIRE 119 4858 a&amp;b.zip", compacting, "Cancel", expiring, 1},
             {notify::kDProgress, "PACK x 3 y", compacting, "Cancel", expiring, 1},
+            // Several archivers at once: the one packed longest, and how many more.
+            {notify::kDProgress, "PACK 18 21 holiday.mp4\t1", compacting, "Cancel",
+             "Packing holiday.mp4 and 1 more (19 of 21)", 1},
             {notify::kDProgress, "PACK 2 12 photos", compacting, "Cancel", "Packing photos (3 of 12)", 1},
             {notify::kDInformation, "STARTREMOVE", compacting, "Cancel", deleting, 1},
             {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "Packing photos (3 of 12)", 1},

@@ -6,6 +6,7 @@
 
 #include "ArchiveExpiry.h"
 #include "Settings.h"
+#include "SpaceSaved.h"
 #include "TrashItems.h"
 #include "TrashTableModel.h"
 #include "UserLanguage.h"
@@ -81,6 +82,7 @@ private slots:
     void datesPast2262NeverExpire();
     void expiresShowsTheMomentTheHelperRemovesIt();
     void statusLineCountsAndSums();
+    void savingsCountWhatTheDiskGotBack();
 };
 
 void TrashTableModelTest::itemsShowByTheirOwnNames()
@@ -396,6 +398,33 @@ void TrashTableModelTest::statusLineCountsAndSums()
         model.setItems(c.items);
         QCOMPARE(model.statusText(), c.status);
     }
+}
+
+// Where the archives' info records the blocks their items took, the saving
+// is those blocks less the archives' blocks, and an archive that takes more
+// than its item counts against it: the status line and the Saved line agree.
+void TrashTableModelTest::savingsCountWhatTheDiskGotBack()
+{
+    const auto size = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); };
+    const auto onDisk = [](TrashItem packed, std::uint64_t itemDisk, std::uint64_t archiveDisk) {
+        packed.originalDiskSize = itemDisk;
+        packed.packedDiskSize = archiveDisk;
+        return packed;
+    };
+    // A sparse 10 MB image that took no block, its archive three.
+    const TrashItem sparse = onDisk(item("/t/files/disk.img.zip", 10'000'000, {}, 9'000), 0, 12'288);
+    const TrashItem text = onDisk(item("/t/files/notes.txt.zip", 4'000'000, {}, 1'000'000), 4'001'792, 1'003'520);
+
+    TrashTableModel model;
+    model.setItems({sparse, text});
+    QCOMPARE(model.savings().bytes, std::int64_t(4'001'792 - 1'003'520 - 12'288));
+    QCOMPARE(model.savings().archives, std::size_t(2));
+    QCOMPARE(model.statusText(), "2 items, " + size(1'009'000) + ", " + size(2'985'984) + " saved by packing");
+
+    model.setItems({sparse});
+    QCOMPARE(model.statusText(), "1 item, " + size(9'000));
+    QCOMPARE(QString::fromStdString(brellow::savedText(model.savings())),
+             "Saved nothing (the archives take 12.3 kB more) in 1 archive");
 }
 
 QTEST_GUILESS_MAIN(TrashTableModelTest)

@@ -47,7 +47,8 @@ std::string finishedTime(const std::string& timestamp)
     return timestamp.empty() ? translate("brellow::PassSummary", "an unknown time") : shownTime(timestamp);
 }
 
-// "3 items left in the Trash: 2 still being written, 1 failure".
+// "3 items left in the Trash: 2 still being written, 1 failure", every kind of
+// item the pass left named.
 std::string leftLine(const PassSummary& summary)
 {
     std::vector<std::string> reasons;
@@ -59,6 +60,9 @@ std::string leftLine(const PassSummary& summary)
     add(summary.special, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln special file(s)"));
     add(summary.changed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln changed while packed"));
     add(summary.failed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln failure(s)"));
+    add(summary.mountPoints, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln holding a mount point"));
+    add(summary.hidden, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln hidden item(s)"));
+    add(summary.ownArchives, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln archive(s) of your own"));
     const char* left = QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) left in the Trash: %1");
     return withArguments(counted(left, summary.leftTotal()), {joinedList(reasons)});
 }
@@ -103,10 +107,17 @@ std::string passSummaryJson(const PassSummary& summary)
          {{"beingWritten", summary.beingWritten},
           {"special", summary.special},
           {"changed", summary.changed},
-          {"failed", summary.failed}}},
+          {"failed", summary.failed},
+          {"mountPoints", summary.mountPoints},
+          {"hidden", summary.hidden},
+          {"ownArchives", summary.ownArchives}}},
         {"bytesItems", summary.bytesItems},
         {"bytesArchives", summary.bytesArchives},
     };
+    if (summary.diskItems && summary.diskArchives) {
+        object["diskItems"] = *summary.diskItems;
+        object["diskArchives"] = *summary.diskArchives;
+    }
     if (!summary.unpackedAfterRestore.empty())
         object["unpackedAfterRestore"] = summary.unpackedAfterRestore;
     if (const auto& notice = summary.notice) {
@@ -138,9 +149,20 @@ std::optional<PassSummary> parsePassSummary(const std::string& text)
         summary.special = countOf(*left, "special");
         summary.changed = countOf(*left, "changed");
         summary.failed = countOf(*left, "failed");
+        summary.mountPoints = countOf(*left, "mountPoints");
+        summary.hidden = countOf(*left, "hidden");
+        summary.ownArchives = countOf(*left, "ownArchives");
     }
     summary.bytesItems = countOf(object, "bytesItems");
     summary.bytesArchives = countOf(object, "bytesArchives");
+    // Both or neither: one alone says nothing about the saving.
+    const auto diskItems = object.find("diskItems");
+    const auto diskArchives = object.find("diskArchives");
+    if (diskItems != object.end() && diskItems->is_number_unsigned() && diskArchives != object.end() &&
+        diskArchives->is_number_unsigned()) {
+        summary.diskItems = diskItems->get<std::uint64_t>();
+        summary.diskArchives = diskArchives->get<std::uint64_t>();
+    }
     if (const auto names = object.find("unpackedAfterRestore"); names != object.end() && names->is_array()) {
         for (const auto& name : *names) {
             if (name.is_string())
@@ -165,6 +187,24 @@ std::optional<PassSummary> readPassSummary(const fs::path& path)
     if (!file.read())
         return std::nullopt;
     return parsePassSummary(file.text);
+}
+
+std::int64_t PassSummary::spaceSaved() const
+{
+    const bool onDisk = diskItems && diskArchives;
+    const std::uint64_t items = onDisk ? *diskItems : bytesItems;
+    const std::uint64_t archives = onDisk ? *diskArchives : bytesArchives;
+    return static_cast<std::int64_t>(items) - static_cast<std::int64_t>(archives);
+}
+
+std::string passSavingText(const PassSummary& summary)
+{
+    const std::int64_t saved = summary.spaceSaved();
+    if (saved >= 0)
+        return withArguments(translate("brellow::cli", "Space saved by the last pass: %1"),
+                             {shownSize(static_cast<std::uint64_t>(saved))});
+    return withArguments(translate("brellow::cli", "Space saved by the last pass: nothing (its archives take %1 more)"),
+                         {shownSize(static_cast<std::uint64_t>(-saved))});
 }
 
 std::string unpackedAfterRestoreText(const std::string& itemName)

@@ -33,6 +33,7 @@ struct InfoFields {
     std::string path;           // as stored: a percent-escaped URI path
     std::string deletionDate;
     std::optional<std::uint64_t> originalSize;
+    std::optional<std::uint64_t> originalDiskSize;
 };
 
 std::optional<std::uint64_t> sizeValue(std::string_view text)
@@ -60,6 +61,8 @@ std::optional<InfoFields> parseInfo(std::string_view text)
             fields.deletionDate = value;
         else if (key == kOriginalSizeKey && !fields.originalSize)
             fields.originalSize = sizeValue(value);
+        else if (key == kOriginalDiskSizeKey && !fields.originalDiskSize)
+            fields.originalDiskSize = sizeValue(value);
     });
     if (fields.path.empty() || fields.deletionDate.empty())
         return std::nullopt;
@@ -142,7 +145,8 @@ std::optional<ItemInfo> readItemInfoAt(int infoFolder, const std::string& itemNa
     std::optional<InfoFields> fields = parseInfo(*text);
     if (!fields)
         return std::nullopt;
-    return ItemInfo {std::move(fields->path), std::move(fields->deletionDate), fields->originalSize};
+    return ItemInfo {std::move(fields->path), std::move(fields->deletionDate), fields->originalSize,
+                     fields->originalDiskSize};
 }
 
 std::string unescapedPath(const std::string& escapedPath)

@@ -50,6 +50,10 @@ struct ItemInfo {
     // X-Brellow-OriginalSize: written by Brellow into each archive's info (the
     // packed item's apparent size in bytes); nothing in any other info.
     std::optional<std::uint64_t> originalSize;
+    // X-Brellow-OriginalDiskSize: the disk space the packed item took (its
+    // allocated blocks, in bytes); nothing in an info written before Brellow
+    // recorded it.
+    std::optional<std::uint64_t> originalDiskSize;
 };
 
 // The trash info of files/NAME, or nothing when it has none or it cannot be read.
@@ -91,6 +95,8 @@ std::optional<std::time_t> deletionDateOfItem(const std::string& itemPath);
 // The key of an archive's trash info that records its item's size before
 // packing (bytes of the item's files, as a listing shows them).
 inline constexpr std::string_view kOriginalSizeKey = "X-Brellow-OriginalSize";
+// The key beside it that records the disk space the item took (allocated blocks).
+inline constexpr std::string_view kOriginalDiskSizeKey = "X-Brellow-OriginalDiskSize";
 
 // The X-Brellow-OriginalSize of files/NAME's trash info; nothing when it has
 // no info, the key is missing, or its value is not a whole number.

@@ -98,8 +98,11 @@ TrashItem TrashFolder::read(std::string_view name, bool withSizes) const
         if (item.originalPath.empty())
             item.name = packedItemName(std::string(name));
         item.size = info->originalSize;
-        if (there && S_ISREG(status.st_mode))
+        item.originalDiskSize = info->originalDiskSize;
+        if (there && S_ISREG(status.st_mode)) {
             item.packedSize = static_cast<std::uint64_t>(status.st_size);
+            item.packedDiskSize = static_cast<std::uint64_t>(status.st_blocks) * 512;
+        }
     } else if (there) {
         item.folder = S_ISDIR(status.st_mode);
         item.size = S_ISDIR(status.st_mode) ? measureTree(mFiles.get(), item.path).apparent

@@ -27,6 +27,10 @@ struct TrashItem {
     std::optional<std::time_t> changed;      // files/NAME's own modification time
     std::optional<std::uint64_t> size;       // the item's bytes (a packed item's before packing)
     std::optional<std::uint64_t> packedSize; // a packed item's archive size; nothing for an unpacked item
+    // A packed item's disk space before packing (allocated blocks, from its
+    // trash info) and its archive's; nothing where unknown.
+    std::optional<std::uint64_t> originalDiskSize;
+    std::optional<std::uint64_t> packedDiskSize;
     bool packed = false;                     // an archive Brellow made of the item
     bool folder = false;                     // an unpacked item that is a folder
     bool infoUnreadable = false;             // its trash info is there but cannot be read: a pass leaves it
