@@ -542,30 +542,35 @@ void ArchiveBrowserTest::deleteKeepsAnArchiveThatHoldsAMountPointAndSaysWhy()
 
 void ArchiveBrowserTest::deleteAsksFirst()
 {
-    for (const char* name : {"a.zip", "b.zip", "c.zip"})
+    for (const char* name : {"a.zip", "b.zip", "c.zip", "d.zip"})
         makeArchive(homeTrash(), name, "item", name);
     showArchivesTab();
     QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
 
-    // Cancel deletes nothing, whichever button asked.
+    // Cancel deletes nothing, whichever button asked; the question names the
+    // first three items and counts the rest.
     for (QPushButton* button : {control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton")}) {
-        selectRows({0, 1, 2});
+        selectRows({0, 1, 2, 3});
+        const QStringList rows = rowTexts();
         button->click();
         const QString question = answerDeleteQuestion(false);
-        QVERIFY2(question.contains("3 items") && question.contains("cannot be undone"), qPrintable(question));
+        QVERIFY2(question.contains("4 items") && question.contains("cannot be undone"), qPrintable(question));
+        QVERIFY2(question.contains(QString("“%1”, “%2”, “%3” and 1 more").arg(rows[0], rows[1], rows[2])),
+                 qPrintable(question + rows.join(",")));
         QCOMPARE(question.contains("overwritten"), button == control<QPushButton>("mSecureDeleteButton"));
     }
-    // Escape is Cancel too, and the Delete key in the table asks the same.
+    // Escape is Cancel too, and the Delete key in the table asks the same,
+    // naming the one item.
     selectRows({1});
     QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Delete);
     QMessageBox* question = openQuestion();
     QVERIFY(question);
-    QVERIFY(question->text().contains("1 item"));
+    QCOMPARE(question->text(), QString("Delete “%1” for good?").arg(rowTexts()[1]));
     QCOMPARE(question->defaultButton()->text(), QString("Cancel"));
     QTest::keyClick(question, Qt::Key_Escape);
     QTRY_COMPARE(ended.count(), 3);
     QVERIFY(mRuns.empty());
-    for (const char* name : {"a.zip", "b.zip", "c.zip"}) {
+    for (const char* name : {"a.zip", "b.zip", "c.zip", "d.zip"}) {
         QVERIFY(fs::exists(homeTrash() / name));
         QVERIFY(fs::exists(homeInfo() / (std::string(name) + ".trashinfo")));
     }
@@ -578,7 +583,7 @@ void ArchiveBrowserTest::deleteAsksFirst()
     waitForOperation(ended);
     QTRY_COMPARE(ended.count(), 4);
     QVERIFY(!fs::exists(homeTrash() / selected.toStdString()));
-    QCOMPARE(rowTexts().size(), 2);
+    QCOMPARE(rowTexts().size(), 3);
 }
 
 void ArchiveBrowserTest::buttonsFollowTheSelection()
@@ -646,7 +651,9 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     const QAbstractItemModel* model = control<QTableView>("mTrashTableView")->model();
     // A packed item shows by its own name.
     const int notes = rowTexts().indexOf("notes.txt");
-    QCOMPARE(model->index(notes, 1).data().toString(), QString::fromStdString(folder.string()));
+    // Its folder with the home as "~", the whole path as its tool tip.
+    QCOMPARE(model->index(notes, 1).data().toString(), QString("~/Documents"));
+    QCOMPARE(model->index(notes, 1).data(Qt::ToolTipRole).toString(), QString::fromStdString(folder.string()));
 
     QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     selectRows({0, 1});
