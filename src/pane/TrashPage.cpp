@@ -74,6 +74,7 @@ constexpr int kFailuresShown = 10;
 constexpr int kCoalesceMs = 200;
 // Where the window keeps how the table looks (column widths, sort order).
 constexpr const char* kHeaderStateKey = "TrashPage/header";
+constexpr const char* kContentsSizeKey = "ContentsDialog/size";
 
 // The delete question names at most this many items.
 constexpr int kNamesAsked = 3;
@@ -230,6 +231,60 @@ QString namesAsked(const std::vector<QString>& names)
         return shown;
     return PaneText::tr("%1 and %Ln more", nullptr, int(std::min<std::size_t>(names.size() - kNamesAsked, INT_MAX)))
         .arg(shown);
+}
+
+// What a packed item holds as folders that open: each entry under its
+// folder (a folder the listing leaves out is made from its entries' paths),
+// a folder's size the sum of its files', names in the order people sort them.
+void fillContentsTree(QTreeWidget* tree, const std::vector<ListedEntry>& entries)
+{
+    std::map<std::string, QTreeWidgetItem*> folders;
+    std::map<QTreeWidgetItem*, std::uint64_t> folderSizes;
+    const auto folderItem = [&](const std::string& path, auto& self) -> QTreeWidgetItem* {
+        if (path.empty())
+            return nullptr;
+        if (auto found = folders.find(path); found != folders.end())
+            return found->second;
+        QTreeWidgetItem* parent = self(path.find('/') == std::string::npos ? std::string() : parentPath(path), self);
+        auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        row->setText(0, shownPath(lastPathComponent(path)));
+        row->setIcon(0, QIcon::fromTheme(QStringLiteral("folder")));
+        folders.emplace(path, row);
+        folderSizes.emplace(row, 0);
+        return row;
+    };
+    for (const ListedEntry& entry : entries) {
+        std::string path = entry.path;
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        if (path.empty())
+            continue;
+        QTreeWidgetItem* row = nullptr;
+        if (entry.folder) {
+            row = folderItem(path, folderItem);
+        } else {
+            const std::string parent = path.find('/') == std::string::npos ? std::string() : parentPath(path);
+            QTreeWidgetItem* folder = folderItem(parent, folderItem);
+            row = folder ? new QTreeWidgetItem(folder) : new QTreeWidgetItem(tree);
+            row->setText(0, shownPath(lastPathComponent(path)));
+            row->setText(1, TrashTableModel::sizeText(entry.size));
+            for (QTreeWidgetItem* up = folder; up; up = up->parent())
+                folderSizes[up] += entry.size;
+        }
+        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        const QDateTime modified = QDateTime::fromString(QString::fromStdString(entry.modified).left(19),
+                                                         QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (modified.isValid())
+            row->setText(2, TrashTableModel::dateText(modified.toSecsSinceEpoch()));
+    }
+    for (const auto& [row, size] : folderSizes) {
+        row->setText(1, TrashTableModel::sizeText(size));
+        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    tree->sortItems(0, Qt::AscendingOrder);
+    // One folder at the top (a packed folder) opens at once.
+    if (tree->topLevelItemCount() == 1)
+        tree->topLevelItem(0)->setExpanded(true);
 }
 
 struct TrashListing {
@@ -1076,14 +1131,21 @@ void TrashPage::showContents()
     dialog->setObjectName(QStringLiteral("mContentsDialog"));
     dialog->setWindowTitle(PaneText::tr("Contents of %1").arg(TrashTableModel::shownName(*item)));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(dialog);
-    auto* list = new QTreeWidget(dialog);
-    list->setObjectName(QStringLiteral("mContentsList"));
-    list->setAccessibleName(PaneText::tr("Contents"));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({PaneText::tr("Name"), PaneText::tr("Size"), PaneText::tr("Modified")});
-    list->setUniformRowHeights(true);
-    layout->addWidget(list, 1);
+    auto* tree = new QTreeWidget(dialog);
+    tree->setObjectName(QStringLiteral("mContentsList"));
+    tree->setAccessibleName(PaneText::tr("Contents"));
+    tree->setHeaderLabels({PaneText::tr("Name"), PaneText::tr("Size"), PaneText::tr("Modified")});
+    tree->setUniformRowHeights(true);
+    tree->setTextElideMode(Qt::ElideMiddle);
+    // Sizes and dates take their text's width, the names the rest.
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    layout->addWidget(tree, 1);
     auto* note = new QLabel(PaneText::tr("Reading…"), dialog);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
@@ -1091,7 +1153,11 @@ void TrashPage::showContents()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    dialog->resize(mTrashTableView->width(), mTrashTableView->height());
+    // The size the user gave it last time, kept with the window's other looks.
+    const QSize saved = windowSettings().value(QLatin1String(kContentsSizeKey)).toSize();
+    dialog->resize(saved.isValid() ? saved : QSize(mTrashTableView->width(), mTrashTableView->height()));
+    connect(dialog, &QDialog::finished, dialog,
+            [dialog] { windowSettings().setValue(QLatin1String(kContentsSizeKey), dialog->size()); });
     dialog->open();
 
     mListThread->run<ContentsListing>(
@@ -1104,20 +1170,10 @@ void TrashPage::showContents()
                 contents.entries = inspected->listing.listed;
             return contents;
         },
-        [dialog = QPointer<QDialog>(dialog), list, note](ContentsListing contents) {
+        [dialog = QPointer<QDialog>(dialog), tree, note](ContentsListing contents) {
             if (!dialog)
                 return;
-            for (const ListedEntry& entry : contents.entries) {
-                auto* row = new QTreeWidgetItem(list);
-                row->setText(0, shownPath(entry.path) + (entry.folder ? QStringLiteral("/") : QString()));
-                row->setText(1, entry.folder ? QString() : TrashTableModel::sizeText(entry.size));
-                row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-                const QDateTime modified = QDateTime::fromString(QString::fromStdString(entry.modified).left(19),
-                                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                row->setText(2, modified.isValid() ? TrashTableModel::dateText(modified.toSecsSinceEpoch()) : QString());
-            }
-            list->resizeColumnToContents(1);
-            list->resizeColumnToContents(2);
+            fillContentsTree(tree, contents.entries);
             note->setText(contents.reason.empty() ? PaneText::tr("%Ln entries", nullptr, int(contents.entries.size()))
                                                   : PaneText::tr("Cannot list it: %1").arg(QString::fromStdString(contents.reason)));
         });

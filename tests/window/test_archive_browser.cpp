@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -938,6 +939,42 @@ void ArchiveBrowserTest::showContentsListsWhatAPackedItemHolds()
     QVERIFY(!list->topLevelItem(0)->text(2).isEmpty());
     // Nothing was unpacked or taken out of the Trash.
     QVERIFY(fs::exists(homeTrash() / "holds.zip"));
+    // The dialog keeps the size it was given.
+    dialog->resize(520, 310);
+    QPointer<QDialog> first = dialog;
+    dialog->close();
+    QTRY_VERIFY(!first);
+
+    // A packed folder shows as folders that open, each entry by its own
+    // name, a folder's size the sum of its files'.
+    const fs::path tree = scratch() / "Project X";
+    fs::create_directories(tree / "src/lib");
+    writeFile(tree / "README", "read me");
+    writeFile(tree / "src/lib/a.c", "int a;");
+    const auto packed = runToCompletion(kSevenZip, {"a", "-bd", "-spd", (homeTrash() / "Project X.7z").string(),
+                                                    tree.string()}, ChildProcess::Output::Discard);
+    QVERIFY(packed && packed->succeeded());
+    writeFile(homeInfo() / "Project X.7z.trashinfo", "[Trash Info]\nPath=/home/u/Project%20X.7z\n"
+                                                      "DeletionDate=2024-05-01T10:00:00\nX-Brellow-OriginalSize=13\n");
+    mPane->trashPage().reloadCompactedTrash();
+    QTRY_VERIFY_WITH_TIMEOUT(rowTexts().contains("Project X"), kTimeout);
+    selectRows({rowTexts().indexOf("Project X")});
+    control<QPushButton>("mShowContentsButton")->click();
+    dialog = mView->window()->findChild<QDialog*>(QStringLiteral("mContentsDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->size(), QSize(520, 310));
+    list = dialog->findChild<QTreeWidget*>(QStringLiteral("mContentsList"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, kTimeout);
+    QTreeWidgetItem* top = list->topLevelItem(0);
+    QCOMPARE(top->text(0), QString("Project X"));
+    QVERIFY(top->isExpanded());
+    QCOMPARE(top->childCount(), 2);
+    QCOMPARE(top->child(0)->text(0), QString("README"));
+    QTreeWidgetItem* src = top->child(1);
+    QCOMPARE(src->text(0), QString("src"));
+    QCOMPARE(src->child(0)->text(0), QString("lib"));
+    QCOMPARE(src->child(0)->child(0)->text(0), QString("a.c"));
+    QCOMPARE(top->text(1), QLocale().formattedDataSize(13, 1, QLocale::DataSizeSIFormat));
     dialog->close();
 }
 
