@@ -4,7 +4,7 @@
 <context>
     <name>brellow::BrellowPref</name>
     <message>
-        <location filename="../src/pane/BrellowPrefView.cpp" line="+182"/>
+        <location filename="../src/pane/BrellowPref.cpp" line="+85"/>
         <source>&amp;Settings</source>
         <translation>Ein&amp;stellungen</translation>
     </message>
@@ -14,7 +14,7 @@
         <translation>&amp;Papierkorb</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location filename="../src/pane/SettingsPageView.cpp" line="+117"/>
         <source>Automatic compaction</source>
         <translation>Automatisches Komprimieren</translation>
     </message>
@@ -29,24 +29,24 @@
         <translation>Intervall</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-1"/>
         <source>Every</source>
         <translation>Alle</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <location line="+21"/>
+        <location line="+3"/>
+        <location line="+22"/>
         <source>Minute(s)</source>
         <translation>Minute(n)</translation>
     </message>
     <message>
         <location line="-21"/>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>Hour(s)</source>
         <translation>Stunde(n)</translation>
     </message>
     <message>
-        <location line="-20"/>
+        <location line="-21"/>
         <source>Interval unit</source>
         <translation>Intervalleinheit</translation>
     </message>
@@ -81,12 +81,12 @@
         <translation>Alter</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-1"/>
         <source>Older than</source>
         <translation>Älter als</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+5"/>
         <source>Day(s)</source>
         <translation>Tag(e)</translation>
     </message>
@@ -96,12 +96,12 @@
         <translation>Woche(n)</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Month(s)</source>
         <translation>Monat(e)</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Year(s)</source>
         <translation>Jahr(e)</translation>
     </message>
@@ -151,12 +151,12 @@
         <translation>Überschreiben</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location filename="../src/pane/HelperSupervisor.cpp" line="+62"/>
         <source>Helper</source>
         <translation>Hilfsprogramm</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Status</source>
         <translation>Status</translation>
     </message>
@@ -176,27 +176,28 @@
         <translation>Information</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Saved</source>
         <translation>Eingespart</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location filename="../src/pane/SettingsPageView.cpp" line="+11"/>
         <source>Version</source>
         <translation>Version</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>Limit the Trash to</source>
         <translation>Papierkorb begrenzen auf</translation>
     </message>
     <message>
         <location line="+1"/>
+        <location line="+1"/>
         <source>Limit</source>
         <translation>Grenze</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>% of its disk</source>
         <translation>% seines Datenträgers</translation>
     </message>
@@ -213,7 +214,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Bereits komprimierte Dateien ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPref.h" line="+268"/>
+        <location filename="../src/pane/PaneText.h" line="+17"/>
         <source>Helper Application is missing.  Please re-install Brellow.</source>
         <translation>Das Hilfsprogramm fehlt. Bitte installieren Sie Brellow erneut.</translation>
     </message>
@@ -253,7 +254,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Objekte werden gelöscht. Abbrechen wartet, bis das Löschen beendet ist.</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefArchives.cpp" line="+146"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+209"/>
         <source>Could not restore “%1”: %2</source>
         <translation>„%1“ konnte nicht wiederhergestellt werden: %2</translation>
     </message>
@@ -278,7 +279,30 @@ ohne erneute Komprimierung speichern</translation>
         <translation>„%1“ konnte nicht entpackt werden: %2</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+1"/>
+        <source>Could not put “%1” back in the Trash: %2</source>
+        <translation>Konnte „%1“ nicht zurück in den Papierkorb legen: %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>“%1”</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%1 and %Ln more</source>
+        <translation>
+            <numerusform>%1 und %Ln weiteres</numerusform>
+            <numerusform>%1 und %Ln weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+101"/>
         <source>Search by name or original location (Ctrl+F)</source>
         <translation>Nach Name oder ursprünglichem Ort suchen (Strg+F)</translation>
     </message>
@@ -288,12 +312,32 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
+        <source>Sort &amp;By</source>
+        <translation>Sortieren <translation>&amp;Sortieren nach</translation>amp;nach</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sort by</source>
+        <translation>Sortieren nach</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sort the Trash by name, original location, deletion date or size</source>
+        <translation>Den Papierkorb nach Name, ursprünglichem Ort, Löschdatum oder Größe sortieren</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>C&amp;lear Search</source>
+        <translation>Suche &amp;leeren</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Trash</source>
         <translation>Papierkorb</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Items in your Trash</source>
         <translation>Objekte in Ihrem Papierkorb</translation>
     </message>
@@ -308,7 +352,17 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Ergebnis des letzten Vorgangs</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+5"/>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Move the items just restored back to the Trash (Ctrl+Z)</source>
+        <translation>Die eben wiederhergestellten Objekte zurück in den Papierkorb legen (Strg+Z)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>&amp;Restore</source>
         <translation>&amp;Wiederherstellen</translation>
     </message>
@@ -348,7 +402,27 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Papierkorb lee&amp;ren …</translation>
     </message>
     <message>
-        <location line="+321"/>
+        <location line="+188"/>
+        <source>Ascending</source>
+        <translation>Aufsteigend</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Descending</source>
+        <translation>Absteigend</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Nothing in the Trash matches “%1”.</source>
+        <translation>Nichts im Papierkorb passt zu „%1“.</translation>
+    </message>
+    <message>
+        <location line="+259"/>
+        <source>“%1” is no longer where it was restored to</source>
+        <translation>„%1“ ist nicht mehr dort, wohin es wiederhergestellt wurde</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>“%1” is no longer in the Trash</source>
         <translation>„%1“ ist nicht mehr im Papierkorb</translation>
     </message>
@@ -376,18 +450,23 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+27"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
+        <source>Undo Restore</source>
+        <translation>Wiederherstellen rückgängig</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message numerus="yes">
-        <location line="+18"/>
-        <location line="+28"/>
+        <location line="+24"/>
+        <location line="+36"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln Objekt</numerusform>
@@ -395,12 +474,22 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-31"/>
+        <source>Delete “%1” securely for good?</source>
+        <translation>„%1“ sicher und endgültig löschen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete “%1” for good?</source>
+        <translation>„%1“ endgültig löschen?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Delete Items</source>
         <translation>Objekte löschen</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-3"/>
         <source>Delete %1 securely for good?</source>
         <translation>%1 endgültig und sicher löschen?</translation>
     </message>
@@ -410,41 +499,41 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 endgültig löschen?</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-6"/>
         <source>Each item is overwritten before it is removed. This cannot be undone.</source>
         <translation>Jedes Objekt wird vor dem Entfernen überschrieben. Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
     <message>
-        <location line="+0"/>
-        <location line="+29"/>
+        <location line="+1"/>
+        <location line="+38"/>
         <source>This cannot be undone.</source>
         <translation>Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
     <message>
-        <location line="-28"/>
-        <location line="+8"/>
+        <location line="-30"/>
+        <location line="+9"/>
         <source>Delete</source>
         <translation>Löschen</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="-1"/>
         <source>Delete securely</source>
         <translation>Sicher löschen</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location line="+2"/>
+        <location line="+19"/>
+        <location line="+3"/>
         <location line="+9"/>
         <source>Empty Trash</source>
         <translation>Papierkorb leeren</translation>
     </message>
     <message>
-        <location line="-10"/>
+        <location line="-11"/>
         <source>Empty the Trash? %1, %2 will be deleted for good.</source>
         <translation>Papierkorb leeren? %1, %2 werden endgültig gelöscht.</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Extract Into a Folder (extracted items leave the Trash)</source>
         <translation>In einen Ordner entpacken (entpackte Objekte verlassen den Papierkorb)</translation>
     </message>
@@ -464,12 +553,12 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Inhalt von %1</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Contents</source>
         <translation>Inhalt</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Name</source>
         <translation>Name</translation>
     </message>
@@ -484,12 +573,12 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Geändert</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+10"/>
         <source>Reading…</source>
         <translation>Wird gelesen …</translation>
     </message>
     <message numerus="yes">
-        <location line="+34"/>
+        <location line="+28"/>
         <source>%Ln entries</source>
         <translation>
             <numerusform>%Ln Eintrag</numerusform>
@@ -502,17 +591,17 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Der Inhalt kann nicht aufgelistet werden: %1</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefLoginItems.cpp" line="+19"/>
+        <location filename="../src/pane/SettingsPageLoginItems.cpp" line="+20"/>
         <source>Brellow could not be added to the programs started at login: %1</source>
         <translation>Brellow konnte nicht zu den Programmen hinzugefügt werden, die bei der Anmeldung starten: %1</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Brellow could not be removed from the programs started at login: %1</source>
         <translation>Brellow konnte nicht aus den Programmen entfernt werden, die bei der Anmeldung starten: %1</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefSettings.cpp" line="+195"/>
+        <location filename="../src/pane/SettingsPage.cpp" line="+251"/>
         <source>%1 takes whole numbers from %2 to %3</source>
         <translation>%1 nimmt ganze Zahlen von %2 bis %3</translation>
     </message>
@@ -525,6 +614,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::Error</name>
     <message>
+        <location filename="../src/pane/LoginItems.cpp" line="+148"/>
         <location filename="../src/shared/ArchiveRestore.cpp" line="+52"/>
         <location filename="../src/shared/MyExtensions.cpp" line="+213"/>
         <location filename="../src/shared/NoReplaceFile.cpp" line="+61"/>
@@ -533,7 +623,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 kann nicht angelegt werden</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location filename="../src/shared/ArchiveRestore.cpp" line="+29"/>
         <source>the archive could not be removed afterwards</source>
         <translation>das Archiv konnte danach nicht entfernt werden</translation>
     </message>
@@ -596,12 +686,13 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 ist für andere beschreibbar</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../src/pane/LoginItems.cpp" line="-19"/>
+        <location filename="../src/shared/Preferences.cpp" line="+10"/>
         <source>%1 is not known (no home folder)</source>
         <translation>%1 ist nicht bekannt (kein persönlicher Ordner)</translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location filename="../src/shared/Preferences.cpp" line="+64"/>
         <source>%1 is not a JSON object</source>
         <translation>%1 ist kein JSON-Objekt</translation>
     </message>
@@ -616,23 +707,26 @@ ohne erneute Komprimierung speichern</translation>
         <translation>es ist keine normale Datei</translation>
     </message>
     <message>
+        <location filename="../src/pane/LoginItems.cpp" line="-66"/>
         <location filename="../src/shared/ProcessList.cpp" line="+65"/>
         <location filename="../src/shared/SmallFile.cpp" line="+22"/>
         <source>cannot read %1</source>
         <translation>%1 kann nicht gelesen werden</translation>
     </message>
     <message>
+        <location line="+60"/>
+        <location line="+34"/>
         <location filename="../src/shared/SmallFile.cpp" line="-5"/>
         <source>%1 is missing</source>
         <translation>%1 fehlt</translation>
     </message>
     <message>
-        <location filename="../src/pane/LoginItems.cpp" line="+130"/>
+        <location line="-31"/>
         <source>%1 is not UTF-8</source>
         <translation>%1 ist kein UTF-8</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+38"/>
         <source>%1 changed meanwhile</source>
         <translation>%1 hat sich inzwischen geändert</translation>
     </message>
@@ -642,7 +736,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 kann nicht entfernt werden</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../src/shared/SmallFile.cpp" line="+1"/>
         <source>%1 is not a plain file</source>
         <translation>%1 ist keine gewöhnliche Datei</translation>
     </message>
@@ -652,7 +746,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 ist zu groß</translation>
     </message>
     <message>
-        <location filename="../src/pane/BrellowPrefArchives.cpp" line="-657"/>
+        <location filename="../src/pane/TrashPage.cpp" line="-993"/>
         <source>the removal tool could not be started</source>
         <translation>das Löschprogramm konnte nicht gestartet werden</translation>
     </message>
@@ -667,7 +761,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Installieren Sie p7zip-full, um Archive wiederherzustellen oder zu entpacken</translation>
     </message>
     <message>
-        <location line="+585"/>
+        <location line="+920"/>
         <source>it is not packed; use Restore instead</source>
         <translation>es ist nicht gepackt; verwenden Sie stattdessen „Wiederherstellen“</translation>
     </message>
@@ -677,7 +771,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>keine Pipe für das Packprogramm %1</translation>
     </message>
     <message>
-        <location line="+123"/>
+        <location line="+126"/>
         <source>the archiver cannot read it (%2)</source>
         <translation>das Packprogramm kann es nicht lesen (%2)</translation>
     </message>
@@ -717,14 +811,16 @@ ohne erneute Komprimierung speichern</translation>
         <translation>der Verknüpfung %1 kann ihr Ziel nicht zurückgegeben werden</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../src/pane/LoginItems.cpp" line="-31"/>
+        <location filename="../src/shared/ArchiveUnpacking.cpp" line="+3"/>
         <location line="+97"/>
         <location filename="../src/shared/RegularFile.cpp" line="+20"/>
+        <location filename="../src/shared/Trashing.cpp" line="+146"/>
         <source>cannot open %1</source>
         <translation>%1 kann nicht geöffnet werden</translation>
     </message>
     <message>
-        <location line="-64"/>
+        <location filename="../src/shared/ArchiveUnpacking.cpp" line="-64"/>
         <source>cannot write %1 to disk</source>
         <translation>%1 kann nicht auf den Datenträger geschrieben werden</translation>
     </message>
@@ -780,15 +876,37 @@ ohne erneute Komprimierung speichern</translation>
         <translation>es hat keine Papierkorb-Information, daher ist unbekannt, woher es stammt</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location filename="../src/shared/Trashing.cpp" line="-63"/>
+        <source>the volume at %1 has no Trash folder of yours</source>
+        <translation>der Datenträger unter %1 hat keinen Papierkorb von Ihnen</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <location line="+3"/>
+        <source>cannot find %1</source>
+        <translation>%1 ist nicht zu finden</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location filename="../src/shared/TrashItems.cpp" line="+18"/>
         <source>it lies on another file system than %1</source>
         <translation>es liegt auf einem anderen Dateisystem als %1</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>cannot move %1 into the Trash</source>
+        <translation>%1 kann nicht in den Papierkorb verschoben werden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no free name for %1 in the Trash</source>
+        <translation>kein freier Name für %1 im Papierkorb</translation>
     </message>
 </context>
 <context>
     <name>brellow::PaneControls</name>
     <message>
-        <location filename="../src/pane/PaneControls.cpp" line="+28"/>
+        <location filename="../src/pane/PaneControls.cpp" line="+30"/>
         <source>St&amp;art</source>
         <translation>Sta&amp;rten</translation>
     </message>
@@ -937,7 +1055,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::TrashTableModel</name>
     <message>
-        <location filename="../src/pane/TrashTableModel.cpp" line="+209"/>
+        <location filename="../src/pane/TrashTableModel.cpp" line="+224"/>
         <source>Your Trash is empty</source>
         <translation>Ihr Papierkorb ist leer</translation>
     </message>
@@ -1504,7 +1622,7 @@ Hilfsprogramm läuft.
 <context>
     <name>brellow::main</name>
     <message>
-        <location filename="../src/pane/main.cpp" line="+79"/>
+        <location filename="../src/pane/main.cpp" line="+81"/>
         <source>Brellow&apos;s settings: how often your Trash is compacted, how old archives are removed, and the helper that does the work.</source>
         <translation>Die Einstellungen von Brellow: wie oft Ihr Papierkorb komprimiert wird, wie alte Archive entfernt werden, und das Hilfsprogramm, das die Arbeit erledigt.</translation>
     </message>

@@ -4,7 +4,15 @@
 <context>
     <name>brellow::BrellowPref</name>
     <message numerus="yes">
-        <location filename="../src/pane/BrellowPrefArchives.cpp" line="+569"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+232"/>
+        <source>%1 and %Ln more</source>
+        <translation>
+            <numerusform>%1 and %Ln more</numerusform>
+            <numerusform>%1 and %Ln more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+696"/>
         <source>… and %Ln more (see the log)</source>
         <translation>
             <numerusform>… and %Ln more (see the log)</numerusform>
@@ -12,8 +20,8 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+58"/>
-        <location line="+28"/>
+        <location line="+88"/>
+        <location line="+36"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln item</numerusform>
@@ -21,7 +29,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+123"/>
+        <location line="+125"/>
         <source>%Ln entries</source>
         <translation>
             <numerusform>%Ln entry</numerusform>
@@ -112,7 +120,7 @@
 <context>
     <name>brellow::TrashTableModel</name>
     <message numerus="yes">
-        <location filename="../src/pane/TrashTableModel.cpp" line="+234"/>
+        <location filename="../src/pane/TrashTableModel.cpp" line="+249"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln item</numerusform>
