@@ -314,7 +314,7 @@ ohne erneute Komprimierung speichern</translation>
     <message>
         <location line="+9"/>
         <source>Sort &amp;By</source>
-        <translation>Sortieren <translation>&amp;Sortieren nach</translation>amp;nach</translation>
+        <translation>Sortieren &amp;nach</translation>
     </message>
     <message>
         <location line="+1"/>
