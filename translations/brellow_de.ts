@@ -14,7 +14,7 @@
         <translation>&amp;Papierkorb</translation>
     </message>
     <message>
-        <location filename="../src/pane/SettingsPageView.cpp" line="+117"/>
+        <location filename="../src/pane/SettingsPageView.cpp" line="+121"/>
         <source>Automatic compaction</source>
         <translation>Automatisches Komprimieren</translation>
     </message>
@@ -191,7 +191,7 @@
         <translation>Eingespart</translation>
     </message>
     <message>
-        <location filename="../src/pane/SettingsPageView.cpp" line="+11"/>
+        <location filename="../src/pane/SettingsPageView.cpp" line="+8"/>
         <source>Version</source>
         <translation>Version</translation>
     </message>
@@ -264,7 +264,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Objekte werden gelöscht. Abbrechen wartet, bis das Löschen beendet ist.</translation>
     </message>
     <message>
-        <location filename="../src/pane/TrashPage.cpp" line="+116"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+184"/>
         <source>Could not restore “%1”: %2</source>
         <translation>„%1“ konnte nicht wiederhergestellt werden: %2</translation>
     </message>
@@ -289,7 +289,30 @@ ohne erneute Komprimierung speichern</translation>
         <translation>„%1“ konnte nicht entpackt werden: %2</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+1"/>
+        <source>Could not put “%1” back in the Trash: %2</source>
+        <translation>Konnte „%1“ nicht zurück in den Papierkorb legen: %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>“%1”</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%1 and %Ln more</source>
+        <translation>
+            <numerusform>%1 und %Ln weiteres</numerusform>
+            <numerusform>%1 und %Ln weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+101"/>
         <source>Search by name or original location (Ctrl+F)</source>
         <translation>Nach Name oder ursprünglichem Ort suchen (Strg+F)</translation>
     </message>
@@ -299,12 +322,32 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Suchen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
+        <source>Sort &amp;By</source>
+        <translation>Sortieren &amp;nach</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sort by</source>
+        <translation>Sortieren nach</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sort the Trash by name, original location, deletion date or size</source>
+        <translation>Den Papierkorb nach Name, ursprünglichem Ort, Löschdatum oder Größe sortieren</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>C&amp;lear Search</source>
+        <translation>Suche &amp;leeren</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Trash</source>
         <translation>Papierkorb</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Items in your Trash</source>
         <translation>Objekte in Ihrem Papierkorb</translation>
     </message>
@@ -319,7 +362,17 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Ergebnis des letzten Vorgangs</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+5"/>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Move the items just restored back to the Trash (Ctrl+Z)</source>
+        <translation>Die eben wiederhergestellten Objekte zurück in den Papierkorb legen (Strg+Z)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>&amp;Restore</source>
         <translation>&amp;Wiederherstellen</translation>
     </message>
@@ -359,7 +412,27 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Papierkorb lee&amp;ren …</translation>
     </message>
     <message>
-        <location line="+320"/>
+        <location line="+188"/>
+        <source>Ascending</source>
+        <translation>Aufsteigend</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Descending</source>
+        <translation>Absteigend</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Nothing in the Trash matches “%1”.</source>
+        <translation>Nichts im Papierkorb passt zu „%1“.</translation>
+    </message>
+    <message>
+        <location line="+259"/>
+        <source>“%1” is no longer where it was restored to</source>
+        <translation>„%1“ ist nicht mehr dort, wohin es wiederhergestellt wurde</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>“%1” is no longer in the Trash</source>
         <translation>„%1“ ist nicht mehr im Papierkorb</translation>
     </message>
@@ -387,18 +460,23 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+27"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+16"/>
+        <source>Undo Restore</source>
+        <translation>Wiederherstellen rückgängig</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message numerus="yes">
-        <location line="+18"/>
-        <location line="+34"/>
+        <location line="+24"/>
+        <location line="+39"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln Objekt</numerusform>
@@ -406,12 +484,22 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location line="-32"/>
+        <location line="-34"/>
+        <source>Delete “%1” securely for good?</source>
+        <translation>„%1“ sicher und endgültig löschen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete “%1” for good?</source>
+        <translation>„%1“ endgültig löschen?</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Delete Items</source>
         <translation>Objekte löschen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-3"/>
         <source>Delete %1 securely for good?</source>
         <translation>%1 endgültig und sicher löschen?</translation>
     </message>
@@ -421,13 +509,13 @@ ohne erneute Komprimierung speichern</translation>
         <translation>%1 endgültig löschen?</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-6"/>
         <source>Each item is overwritten before it is removed. This cannot be undone.</source>
         <translation>Jedes Objekt wird vor dem Entfernen überschrieben. Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+34"/>
+        <location line="+41"/>
         <source>This cannot be undone.</source>
         <translation>Dies kann nicht rückgängig gemacht werden.</translation>
     </message>
@@ -475,12 +563,12 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Inhalt von %1</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Contents</source>
         <translation>Inhalt</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Name</source>
         <translation>Name</translation>
     </message>
@@ -495,12 +583,12 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Geändert</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+10"/>
         <source>Reading…</source>
         <translation>Wird gelesen …</translation>
     </message>
     <message numerus="yes">
-        <location line="+34"/>
+        <location line="+28"/>
         <source>%Ln entries</source>
         <translation>
             <numerusform>%Ln Eintrag</numerusform>
@@ -691,7 +779,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Installieren Sie p7zip-full, um Archive wiederherzustellen oder zu entpacken</translation>
     </message>
     <message>
-        <location filename="../src/pane/TrashPage.cpp" line="-61"/>
+        <location filename="../src/pane/TrashPage.cpp" line="-62"/>
         <source>it is not packed; use Restore instead</source>
         <translation>es ist nicht gepackt; verwenden Sie stattdessen „Wiederherstellen“</translation>
     </message>
@@ -701,7 +789,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>keine Pipe für das Packprogramm %1</translation>
     </message>
     <message>
-        <location line="+115"/>
+        <location line="+118"/>
         <source>the archiver cannot read it (%2)</source>
         <translation>das Packprogramm kann es nicht lesen (%2)</translation>
     </message>
@@ -745,6 +833,7 @@ ohne erneute Komprimierung speichern</translation>
         <location filename="../src/shared/archive/ArchiveUnpacking.cpp" line="+3"/>
         <location line="+113"/>
         <location filename="../src/shared/files/RegularFile.cpp" line="+20"/>
+        <location filename="../src/shared/trash/Trashing.cpp" line="+146"/>
         <source>cannot open %1</source>
         <translation>%1 kann nicht geöffnet werden</translation>
     </message>
@@ -805,9 +894,31 @@ ohne erneute Komprimierung speichern</translation>
         <translation>es hat keine Papierkorb-Information, daher ist unbekannt, woher es stammt</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location filename="../src/shared/trash/Trashing.cpp" line="-63"/>
+        <source>the volume at %1 has no Trash folder of yours</source>
+        <translation>der Datenträger unter %1 hat keinen Papierkorb von Ihnen</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <location line="+3"/>
+        <source>cannot find %1</source>
+        <translation>%1 ist nicht zu finden</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/archive/ArchiveRestore.cpp" line="+19"/>
+        <location filename="../src/shared/trash/Trashing.cpp" line="+10"/>
         <source>it lies on another file system than %1</source>
         <translation>es liegt auf einem anderen Dateisystem als %1</translation>
+    </message>
+    <message>
+        <location filename="../src/shared/trash/Trashing.cpp" line="+26"/>
+        <source>cannot move %1 into the Trash</source>
+        <translation>%1 kann nicht in den Papierkorb verschoben werden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no free name for %1 in the Trash</source>
+        <translation>kein freier Name für %1 im Papierkorb</translation>
     </message>
 </context>
 <context>
@@ -1048,7 +1159,7 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::TrashTableModel</name>
     <message>
-        <location filename="../src/pane/TrashTableModel.cpp" line="+93"/>
+        <location filename="../src/pane/TrashTableModel.cpp" line="+108"/>
         <source>(its trash info cannot be read)</source>
         <translation>(seine Papierkorb-Information kann nicht gelesen werden)</translation>
     </message>

@@ -4,7 +4,15 @@
 <context>
     <name>brellow::BrellowPref</name>
     <message numerus="yes">
-        <location filename="../src/pane/TrashPage.cpp" line="+563"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+207"/>
+        <source>%1 and %Ln more</source>
+        <translation>
+            <numerusform>%1 and %Ln more</numerusform>
+            <numerusform>%1 and %Ln more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+696"/>
         <source>… and %Ln more (see the log)</source>
         <translation>
             <numerusform>… and %Ln more (see the log)</numerusform>
@@ -12,8 +20,8 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+58"/>
-        <location line="+34"/>
+        <location line="+88"/>
+        <location line="+39"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln item</numerusform>
@@ -21,7 +29,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+124"/>
+        <location line="+125"/>
         <source>%Ln entries</source>
         <translation>
             <numerusform>%Ln entry</numerusform>
@@ -166,7 +174,7 @@
 <context>
     <name>brellow::TrashTableModel</name>
     <message numerus="yes">
-        <location filename="../src/pane/TrashTableModel.cpp" line="+226"/>
+        <location filename="../src/pane/TrashTableModel.cpp" line="+241"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln item</numerusform>

@@ -113,6 +113,10 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
     std::vector<QFormLayout*> forms;
     const auto refuse = [this](QComboBox* box) { refuseCount(box); };
 
+    // The helper first, its status, last pass and buttons: what the window is
+    // opened for most often stays in view on a small or scaled screen.
+    layout->addWidget(helperBox);
+
     // Automatic compaction.
     auto* runEveryBox = makeNamed<QGroupBox>("mRunEveryBox", page, PaneText::tr("Automatic compaction"));
     {
@@ -189,9 +193,6 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
         forms.push_back(form);
     }
     layout->addWidget(secureBox);
-
-    // The helper: its status and last pass, its buttons.
-    layout->addWidget(helperBox);
 
     mVersionString = makeTextField("mVersionString", PaneText::tr("Version"), page);
     mVersionString->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

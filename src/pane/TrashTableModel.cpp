@@ -4,6 +4,7 @@
 #include "UserLanguage.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -33,6 +34,20 @@ QString plainTip(const QString& text)
     if (!Qt::mightBeRichText(text))
         return text;
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// A folder with the home folder written "~", as shells and file managers
+// write it: the folders that tell items apart come sooner.
+QString withHomeAsTilde(const QString& folder)
+{
+    const QString home = QDir::homePath();
+    if (home.isEmpty() || home == QLatin1String("/") || !folder.startsWith(home))
+        return folder;
+    if (folder.size() == home.size())
+        return QStringLiteral("~");
+    if (folder.at(home.size()) != QLatin1Char('/'))
+        return folder;
+    return QLatin1Char('~') + folder.mid(home.size());
 }
 
 // Orders two optional values, the missing ones first.
@@ -262,7 +277,7 @@ QVariant TrashTableModel::display(const Entry& entry, int column) const
     case Name:
         return entry.name;
     case Location:
-        return entry.folder;
+        return withHomeAsTilde(entry.folder);
     case Deleted:
         return item.deleted ? dateText(*item.deleted) : QString();
     case Size:

@@ -179,6 +179,9 @@ void parseListingLine(std::string_view line, bool& inEntries, ArchiveListing& li
     else if (line.starts_with("Attributes = ") || line.starts_with("Mode = ")) {
         if (modeSaysLink(line.substr(line.find('=') + 2)))
             markLastEntryAsLink(listing);
+        // A 7z archive marks its folders only by their attributes ("D ...").
+        if (line.starts_with("Attributes = D") && !listing.listed.empty())
+            listing.listed.back().folder = true;
     }
     else if (line.starts_with("Symbolic Link = ") && line.size() > 16)
         markLastEntryAsLink(listing);
