@@ -344,63 +344,43 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
     return child->exitStatus();
 }
 
-bool ItemPacker::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                                      const std::string& extension, std::uint64_t originalSize,
-                                      std::string& archivePath)
+std::optional<ItemPacker::Placed> ItemPacker::reserveName(const PassBatch::Packed& item)
 {
-    const std::string folder = entryPath.substr(0, entryPath.rfind('/'));
-    const std::string entryName = lastPathComponent(entryPath);
+    const std::string shown = escapedString(item.entryPath);
+    const std::string folder = parentPath(item.entryPath);
+    const std::string entryName = lastPathComponent(item.entryPath);
     for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
-        const auto candidate = uniqueFilename(entryName, folder, extension);
-        if (!candidate) {
-            logLine("No free archive name for trash item named: " + escapedString(entryPath));
-            return false;
-        }
-        // The info comes first: file managers read it when the entry appears.
-        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension, originalSize);
+        const auto candidate = uniqueFilename(entryName, folder, item.extension);
+        if (!candidate)
+            break;
+        // The info comes first: file managers read it when the entry appears,
+        // and it holds the name for the archive against other programs.
+        const auto info =
+            trashinfo::writeArchiveInfo(item.entryPath, *candidate, "." + item.extension, item.before.apparentSize);
         if (info == trashinfo::ArchiveInfo::NameTaken)
             continue;
         if (info == trashinfo::ArchiveInfo::Failed) {
-            logLine("Could not compact trash item named: " + escapedString(entryPath) +
-                    " (its archive's trash info could not be written)");
-            return false;
+            logLine("Could not compact trash item named: " + shown + " (its archive's trash info could not be written)");
+            return std::nullopt;
         }
-        if (mSteps.moveIntoPlace(workArchive, *candidate)) {
-            archivePath = *candidate;
-            return true;
-        }
-        const int error = errno;
-        // Only the info written just now is taken back, never another's.
-        if (info == trashinfo::ArchiveInfo::Written)
-            trashinfo::removeArchiveInfo(*candidate);
-        if (error != EEXIST) {
-            logLine("Could not compact trash item named: " + escapedString(entryPath) + " (" +
-                    std::strerror(error) + ")");
-            return false;
-        }
+        return Placed {item, *candidate, info == trashinfo::ArchiveInfo::Written, false};
     }
-    logLine("No free archive name for trash item named: " + escapedString(entryPath));
-    return false;
+    logLine("No free archive name for trash item named: " + shown);
+    return std::nullopt;
 }
 
-std::optional<std::string> ItemPacker::placeArchive(const PassBatch::Packed& item)
+bool ItemPacker::takeName(Placed& named)
 {
-    const std::string shown = escapedString(item.entryPath);
-    if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
-        logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
-        ++mSummary.changed;
-        discardWorkArchive(item.workArchive);
-        return std::nullopt;
+    if (mSteps.moveIntoPlace(named.packed.workArchive, named.archivePath)) {
+        named.inPlace = true;
+        logLine("Successfully compacted trash item named: " + escapedString(named.packed.entryPath));
+        return true;
     }
-    std::string archivePath;
-    if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, item.before.apparentSize,
-                              archivePath)) {
-        ++mSummary.failed;
-        discardWorkArchive(item.workArchive);
-        return std::nullopt;
-    }
-    logLine("Successfully compacted trash item named: " + shown);
-    return archivePath;
+    // The name is noted in the journal: an archive under another name would
+    // be unknown to the recovery, so the item waits for the next pass.
+    logLine("Could not compact trash item named: " + escapedString(named.packed.entryPath) + " (" +
+            std::strerror(errno) + ")");
+    return false;
 }
 
 void ItemPacker::setCommitSteps(CommitSteps steps)
@@ -408,39 +388,102 @@ void ItemPacker::setCommitSteps(CommitSteps steps)
     mSteps = std::move(steps);
 }
 
+std::vector<PassBatch::Packed> ItemPacker::keepUnchanged(std::vector<PassBatch::Packed> items)
+{
+    std::erase_if(items, [&](const PassBatch::Packed& item) {
+        if (snapshotEntry(item.entryPath).sameAs(item.before))
+            return false;
+        logLine("Trash item named: " + escapedString(item.entryPath) +
+                " changed while being compacted; it waits for the next pass");
+        ++mSummary.changed;
+        discardWorkArchive(item.workArchive);
+        return true;
+    });
+    return items;
+}
+
 void ItemPacker::commitBatch(const Settings& settings)
 {
+    std::vector<PassBatch::Packed> items = keepUnchanged(mBatch.take());
+    if (items.empty())
+        return;
+    // The archives' data goes to the disk while they are still in the work
+    // folder: a name in files/ never shows an archive that a power cut could
+    // leave empty or partly written.
+    std::vector<std::string> workArchives;
+    for (const auto& item : items)
+        workArchives.push_back(item.workArchive);
+    if (const std::string failure = mSteps.makeDurable(workArchives); !failure.empty()) {
+        std::vector<Placed> unnamed;
+        for (auto& item : items)
+            unnamed.push_back({std::move(item), {}, false, false});
+        keepBatch(unnamed, "the archives could not be synced (" + escapedString(failure) + ")");
+        return;
+    }
+
     std::vector<Placed> placed;
-    for (auto& item : mBatch.take()) {
-        if (auto archivePath = placeArchive(item))
-            placed.push_back({std::move(item), std::move(*archivePath)});
+    std::vector<removaljournal::Removal> removals;
+    for (const auto& item : items) {
+        if (auto named = reserveName(item)) {
+            removals.push_back({item.entryPath, named->archivePath, item.archiveInode, item.archiveSize});
+            placed.push_back(std::move(*named));
+            continue;
+        }
+        ++mSummary.failed;
+        discardWorkArchive(item.workArchive);
     }
     if (placed.empty())
         return;
-    // No original goes before its archive could survive a power cut.
-    std::vector<std::string> archivePaths;
-    std::vector<removaljournal::Removal> removals;
-    archivePaths.reserve(placed.size());
-    removals.reserve(placed.size());
-    for (const auto& item : placed) {
-        archivePaths.push_back(item.archivePath);
-        removals.push_back({item.packed.entryPath, item.archivePath});
-    }
-    if (const std::string failure = mSteps.makeDurable(archivePaths); !failure.empty()) {
-        keepBatch(placed, "the archives could not be synced (" + escapedString(failure) + ")");
-        return;
-    }
-    // Without the note, a kill during the removals would leave half-removed
-    // items that the next pass packs again: the items wait instead.
+    // Noted before any archive takes its name: after a cut anywhere from here
+    // on, the next pass finds each archive the batch may have placed, and
+    // either finishes its item's removal or takes the archive back. So an
+    // item is never packed twice.
     if (!mSteps.writeJournal(removals)) {
         keepBatch(placed, "the removal journal could not be written");
+        return;
+    }
+    std::erase_if(placed, [&](Placed& named) {
+        if (takeName(named))
+            return false;
+        ++mSummary.failed;
+        takeBackArchive(named);
+        return true;
+    });
+    if (placed.empty()) {
+        removaljournal::end();
+        return;
+    }
+    std::vector<std::string> archivePaths;
+    for (const auto& item : placed)
+        archivePaths.push_back(item.archivePath);
+    // No original goes before its archive's name and info could survive a power cut.
+    if (const std::string failure = mSteps.makeDurable(archivePaths); !failure.empty()) {
+        keepBatch(placed, "the archives could not be synced (" + escapedString(failure) + ")");
+        removaljournal::end();
         return;
     }
     mRemoval.during([&] {
         for (const auto& item : placed)
             removeUnlessChanged(item, settings);
     });
-    removaljournal::end();
+    endJournal(removals);
+}
+
+void ItemPacker::endJournal(const std::vector<removaljournal::Removal>& removals)
+{
+    // An item whose info could not be removed after it (a failing disk)
+    // stays noted: the next pass removes the info, which never stays
+    // without its item.
+    std::vector<removaljournal::Removal> unfinished;
+    for (const auto& removal : removals) {
+        if (!trashinfo::nothingAt(removal.entryPath) || !trashinfo::infoExists(removal.entryPath))
+            continue;
+        logLine("The trash info of trash item named: " + escapedString(removal.entryPath) +
+                " could not be removed; the next pass removes it");
+        unfinished.push_back(removal);
+    }
+    if (unfinished.empty() || !removaljournal::begin(unfinished))
+        removaljournal::end();
 }
 
 void ItemPacker::keepBatch(const std::vector<Placed>& placed, const std::string& reason)
@@ -461,6 +504,12 @@ void ItemPacker::keepBatch(const std::vector<Placed>& placed, const std::string&
 
 void ItemPacker::takeBackArchive(const Placed& placed)
 {
+    if (!placed.inPlace) {
+        discardWorkArchive(placed.packed.workArchive);
+        if (placed.infoWritten)
+            trashinfo::removeArchiveInfo(placed.archivePath);
+        return;
+    }
     // Only the file this batch moved there: another program may have put its
     // own under the name since.
     struct stat info {};
@@ -472,7 +521,8 @@ void ItemPacker::takeBackArchive(const Placed& placed)
                 (ours ? std::string(" (") + std::strerror(errno) + ")" : std::string()));
         return;
     }
-    trashinfo::removeArchiveInfo(placed.archivePath);
+    if (placed.infoWritten)
+        trashinfo::removeArchiveInfo(placed.archivePath);
 }
 
 void ItemPacker::removeUnlessChanged(const Placed& placed, const Settings& settings)

@@ -79,11 +79,12 @@ public:
     // How many archivers run at once: the processors this process may use,
     // or fewer when the settings say so.
     static unsigned archiverCount(const Settings& settings);
-    // Makes the batch's archives durable, notes its removals, removes its
-    // entries and drops the note. When one step fails every entry is kept and
-    // the archives the batch placed are taken back, so that the next pass
-    // packs each entry once; an entry that changed since it was packed is
-    // kept and its archive taken back too.
+    // Syncs the batch's archives in the work folder, writes their infos,
+    // notes the batch in the journal, moves the archives to their names,
+    // syncs those, removes the entries and drops the note. When one step
+    // fails every entry is kept and the archives the batch placed are taken
+    // back, so that the next pass packs each entry once; an entry that
+    // changed since it was packed is kept and its archive taken back too.
     void commitBatch(const Settings& settings);
     void setCommitSteps(CommitSteps steps);
     // False when something of the entry is left after its removal.
@@ -137,11 +138,21 @@ private:
     bool cancelled() const { return mCancelled.load(); }
     // Runs the archiver, allowed to write only beneath workFolder.
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments, const std::string& workFolder);
-    bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                              const std::string& extension, std::uint64_t originalSize, std::string& archivePath);
-    // Moves a batch item's archive to its free name once the entry is found
-    // unchanged; its path, or nothing when the item waits for a later pass.
-    std::optional<std::string> placeArchive(const PassBatch::Packed& item);
+    // A batch item and the name its archive takes: its info written (when
+    // the item has one), then the archive moved there.
+    struct Placed {
+        PassBatch::Packed packed;
+        std::string archivePath;
+        bool infoWritten = false;  // by this batch, so that only that info is ever taken back
+        bool inPlace = false;      // the archive has left the work folder
+    };
+    // The batch's items found unchanged since they were packed; the others'
+    // archives are discarded.
+    std::vector<PassBatch::Packed> keepUnchanged(std::vector<PassBatch::Packed> items);
+    // Chooses a free name for an item's archive and writes the archive's info
+    // there; nothing when no name could be had.
+    std::optional<Placed> reserveName(const PassBatch::Packed& item);
+    bool takeName(Placed& named);
     // An item's size and its archive's, as found when it was packed.
     struct PackedSizes {
         std::uint64_t item = 0;
@@ -149,12 +160,11 @@ private:
     };
     // Adds a committed item to the pass's summary.
     void countPacked(const PackedSizes& sizes, bool removed);
-    // A batch item whose archive is at its name.
-    struct Placed {
-        PassBatch::Packed packed;
-        std::string archivePath;
-    };
-    // Removes a placed archive that holds no item durably, and its info.
+    // Drops the journal once every noted item and its info are gone; what is
+    // left stays noted for the next pass.
+    void endJournal(const std::vector<removaljournal::Removal>& removals);
+    // Removes an archive that holds no item durably (from its name or from the
+    // work folder) and the info written for it.
     void takeBackArchive(const Placed& placed);
     void keepBatch(const std::vector<Placed>& placed, const std::string& reason);
     // Removes the entry once it is found as it was packed; else keeps it and

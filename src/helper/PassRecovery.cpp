@@ -1,6 +1,8 @@
 #include "PassRecovery.h"
 
 #include "ArchiveInfo.h"
+#include "ArchiverListing.h"
+#include "ChildProcess.h"
 #include "FolderListing.h"
 #include "ItemPacker.h"
 #include "Log.h"
@@ -9,10 +11,29 @@
 #include "ReportedRemoval.h"
 #include "SecureRemovalName.h"
 #include "TrashInfo.h"
+#include "UniqueFd.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace brellow {
+
+namespace {
+
+constexpr const char* kZipTool = "/usr/bin/zip";
+constexpr const char* kUnzipTool = "/usr/bin/unzip";
+
+// The tester of an archive the helper's archiver wrote, and its arguments
+// for the archive at path.
+std::pair<std::string, std::vector<std::string>> testCommand(const std::string& archiver, const std::string& path)
+{
+    if (archiver == kZipTool)
+        return {kUnzipTool, {"-tqq", path}};
+    return {archiver, {"t", kNoPasswordOption, "--", path}};
+}
+
+} // namespace
 
 PassRecovery::PassRecovery(ItemPacker& packer, ReportedRemoval& removal)
     : mPacker(packer)
@@ -20,26 +41,79 @@ PassRecovery::PassRecovery(ItemPacker& packer, ReportedRemoval& removal)
 {
 }
 
+bool PassRecovery::readsWhole(const std::string& archivePath, std::uint64_t notedSize) const
+{
+    UniqueFd fd(::open(archivePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+        return false;
+    if (notedSize != 0 && static_cast<std::uint64_t>(info.st_size) != notedSize)
+        return false;
+    // Read through the descriptor: the archiver takes names as wildcards.
+    const auto [tester, arguments] = testCommand(mPacker.pathTo7zip(), descriptorPath(fd.get()));
+    ChildStreams streams;
+    streams.discardOutput = true;
+    streams.passOn = fd.get();
+    streams.writeOnlyBeneath = std::string();
+    auto child = ChildProcess::spawn(tester, arguments, streams);
+    if (!child) {
+        // Nothing to test with: the size the batch noted is all there is to go by.
+        logLine("Could not start " + tester + " to test " + escapedString(archivePath) + ": " +
+                errnoText(child.error().code()));
+        return true;
+    }
+    child->reap();
+    return child->exitStatus().succeeded();
+}
+
+bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Settings& settings)
+{
+    const std::string shown = escapedString(removal.entryPath);
+    if (trashinfo::nothingAt(removal.entryPath)) {
+        // The removal itself had ended before the kill: only its trash info,
+        // which follows the item, may be left to take away.
+        trashinfo::forgetRemovedItem(removal.entryPath);
+        return !trashinfo::infoExists(removal.entryPath);
+    }
+    struct stat info {};
+    const bool there = ::lstat(removal.archivePath.c_str(), &info) == 0;
+    const bool ours = there && S_ISREG(info.st_mode) &&
+                      (removal.archiveInode == 0 || info.st_ino == removal.archiveInode);
+    if (!ours) {
+        // The archive never took its name (or lost it in a power cut): the
+        // item stays, and so does a file another program put there. The
+        // info written for the archive goes with it.
+        if (!there && removal.archiveInode != 0)
+            trashinfo::removeArchiveInfo(removal.archivePath);
+        logLine("Trash item named: " + shown + " is kept: its archive never took its name");
+        return true;
+    }
+    if (!readsWhole(removal.archivePath, removal.archiveSize)) {
+        // A power cut kept the name but not the data: the item is whole.
+        mRemoval.during([&] { ::unlink(removal.archivePath.c_str()); });
+        trashinfo::removeArchiveInfo(removal.archivePath);
+        logLine("Removed the archive " + escapedString(removal.archivePath) + " of trash item named: " + shown +
+                ", which does not read whole; the item is kept");
+        return true;
+    }
+    logLine("Finishing the interrupted removal of trash item named: " + shown);
+    mRemoval.during([&] { mPacker.removeEntryAfterPacking(removal.entryPath, settings); });
+    return !trashinfo::nothingAt(removal.entryPath) || !trashinfo::infoExists(removal.entryPath);
+}
+
 void PassRecovery::finishInterruptedRemoval(const Settings& settings)
 {
-    const auto removals = removaljournal::pending();
-    for (const auto& removal : removals) {
-        // The archive was in place and durable before the removals began: it
-        // holds the item.
-        struct stat info {};
-        if (::lstat(removal.archivePath.c_str(), &info) != 0)
-            continue;
-        if (existsNoFollow(removal.entryPath)) {
-            logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal.entryPath));
-            mRemoval.during([&] { mPacker.removeEntryAfterPacking(removal.entryPath, settings); });
-        } else {
-            // The removal itself had ended before the kill: only its trash
-            // info, which follows the item, is left to take away.
-            trashinfo::forgetRemovedItem(removal.entryPath);
+    std::vector<removaljournal::Removal> unfinished;
+    for (const auto& removal : removaljournal::pending()) {
+        if (!finishNoted(removal, settings)) {
+            logLine("The trash info of trash item named: " + escapedString(removal.entryPath) +
+                    " could not be removed; the next pass removes it");
+            unfinished.push_back(removal);
         }
     }
     // Dropped only once every noted removal has ended.
-    removaljournal::end();
+    if (unfinished.empty() || !removaljournal::begin(unfinished))
+        removaljournal::end();
 }
 
 void PassRecovery::clearLeftovers(const std::string& trashPath, const Settings& settings)

@@ -4,7 +4,10 @@
 // folders, files of an interrupted secure removal, trash info without its
 // item) are cleared.
 
+#include "RemovalJournal.h"
+
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace brellow {
@@ -22,8 +25,11 @@ public:
     PassRecovery(const PassRecovery&) = delete;
     PassRecovery& operator=(const PassRecovery&) = delete;
 
-    // Finishes the removals that an interrupted pass had noted, as the
-    // pass's settings say, then drops the note.
+    // Finishes what an interrupted batch commit had noted, as the pass's
+    // settings say: an item beside its own archive that reads whole is
+    // removed, an archive that does not read whole (or never took its name)
+    // is taken back with its info and the item kept, an info left without
+    // its item is removed. Then drops the note, or keeps what is still left.
     void finishInterruptedRemoval(const Settings& settings);
     // Clears what an interrupted pass left in a Trash folder: its temporary
     // archives, the files of a secure removal (removed as the settings say),
@@ -31,6 +37,12 @@ public:
     void clearLeftovers(const std::string& trashPath, const Settings& settings);
 
 private:
+    // False when a noted item is gone but its info could not be removed.
+    bool finishNoted(const removaljournal::Removal& removal, const Settings& settings);
+    // Whether the archive has the size noted (when noted) and the archiver's
+    // test reads it without an error.
+    bool readsWhole(const std::string& archivePath, std::uint64_t notedSize) const;
+
     ItemPacker& mPacker;
     ReportedRemoval& mRemoval;
 };

@@ -7,6 +7,7 @@
 #include "PrivateMount.h"
 #include "ProgressReport.h"
 #include "RemovalJournal.h"
+#include "MyExtensions.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -894,6 +895,16 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
          {"a", "b", "c"},
          " and 2 more are kept and their archives taken back: the archives could not be synced (/t: Input/output "
          "error)\n"},
+        {"sync of the archives' names",
+         [t = trash()](CommitSteps& steps) {
+             steps.makeDurable = [t](const std::vector<std::string>& paths) {
+                 return parentPath(paths.front()) == t ? std::string("/t: Input/output error")
+                                                        : PassBatch::makeDurable(paths);
+             };
+         },
+         {"a", "b", "c"},
+         " and 2 more are kept and their archives taken back: the archives could not be synced (/t: Input/output "
+         "error)\n"},
         {"rename of one archive",
          [b](CommitSteps& steps) {
              steps.moveIntoPlace = [b](const std::string& from, const std::string& to) {
@@ -926,17 +937,20 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
         for (const auto& name : c.left)
             EXPECT_TRUE(fs::exists(mTop / "info" / (name + ".trashinfo"))) << name;
         EXPECT_EQ(infoNames().size(), 3u) << "no info of an archive that was taken back";
+        EXPECT_TRUE(removaljournal::pending().empty());
         expectEachPackedOnce();
     }
 }
 
 TEST_F(FailedCommit, ItemWrittenAfterTheSyncIsKeptAndPackedOnceLater)
 {
-    // The test writes into b between the batch's sync and the removals.
+    // The test writes into b between the sync of the archives' names and the
+    // removals.
     CommitSteps steps;
     steps.makeDurable = [&](const std::vector<std::string>& archivePaths) {
         const std::string failure = PassBatch::makeDurable(archivePaths);
-        std::ofstream(entry("b"), std::ios::app) << " and more";
+        if (parentPath(archivePaths.front()) == trash())
+            std::ofstream(entry("b"), std::ios::app) << " and more";
         return failure;
     };
     compressor().packer().setCommitSteps(steps);
