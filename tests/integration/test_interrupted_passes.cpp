@@ -467,18 +467,19 @@ namespace {
 // durable, move archives into place, remove files and start programs.
 class Traced : public Interrupted {
 protected:
-    void startTraced(const std::string& standIn)
+    // With more options for strace (a path to trace alone, a fault to inject).
+    void startTraced(const std::string& standIn, const std::vector<std::string>& options = {})
     {
         if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
             GTEST_SKIP() << "strace cannot trace here";
         const std::string program = programCopy(standIn);
         mTrace = mHome.home() / "trace";
-        mHelper = std::make_unique<ChildProgram>(
-            "/usr/bin/strace",
-            std::vector<std::string> {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
-                                      "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,execve",
-                                      program},
-            mHome.environment(mBus.address()));
+        std::vector<std::string> arguments {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
+                                            "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,"
+                                            "execve"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(program);
+        mHelper = std::make_unique<ChildProgram>("/usr/bin/strace", arguments, mHome.environment(mBus.address()));
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         ASSERT_TRUE(waitForReport(kEndRemove)) << mHelper->standardError();
         mRecorder.clear();
@@ -598,4 +599,150 @@ TEST_F(Traced, ABatchOfItemsIsSyncedAndJournalledOnceNotPerItem)
     EXPECT_GE(journalWrites, 1);
     EXPECT_LE(journalWrites, kItems / 8);
     EXPECT_LE(fsyncs, kItems / 8);
+}
+
+// Every archive is synced while it is still in the work folder: a power cut
+// on a disk that writes names before data never leaves an archive under its
+// name that does not hold its item.
+TEST_F(Traced, NoArchiveTakesItsNameBeforeItsDataIsSynced)
+{
+    REQUIRE_PRIVATE_TRASH();
+    for (int i = 1; i <= 4; ++i)
+        trash("item" + std::to_string(i), "content " + std::to_string(i));
+    trashLarge("big.bin", 2);
+    startTraced("exec /usr/bin/7za \"$@\"\n");
+    if (IsSkipped())
+        return;
+    compactAndWait();
+    expectTrashWhole();
+
+    const auto finished = calls();
+    const std::string files = mHome.trashFiles().string() + "/";
+    std::size_t named = 0;
+    for (std::size_t at = 0; at < finished.size(); ++at) {
+        const std::string& call = finished[at];
+        if (call.find("renameat2(") == std::string::npos || !succeeded(call) ||
+            call.find("/.brellow-partial-") == std::string::npos)
+            continue;
+        // renameat2(AT_FDCWD, "WORK", AT_FDCWD, "FINAL", ...): the archiver
+        // that wrote WORK was started with its path.
+        const auto from = call.find('"') + 1;
+        const std::string work = call.substr(from, call.find('"', from) - from);
+        SCOPED_TRACE(work);
+        ++named;
+        std::optional<std::size_t> started;
+        for (std::size_t before = 0; before < at; ++before)
+            if (finished[before].find("execve(") != std::string::npos &&
+                finished[before].find("\"" + work + "\"") != std::string::npos)
+                started = before;
+        ASSERT_TRUE(started) << "no archiver wrote it";
+        EXPECT_TRUE(std::any_of(finished.begin() + *started, finished.begin() + at, [](const std::string& sync) {
+            return sync.find("syncfs(") != std::string::npos && succeeded(sync);
+        })) << "its name came before a sync of its data";
+    }
+    EXPECT_EQ(named, mItems.size());
+}
+
+// An info whose removal after its item fails (a failing disk) is noted, and
+// the next pass removes it: it never stays without its item.
+TEST_F(Traced, AnInfoWhoseRemovalFailedIsRemovedByTheNextPass)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trash("note 2.txt", "two");
+    // The first unlinkat in the info folder fails: the item's info, once the
+    // item is gone.
+    startTraced("exec /usr/bin/7za \"$@\"\n",
+                {"-P", mHome.trashInfo().string(), "-e", "inject=unlinkat:error=EIO:when=1"});
+    if (IsSkipped())
+        return;
+    compactAndWait();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"note 2.txt.zip"});
+    EXPECT_EQ(names(mHome.trashInfo()), (std::vector<std::string> {"note 2.txt.trashinfo", "note 2.txt.zip.trashinfo"}));
+    const std::string item = (mHome.trashFiles() / "note 2.txt").string();
+    EXPECT_NE(mHelper->standardError().find("The trash info of trash item named: " + item +
+                                            " could not be removed; the next pass removes it"),
+              std::string::npos)
+        << mHelper->standardError();
+    send(notify::kQuit);
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait));
+
+    mRecorder.clear();
+    startHelper(BRELLOW_RESOURCE_DIR "/brellowd");
+    compactAndWait();
+    expectTrashWhole();
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"note 2.txt.zip.trashinfo"});
+}
+
+// What a power cut during a batch's commit may leave, once its removals have
+// been noted, on a disk that loses whatever was not synced: each item's fate
+// after the next pass.
+TEST_F(Interrupted, RecoveryAfterACutDuringTheCommitLeavesEachItemOnce)
+{
+    REQUIRE_PRIVATE_TRASH();
+    storeSettings(R"({"mSecureDeleteCheckbox": true})");
+    const struct {
+        const char* item;
+        std::function<void(const fs::path& item, const fs::path& archive)> cut;
+        const char* line;  // what the recovery says of it
+    } cases[] = {
+        {"whole.txt", [](const fs::path&, const fs::path&) {}, "Finishing the interrupted removal of "},
+        // The archive's name was lost, its info kept.
+        {"lost-name.txt", [](const fs::path&, const fs::path& archive) { fs::remove(archive); },
+         "is kept: its archive never took its name"},
+        // The name was kept, the data lost: an empty file, or blocks of zeros.
+        {"empty-data.txt", [](const fs::path&, const fs::path& archive) { fs::resize_file(archive, 0); },
+         "which does not read whole; the item is kept"},
+        {"zeroed-data.txt",
+         [](const fs::path&, const fs::path& archive) {
+             writeFile(archive, std::string(fs::file_size(archive), '\0'));
+         },
+         "which does not read whole; the item is kept"},
+        // The item was removed, its info's removal lost.
+        {"removed.txt", [](const fs::path& item, const fs::path&) { fs::remove(item); }, nullptr},
+    };
+    for (const auto& c : cases)
+        trash(c.item, std::string("content of ") + c.item);
+    const auto program = programCopy();
+    // A removal tool held at its gate: the pass is cut once its removals are noted.
+    const fs::path reached = mHome.home() / "srm-reached";
+    const fs::path srm = fs::path(program).parent_path() / "srm";
+    fs::remove(srm);
+    writeFile(srm, "#!/bin/sh\ntouch '" + reached.string() + "'\nexec sleep 120\n");
+    ::chmod(srm.c_str(), 0755);
+    startHelper(program, true);
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(reached); }, kLongWait)) << mHelper->standardError();
+    const pid_t pid = static_cast<pid_t>(mHelper->pid());
+    ASSERT_EQ(::kill(-pid, SIGKILL), 0);
+    ASSERT_TRUE(mHelper->waitForExit());
+    for (const auto& c : cases) {
+        const fs::path item = mHome.trashFiles() / c.item;
+        const fs::path archive = mHome.trashFiles() / (std::string(c.item) + ".zip");
+        ASSERT_TRUE(fs::exists(archive)) << c.item;
+        c.cut(item, archive);
+    }
+
+    fs::remove(srm);
+    fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", srm);
+    mRecorder.clear();
+    startHelper(program, true, true);
+    compactAndWait();
+    expectTrashWhole();
+    std::vector<std::string> archives;
+    for (const auto& c : cases)
+        archives.push_back(std::string(c.item) + ".zip");
+    std::sort(archives.begin(), archives.end());
+    EXPECT_EQ(names(mHome.trashFiles()), archives);
+    const std::string log = mHelper->standardError();
+    for (const auto& c : cases) {
+        if (!c.line)
+            continue;
+        SCOPED_TRACE(c.item);
+        const std::string item = (mHome.trashFiles() / c.item).string();
+        std::istringstream lines(log);
+        bool said = false;
+        for (std::string line; std::getline(lines, line) && !said;)
+            said = line.find(item) != std::string::npos && line.find(c.line) != std::string::npos;
+        EXPECT_TRUE(said) << log;
+    }
 }
