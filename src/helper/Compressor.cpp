@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassLock.h"
+#include "StateFiles.h"
 #include "TrashDiscovery.h"
 
 #include <sys/stat.h>
@@ -230,6 +231,7 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
     const Settings settings = passSettings();
     mSummary = PassSummary {};
     mSummary.started = summaryTimestamp(std::time(nullptr));
+    statefiles::clearLeftovers();
     mPacker.loadRemainders();
     mRecovery.finishInterruptedRemoval(settings);
     beginProgress(trashPaths, settings);
