@@ -7,6 +7,7 @@
 #include "ItemPacker.h"
 #include "Log.h"
 #include "MyExtensions.h"
+#include "NoReplaceFile.h"
 #include "RemovalJournal.h"
 #include "ReportedRemoval.h"
 #include "SecureRemovalName.h"
@@ -125,6 +126,16 @@ void PassRecovery::clearLeftovers(const std::string& trashPath, const Settings& 
         // A file of an item that was packed and was being removed securely.
         if (isSecureRemovalName(name))
             mRemoval.removeReportingProgress(path, settings);
+    }
+    // A rewrite of the trash directory's size cache cut short.
+    const std::string trashDirectory = parentPath(trashPath);
+    UniqueFd folder(trashPath.ends_with("/files")
+                        ? ::open(trashDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                        : -1);
+    if (folder) {
+        for (const std::string& name : folderEntryNames(trashDirectory).value_or(std::vector<std::string> {}))
+            if (isAbandonedTempFile(folder.get(), name))
+                ::unlinkat(folder.get(), name.c_str(), 0);
     }
     const auto notAfter = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - kOrphanInfoAge);
     trashinfo::removeLeftovers(trashPath, notAfter, [](const std::string& infoPath) {

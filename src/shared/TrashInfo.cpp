@@ -1,5 +1,7 @@
 #include "TrashInfo.h"
 
+#include "DirectorySizes.h"
+
 #include "KeyFile.h"
 #include "MyExtensions.h"
 #include "SmallFile.h"
@@ -174,6 +176,7 @@ void forgetRemovedItem(const std::string& itemPath)
     std::optional<ItemLocation> location = locateItem(itemPath);
     if (!location || !nothingAt(itemPath))
         return;
+    directorysizes::forget(location->trashDirectory, {location->name});
     UniqueFd infoFolder = openInfoFolder(*location);
     if (!infoFolder.valid())
         return;
