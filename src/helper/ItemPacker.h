@@ -56,6 +56,8 @@ public:
     ItemPacker& operator=(const ItemPacker&) = delete;
 
     const std::string& pathTo7zip() const { return mPathTo7zip; }
+    // The archiver that packs into zip archives only.
+    static constexpr const char* kZipTool = "/usr/bin/zip";
 
     // Packs entries of a Trash folder as the pass's settings say (format,
     // already-compressed files, how many archivers at once, removal), up to

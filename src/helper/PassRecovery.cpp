@@ -22,14 +22,13 @@ namespace brellow {
 
 namespace {
 
-constexpr const char* kZipTool = "/usr/bin/zip";
 constexpr const char* kUnzipTool = "/usr/bin/unzip";
 
 // The tester of an archive the helper's archiver wrote, and its arguments
 // for the archive at path.
 std::pair<std::string, std::vector<std::string>> testCommand(const std::string& archiver, const std::string& path)
 {
-    if (archiver == kZipTool)
+    if (archiver == ItemPacker::kZipTool)
         return {kUnzipTool, {"-tqq", path}};
     return {archiver, {"t", kNoPasswordOption, "--", path}};
 }

@@ -136,6 +136,34 @@ protected:
         }
     }
 
+    // Starts the helper with a removal tool held at its gate (secure removal
+    // must be set), asks for a pass and kills the helper's process group once
+    // the first removal has started.
+    void killAtTheFirstRemoval(const std::string& program)
+    {
+        const fs::path reached = mHome.home() / "srm-reached";
+        const fs::path srm = fs::path(program).parent_path() / "srm";
+        fs::remove(srm);
+        writeFile(srm, "#!/bin/sh\ntouch '" + reached.string() + "'\nexec sleep 120\n");
+        ::chmod(srm.c_str(), 0755);
+        startHelper(program, true);
+        send(notify::kCompactNow);
+        ASSERT_TRUE(spinUntil([&] { return fs::exists(reached); }, kLongWait)) << mHelper->standardError();
+        const pid_t pid = static_cast<pid_t>(mHelper->pid());
+        ASSERT_EQ(::kill(-pid, SIGKILL), 0);
+        ASSERT_TRUE(mHelper->waitForExit());
+    }
+    // Starts the helper again with the real removal tool and waits for a pass.
+    void restartWithTheRealRemovalTool(const std::string& program)
+    {
+        const fs::path srm = fs::path(program).parent_path() / "srm";
+        fs::remove(srm);
+        fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", srm);
+        mRecorder.clear();
+        startHelper(program, true, true);
+        compactAndWait();
+    }
+
     std::map<std::string, std::string> mItems;
 };
 
@@ -278,26 +306,13 @@ TEST_F(Interrupted, TheRemovalJournalOutlivesAnEmptiedCache)
     storeSettings(R"({"mSecureDeleteCheckbox": true})");
     trash("a.txt", "alpha");
     const auto program = programCopy();
-    // A removal tool held at its gate: the pass is killed during the removal.
-    const fs::path reached = mHome.home() / "srm-reached";
-    const fs::path srm = fs::path(program).parent_path() / "srm";
-    fs::remove(srm);
-    writeFile(srm, "#!/bin/sh\ntouch '" + reached.string() + "'\nexec sleep 120\n");
-    ::chmod(srm.c_str(), 0755);
-    startHelper(program, true);
-    send(notify::kCompactNow);
-    ASSERT_TRUE(spinUntil([&] { return fs::exists(reached); }, kLongWait)) << mHelper->standardError();
-    const pid_t pid = static_cast<pid_t>(mHelper->pid());
-    ASSERT_EQ(::kill(-pid, SIGKILL), 0);
-    ASSERT_TRUE(mHelper->waitForExit());
+    killAtTheFirstRemoval(program);
+    if (HasFatalFailure())
+        return;
 
     fs::remove_all(mHome.cacheHome());
     fs::create_directories(mHome.cacheHome());
-    fs::remove(srm);
-    fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", srm);
-    mRecorder.clear();
-    startHelper(program, true, true);
-    compactAndWait();
+    restartWithTheRealRemovalTool(program);
     expectTrashWhole();
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"a.txt.zip"});
     EXPECT_NE(mHelper->standardError().find("Finishing the interrupted removal of trash item named: " +
@@ -703,18 +718,10 @@ TEST_F(Interrupted, RecoveryAfterACutDuringTheCommitLeavesEachItemOnce)
     for (const auto& c : cases)
         trash(c.item, std::string("content of ") + c.item);
     const auto program = programCopy();
-    // A removal tool held at its gate: the pass is cut once its removals are noted.
-    const fs::path reached = mHome.home() / "srm-reached";
-    const fs::path srm = fs::path(program).parent_path() / "srm";
-    fs::remove(srm);
-    writeFile(srm, "#!/bin/sh\ntouch '" + reached.string() + "'\nexec sleep 120\n");
-    ::chmod(srm.c_str(), 0755);
-    startHelper(program, true);
-    send(notify::kCompactNow);
-    ASSERT_TRUE(spinUntil([&] { return fs::exists(reached); }, kLongWait)) << mHelper->standardError();
-    const pid_t pid = static_cast<pid_t>(mHelper->pid());
-    ASSERT_EQ(::kill(-pid, SIGKILL), 0);
-    ASSERT_TRUE(mHelper->waitForExit());
+    // The pass is cut once its removals are noted.
+    killAtTheFirstRemoval(program);
+    if (HasFatalFailure())
+        return;
     for (const auto& c : cases) {
         const fs::path item = mHome.trashFiles() / c.item;
         const fs::path archive = mHome.trashFiles() / (std::string(c.item) + ".zip");
@@ -722,11 +729,7 @@ TEST_F(Interrupted, RecoveryAfterACutDuringTheCommitLeavesEachItemOnce)
         c.cut(item, archive);
     }
 
-    fs::remove(srm);
-    fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", srm);
-    mRecorder.clear();
-    startHelper(program, true, true);
-    compactAndWait();
+    restartWithTheRealRemovalTool(program);
     expectTrashWhole();
     std::vector<std::string> archives;
     for (const auto& c : cases)
