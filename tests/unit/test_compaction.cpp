@@ -553,11 +553,16 @@ TEST_F(Compaction, RemovalInterruptedByAKillIsFinishedNotPackedAgain)
 {
     fs::create_directories(entry("notes"));
     writeFile(entry("notes/left"), "what the killed removal did not reach");
-    writeFile(entry("notes.zip"), "the complete archive");
+    // The complete archive, which the recovery tests.
+    ASSERT_EQ(std::system(("cd '" + trash() + "' && 7za a -tzip notes.zip notes >/dev/null").c_str()), 0);
     removaljournal::begin({trash() + "/notes", trash() + "/notes.zip"});
+    StderrCapture log;
     compressor().runPassNow({{trash()}});
     EXPECT_EQ(names(), std::vector<std::string> {"notes.zip"});
     EXPECT_TRUE(removaljournal::pending().empty());
+    EXPECT_NE(log.text().find("Finishing the interrupted removal of trash item named: " + trash() + "/notes"),
+              std::string::npos)
+        << log.text();
 }
 
 // --- expiry ---
