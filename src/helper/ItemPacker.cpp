@@ -45,8 +45,6 @@ namespace brellow {
 namespace {
 
 constexpr int kMaxNameCounter = 1024;
-constexpr std::string_view kWorkPrefix = ".brellow-partial-";
-constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
 // The remainders' records: fingerprint in decimal, a tab, the path, a NUL.
 constexpr const char* kRemaindersName = "remainders";
 // How often a finished archive is offered a new name when others take the
@@ -75,34 +73,8 @@ ItemPacker::ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelle
     , mSummary(summary)
     , mProgress(progress)
     , mRemoval(removal)
+    , mWorkFolder(removal)
 {
-}
-
-// A work folder of this program: the pattern mkdtemp fills in, a folder of
-// this user, not a link.
-bool ItemPacker::isWorkFolder(const std::string& folder, const std::string& name)
-{
-    if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
-        return false;
-    struct stat info {};
-    const std::string path = folder + "/" + name;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
-}
-
-// Removes a work folder: the archiver only ever writes plain files into it.
-// Anything else found there is left alone, and so is the folder then.
-bool ItemPacker::removeWorkFolder(const std::string& workFolder)
-{
-    // Once its archive has moved into place the folder is empty: no listing then.
-    if (::rmdir(workFolder.c_str()) == 0 || errno == ENOENT)
-        return true;
-    for (const std::string& name : folderEntryNames(workFolder).value_or(std::vector<std::string> {})) {
-        const std::string path = workFolder + "/" + name;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-            ::unlink(path.c_str());
-    }
-    return ::rmdir(workFolder.c_str()) == 0 || errno == ENOENT;
 }
 
 std::vector<std::string> ItemPacker::archiverArguments(const std::string& format, const std::string& archivePath,
@@ -179,7 +151,7 @@ ItemPacker::Unsettled ItemPacker::packEntries(const std::string& folder, const s
     runJobs(jobs, settings, look);
     // What was packed is committed, also after a cancel.
     commitBatch(settings);
-    closeWorkFolder();
+    mWorkFolder.close();
     return unsettled;
 }
 
@@ -237,7 +209,7 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
         return left();
     }
 
-    auto workArchive = newWorkArchive(folder, extension);
+    auto workArchive = mWorkFolder.newArchive(folder, extension);
     if (!workArchive) {
         logLine("Could not compact trash item named: " + shown + " (no temporary archive: " + std::strerror(errno) +
                 ")");
@@ -285,7 +257,7 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
                     ": " + status->describe() + ")");
             ++mSummary.failed;
         }
-        discardWorkArchive(job.workArchive);
+        mWorkFolder.discard(job.workArchive);
         return;
     }
     // The archive waits in its work folder for the batch's commit.
@@ -395,7 +367,7 @@ std::vector<PassBatch::Packed> ItemPacker::keepUnchanged(std::vector<PassBatch::
         logLine("Trash item named: " + escapedString(item.entryPath) +
                 " changed while being compacted; it waits for the next pass");
         ++mSummary.changed;
-        discardWorkArchive(item.workArchive);
+        mWorkFolder.discard(item.workArchive);
         return true;
     });
     return items;
@@ -429,7 +401,7 @@ void ItemPacker::commitBatch(const Settings& settings)
             continue;
         }
         ++mSummary.failed;
-        discardWorkArchive(item.workArchive);
+        mWorkFolder.discard(item.workArchive);
     }
     if (placed.empty())
         return;
@@ -504,7 +476,7 @@ void ItemPacker::keepBatch(const std::vector<Placed>& placed, const std::string&
 void ItemPacker::takeBackArchive(const Placed& placed)
 {
     if (!placed.inPlace) {
-        discardWorkArchive(placed.packed.workArchive);
+        mWorkFolder.discard(placed.packed.workArchive);
         if (placed.infoWritten)
             trashinfo::removeArchiveInfo(placed.archivePath);
         return;
@@ -579,39 +551,6 @@ void ItemPacker::terminateArchiver()
 bool ItemPacker::storesAsIs(const std::string& entryPath, const Settings& settings)
 {
     return settings.storeCompressed && holdsOnlyCompressedFiles(entryPath);
-}
-
-std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder, const std::string& extension)
-{
-    // One work folder per batch: a folder made and removed for every item
-    // costs a directory block allocated and freed (and discarded) each time.
-    if (!mWorkFolder.empty() && parentPath(mWorkFolder) != folder)
-        closeWorkFolder();
-    if (mWorkFolder.empty()) {
-        std::string workFolder = folder + "/" + std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X');
-        if (!::mkdtemp(workFolder.data()))
-            return std::nullopt;
-        mWorkFolder = std::move(workFolder);
-        mWorkArchives = 0;
-    }
-    return mWorkFolder + "/archive-" + std::to_string(++mWorkArchives) + "." + extension;
-}
-
-void ItemPacker::discardWorkArchive(const std::string& workArchive)
-{
-    // An archiver ended by a cancel before it began writes nothing.
-    if (!existsNoFollow(workArchive))
-        return;
-    mRemoval.during([&] { ::unlink(workArchive.c_str()); });
-}
-
-void ItemPacker::closeWorkFolder()
-{
-    if (mWorkFolder.empty())
-        return;
-    // What a failed archiver left there goes with it.
-    removeWorkFolder(mWorkFolder);
-    mWorkFolder.clear();
 }
 
 std::optional<std::string> ItemPacker::uniqueFilename(const std::string& entryName, const std::string& folderPath,

@@ -9,6 +9,7 @@
 #include "PassBatch.h"
 #include "RemovalJournal.h"
 #include "RenameNoReplace.h"
+#include "WorkFolder.h"
 
 #include <fcntl.h>
 
@@ -111,11 +112,6 @@ public:
     void loadRemainders();
     void saveRemainders();
 
-    // The work folders the archiver writes into: a name beginning with "." is
-    // never an item. Whether name in folder is one of this user's, and its
-    // removal (false when something other than the archiver's files is in it).
-    static bool isWorkFolder(const std::string& folder, const std::string& name);
-    static bool removeWorkFolder(const std::string& workFolder);
 
 private:
     // An entry ready for its archiver.
@@ -172,12 +168,6 @@ private:
     // Removes the entry once it is found as it was packed; else keeps it and
     // takes its archive back.
     void removeUnlessChanged(const Placed& placed, const Settings& settings);
-    // The path for the next archive in the batch's work folder in folder
-    // (made on first use); nothing, with errno set, when it cannot be made.
-    std::optional<std::string> newWorkArchive(const std::string& folder, const std::string& extension);
-    void discardWorkArchive(const std::string& workArchive);
-    // Removes the batch's work folder once its archives are placed or discarded.
-    void closeWorkFolder();
     static bool storesAsIs(const std::string& entryPath, const Settings& settings);
 
     std::string mPathTo7zip;
@@ -195,10 +185,7 @@ private:
     std::map<std::string, std::uint64_t> mRemainders;
     // Packed entries of the working pass whose removal waits for their batch.
     PassBatch mBatch;
-    // The batch's work folder ("" until its first item) and how many archives
-    // were written into it.
-    std::string mWorkFolder;
-    unsigned mWorkArchives = 0;
+    WorkFolder mWorkFolder;
     std::vector<ChildProcess*> mTasks;  // the running archivers; guarded by mTaskLock
     std::mutex mTaskLock;
 };

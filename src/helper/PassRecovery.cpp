@@ -13,6 +13,7 @@
 #include "SecureRemovalName.h"
 #include "TrashInfo.h"
 #include "UniqueFd.h"
+#include "WorkFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,7 +121,7 @@ void PassRecovery::clearLeftovers(const std::string& trashPath, const Settings& 
 {
     for (const std::string& name : folderEntryNames(trashPath).value_or(std::vector<std::string> {})) {
         const std::string path = trashPath + "/" + name;
-        if (ItemPacker::isWorkFolder(trashPath, name) && ItemPacker::removeWorkFolder(path))
+        if (WorkFolder::isWorkFolder(trashPath, name) && WorkFolder::remove(path))
             logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));
         // A file of an item that was packed and was being removed securely.
         if (isSecureRemovalName(name))
