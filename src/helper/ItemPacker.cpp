@@ -10,8 +10,6 @@
 
 #include "ItemPacker.h"
 
-#include "ItemPackerQueue.h"
-
 #include "ArchiveInfo.h"
 #include "ArchiveName.h"
 #include "CompressedContent.h"
@@ -68,35 +66,13 @@ bool existsNoFollow(const std::string& path)
 
 ItemPacker::ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelled,
                        PassSummary& summary, PassProgress& progress, ReportedRemoval& removal)
-    : mPathTo7zip(std::move(pathTo7zip))
+    : mArchivers(std::move(pathTo7zip), cancelled)
     , mCancelled(cancelled)
     , mSummary(summary)
     , mProgress(progress)
     , mRemoval(removal)
     , mWorkFolder(removal)
 {
-}
-
-std::vector<std::string> ItemPacker::archiverArguments(const std::string& format, const std::string& archivePath,
-                                                       const std::string& entryPath, bool storeOnly,
-                                                       bool oneThread) const
-{
-    // zip follows links unless told -y: a trashed link to a folder would pull
-    // the whole target into the Trash.
-    if (mPathTo7zip == kZipTool && storeOnly)
-        return {"-0", "-r", "-y", archivePath, entryPath};
-    if (mPathTo7zip == kZipTool)
-        return {"-r", "-y", archivePath, entryPath};
-
-    // Level 0 stores (zip) or copies (7z) the files as they are.
-    std::vector<std::string> arguments {"a", "-t" + format, storeOnly ? "-mx=0" : "-mx=9"};
-    if (format == "7z" && !storeOnly)
-        arguments.insert(arguments.end(), {"-m0=lzma", "-mfb=64", "-md=32m"});
-    if (oneThread)
-        arguments.push_back("-mmt=1");
-    // -spd: names are names, never wildcards ("w*" must not take in its neighbours).
-    arguments.insert(arguments.end(), {"-spd", archivePath, entryPath});
-    return arguments;
 }
 
 void ItemPacker::loadRemainders()
@@ -160,7 +136,7 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
 {
     const std::string entryPath = folder + "/" + entryName;
     const std::string shown = escapedString(entryPath);
-    const std::string extension = mPathTo7zip == kZipTool ? "zip" : formatName(settings.archiveFormat);
+    const std::string extension = mArchivers.path() == kZipTool ? "zip" : formatName(settings.archiveFormat);
     // An entry that gets an archiver is counted in the progress as it starts.
     const auto left = [&]() -> Prepared {
         if (look == Look::First)
@@ -222,26 +198,25 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
 void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings, Look look)
 {
     const std::string format = formatName(settings.archiveFormat);
-    const unsigned archivers = archiverCount(settings);
+    const unsigned atOnce = Archivers::count(settings);
     // 7z's compression takes memory per thread: one each when several run.
-    const bool oneThread = archivers > 1 && jobs.size() > 1;
-    ItemPackerQueue queue(jobs.size(), archivers, [&](std::size_t index) -> std::optional<ExitStatus> {
+    const bool oneThread = atOnce > 1 && jobs.size() > 1;
+    const auto start = [&](std::size_t index) -> std::optional<ExitStatus> {
         const Job& job = jobs[index];
         if (cancelled())
             return ExitStatus {};
         if (look == Look::First)
             mProgress.step(progress::kPack, job.entryPath);
-        return runArchiver(archiverArguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
-                           parentPath(job.workArchive));
-    });
-    while (const auto finished = queue.next()) {
-        finishJob(jobs[finished->job], finished->status);
+        return mArchivers.run(mArchivers.arguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
+                              parentPath(job.workArchive));
+    };
+    Archivers::runAll(jobs.size(), atOnce, start, [&](std::size_t index, const std::optional<ExitStatus>& status) {
+        finishJob(jobs[index], status);
         // A cancel ends the batch early: what was packed is committed.
-        if (cancelled())
-            queue.stop();
         if (mBatch.full() || cancelled())
             commitBatch(settings);
-    }
+        return !cancelled();
+    });
 }
 
 void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& status)
@@ -253,7 +228,7 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
     }
     if (!status->succeeded()) {
         if (!cancelled()) {
-            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mPathTo7zip +
+            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mArchivers.path() +
                     ": " + status->describe() + ")");
             ++mSummary.failed;
         }
@@ -265,54 +240,12 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
     mBatch.add({job.entryPath, job.workArchive, job.extension, job.before, written.size, written.inode});
 }
 
-unsigned ItemPacker::archiverCount(const Settings& settings)
-{
-    cpu_set_t processors;
-    CPU_ZERO(&processors);
-    unsigned count = ::sched_getaffinity(0, sizeof processors, &processors) == 0
-                         ? static_cast<unsigned>(CPU_COUNT(&processors))
-                         : 1;
-    count = std::max(count, 1u);
-    return settings.archivers ? std::min<unsigned>(*settings.archivers, count) : count;
-}
-
 void ItemPacker::waitUntilSettled(std::int64_t settledAtNs)
 {
     // In short steps, so that a cancel ends the wait at once.
     constexpr std::int64_t kStepNs = 50'000'000;
     for (std::int64_t now = nowNs(); now < settledAtNs && !cancelled(); now = nowNs())
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(kStepNs, settledAtNs - now)));
-}
-
-std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>& arguments,
-                                                  const std::string& workFolder)
-{
-    // Started under the child lock, so a cancel that comes meanwhile finds
-    // the child and ends it.
-    std::unique_lock taskLock(mTaskLock);
-    if (cancelled())
-        return ExitStatus {};
-    // Confined, the archiver reads the item but writes only its work folder.
-    ChildStreams streams;
-    streams.discardOutput = true;
-    streams.writeOnlyBeneath = workFolder;
-    auto child = ChildProcess::spawn(mPathTo7zip, arguments, streams);
-    if (child)
-        mTasks.push_back(&*child);
-    taskLock.unlock();
-    if (!child) {
-        logLine("Could not start the archiver " + mPathTo7zip + ": " + errnoText(child.error().code()));
-        return std::nullopt;
-    }
-
-    // The child stays unreaped until it leaves mTasks: its id cannot be
-    // reused while a cancel may still signal it.
-    child->waitUntilExitKeepingId();
-    taskLock.lock();
-    std::erase(mTasks, &*child);
-    taskLock.unlock();
-    child->reap();
-    return child->exitStatus();
 }
 
 std::optional<ItemPacker::Placed> ItemPacker::reserveName(const PassBatch::Packed& item)
@@ -539,13 +472,6 @@ bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath, const Set
         what += ", among them " + escapedString(*left.firstInside);
     logLine("What remains of trash item named: " + escapedString(entryPath) + " is left alone: " + what);
     return false;
-}
-
-void ItemPacker::terminateArchiver()
-{
-    std::lock_guard lock(mTaskLock);
-    for (ChildProcess* task : mTasks)
-        task->terminate();
 }
 
 bool ItemPacker::storesAsIs(const std::string& entryPath, const Settings& settings)

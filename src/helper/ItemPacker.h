@@ -5,6 +5,7 @@
 // archivers (so that a cancel can end them) and the remainders of items that
 // could not be removed completely.
 
+#include "Archivers.h"
 #include "ChildProcess.h"
 #include "PassBatch.h"
 #include "RemovalJournal.h"
@@ -56,9 +57,8 @@ public:
     ItemPacker(const ItemPacker&) = delete;
     ItemPacker& operator=(const ItemPacker&) = delete;
 
-    const std::string& pathTo7zip() const { return mPathTo7zip; }
-    // The archiver that packs into zip archives only.
-    static constexpr const char* kZipTool = "/usr/bin/zip";
+    const std::string& pathTo7zip() const { return mArchivers.path(); }
+    static constexpr const char* kZipTool = Archivers::kZipTool;
 
     // Packs entries of a Trash folder as the pass's settings say (format,
     // already-compressed files, how many archivers at once, removal), up to
@@ -79,9 +79,8 @@ public:
     static constexpr std::chrono::seconds kLongestSettleWait {3};
     // Waits until the moment given, or a cancel.
     void waitUntilSettled(std::int64_t settledAtNs);
-    // How many archivers run at once: the processors this process may use,
-    // or fewer when the settings say so.
-    static unsigned archiverCount(const Settings& settings);
+    // How many archivers run at once (Archivers::count).
+    static unsigned archiverCount(const Settings& settings) { return Archivers::count(settings); }
     // Syncs the batch's archives in the work folder, writes their infos,
     // notes the batch in the journal, moves the archives to their names,
     // syncs those, removes the entries and drops the note. When one step
@@ -93,16 +92,17 @@ public:
     // False when something of the entry is left after its removal.
     bool removeEntryAfterPacking(const std::string& entryPath, const Settings& settings);
     // Ends every running archiver (from any thread).
-    void terminateArchiver();
+    void terminateArchiver() { mArchivers.terminate(); }
 
     std::optional<std::string> uniqueFilename(const std::string& entryName, const std::string& folderPath,
                                               const std::string& extension);
-    // The archiver command line for an entry and its archive.
-    // With storeOnly the files are stored as they are, not compressed; with
-    // oneThread the archiver uses one processor (when several run at once).
+    // The archiver command line for an entry and its archive (Archivers::arguments).
     std::vector<std::string> archiverArguments(const std::string& format, const std::string& archivePath,
                                                const std::string& entryPath, bool storeOnly = false,
-                                               bool oneThread = false) const;
+                                               bool oneThread = false) const
+    {
+        return mArchivers.arguments(format, archivePath, entryPath, storeOnly, oneThread);
+    }
 
     // An entry whose tree changed less than this long ago is left for a later
     // pass: something may still be writing it.
@@ -134,8 +134,6 @@ private:
     // Adds a job whose archiver ended to the batch, or counts it as failed.
     void finishJob(const Job& job, const std::optional<ExitStatus>& status);
     bool cancelled() const { return mCancelled.load(); }
-    // Runs the archiver, allowed to write only beneath workFolder.
-    std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments, const std::string& workFolder);
     // A batch item and the name its archive takes: its info written (when
     // the item has one), then the archive moved there.
     struct Placed {
@@ -170,7 +168,7 @@ private:
     void removeUnlessChanged(const Placed& placed, const Settings& settings);
     static bool storesAsIs(const std::string& entryPath, const Settings& settings);
 
-    std::string mPathTo7zip;
+    Archivers mArchivers;
     const std::atomic<bool>& mCancelled;
     PassSummary& mSummary;
     PassProgress& mProgress;
@@ -186,8 +184,6 @@ private:
     // Packed entries of the working pass whose removal waits for their batch.
     PassBatch mBatch;
     WorkFolder mWorkFolder;
-    std::vector<ChildProcess*> mTasks;  // the running archivers; guarded by mTaskLock
-    std::mutex mTaskLock;
 };
 
 } // namespace brellow

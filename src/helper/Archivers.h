@@ -1,0 +1,60 @@
+#pragma once
+// The archivers of a pass: their command lines, how many run at once, each
+// run confined to its work folder, the queue that runs a Trash folder's jobs
+// several at a time, and their termination by a cancel (from any thread).
+
+#include "ChildProcess.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brellow {
+
+struct Settings;
+
+class Archivers {
+public:
+    // path is the archiver (7za, or zip when it is kZipTool);
+    // cancelled is the pass's cancel flag.
+    Archivers(std::string path, const std::atomic<bool>& cancelled);
+    Archivers(const Archivers&) = delete;
+    Archivers& operator=(const Archivers&) = delete;
+
+    // The archiver that packs into zip archives only.
+    static constexpr const char* kZipTool = "/usr/bin/zip";
+
+    const std::string& path() const { return mPath; }
+    // The command line for an entry and its archive. With storeOnly the
+    // files are stored as they are, not compressed; with oneThread the
+    // archiver uses one processor (when several run at once).
+    std::vector<std::string> arguments(const std::string& format, const std::string& archivePath,
+                                       const std::string& entryPath, bool storeOnly = false,
+                                       bool oneThread = false) const;
+    // How many run at once: the processors this process may use, or fewer
+    // when the settings say so.
+    static unsigned count(const Settings& settings);
+    // Runs the archiver, allowed to write only beneath workFolder; nothing
+    // when it could not start, a plain status when a cancel came first.
+    std::optional<ExitStatus> run(const std::vector<std::string>& arguments, const std::string& workFolder);
+    // Runs jobs 0 to jobs-1 (start runs one, on a worker thread), atOnce at a
+    // time, and hands each finished one to finished on the caller's thread, in
+    // the order they finish; finished returning false hands out no more.
+    using Start = std::function<std::optional<ExitStatus>(std::size_t job)>;
+    using Finished = std::function<bool(std::size_t job, const std::optional<ExitStatus>& status)>;
+    static void runAll(std::size_t jobs, unsigned atOnce, const Start& start, const Finished& finished);
+    // Ends every running archiver.
+    void terminate();
+
+private:
+    std::string mPath;
+    const std::atomic<bool>& mCancelled;
+    std::vector<ChildProcess*> mTasks;  // the running archivers; guarded by mTaskLock
+    std::mutex mTaskLock;
+};
+
+} // namespace brellow
