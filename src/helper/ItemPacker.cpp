@@ -20,15 +20,12 @@
 #include "MyExtensions.h"
 #include "PassProgress.h"
 #include "PassSummary.h"
-#include "RemovalJournal.h"
 #include "ReportedRemoval.h"
-#include "RenameNoReplace.h"
 #include "Settings.h"
 #include "StateFiles.h"
 #include "TrashInfo.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,9 +42,6 @@ namespace {
 constexpr int kMaxNameCounter = 1024;
 // The remainders' records: fingerprint in decimal, a tab, the path, a NUL.
 constexpr const char* kRemaindersName = "remainders";
-// How often a finished archive is offered a new name when others take the
-// chosen one first.
-constexpr int kMoveAttempts = 16;
 
 std::int64_t nowNs()
 {
@@ -72,6 +66,13 @@ ItemPacker::ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelle
     , mProgress(progress)
     , mRemoval(removal)
     , mWorkFolder(removal)
+    , mCommit(summary, removal, mWorkFolder,
+              [this](const std::string& entryName, const std::string& folder, const std::string& extension) {
+                  return uniqueFilename(entryName, folder, extension);
+              },
+              [this](const std::string& entryPath, const Settings& settings) {
+                  return removeEntryAfterPacking(entryPath, settings);
+              })
 {
 }
 
@@ -213,7 +214,7 @@ void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings,
     Archivers::runAll(jobs.size(), atOnce, start, [&](std::size_t index, const std::optional<ExitStatus>& status) {
         finishJob(jobs[index], status);
         // A cancel ends the batch early: what was packed is committed.
-        if (mBatch.full() || cancelled())
+        if (mCommit.full() || cancelled())
             commitBatch(settings);
         return !cancelled();
     });
@@ -237,7 +238,7 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
     }
     // The archive waits in its work folder for the batch's commit.
     const PassBatch::Written written = PassBatch::startWriteOut(job.workArchive);
-    mBatch.add({job.entryPath, job.workArchive, job.extension, job.before, written.size, written.inode});
+    mCommit.add({job.entryPath, job.workArchive, job.extension, job.before, written.size, written.inode});
 }
 
 void ItemPacker::waitUntilSettled(std::int64_t settledAtNs)
@@ -246,213 +247,6 @@ void ItemPacker::waitUntilSettled(std::int64_t settledAtNs)
     constexpr std::int64_t kStepNs = 50'000'000;
     for (std::int64_t now = nowNs(); now < settledAtNs && !cancelled(); now = nowNs())
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(kStepNs, settledAtNs - now)));
-}
-
-std::optional<ItemPacker::Placed> ItemPacker::reserveName(const PassBatch::Packed& item)
-{
-    const std::string shown = escapedString(item.entryPath);
-    const std::string folder = parentPath(item.entryPath);
-    const std::string entryName = lastPathComponent(item.entryPath);
-    for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
-        const auto candidate = uniqueFilename(entryName, folder, item.extension);
-        if (!candidate)
-            break;
-        // The info comes first: file managers read it when the entry appears,
-        // and it holds the name for the archive against other programs.
-        const auto info =
-            trashinfo::writeArchiveInfo(item.entryPath, *candidate, "." + item.extension, item.before.apparentSize);
-        if (info == trashinfo::ArchiveInfo::NameTaken)
-            continue;
-        if (info == trashinfo::ArchiveInfo::Failed) {
-            logLine("Could not compact trash item named: " + shown + " (its archive's trash info could not be written)");
-            return std::nullopt;
-        }
-        return Placed {item, *candidate, info == trashinfo::ArchiveInfo::Written, false};
-    }
-    logLine("No free archive name for trash item named: " + shown);
-    return std::nullopt;
-}
-
-bool ItemPacker::takeName(Placed& named)
-{
-    if (mSteps.moveIntoPlace(named.packed.workArchive, named.archivePath)) {
-        named.inPlace = true;
-        logLine("Successfully compacted trash item named: " + escapedString(named.packed.entryPath));
-        return true;
-    }
-    // The name is noted in the journal: an archive under another name would
-    // be unknown to the recovery, so the item waits for the next pass.
-    logLine("Could not compact trash item named: " + escapedString(named.packed.entryPath) + " (" +
-            std::strerror(errno) + ")");
-    return false;
-}
-
-void ItemPacker::setCommitSteps(CommitSteps steps)
-{
-    mSteps = std::move(steps);
-}
-
-std::vector<PassBatch::Packed> ItemPacker::keepUnchanged(std::vector<PassBatch::Packed> items)
-{
-    std::erase_if(items, [&](const PassBatch::Packed& item) {
-        if (snapshotEntry(item.entryPath).sameAs(item.before))
-            return false;
-        logLine("Trash item named: " + escapedString(item.entryPath) +
-                " changed while being compacted; it waits for the next pass");
-        ++mSummary.changed;
-        mWorkFolder.discard(item.workArchive);
-        return true;
-    });
-    return items;
-}
-
-void ItemPacker::commitBatch(const Settings& settings)
-{
-    std::vector<PassBatch::Packed> items = keepUnchanged(mBatch.take());
-    if (items.empty())
-        return;
-    // The archives' data goes to the disk while they are still in the work
-    // folder: a name in files/ never shows an archive that a power cut could
-    // leave empty or partly written.
-    std::vector<std::string> workArchives;
-    for (const auto& item : items)
-        workArchives.push_back(item.workArchive);
-    if (const std::string failure = mSteps.makeDurable(workArchives); !failure.empty()) {
-        std::vector<Placed> unnamed;
-        for (auto& item : items)
-            unnamed.push_back({std::move(item), {}, false, false});
-        keepBatch(unnamed, "the archives could not be synced (" + escapedString(failure) + ")");
-        return;
-    }
-
-    std::vector<Placed> placed;
-    std::vector<removaljournal::Removal> removals;
-    for (const auto& item : items) {
-        if (auto named = reserveName(item)) {
-            removals.push_back({item.entryPath, named->archivePath, item.archiveInode, item.archiveSize});
-            placed.push_back(std::move(*named));
-            continue;
-        }
-        ++mSummary.failed;
-        mWorkFolder.discard(item.workArchive);
-    }
-    if (placed.empty())
-        return;
-    // Noted before any archive takes its name: after a cut anywhere from here
-    // on, the next pass finds each archive the batch may have placed, and
-    // either finishes its item's removal or takes the archive back. So an
-    // item is never packed twice.
-    if (!mSteps.writeJournal(removals)) {
-        keepBatch(placed, "the removal journal could not be written");
-        return;
-    }
-    std::erase_if(placed, [&](Placed& named) {
-        if (takeName(named))
-            return false;
-        ++mSummary.failed;
-        takeBackArchive(named);
-        return true;
-    });
-    if (placed.empty()) {
-        removaljournal::end();
-        return;
-    }
-    std::vector<std::string> archivePaths;
-    for (const auto& item : placed)
-        archivePaths.push_back(item.archivePath);
-    // No original goes before its archive's name and info could survive a power cut.
-    if (const std::string failure = mSteps.makeDurable(archivePaths); !failure.empty()) {
-        keepBatch(placed, "the archives could not be synced (" + escapedString(failure) + ")");
-        removaljournal::end();
-        return;
-    }
-    mRemoval.during([&] {
-        for (const auto& item : placed)
-            removeUnlessChanged(item, settings);
-    });
-    endJournal(removals);
-}
-
-void ItemPacker::endJournal(const std::vector<removaljournal::Removal>& removals)
-{
-    // An item whose info could not be removed after it (a failing disk)
-    // stays noted: the next pass removes the info, which never stays
-    // without its item.
-    std::vector<removaljournal::Removal> unfinished;
-    for (const auto& removal : removals) {
-        if (!trashinfo::nothingAt(removal.entryPath) || !trashinfo::infoExists(removal.entryPath))
-            continue;
-        logLine("The trash info of trash item named: " + escapedString(removal.entryPath) +
-                " could not be removed; the next pass removes it");
-        unfinished.push_back(removal);
-    }
-    if (unfinished.empty() || !removaljournal::begin(unfinished))
-        removaljournal::end();
-}
-
-void ItemPacker::keepBatch(const std::vector<Placed>& placed, const std::string& reason)
-{
-    // One line for the batch. Its archives may not be on the disk, and beside
-    // the kept items they would be packed a second time by the next pass.
-    const std::size_t count = placed.size();
-    const std::string others = count == 1 ? "" : " and " + std::to_string(count - 1) + " more";
-    logLine("Trash item named: " + escapedString(placed.front().packed.entryPath) + others +
-            (count == 1 ? " is kept and its archive taken back: " : " are kept and their archives taken back: ") +
-            reason);
-    mSummary.failed += count;
-    mRemoval.during([&] {
-        for (const auto& item : placed)
-            takeBackArchive(item);
-    });
-}
-
-void ItemPacker::takeBackArchive(const Placed& placed)
-{
-    if (!placed.inPlace) {
-        mWorkFolder.discard(placed.packed.workArchive);
-        if (placed.infoWritten)
-            trashinfo::removeArchiveInfo(placed.archivePath);
-        return;
-    }
-    // Only the file this batch moved there: another program may have put its
-    // own under the name since.
-    struct stat info {};
-    const bool ours = ::lstat(placed.archivePath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                      info.st_ino == placed.packed.archiveInode;
-    if (!ours || ::unlink(placed.archivePath.c_str()) != 0) {
-        logLine("The archive " + escapedString(placed.archivePath) + " of trash item named: " +
-                escapedString(placed.packed.entryPath) + " could not be taken back" +
-                (ours ? std::string(" (") + std::strerror(errno) + ")" : std::string()));
-        return;
-    }
-    if (placed.infoWritten)
-        trashinfo::removeArchiveInfo(placed.archivePath);
-}
-
-void ItemPacker::removeUnlessChanged(const Placed& placed, const Settings& settings)
-{
-    const PassBatch::Packed& item = placed.packed;
-    // Looked at again after the sync, which may have taken seconds: what was
-    // written into the item meanwhile is not in its archive.
-    if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
-        logLine("Trash item named: " + escapedString(item.entryPath) +
-                " changed while being compacted; it waits for the next pass");
-        ++mSummary.changed;
-        takeBackArchive(placed);
-        return;
-    }
-    countPacked({item.before.apparentSize, item.archiveSize}, removeEntryAfterPacking(item.entryPath, settings));
-}
-
-void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
-{
-    if (!removed) {
-        ++mSummary.failed;
-        return;
-    }
-    ++mSummary.packed;
-    mSummary.bytesItems += sizes.item;
-    mSummary.bytesArchives += sizes.archive;
 }
 
 bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath, const Settings& settings)

@@ -1,25 +1,22 @@
 #pragma once
-// The packer of a pass: packs Trash items, several at once, into archives in a
-// hidden work folder beside them, and at each batch's commit moves the
-// archives to their free names and removes the items. It owns the running
-// archivers (so that a cancel can end them) and the remainders of items that
-// could not be removed completely.
+// The packer of a pass: looks at Trash items, packs them, several at once,
+// into archives in a hidden work folder beside them, and at each batch's
+// commit moves the archives to their free names and removes the items. It
+// composes the work folder (WorkFolder), the running archivers (Archivers, so
+// that a cancel can end them) and the batch commit (BatchCommit), and keeps
+// the remainders of items that could not be removed completely.
 
 #include "Archivers.h"
+#include "BatchCommit.h"
 #include "ChildProcess.h"
-#include "PassBatch.h"
-#include "RemovalJournal.h"
-#include "RenameNoReplace.h"
+#include "EntrySnapshot.h"
 #include "WorkFolder.h"
-
-#include <fcntl.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,19 +31,6 @@ struct Settings;
 // Whether anything is at path (a link counts as itself, a path that cannot be
 // looked at counts as taken).
 bool existsNoFollow(const std::string& path);
-
-// The steps of a batch's commit that write to the disk. The tests replace
-// one to make it fail, or to act between two of them.
-struct CommitSteps {
-    // Empty when the archives are durable, else the reason.
-    std::function<std::string(const std::vector<std::string>& archivePaths)> makeDurable = PassBatch::makeDurable;
-    // Moves a finished archive to its name without replacing anything; false
-    // with errno set when it failed.
-    std::function<bool(const std::string& from, const std::string& to)> moveIntoPlace =
-        [](const std::string& from, const std::string& to) { return renameNoReplace(AT_FDCWD, from, AT_FDCWD, to); };
-    std::function<bool(const std::vector<removaljournal::Removal>&)> writeJournal =
-        [](const std::vector<removaljournal::Removal>& removals) { return removaljournal::begin(removals); };
-};
 
 class ItemPacker {
 public:
@@ -87,8 +71,8 @@ public:
     // fails every entry is kept and the archives the batch placed are taken
     // back, so that the next pass packs each entry once; an entry that
     // changed since it was packed is kept and its archive taken back too.
-    void commitBatch(const Settings& settings);
-    void setCommitSteps(CommitSteps steps);
+    void commitBatch(const Settings& settings) { mCommit.commit(settings); }
+    void setCommitSteps(CommitSteps steps) { mCommit.setSteps(std::move(steps)); }
     // False when something of the entry is left after its removal.
     bool removeEntryAfterPacking(const std::string& entryPath, const Settings& settings);
     // Ends every running archiver (from any thread).
@@ -134,38 +118,6 @@ private:
     // Adds a job whose archiver ended to the batch, or counts it as failed.
     void finishJob(const Job& job, const std::optional<ExitStatus>& status);
     bool cancelled() const { return mCancelled.load(); }
-    // A batch item and the name its archive takes: its info written (when
-    // the item has one), then the archive moved there.
-    struct Placed {
-        PassBatch::Packed packed;
-        std::string archivePath;
-        bool infoWritten = false;  // by this batch, so that only that info is ever taken back
-        bool inPlace = false;      // the archive has left the work folder
-    };
-    // The batch's items found unchanged since they were packed; the others'
-    // archives are discarded.
-    std::vector<PassBatch::Packed> keepUnchanged(std::vector<PassBatch::Packed> items);
-    // Chooses a free name for an item's archive and writes the archive's info
-    // there; nothing when no name could be had.
-    std::optional<Placed> reserveName(const PassBatch::Packed& item);
-    bool takeName(Placed& named);
-    // An item's size and its archive's, as found when it was packed.
-    struct PackedSizes {
-        std::uint64_t item = 0;
-        std::uint64_t archive = 0;
-    };
-    // Adds a committed item to the pass's summary.
-    void countPacked(const PackedSizes& sizes, bool removed);
-    // Drops the journal once every noted item and its info are gone; what is
-    // left stays noted for the next pass.
-    void endJournal(const std::vector<removaljournal::Removal>& removals);
-    // Removes an archive that holds no item durably (from its name or from the
-    // work folder) and the info written for it.
-    void takeBackArchive(const Placed& placed);
-    void keepBatch(const std::vector<Placed>& placed, const std::string& reason);
-    // Removes the entry once it is found as it was packed; else keeps it and
-    // takes its archive back.
-    void removeUnlessChanged(const Placed& placed, const Settings& settings);
     static bool storesAsIs(const std::string& entryPath, const Settings& settings);
 
     Archivers mArchivers;
@@ -181,9 +133,9 @@ private:
     // to the state folder under the pass lock, so that it holds across
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
-    // Packed entries of the working pass whose removal waits for their batch.
-    PassBatch mBatch;
     WorkFolder mWorkFolder;
+    // Packed entries of the working pass whose removal waits for their batch.
+    BatchCommit mCommit;
 };
 
 } // namespace brellow
