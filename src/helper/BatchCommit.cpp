@@ -113,7 +113,9 @@ void BatchCommit::commit(const Settings& settings)
     }
 
     std::vector<Placed> placed;
-    std::vector<removaljournal::Removal> removals;
+    // What an earlier batch could not finish stays noted with this one.
+    std::vector<removaljournal::Removal> removals = removaljournal::pending();
+    const std::size_t carried = removals.size();
     for (const auto& item : items) {
         if (auto named = reserveName(item)) {
             removals.push_back({item.entryPath, named->archivePath, item.archiveInode, item.archiveSize});
@@ -141,7 +143,7 @@ void BatchCommit::commit(const Settings& settings)
         return true;
     });
     if (placed.empty()) {
-        removaljournal::end();
+        endJournal(removals, carried);
         return;
     }
     std::vector<std::string> archivePaths;
@@ -150,27 +152,29 @@ void BatchCommit::commit(const Settings& settings)
     // No original goes before its archive's name and info could survive a power cut.
     if (const std::string failure = mSteps.makeDurable(archivePaths); !failure.empty()) {
         keepBatch(placed, "the archives could not be synced (" + escapedString(failure) + ")");
-        removaljournal::end();
+        endJournal(removals, carried);
         return;
     }
     mRemoval.during([&] {
         for (const auto& item : placed)
             removeUnlessChanged(item, settings);
     });
-    endJournal(removals);
+    endJournal(removals, carried);
 }
 
-void BatchCommit::endJournal(const std::vector<removaljournal::Removal>& removals)
+void BatchCommit::endJournal(const std::vector<removaljournal::Removal>& removals, std::size_t carried)
 {
     // An item whose info could not be removed after it (a failing disk)
     // stays noted: the next pass removes the info, which never stays
     // without its item.
     std::vector<removaljournal::Removal> unfinished;
-    for (const auto& removal : removals) {
+    for (std::size_t at = 0; at < removals.size(); ++at) {
+        const auto& removal = removals[at];
         if (!trashinfo::nothingAt(removal.entryPath) || !trashinfo::infoExists(removal.entryPath))
             continue;
-        logLine("The trash info of trash item named: " + escapedString(removal.entryPath) +
-                " could not be removed; the next pass removes it");
+        if (at >= carried)
+            logLine("The trash info of trash item named: " + escapedString(removal.entryPath) +
+                    " could not be removed; the next pass removes it");
         unfinished.push_back(removal);
     }
     if (unfinished.empty() || !removaljournal::begin(unfinished))

@@ -11,6 +11,8 @@
 
 #include <fcntl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,8 +82,9 @@ private:
     // Adds a committed item to the pass's summary.
     void countPacked(const PackedSizes& sizes, bool removed);
     // Drops the journal once every noted item and its info are gone; what is
-    // left stays noted for the next pass.
-    void endJournal(const std::vector<removaljournal::Removal>& removals);
+    // left stays noted for the next pass. The first carried removals were
+    // noted by an earlier batch, which said so already.
+    void endJournal(const std::vector<removaljournal::Removal>& removals, std::size_t carried);
     // Removes an archive that holds no item durably (from its name or from the
     // work folder) and the info written for it.
     void takeBackArchive(const Placed& placed);

@@ -659,15 +659,22 @@ TEST_F(Traced, NoArchiveTakesItsNameBeforeItsDataIsSynced)
 }
 
 // An info whose removal after its item fails (a failing disk) is noted, and
-// the next pass removes it: it never stays without its item.
-TEST_F(Traced, AnInfoWhoseRemovalFailedIsRemovedByTheNextPass)
+// stays noted through later passes and batches until a pass can remove it:
+// it never stays without its item.
+TEST_F(Traced, AnInfoWhoseRemovalFailedIsRemovedByALaterPass)
 {
     REQUIRE_PRIVATE_TRASH();
-    trash("note 2.txt", "two");
-    // The first unlinkat in the info folder fails: the item's info, once the
-    // item is gone.
+    // Trashed a moment ago: the clearing of old orphaned infos would not
+    // take them.
+    const auto trashNow = [&](const std::string& name, const std::string& content) {
+        trash(name, content);
+        fs::last_write_time(mHome.trashInfo() / (name + ".trashinfo"), fs::file_time_type::clock::now());
+    };
+    trashNow("note 2.txt", "two");
+    // Every unlinkat in the info folder fails: the items' infos, once the
+    // items are gone.
     startTraced("exec /usr/bin/7za \"$@\"\n",
-                {"-P", mHome.trashInfo().string(), "-e", "inject=unlinkat:error=EIO:when=1"});
+                {"-P", mHome.trashInfo().string(), "-e", "inject=unlinkat:error=EIO"});
     if (IsSkipped())
         return;
     compactAndWait();
@@ -678,6 +685,10 @@ TEST_F(Traced, AnInfoWhoseRemovalFailedIsRemovedByTheNextPass)
                                             " could not be removed; the next pass removes it"),
               std::string::npos)
         << mHelper->standardError();
+    // The next pass cannot remove it either, and its own batch is noted beside it.
+    trashNow("note 3.txt", "three");
+    compactAndWait();
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"note 2.txt.zip", "note 3.txt.zip"}));
     send(notify::kQuit);
     ASSERT_TRUE(mHelper->waitForExit(kLongWait));
 
@@ -685,7 +696,8 @@ TEST_F(Traced, AnInfoWhoseRemovalFailedIsRemovedByTheNextPass)
     startHelper(BRELLOW_RESOURCE_DIR "/brellowd");
     compactAndWait();
     expectTrashWhole();
-    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"note 2.txt.zip.trashinfo"});
+    EXPECT_EQ(names(mHome.trashInfo()),
+              (std::vector<std::string> {"note 2.txt.zip.trashinfo", "note 3.txt.zip.trashinfo"}));
 }
 
 // What a power cut during a batch's commit may leave, once its removals have
