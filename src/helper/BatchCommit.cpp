@@ -150,15 +150,24 @@ void BatchCommit::commit(const Settings& settings)
     for (const auto& item : placed)
         archivePaths.push_back(item.archivePath);
     // No original goes before its archive's name and info could survive a power cut.
+    // When that fails, the archives are taken back but the note stays: a cut
+    // may still bring one back beside its item, and the next pass then
+    // finishes the item's removal instead of packing it again.
     if (const std::string failure = mSteps.makeDurable(archivePaths); !failure.empty()) {
         keepBatch(placed, "the archives could not be synced (" + escapedString(failure) + ")");
-        endJournal(removals, carried);
         return;
     }
+    std::vector<std::string> takenBack;
     mRemoval.during([&] {
         for (const auto& item : placed)
-            removeUnlessChanged(item, settings);
+            if (!removeUnlessChanged(item, settings))
+                takenBack.push_back(item.archivePath);
     });
+    // Once the note is gone, an archive taken back from beside an item that
+    // changed must not come back after a cut: the next pass would pack the
+    // item a second time.
+    if (!takenBack.empty() && !mSteps.makeDurable(takenBack).empty())
+        return;
     endJournal(removals, carried);
 }
 
@@ -220,7 +229,7 @@ void BatchCommit::takeBackArchive(const Placed& placed)
         trashinfo::removeArchiveInfo(placed.archivePath);
 }
 
-void BatchCommit::removeUnlessChanged(const Placed& placed, const Settings& settings)
+bool BatchCommit::removeUnlessChanged(const Placed& placed, const Settings& settings)
 {
     const PassBatch::Packed& item = placed.packed;
     // Looked at again after the sync, which may have taken seconds: what was
@@ -230,9 +239,10 @@ void BatchCommit::removeUnlessChanged(const Placed& placed, const Settings& sett
                 " changed while being compacted; it waits for the next pass");
         ++mSummary.changed;
         takeBackArchive(placed);
-        return;
+        return false;
     }
     countPacked({item.before.apparentSize, item.archiveSize}, mRemoveItem(item.entryPath, settings));
+    return true;
 }
 
 void BatchCommit::countPacked(const PackedSizes& sizes, bool removed)

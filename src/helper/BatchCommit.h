@@ -90,8 +90,8 @@ private:
     void takeBackArchive(const Placed& placed);
     void keepBatch(const std::vector<Placed>& placed, const std::string& reason);
     // Removes the entry once it is found as it was packed; else keeps it and
-    // takes its archive back.
-    void removeUnlessChanged(const Placed& placed, const Settings& settings);
+    // takes its archive back (false).
+    bool removeUnlessChanged(const Placed& placed, const Settings& settings);
 
     PassSummary& mSummary;
     ReportedRemoval& mRemoval;

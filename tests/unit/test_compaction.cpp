@@ -892,6 +892,9 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
         std::function<void(CommitSteps&)> fail;
         std::vector<std::string> left;  // in files/ after the failed pass
         std::string line;
+        // Once the archives were placed, a failed sync keeps the note: a cut
+        // may bring one back beside its item.
+        bool noted = false;
     } cases[] = {
         {"sync",
          [](CommitSteps& steps) {
@@ -909,7 +912,8 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
          },
          {"a", "b", "c"},
          " and 2 more are kept and their archives taken back: the archives could not be synced (/t: Input/output "
-         "error)\n"},
+         "error)\n",
+         true},
         {"rename of one archive",
          [b](CommitSteps& steps) {
              steps.moveIntoPlace = [b](const std::string& from, const std::string& to) {
@@ -942,7 +946,8 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
         for (const auto& name : c.left)
             EXPECT_TRUE(fs::exists(mTop / "info" / (name + ".trashinfo"))) << name;
         EXPECT_EQ(infoNames().size(), 3u) << "no info of an archive that was taken back";
-        EXPECT_TRUE(removaljournal::pending().empty());
+        EXPECT_EQ(removaljournal::pending().size(), c.noted ? 3u : 0u);
+        removaljournal::end();
         expectEachPackedOnce();
     }
 }
@@ -952,10 +957,12 @@ TEST_F(FailedCommit, ItemWrittenAfterTheSyncIsKeptAndPackedOnceLater)
     // The test writes into b between the sync of the archives' names and the
     // removals.
     CommitSteps steps;
+    bool written = false;
     steps.makeDurable = [&](const std::vector<std::string>& archivePaths) {
         const std::string failure = PassBatch::makeDurable(archivePaths);
-        if (parentPath(archivePaths.front()) == trash())
+        if (parentPath(archivePaths.front()) == trash() && !written)
             std::ofstream(entry("b"), std::ios::app) << " and more";
+        written = written || parentPath(archivePaths.front()) == trash();
         return failure;
     };
     compressor().packer().setCommitSteps(steps);
@@ -969,6 +976,7 @@ TEST_F(FailedCommit, ItemWrittenAfterTheSyncIsKeptAndPackedOnceLater)
               std::string::npos)
         << log.text();
     EXPECT_EQ(compressor().lastPassSummary().changed, 1u);
+    EXPECT_TRUE(removaljournal::pending().empty());
 
     expectEachPackedOnce();
     TempDir out;
