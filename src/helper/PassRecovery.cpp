@@ -83,8 +83,9 @@ bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Set
     if (!ours) {
         // The archive never took its name (or lost it in a power cut): the
         // item stays, and so does a file another program put there. The
-        // info written for the archive goes with it.
-        if (!there && removal.archiveInode != 0)
+        // info written for the archive goes with it (one with the key only
+        // Brellow writes, never an info another program is trashing by).
+        if (!there && removal.archiveInode != 0 && trashinfo::originalSizeOfItem(removal.archivePath))
             trashinfo::removeArchiveInfo(removal.archivePath);
         logLine("Trash item named: " + shown + " is kept: its archive never took its name");
         return true;
