@@ -1,8 +1,10 @@
 #include "PassRecovery.h"
 
 #include "ArchiveInfo.h"
+#include "ArchiveName.h"
 #include "ArchiverListing.h"
 #include "ChildProcess.h"
+#include "EntrySnapshot.h"
 #include "FolderListing.h"
 #include "ItemPacker.h"
 #include "Log.h"
@@ -18,6 +20,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace brellow {
 
@@ -118,9 +122,45 @@ void PassRecovery::finishInterruptedRemoval(const Settings& settings)
         removaljournal::end();
 }
 
+bool PassRecovery::isOwnArchive(const std::string& itemPath, const std::string& archivePath)
+{
+    const auto item = trashinfo::readItemInfo(itemPath);
+    const auto archive = trashinfo::readItemInfo(archivePath);
+    if (!item || !archive || !archive->originalSize)
+        return false;
+    const std::string extension = archivePath.substr(archivePath.rfind('.'));
+    return archive->path == item->path + extension && archive->deletionDate == item->deletionDate &&
+           *archive->originalSize == snapshotEntry(itemPath).apparentSize;
+}
+
+void PassRecovery::removeBrokenArchives(const std::string& trashPath, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        for (const char* extension : {"zip", "7z"}) {
+            const std::string archiveName = archiveNameFor(name, 0, extension);
+            if (!std::binary_search(names.begin(), names.end(), archiveName))
+                continue;
+            const std::string itemPath = trashPath + "/" + name;
+            const std::string archivePath = trashPath + "/" + archiveName;
+            if (!isOwnArchive(itemPath, archivePath) || readsWhole(archivePath, 0))
+                continue;
+            mRemoval.during([&] { ::unlink(archivePath.c_str()); });
+            trashinfo::removeArchiveInfo(archivePath);
+            logLine("Removed the archive " + escapedString(archivePath) + " of trash item named: " +
+                    escapedString(itemPath) + ", which does not read whole; the item is kept");
+        }
+    }
+}
+
 void PassRecovery::clearLeftovers(const std::string& trashPath, const Settings& settings)
 {
-    for (const std::string& name : folderEntryNames(trashPath).value_or(std::vector<std::string> {})) {
+    std::vector<std::string> names = folderEntryNames(trashPath).value_or(std::vector<std::string> {});
+    std::sort(names.begin(), names.end());
+    // Without a note (a cut in an earlier version's commit, or a disk that
+    // lies about its syncs): an archive beside its own item that does not
+    // read whole would be listed and never restore.
+    removeBrokenArchives(trashPath, names);
+    for (const std::string& name : names) {
         const std::string path = trashPath + "/" + name;
         if (WorkFolder::isWorkFolder(trashPath, name) && WorkFolder::remove(path))
             logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brellow {
 
@@ -31,9 +32,10 @@ public:
     // is taken back with its info and the item kept, an info left without
     // its item is removed. Then drops the note, or keeps what is still left.
     void finishInterruptedRemoval(const Settings& settings);
-    // Clears what an interrupted pass left in a Trash folder: its temporary
-    // archives, the files of a secure removal (removed as the settings say),
-    // and trash info whose item is gone (unless written recently).
+    // Clears what an interrupted pass left in a Trash folder: an archive
+    // beside its own item that does not read whole, its temporary archives,
+    // the files of a secure removal (removed as the settings say), and trash
+    // info whose item is gone (unless written recently).
     void clearLeftovers(const std::string& trashPath, const Settings& settings);
 
 private:
@@ -42,6 +44,13 @@ private:
     // Whether the archive has the size noted (when noted) and the archiver's
     // test reads it without an error.
     bool readsWhole(const std::string& archivePath, std::uint64_t notedSize) const;
+    // Whether the archive beside an item was packed from it: its info has the
+    // item's Path plus the archive's extension, the item's DeletionDate, and
+    // the item's size as X-Brellow-OriginalSize.
+    static bool isOwnArchive(const std::string& itemPath, const std::string& archivePath);
+    // Removes, with its info, the first archive of an item in the folder
+    // (names sorted) that is its own and does not read whole.
+    void removeBrokenArchives(const std::string& trashPath, const std::vector<std::string>& names);
 
     ItemPacker& mPacker;
     ReportedRemoval& mRemoval;

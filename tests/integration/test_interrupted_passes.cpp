@@ -700,6 +700,36 @@ TEST_F(Traced, AnInfoWhoseRemovalFailedIsRemovedByALaterPass)
               (std::vector<std::string> {"note 2.txt.zip.trashinfo", "note 3.txt.zip.trashinfo"}));
 }
 
+// An earlier version's commit cut by a power cut left an empty archive with
+// its info beside its item, and no note: the archive goes, the item is packed
+// once. A file of the user's beside an item of the same name stays.
+TEST_F(Interrupted, AnEmptyArchiveBesideItsOwnItemIsRemovedWithoutANote)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashLarge("big.bin", 1);
+    writeFile(mHome.trashFiles() / "big.bin.zip", "");
+    writeFile(mHome.trashInfo() / "big.bin.zip.trashinfo",
+              "[Trash Info]\nPath=/home/u/big.bin.zip\nDeletionDate=" + kInfoDate +
+                  "\nX-Brellow-OriginalSize=" + std::to_string(1 << 20) + "\n");
+    trash("letter", "dear");
+    writeFile(mHome.trashFiles() / "letter.zip", "not an archive");
+    writeFile(mHome.trashInfo() / "letter.zip.trashinfo",
+              "[Trash Info]\nPath=/home/u/letter.zip\nDeletionDate=" + kInfoDate + "\n");
+    startHelper(programCopy());
+    compactAndWait();
+
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"big.bin.zip", "letter 1.zip", "letter.zip"}));
+    EXPECT_EQ(readFile(mHome.trashFiles() / "letter.zip"), "not an archive");
+    const fs::path into = mHome.home() / "extracted";
+    ASSERT_TRUE(extractWhole(mHome.trashFiles() / "big.bin.zip", into));
+    EXPECT_EQ(readFile(into / "big.bin"), mItems["big.bin"]);
+    EXPECT_NE(mHelper->standardError().find("Removed the archive " + (mHome.trashFiles() / "big.bin.zip").string() +
+                                            " of trash item named: " + (mHome.trashFiles() / "big.bin").string() +
+                                            ", which does not read whole; the item is kept"),
+              std::string::npos)
+        << mHelper->standardError();
+}
+
 // What a power cut during a batch's commit may leave, once its removals have
 // been noted, on a disk that loses whatever was not synced: each item's fate
 // after the next pass.
