@@ -1,7 +1,6 @@
 #include "BatchCommit.h"
 
 #include "ArchiveInfo.h"
-#include "ItemPacker.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassSummary.h"
