@@ -50,21 +50,37 @@ unsigned Archivers::count(const Settings& settings)
 
 std::optional<ExitStatus> Archivers::run(const std::vector<std::string>& arguments, const std::string& workFolder)
 {
+    // Confined, the archiver reads the item but writes only its work folder.
+    ChildStreams streams;
+    streams.discardOutput = true;
+    streams.writeOnlyBeneath = workFolder;
+    return runChild(mPath, arguments, streams);
+}
+
+std::optional<ExitStatus> Archivers::test(const std::string& tester, const std::vector<std::string>& arguments,
+                                          int archiveFd)
+{
+    ChildStreams streams;
+    streams.discardOutput = true;
+    streams.passOn = archiveFd;
+    streams.writeOnlyBeneath = std::string();
+    return runChild(tester, arguments, streams);
+}
+
+std::optional<ExitStatus> Archivers::runChild(const std::string& program, const std::vector<std::string>& arguments,
+                                              const ChildStreams& streams)
+{
     // Started under the child lock, so a cancel that comes meanwhile finds
     // the child and ends it.
     std::unique_lock taskLock(mTaskLock);
     if (mCancelled.load())
         return ExitStatus {};
-    // Confined, the archiver reads the item but writes only its work folder.
-    ChildStreams streams;
-    streams.discardOutput = true;
-    streams.writeOnlyBeneath = workFolder;
-    auto child = ChildProcess::spawn(mPath, arguments, streams);
+    auto child = ChildProcess::spawn(program, arguments, streams);
     if (child)
         mTasks.push_back(&*child);
     taskLock.unlock();
     if (!child) {
-        logLine("Could not start the archiver " + mPath + ": " + errnoText(child.error().code()));
+        logLine("Could not start the archiver " + program + ": " + errnoText(child.error().code()));
         return std::nullopt;
     }
 

@@ -47,10 +47,17 @@ public:
     using Start = std::function<std::optional<ExitStatus>(std::size_t job)>;
     using Finished = std::function<bool(std::size_t job, const std::optional<ExitStatus>& status)>;
     static void runAll(std::size_t jobs, unsigned atOnce, const Start& start, const Finished& finished);
+    // Runs tester on the open archive (passed on under its number), allowed
+    // to write nowhere; ended by a cancel like an archiver.
+    std::optional<ExitStatus> test(const std::string& tester, const std::vector<std::string>& arguments,
+                                   int archiveFd);
     // Ends every running archiver.
     void terminate();
 
 private:
+    std::optional<ExitStatus> runChild(const std::string& program, const std::vector<std::string>& arguments,
+                                       const ChildStreams& streams);
+
     std::string mPath;
     const std::atomic<bool>& mCancelled;
     std::vector<ChildProcess*> mTasks;  // the running archivers; guarded by mTaskLock

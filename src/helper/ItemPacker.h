@@ -77,6 +77,7 @@ public:
     bool removeEntryAfterPacking(const std::string& entryPath, const Settings& settings);
     // Ends every running archiver (from any thread).
     void terminateArchiver() { mArchivers.terminate(); }
+    Archivers& archivers() { return mArchivers; }
 
     std::optional<std::string> uniqueFilename(const std::string& entryName, const std::string& folderPath,
                                               const std::string& extension);

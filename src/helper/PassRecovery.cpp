@@ -38,6 +38,16 @@ std::pair<std::string, std::vector<std::string>> testCommand(const std::string& 
     return {archiver, {"t", kNoPasswordOption, "--", path}};
 }
 
+// True once a removed item's info is gone; else says so.
+bool infoGone(const std::string& entryPath)
+{
+    if (!trashinfo::infoExists(entryPath))
+        return true;
+    logLine("The trash info of trash item named: " + escapedString(entryPath) +
+            " could not be removed; the next pass removes it");
+    return false;
+}
+
 } // namespace
 
 PassRecovery::PassRecovery(ItemPacker& packer, ReportedRemoval& removal)
@@ -46,29 +56,24 @@ PassRecovery::PassRecovery(ItemPacker& packer, ReportedRemoval& removal)
 {
 }
 
-bool PassRecovery::readsWhole(const std::string& archivePath, std::uint64_t notedSize) const
+PassRecovery::Reading PassRecovery::readArchive(const std::string& archivePath, std::uint64_t notedSize) const
 {
     UniqueFd fd(::open(archivePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
-        return false;
-    if (notedSize != 0 && static_cast<std::uint64_t>(info.st_size) != notedSize)
-        return false;
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Reading::Unknown;
+    if (info.st_size == 0 || (notedSize != 0 && static_cast<std::uint64_t>(info.st_size) != notedSize))
+        return Reading::Broken;
     // Read through the descriptor: the archiver takes names as wildcards.
     const auto [tester, arguments] = testCommand(mPacker.pathTo7zip(), descriptorPath(fd.get()));
-    ChildStreams streams;
-    streams.discardOutput = true;
-    streams.passOn = fd.get();
-    streams.writeOnlyBeneath = std::string();
-    auto child = ChildProcess::spawn(tester, arguments, streams);
-    if (!child) {
-        // Nothing to test with: the size the batch noted is all there is to go by.
-        logLine("Could not start " + tester + " to test " + escapedString(archivePath) + ": " +
-                errnoText(child.error().code()));
-        return true;
-    }
-    child->reap();
-    return child->exitStatus().succeeded();
+    const auto status = mPacker.archivers().test(tester, arguments, fd.get());
+    // Nothing to test with: the size the batch noted is all there is to go by.
+    if (!status)
+        return Reading::Whole;
+    // Only the tester's own verdict counts, never its end by a signal or a cancel.
+    if (status->signal != 0 || status->code < 0)
+        return Reading::Unknown;
+    return status->succeeded() ? Reading::Whole : Reading::Broken;
 }
 
 bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Settings& settings)
@@ -78,7 +83,7 @@ bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Set
         // The removal itself had ended before the kill: only its trash info,
         // which follows the item, may be left to take away.
         trashinfo::forgetRemovedItem(removal.entryPath);
-        return !trashinfo::infoExists(removal.entryPath);
+        return infoGone(removal.entryPath);
     }
     struct stat info {};
     const bool there = ::lstat(removal.archivePath.c_str(), &info) == 0;
@@ -94,7 +99,14 @@ bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Set
         logLine("Trash item named: " + shown + " is kept: its archive never took its name");
         return true;
     }
-    if (!readsWhole(removal.archivePath, removal.archiveSize)) {
+    const Reading reading = readArchive(removal.archivePath, removal.archiveSize);
+    if (reading == Reading::Unknown) {
+        // Looked at again by the next pass; nothing is removed meanwhile.
+        logLine("The archive " + escapedString(removal.archivePath) + " of trash item named: " + shown +
+                " could not be tested; the next pass looks again");
+        return false;
+    }
+    if (reading == Reading::Broken) {
         // A power cut kept the name but not the data: the item is whole.
         mRemoval.during([&] { ::unlink(removal.archivePath.c_str()); });
         trashinfo::removeArchiveInfo(removal.archivePath);
@@ -104,18 +116,15 @@ bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Set
     }
     logLine("Finishing the interrupted removal of trash item named: " + shown);
     mRemoval.during([&] { mPacker.removeEntryAfterPacking(removal.entryPath, settings); });
-    return !trashinfo::nothingAt(removal.entryPath) || !trashinfo::infoExists(removal.entryPath);
+    return !trashinfo::nothingAt(removal.entryPath) || infoGone(removal.entryPath);
 }
 
 void PassRecovery::finishInterruptedRemoval(const Settings& settings)
 {
     std::vector<removaljournal::Removal> unfinished;
     for (const auto& removal : removaljournal::pending()) {
-        if (!finishNoted(removal, settings)) {
-            logLine("The trash info of trash item named: " + escapedString(removal.entryPath) +
-                    " could not be removed; the next pass removes it");
+        if (!finishNoted(removal, settings))
             unfinished.push_back(removal);
-        }
     }
     // Dropped only once every noted removal has ended.
     if (unfinished.empty() || !removaljournal::begin(unfinished))
@@ -142,7 +151,7 @@ void PassRecovery::removeBrokenArchives(const std::string& trashPath, const std:
                 continue;
             const std::string itemPath = trashPath + "/" + name;
             const std::string archivePath = trashPath + "/" + archiveName;
-            if (!isOwnArchive(itemPath, archivePath) || readsWhole(archivePath, 0))
+            if (!isOwnArchive(itemPath, archivePath) || readArchive(archivePath, 0) != Reading::Broken)
                 continue;
             mRemoval.during([&] { ::unlink(archivePath.c_str()); });
             trashinfo::removeArchiveInfo(archivePath);

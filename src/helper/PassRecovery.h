@@ -39,11 +39,14 @@ public:
     void clearLeftovers(const std::string& trashPath, const Settings& settings);
 
 private:
-    // False when a noted item is gone but its info could not be removed.
+    // False when the removal must stay noted: the item is gone but its info
+    // could not be removed, or its archive could not be tested.
     bool finishNoted(const removaljournal::Removal& removal, const Settings& settings);
     // Whether the archive has the size noted (when noted) and the archiver's
-    // test reads it without an error.
-    bool readsWhole(const std::string& archivePath, std::uint64_t notedSize) const;
+    // test reads it without an error; Unknown when it cannot be opened or the
+    // test was ended (a cancel), so that nothing is removed on a guess.
+    enum class Reading { Whole, Broken, Unknown };
+    Reading readArchive(const std::string& archivePath, std::uint64_t notedSize) const;
     // Whether the archive beside an item was packed from it: its info has the
     // item's Path plus the archive's extension, the item's DeletionDate, and
     // the item's size as X-Brellow-OriginalSize.
