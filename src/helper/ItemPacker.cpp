@@ -78,6 +78,7 @@ ItemPacker::ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelle
 
 void ItemPacker::loadRemainders()
 {
+    mHeldBack.clear();
     mRemainders.clear();
     const std::string text = statefiles::read(kRemaindersName).value_or("");
     for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
@@ -145,6 +146,8 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
         return {};
     };
 
+    if (mHeldBack.count(entryPath))
+        return left();
     const EntrySnapshot before = snapshotEntry(entryPath);
     if (!before.exists)
         return left();

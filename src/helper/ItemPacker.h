@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,12 @@ public:
     // pass: something may still be writing it.
     void setSettleTime(std::chrono::seconds settle) { mSettleTime = settle; }
 
-    // The remainders are kept in the state folder (StateFiles.h) between passes.
+    // Leaves the entry alone for the rest of the pass: its removal is noted
+    // and undecided (see PassRecovery).
+    void holdBack(const std::string& entryPath) { mHeldBack.insert(entryPath); }
+
+    // The remainders are kept in the state folder (StateFiles.h) between
+    // passes; loading them starts a pass, which holds nothing back yet.
     void loadRemainders();
     void saveRemainders();
 
@@ -134,6 +140,7 @@ private:
     // to the state folder under the pass lock, so that it holds across
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
+    std::set<std::string> mHeldBack;  // by path, for the working pass
     WorkFolder mWorkFolder;
     // Packed entries of the working pass whose removal waits for their batch.
     BatchCommit mCommit;

@@ -104,6 +104,7 @@ bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Set
         // Looked at again by the next pass; nothing is removed meanwhile.
         logLine("The archive " + escapedString(removal.archivePath) + " of trash item named: " + shown +
                 " could not be tested; the next pass looks again");
+        mPacker.holdBack(removal.entryPath);
         return false;
     }
     if (reading == Reading::Broken) {

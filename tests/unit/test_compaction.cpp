@@ -565,6 +565,28 @@ TEST_F(Compaction, RemovalInterruptedByAKillIsFinishedNotPackedAgain)
         << log.text();
 }
 
+// A test of the noted archive that did not come to a verdict (the tester was
+// killed) removes nothing: the item may be half removed, the archive its only
+// whole copy.
+TEST_F(Compaction, ANotedArchiveThatCouldNotBeTestedIsKeptAndStaysNoted)
+{
+    fs::create_directories(entry("notes"));
+    writeFile(entry("notes/left"), "what the killed removal did not reach");
+    ASSERT_EQ(std::system(("cd '" + trash() + "' && 7za a -tzip notes.zip notes >/dev/null").c_str()), 0);
+    writeScript(mProgram / "7za", "[ \"$1\" = t ] && kill -KILL $$\nexec /usr/bin/7za \"$@\"\n");
+    removaljournal::begin({trash() + "/notes", trash() + "/notes.zip"});
+    StderrCapture log;
+    // Nor is the item packed a second time meanwhile.
+    compressor().runPassNow({{trash()}});
+    EXPECT_EQ(names(), (std::vector<std::string> {"notes", "notes.zip"}));
+    EXPECT_EQ(removaljournal::pending().size(), 1u);
+    EXPECT_NE(log.text().find("The archive " + trash() + "/notes.zip of trash item named: " + trash() +
+                              "/notes could not be tested; the next pass looks again"),
+              std::string::npos)
+        << log.text();
+    removaljournal::end();
+}
+
 // --- expiry ---
 
 namespace {
