@@ -103,7 +103,6 @@ public:
     void loadRemainders();
     void saveRemainders();
 
-
 private:
     // An entry ready for its archiver.
     struct Job {
@@ -133,7 +132,6 @@ private:
     PassProgress& mProgress;
     ReportedRemoval& mRemoval;
     std::chrono::seconds mSettleTime {2};
-    CommitSteps mSteps;
     // What remained of entries that were packed but could not be removed
     // completely, by path: left alone while their snapshot stays the same.
     // Only the working pass touches it; each pass loads it from and saves it
