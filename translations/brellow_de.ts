@@ -585,7 +585,7 @@ ohne erneute Komprimierung speichern</translation>
         <location filename="../src/pane/LoginItems.cpp" line="+148"/>
         <location filename="../src/shared/archive/ArchiveRestore.cpp" line="+47"/>
         <location filename="../src/shared/base/MyExtensions.cpp" line="+223"/>
-        <location filename="../src/shared/files/NoReplaceFile.cpp" line="+61"/>
+        <location filename="../src/shared/files/NoReplaceFile.cpp" line="+86"/>
         <location line="+18"/>
         <source>cannot create %1</source>
         <translation>%1 kann nicht angelegt werden</translation>
@@ -635,16 +635,19 @@ ohne erneute Komprimierung speichern</translation>
     </message>
     <message>
         <location filename="../src/shared/files/NoReplaceFile.cpp" line="-9"/>
+        <location filename="../src/helper/PackedArchives.cpp" line="+684"/>
         <source>cannot write %1</source>
         <translation>%1 kann nicht geschrieben werden</translation>
     </message>
     <message>
         <location line="+15"/>
+        <location filename="../src/helper/PackedArchives.cpp" line="+30"/>
         <source>no folder is known for %1</source>
         <translation>für %1 ist kein Ordner bekannt</translation>
     </message>
     <message>
         <location line="+3"/>
+        <location filename="../src/helper/PackedArchives.cpp" line="-2"/>
         <source>cannot replace %1</source>
         <translation>%1 kann nicht ersetzt werden</translation>
     </message>

@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassLock.h"
+#include "StateFiles.h"
 #include "TrashDiscovery.h"
 #include "TrashPlatform.h"
 #include "Xdg.h"
@@ -294,6 +295,7 @@ void Compressor::runPass(const PassRequest& request)
     const Settings settings = passSettings();
     mSummary = PassSummary {};
     mSummary.started = summaryTimestamp(std::time(nullptr));
+    statefiles::clearLeftovers();
     mPacker.loadRemainders();
     mRecovery.finishInterruptedRemoval(settings);
     beginProgress(trashPaths, settings);
