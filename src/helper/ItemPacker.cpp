@@ -234,8 +234,8 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
     }
     if (!status->succeeded()) {
         if (!cancelled()) {
-            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mArchivers.archiver().path +
-                    ": " + status->describe() + ")");
+            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" +
+                    mArchivers.archiver().path + ": " + status->describe() + ")");
             ++mSummary.failed;
         }
         mWorkFolder.discard(job.workArchive);

@@ -97,7 +97,8 @@ void clearLeftovers()
         return;
     for (const std::string& name : folderEntryNames(base).value_or(std::vector<std::string> {})) {
         if (isAbandonedTempFile(fd.get(), name) && ::unlinkat(fd.get(), name.c_str(), 0) == 0)
-            logLine("Removed a temporary state file left by an interrupted write: " + escapedString(base + "/" + name));
+            logLine("Removed a temporary state file left by an interrupted write: " +
+                    escapedString(joinPath(base, name)));
     }
 }
 
