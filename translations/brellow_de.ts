@@ -627,7 +627,7 @@ ohne erneute Komprimierung speichern</translation>
         <location filename="../src/pane/LoginItems.cpp" line="+148"/>
         <location filename="../src/shared/archive/ArchiveRestore.cpp" line="+47"/>
         <location filename="../src/shared/base/MyExtensions.cpp" line="+223"/>
-        <location filename="../src/shared/files/NoReplaceFile.cpp" line="+61"/>
+        <location filename="../src/shared/files/NoReplaceFile.cpp" line="+86"/>
         <location line="+18"/>
         <source>cannot create %1</source>
         <translation>%1 kann nicht angelegt werden</translation>

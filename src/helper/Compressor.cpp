@@ -14,8 +14,10 @@
 #include "PassLock.h"
 #include "SecureRemovalName.h"
 #include "TrashInfo.h"
+#include "StateFiles.h"
 #include "TrashDiscovery.h"
 #include "TrashPlatform.h"
+#include "WorkFolder.h"
 #include "Xdg.h"
 
 #include <sys/stat.h>
@@ -300,6 +302,7 @@ void Compressor::runPass(const PassRequest& request)
     mSummary.diskItems = 0;
     mSummary.diskArchives = 0;
     mSummary.started = summaryTimestamp(std::time(nullptr));
+    statefiles::clearLeftovers();
     mPacker.loadRemainders();
     mRecovery.finishInterruptedRemoval(settings);
     beginProgress(trashPaths, settings);
@@ -374,7 +377,7 @@ void Compressor::compressThisTrash(const std::string& trashPath, const Settings&
                 ++mSummary.ownArchives;
         } else if (name[0] != '.') {
             entries.push_back(name);
-        } else if (!ItemPacker::isWorkFolder(trashPath, name) && !isSecureRemovalName(name)) {
+        } else if (!WorkFolder::isWorkFolder(trashPath, name) && !isSecureRemovalName(name)) {
             // Never packed: a name beginning with "." is not taken for an item.
             ++mSummary.hidden;
         }

@@ -10,8 +10,6 @@
 
 #include "ItemPacker.h"
 
-#include "ItemPackerQueue.h"
-
 #include "AnythingAt.h"
 #include "ArchiveInfo.h"
 #include "ArchiveName.h"
@@ -23,16 +21,13 @@
 #include "MyExtensions.h"
 #include "PassProgress.h"
 #include "PassSummary.h"
-#include "RemovalJournal.h"
 #include "ReportedRemoval.h"
-#include "RenameNoReplace.h"
 #include "Settings.h"
 #include "StateFiles.h"
 #include "TrashInfo.h"
 #include "TrashItems.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,13 +42,8 @@ namespace brellow {
 namespace {
 
 constexpr int kMaxNameCounter = 1024;
-constexpr std::string_view kWorkPrefix = ".brellow-partial-";
-constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
 // The remainders' records: fingerprint in decimal, a tab, the path, a NUL.
 constexpr const char* kRemaindersName = "remainders";
-// How often a finished archive is offered a new name when others take the
-// chosen one first.
-constexpr int kMoveAttempts = 16;
 
 std::int64_t nowNs()
 {
@@ -66,65 +56,25 @@ std::int64_t nowNs()
 
 ItemPacker::ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled,
                        PassSummary& summary, PassProgress& progress, ReportedRemoval& removal)
-    : mArchiver(std::move(archiver))
+    : mArchivers(std::move(archiver), cancelled)
     , mCancelled(cancelled)
     , mSummary(summary)
     , mProgress(progress)
     , mRemoval(removal)
+    , mWorkFolder(removal)
+    , mCommit(summary, removal, mWorkFolder,
+              [this](const std::string& entryName, const std::string& folder, const std::string& extension) {
+                  return uniqueFilename(entryName, folder, extension);
+              },
+              [this](const std::string& entryPath, const Settings& settings) {
+                  return removeEntryAfterPacking(entryPath, settings);
+              })
 {
-}
-
-// A work folder of this program: the pattern mkdtemp fills in, a folder of
-// this user, not a link.
-bool ItemPacker::isWorkFolder(const std::string& folder, const std::string& name)
-{
-    if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
-        return false;
-    struct stat info {};
-    const std::string path = joinPath(folder, name);
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
-}
-
-// Removes a work folder: the archiver only ever writes plain files into it.
-// Anything else found there is left alone, and so is the folder then.
-bool ItemPacker::removeWorkFolder(const std::string& workFolder)
-{
-    // Once its archive has moved into place the folder is empty: no listing then.
-    if (::rmdir(workFolder.c_str()) == 0 || errno == ENOENT)
-        return true;
-    for (const std::string& name : folderEntryNames(workFolder).value_or(std::vector<std::string> {})) {
-        const std::string path = joinPath(workFolder, name);
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-            ::unlink(path.c_str());
-    }
-    return ::rmdir(workFolder.c_str()) == 0 || errno == ENOENT;
-}
-
-std::vector<std::string> ItemPacker::archiverArguments(const std::string& format, const std::string& archivePath,
-                                                       const std::string& entryPath, bool storeOnly,
-                                                       bool oneThread) const
-{
-    // zip follows links unless told -y: a trashed link to a folder would pull
-    // the whole target into the Trash.
-    if (mArchiver.kind == Archiver::Kind::Zip && storeOnly)
-        return {"-0", "-r", "-y", archivePath, entryPath};
-    if (mArchiver.kind == Archiver::Kind::Zip)
-        return {"-r", "-y", archivePath, entryPath};
-
-    // Level 0 stores (zip) or copies (7z) the files as they are.
-    std::vector<std::string> arguments {"a", "-t" + format, storeOnly ? "-mx=0" : "-mx=9"};
-    if (format == "7z" && !storeOnly)
-        arguments.insert(arguments.end(), {"-m0=lzma", "-mfb=64", "-md=32m"});
-    if (oneThread)
-        arguments.push_back("-mmt=1");
-    // -spd: names are names, never wildcards ("w*" must not take in its neighbours).
-    arguments.insert(arguments.end(), {"-spd", archivePath, entryPath});
-    return arguments;
 }
 
 void ItemPacker::loadRemainders()
 {
+    mHeldBack.clear();
     mRemainders.clear();
     const std::string text = statefiles::read(kRemaindersName).value_or("");
     for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1) {
@@ -175,7 +125,7 @@ ItemPacker::Unsettled ItemPacker::packEntries(const std::string& folder, const s
     runJobs(jobs, settings, look);
     // What was packed is committed, also after a cancel.
     commitBatch(settings);
-    closeWorkFolder();
+    mWorkFolder.close();
     return unsettled;
 }
 
@@ -184,7 +134,7 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
 {
     const std::string entryPath = joinPath(folder, entryName);
     const std::string shown = escapedString(entryPath);
-    const std::string extension = mArchiver.formatFor(formatName(settings.archiveFormat));
+    const std::string extension = mArchivers.archiver().formatFor(formatName(settings.archiveFormat));
     // An entry that gets an archiver is counted in the progress as it starts.
     const auto left = [&]() -> Prepared {
         if (look == Look::First)
@@ -192,6 +142,8 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
         return {};
     };
 
+    if (mHeldBack.count(entryPath))
+        return left();
     const EntrySnapshot before = snapshotEntry(entryPath);
     if (!before.exists)
         return left();
@@ -241,7 +193,7 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
         return left();
     }
 
-    auto workArchive = newWorkArchive(folder, extension);
+    auto workArchive = mWorkFolder.newArchive(folder, extension);
     if (!workArchive) {
         logLine("Could not compact trash item named: " + shown + " (no temporary archive: " + std::strerror(errno) +
                 ")");
@@ -257,30 +209,29 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
 void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings, Look look)
 {
     const std::string format = formatName(settings.archiveFormat);
-    const unsigned archivers = archiverCount(settings);
+    const unsigned atOnce = Archivers::count(settings);
     // 7z's compression takes memory per thread: one each when several run.
-    const bool oneThread = archivers > 1 && jobs.size() > 1;
-    ItemPackerQueue queue(jobs.size(), archivers, [&](std::size_t index) -> std::optional<ExitStatus> {
+    const bool oneThread = atOnce > 1 && jobs.size() > 1;
+    const auto start = [&](std::size_t index) -> std::optional<ExitStatus> {
         const Job& job = jobs[index];
         if (cancelled())
             return ExitStatus {};
         if (look == Look::First)
             mProgress.start(progress::kPack, job.entryPath, job.ownName);
-        auto status = runArchiver(archiverArguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
-                                  parentPath(job.workArchive));
+        auto status = mArchivers.run(mArchivers.arguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
+                                     parentPath(job.workArchive));
         // Counted before this worker takes its next item.
         if (look == Look::First)
             mProgress.finish(progress::kPack, job.entryPath);
         return status;
-    });
-    while (const auto finished = queue.next()) {
-        finishJob(jobs[finished->job], finished->status);
+    };
+    Archivers::runAll(jobs.size(), atOnce, start, [&](std::size_t index, const std::optional<ExitStatus>& status) {
+        finishJob(jobs[index], status);
         // A cancel ends the batch early: what was packed is committed.
-        if (cancelled())
-            queue.stop();
-        if (mBatch.full() || cancelled())
+        if (mCommit.full() || cancelled())
             commitBatch(settings);
-    }
+        return !cancelled();
+    });
 }
 
 void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& status)
@@ -292,27 +243,16 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
     }
     if (!status->succeeded()) {
         if (!cancelled()) {
-            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mArchiver.path +
-                    ": " + status->describe() + ")");
+            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" +
+                    mArchivers.archiver().path + ": " + status->describe() + ")");
             ++mSummary.failed;
         }
-        discardWorkArchive(job.workArchive);
+        mWorkFolder.discard(job.workArchive);
         return;
     }
     // The archive waits in its work folder for the batch's commit.
     const PassBatch::Written written = PassBatch::startWriteOut(job.workArchive);
-    mBatch.add({job.entryPath, job.workArchive, job.extension, job.before, written.size, written.inode});
-}
-
-unsigned ItemPacker::archiverCount(const Settings& settings)
-{
-    cpu_set_t processors;
-    CPU_ZERO(&processors);
-    unsigned count = ::sched_getaffinity(0, sizeof processors, &processors) == 0
-                         ? static_cast<unsigned>(CPU_COUNT(&processors))
-                         : 1;
-    count = std::max(count, 1u);
-    return settings.archivers ? std::min<unsigned>(*settings.archivers, count) : count;
+    mCommit.add({job.entryPath, job.workArchive, job.extension, job.before, written.size, written.inode});
 }
 
 void ItemPacker::waitUntilSettled(std::int64_t settledAtNs)
@@ -321,219 +261,6 @@ void ItemPacker::waitUntilSettled(std::int64_t settledAtNs)
     constexpr std::int64_t kStepNs = 50'000'000;
     for (std::int64_t now = nowNs(); now < settledAtNs && !cancelled(); now = nowNs())
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(kStepNs, settledAtNs - now)));
-}
-
-std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>& arguments,
-                                                  const std::string& workFolder)
-{
-    // Started under the child lock, so a cancel that comes meanwhile finds
-    // the child and ends it.
-    std::unique_lock taskLock(mTaskLock);
-    if (cancelled())
-        return ExitStatus {};
-    // Confined, the archiver reads the item but writes only its work folder.
-    ChildStreams streams;
-    streams.discardOutput = true;
-    streams.writeOnlyBeneath = workFolder;
-    auto child = ChildProcess::spawn(mArchiver.path, arguments, streams);
-    if (child)
-        mTasks.push_back(&*child);
-    taskLock.unlock();
-    if (!child) {
-        logLine("Could not start the archiver " + mArchiver.path + ": " + errnoText(child.error().code()));
-        return std::nullopt;
-    }
-
-    // The child stays unreaped until it leaves mTasks: its id cannot be
-    // reused while a cancel may still signal it.
-    child->waitUntilExitKeepingId();
-    taskLock.lock();
-    std::erase(mTasks, &*child);
-    taskLock.unlock();
-    child->reap();
-    return child->exitStatus();
-}
-
-bool ItemPacker::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                                      const std::string& extension, const EntrySnapshot& original,
-                                      std::string& archivePath)
-{
-    const std::string folder = entryPath.substr(0, entryPath.rfind('/'));
-    const std::string entryName = lastPathComponent(entryPath);
-    for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
-        const auto candidate = uniqueFilename(entryName, folder, extension);
-        if (!candidate) {
-            logLine("No free archive name for trash item named: " + escapedString(entryPath));
-            return false;
-        }
-        // The info comes first: file managers read it when the entry appears.
-        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension, original.apparentSize,
-                                                      original.allocatedSize);
-        if (info == trashinfo::ArchiveInfo::NameTaken)
-            continue;
-        if (info == trashinfo::ArchiveInfo::Failed) {
-            logLine("Could not compact trash item named: " + escapedString(entryPath) +
-                    " (its archive's trash info could not be written)");
-            return false;
-        }
-        if (mSteps.moveIntoPlace(workArchive, *candidate)) {
-            archivePath = *candidate;
-            return true;
-        }
-        const int error = errno;
-        // Only the info written just now is taken back, never another's.
-        if (info == trashinfo::ArchiveInfo::Written)
-            trashinfo::removeArchiveInfo(*candidate);
-        if (error != EEXIST) {
-            logLine("Could not compact trash item named: " + escapedString(entryPath) + " (" +
-                    std::strerror(error) + ")");
-            return false;
-        }
-    }
-    logLine("No free archive name for trash item named: " + escapedString(entryPath));
-    return false;
-}
-
-std::optional<std::string> ItemPacker::placeArchive(const PassBatch::Packed& item)
-{
-    const std::string shown = escapedString(item.entryPath);
-    if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
-        logLine("Trash item named: " + shown + " changed while being compacted; it waits for the next pass");
-        ++mSummary.changed;
-        discardWorkArchive(item.workArchive);
-        return std::nullopt;
-    }
-    std::string archivePath;
-    if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, item.before, archivePath)) {
-        ++mSummary.failed;
-        discardWorkArchive(item.workArchive);
-        return std::nullopt;
-    }
-    logLine("Successfully compacted trash item named: " + shown);
-    return archivePath;
-}
-
-void ItemPacker::setCommitSteps(CommitSteps steps)
-{
-    mSteps = std::move(steps);
-}
-
-void ItemPacker::commitBatch(const Settings& settings)
-{
-    if (mBatch.empty())
-        return;
-    // Held from the first move to the last removal, so that a suspend or a
-    // shutdown waits for the whole commit.
-    const HeldStep step(*mStepGuard);
-    if (!step) {
-        dropBatch();
-        return;
-    }
-    std::vector<Placed> placed;
-    for (auto& item : mBatch.take()) {
-        if (auto archivePath = placeArchive(item))
-            placed.push_back({std::move(item), std::move(*archivePath)});
-    }
-    if (placed.empty())
-        return;
-    // No original goes before its archive could survive a power cut.
-    std::vector<std::string> archivePaths;
-    std::vector<removaljournal::Removal> removals;
-    archivePaths.reserve(placed.size());
-    removals.reserve(placed.size());
-    for (const auto& item : placed) {
-        archivePaths.push_back(item.archivePath);
-        removals.push_back({item.packed.entryPath, item.archivePath});
-    }
-    if (const std::string failure = mSteps.makeDurable(archivePaths); !failure.empty()) {
-        keepBatch(placed, "the archives could not be synced (" + escapedString(failure) + ")");
-        return;
-    }
-    // Without the note, a kill during the removals would leave half-removed
-    // items that the next pass packs again: the items wait instead.
-    if (!mSteps.writeJournal(removals)) {
-        keepBatch(placed, "the removal journal could not be written");
-        return;
-    }
-    mRemoval.during([&] {
-        for (const auto& item : placed)
-            removeUnlessChanged(item, settings);
-    });
-    removaljournal::end();
-}
-
-void ItemPacker::dropBatch()
-{
-    const std::vector<PassBatch::Packed> dropped = mBatch.take();
-    logLine("A suspend or shutdown is announced: " + std::to_string(dropped.size()) +
-            (dropped.size() == 1 ? " packed item waits" : " packed items wait") + " for the next pass");
-    for (const auto& item : dropped)
-        discardWorkArchive(item.workArchive);
-}
-
-void ItemPacker::keepBatch(const std::vector<Placed>& placed, const std::string& reason)
-{
-    // One line for the batch. Its archives may not be on the disk, and beside
-    // the kept items they would be packed a second time by the next pass.
-    const std::size_t count = placed.size();
-    const std::string others = count == 1 ? "" : " and " + std::to_string(count - 1) + " more";
-    logLine("Trash item named: " + escapedString(placed.front().packed.entryPath) + others +
-            (count == 1 ? " is kept and its archive taken back: " : " are kept and their archives taken back: ") +
-            reason);
-    mSummary.failed += count;
-    mRemoval.during([&] {
-        for (const auto& item : placed)
-            takeBackArchive(item);
-    });
-}
-
-void ItemPacker::takeBackArchive(const Placed& placed)
-{
-    // Only the file this batch moved there: another program may have put its
-    // own under the name since.
-    struct stat info {};
-    const bool ours = ::lstat(placed.archivePath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                      info.st_ino == placed.packed.archiveInode;
-    if (!ours || ::unlink(placed.archivePath.c_str()) != 0) {
-        logLine("The archive " + escapedString(placed.archivePath) + " of trash item named: " +
-                escapedString(placed.packed.entryPath) + " could not be taken back" +
-                (ours ? std::string(" (") + std::strerror(errno) + ")" : std::string()));
-        return;
-    }
-    trashinfo::removeArchiveInfo(placed.archivePath);
-}
-
-void ItemPacker::removeUnlessChanged(const Placed& placed, const Settings& settings)
-{
-    const PassBatch::Packed& item = placed.packed;
-    // Looked at again after the sync, which may have taken seconds: what was
-    // written into the item meanwhile is not in its archive.
-    if (!snapshotEntry(item.entryPath).sameAs(item.before)) {
-        logLine("Trash item named: " + escapedString(item.entryPath) +
-                " changed while being compacted; it waits for the next pass");
-        ++mSummary.changed;
-        takeBackArchive(placed);
-        return;
-    }
-    // The archive's blocks once it is synced: what it takes for good.
-    struct stat archive {};
-    const std::uint64_t archiveDisk =
-        ::lstat(placed.archivePath.c_str(), &archive) == 0 ? static_cast<std::uint64_t>(archive.st_blocks) * 512 : 0;
-    countPacked({item.before.apparentSize, item.archiveSize, item.before.allocatedSize, archiveDisk},
-                removeEntryAfterPacking(item.entryPath, settings));
-}
-
-void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
-{
-    if (!removed) {
-        ++mSummary.failed;
-        return;
-    }
-    ++mSummary.packed;
-    mSummary.bytesItems += sizes.item;
-    mSummary.bytesArchives += sizes.archive;
-    mSummary.diskItems = mSummary.diskItems.value_or(0) + sizes.itemDisk;
-    mSummary.diskArchives = mSummary.diskArchives.value_or(0) + sizes.archiveDisk;
 }
 
 bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath, const Settings& settings)
@@ -555,49 +282,9 @@ bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath, const Set
     return false;
 }
 
-void ItemPacker::terminateArchiver()
-{
-    std::lock_guard lock(mTaskLock);
-    for (ChildProcess* task : mTasks)
-        task->terminate();
-}
-
 bool ItemPacker::storesAsIs(const std::string& entryPath, const Settings& settings)
 {
     return settings.storeCompressed && holdsOnlyCompressedFiles(entryPath);
-}
-
-std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder, const std::string& extension)
-{
-    // One work folder per batch: a folder made and removed for every item
-    // costs a directory block allocated and freed (and discarded) each time.
-    if (!mWorkFolder.empty() && parentPath(mWorkFolder) != folder)
-        closeWorkFolder();
-    if (mWorkFolder.empty()) {
-        std::string workFolder = joinPath(folder, std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X'));
-        if (!::mkdtemp(workFolder.data()))
-            return std::nullopt;
-        mWorkFolder = std::move(workFolder);
-        mWorkArchives = 0;
-    }
-    return mWorkFolder + "/archive-" + std::to_string(++mWorkArchives) + "." + extension;
-}
-
-void ItemPacker::discardWorkArchive(const std::string& workArchive)
-{
-    // An archiver ended by a cancel before it began writes nothing.
-    if (!anythingAt(workArchive))
-        return;
-    mRemoval.during([&] { ::unlink(workArchive.c_str()); });
-}
-
-void ItemPacker::closeWorkFolder()
-{
-    if (mWorkFolder.empty())
-        return;
-    // What a failed archiver left there goes with it.
-    removeWorkFolder(mWorkFolder);
-    mWorkFolder.clear();
 }
 
 std::optional<std::string> ItemPacker::uniqueFilename(const std::string& entryName, const std::string& folderPath,

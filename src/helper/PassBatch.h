@@ -1,10 +1,11 @@
 #pragma once
 // The entries a pass has packed whose archives wait in the batch's work folder.
-// At the batch's commit the archives are moved into place, and they, their
-// folder entries and their trash info are put on stable storage in one step
-// for the whole batch before any original goes: a power cut must never leave
-// an original removed and its archive empty. One sync per batch instead of
-// several per item keeps the cost of that low; a pass killed before the
+// At the batch's commit the archives' data is put on stable storage while they
+// are still there, then they are moved into place, and their names and trash
+// info are put on stable storage before any original goes: a power cut must
+// never leave an archive under its name that does not hold its item, nor an
+// original removed and its archive empty. Two syncs per batch instead of
+// several per item keep the cost of that low; a pass killed before the
 // commit leaves only a work folder, which the next pass clears.
 
 #include "EntrySnapshot.h"
@@ -40,9 +41,9 @@ public:
     // Hands over the batch's items and starts a new batch.
     std::vector<Packed> take();
 
-    // Puts the archives' data, their folder entries and their trash info on
-    // stable storage: one syncfs per file system that holds a Trash folder or
-    // an info folder of the archives. Empty when done, else the reason.
+    // Puts what lies in the archives' folders (and, for archives in a files/
+    // folder, its info folder beside it) on stable storage: one syncfs per
+    // file system. Empty when done, else the reason.
     static std::string makeDurable(const std::vector<std::string>& archivePaths);
     // Starts writing a large finished archive out to the disk without waiting,
     // so that the disk works while the next item is packed and the batch's

@@ -2,21 +2,43 @@
 
 #include "StateFiles.h"
 
+#include <cstdlib>
+#include <string_view>
+
 namespace brellow::removaljournal {
 
 namespace {
 
 constexpr const char* kNoteName = "removal-in-progress";
-// Paths may hold any byte but NUL, which ends each of them.
+// Paths may hold any byte but NUL, which ends each field.
 constexpr char kSeparator = '\0';
+// A note begins with this field (never an absolute path); each removal then
+// has four fields: the two paths, the archive's inode and its size. A note of
+// an earlier version has no such field and two paths per removal.
+constexpr std::string_view kVersion = "2";
+
+std::vector<std::string> fieldsOf(const std::string& text)
+{
+    std::vector<std::string> fields;
+    for (std::size_t at = 0, end; (end = text.find(kSeparator, at)) != std::string::npos; at = end + 1)
+        fields.push_back(text.substr(at, end - at));
+    return fields;
+}
+
+std::uint64_t number(const std::string& field)
+{
+    return std::strtoull(field.c_str(), nullptr, 10);
+}
 
 } // namespace
 
 bool begin(const std::vector<Removal>& removals)
 {
-    std::string text;
-    for (const auto& removal : removals)
+    std::string text = std::string(kVersion) + kSeparator;
+    for (const auto& removal : removals) {
         text += removal.entryPath + kSeparator + removal.archivePath + kSeparator;
+        text += std::to_string(removal.archiveInode) + kSeparator + std::to_string(removal.archiveSize) + kSeparator;
+    }
     return statefiles::write(kNoteName, text);
 }
 
@@ -33,17 +55,19 @@ void end()
 std::vector<Removal> pending()
 {
     std::vector<Removal> removals;
-    const std::string text = statefiles::read(kNoteName).value_or("");
-    // Pairs of paths; a damaged pair ends the reading, what came before counts.
-    for (std::size_t at = 0; at < text.size();) {
-        const auto first = text.find(kSeparator, at);
-        if (first == std::string::npos || first == at)
+    const std::vector<std::string> fields = fieldsOf(statefiles::read(kNoteName).value_or(""));
+    const bool current = !fields.empty() && fields.front() == kVersion;
+    const std::size_t width = current ? 4 : 2;
+    // A damaged removal ends the reading; what came before counts.
+    for (std::size_t at = current ? 1 : 0; at + width <= fields.size(); at += width) {
+        if (fields[at].empty() || fields[at + 1].empty())
             break;
-        const auto second = text.find(kSeparator, first + 1);
-        if (second == std::string::npos || second == first + 1)
-            break;
-        removals.push_back({text.substr(at, first - at), text.substr(first + 1, second - first - 1)});
-        at = second + 1;
+        Removal removal {fields[at], fields[at + 1]};
+        if (current) {
+            removal.archiveInode = static_cast<ino_t>(number(fields[at + 2]));
+            removal.archiveSize = number(fields[at + 3]);
+        }
+        removals.push_back(std::move(removal));
     }
     return removals;
 }

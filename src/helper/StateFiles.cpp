@@ -1,11 +1,15 @@
 #include "StateFiles.h"
 
+#include "FolderListing.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "SmallFile.h"
 #include "Xdg.h"
 
+#include "UniqueFd.h"
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace brellow::statefiles {
@@ -81,6 +85,21 @@ void remove(const std::string& name)
     if (const std::string base = folder(); !base.empty())
         ::unlink(joinPath(base, name).c_str());
     removeEarlier(name);
+}
+
+void clearLeftovers()
+{
+    const std::string base = folder();
+    if (base.empty())
+        return;
+    UniqueFd fd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        return;
+    for (const std::string& name : folderEntryNames(base).value_or(std::vector<std::string> {})) {
+        if (isAbandonedTempFile(fd.get(), name) && ::unlinkat(fd.get(), name.c_str(), 0) == 0)
+            logLine("Removed a temporary state file left by an interrupted write: " +
+                    escapedString(joinPath(base, name)));
+    }
 }
 
 } // namespace brellow::statefiles

@@ -21,5 +21,8 @@ bool write(const std::string& name, const std::string& bytes);
 // The named file's bytes, or nothing when it is missing or unreadable.
 std::optional<std::string> read(const std::string& name);
 void remove(const std::string& name);
+// Removes the temporary files that a write cut short left in the folder
+// (see isAbandonedTempFile), each with a log line.
+void clearLeftovers();
 
 } // namespace brellow::statefiles

@@ -100,6 +100,7 @@ TEST_F(Helper, CompactNowPacksTheTrash)
     EXPECT_NE(mHelper->standardError().find("Successfully compacted trash item named: " +
                                             (mHome.trashFiles() / "a.txt").string() + "\n"),
               std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(mHome.trashDir() / "directorysizes")) << "a size cache nobody kept";
     EXPECT_TRUE(mHelper->isRunning());
 }
 
@@ -165,6 +166,39 @@ TEST_F(Helper, APassReadsTrashInfoAsClientsWriteItAndKeepsWhatItCannotRead)
                   std::string::npos)
             << logged;
     }
+}
+
+// The cache of folder sizes that file managers keep beside files/ (as KIO
+// writes it: SIZE MTIME NAME, the name percent-encoded) loses the line of
+// every folder a pass packs, and keeps every other line as it was.
+TEST_F(Helper, APackedFolderLeavesTheTrashsSizeCache)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const auto trashFolder = [&](const std::string& name) {
+        std::filesystem::create_directory(mHome.trashFiles() / name);
+        writeFile(mHome.trashFiles() / name / "file", "content of " + name);
+        writeFile(mHome.trashInfo() / (name + ".trashinfo"),
+                  "[Trash Info]\nPath=/home/u/" + name + "\nDeletionDate=2026-12-01T10:00:00\n");
+        setAge(mHome.trashFiles() / name, std::chrono::hours(1));
+    };
+    trashFolder("my dir");
+    trashFolder("caf\xc3\xa9 100%");
+    // A folder holding a pipe is never packed: its line stays.
+    trashFolder("pipes");
+    ASSERT_EQ(::mkfifo((mHome.trashFiles() / "pipes/fifo").c_str(), 0600), 0);
+    setAge(mHome.trashFiles() / "pipes", std::chrono::hours(1));
+    const std::string kept = "4096 1764583200 pipes\n"
+                             "123 1764583200 gone%20long%20ago\n";
+    writeFile(mHome.trashDir() / "directorysizes", "19 1764583200 my%20dir\n" + kept.substr(0, 22) +
+                                                       "21 1764583200 caf%C3%A9%20100%25\n" + kept.substr(22));
+    startHelper();
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+    EXPECT_EQ(names(mHome.trashFiles()),
+              (std::vector<std::string> {"caf\xc3\xa9 100%.zip", "my dir.zip", "pipes"}));
+    EXPECT_EQ(readFile(mHome.trashDir() / "directorysizes"), kept);
+    EXPECT_EQ(names(mHome.trashDir()), (std::vector<std::string> {"directorysizes", "files", "info"}));
 }
 
 // The system refuses the pass thread (clone3 fails with EAGAIN, as with too

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 
@@ -135,6 +136,34 @@ protected:
             EXPECT_TRUE(fs::exists(fs::symlink_status(mHome.trashFiles() / info.substr(0, info.size() - 10))))
                 << "info without its entry: " << info;
         }
+    }
+
+    // Starts the helper with a removal tool held at its gate (secure removal
+    // must be set), asks for a pass and kills the helper's process group once
+    // the first removal has started.
+    void killAtTheFirstRemoval(const std::string& program)
+    {
+        const fs::path reached = mHome.home() / "srm-reached";
+        const fs::path srm = fs::path(program).parent_path() / "srm";
+        fs::remove(srm);
+        writeFile(srm, "#!/bin/sh\ntouch '" + reached.string() + "'\nexec sleep 120\n");
+        ::chmod(srm.c_str(), 0755);
+        startHelper(program, true);
+        send(notify::kCompactNow);
+        ASSERT_TRUE(spinUntil([&] { return fs::exists(reached); }, kLongWait)) << mHelper->standardError();
+        const pid_t pid = static_cast<pid_t>(mHelper->pid());
+        ASSERT_EQ(::kill(-pid, SIGKILL), 0);
+        ASSERT_TRUE(mHelper->waitForExit());
+    }
+    // Starts the helper again with the real removal tool and waits for a pass.
+    void restartWithTheRealRemovalTool(const std::string& program)
+    {
+        const fs::path srm = fs::path(program).parent_path() / "srm";
+        fs::remove(srm);
+        fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", srm);
+        mRecorder.clear();
+        startHelper(program, true, true);
+        compactAndWait();
     }
 
     std::map<std::string, std::string> mItems;
@@ -357,26 +386,13 @@ TEST_F(Interrupted, TheRemovalJournalOutlivesAnEmptiedCache)
     storeSettings(R"({"mSecureDeleteCheckbox": true})");
     trash("a.txt", "alpha");
     const auto program = programCopy();
-    // A removal tool held at its gate: the pass is killed during the removal.
-    const fs::path reached = mHome.home() / "srm-reached";
-    const fs::path srm = fs::path(program).parent_path() / "srm";
-    fs::remove(srm);
-    writeFile(srm, "#!/bin/sh\ntouch '" + reached.string() + "'\nexec sleep 120\n");
-    ::chmod(srm.c_str(), 0755);
-    startHelper(program, true);
-    send(notify::kCompactNow);
-    ASSERT_TRUE(spinUntil([&] { return fs::exists(reached); }, kLongWait)) << mHelper->standardError();
-    const pid_t pid = static_cast<pid_t>(mHelper->pid());
-    ASSERT_EQ(::kill(-pid, SIGKILL), 0);
-    ASSERT_TRUE(mHelper->waitForExit());
+    killAtTheFirstRemoval(program);
+    if (HasFatalFailure())
+        return;
 
     fs::remove_all(mHome.cacheHome());
     fs::create_directories(mHome.cacheHome());
-    fs::remove(srm);
-    fs::create_symlink(BRELLOW_RESOURCE_DIR "/srm", srm);
-    mRecorder.clear();
-    startHelper(program, true, true);
-    compactAndWait();
+    restartWithTheRealRemovalTool(program);
     expectTrashWhole();
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"a.txt.zip"});
     EXPECT_NE(mHelper->standardError().find("Finishing the interrupted removal of trash item named: " +
@@ -547,8 +563,10 @@ namespace {
 class Traced : public Interrupted {
 protected:
     // moreCalls: further calls to record (",pwrite64"); with them, each
-    // descriptor is shown with its path.
-    void startTraced(const std::string& standIn, const std::string& moreCalls = {})
+    // descriptor is shown with its path. options: more options for strace (a
+    // path to trace alone, a fault to inject).
+    void startTraced(const std::string& standIn, const std::string& moreCalls = {},
+                     const std::vector<std::string>& options = {})
     {
         if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
             GTEST_SKIP() << "strace cannot trace here";
@@ -559,30 +577,33 @@ protected:
                                             "execve" + moreCalls};
         if (!moreCalls.empty())
             arguments.insert(arguments.begin(), "-y");
+        arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.push_back(program);
-        mHelper = std::make_unique<ChildProgram>(
-            "/usr/bin/strace", arguments,
-            mHome.environment(mBus.address()));
+        mHelper = std::make_unique<ChildProgram>("/usr/bin/strace", arguments, mHome.environment(mBus.address()));
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         ASSERT_TRUE(waitForReport(kEndRemove)) << mHelper->standardError();
         mRecorder.clear();
     }
 
     // The finished calls, in order: a call interrupted by another thread's is
-    // taken at its "resumed" line, where it returned.
+    // taken at its "resumed" line, where it returned, and joined whole again
+    // ("renameat(…, \"packed-archives\") = 0") wherever strace split it.
     std::vector<std::string> calls()
     {
+        constexpr std::string_view kUnfinished = " <unfinished ...>";
+        constexpr std::string_view kResumed = " resumed>";
         std::vector<std::string> finished;
         std::map<std::string, std::string> started;  // by thread
         std::istringstream lines(readFile(mTrace));
         for (std::string line; std::getline(lines, line);) {
             const std::string thread = line.substr(0, line.find(' '));
-            if (line.ends_with("<unfinished ...>")) {
-                started[thread] = line;
+            if (line.ends_with(kUnfinished)) {
+                started[thread] = line.substr(0, line.size() - kUnfinished.size());
                 continue;
             }
-            if (line.find("<... ") != std::string::npos && started.count(thread)) {
-                finished.push_back(started[thread] + line);
+            const std::size_t resumed = line.find(kResumed);
+            if (line.find("<... ") != std::string::npos && resumed != std::string::npos && started.count(thread)) {
+                finished.push_back(started[thread] + line.substr(resumed + kResumed.size()));
                 started.erase(thread);
                 continue;
             }
@@ -695,7 +716,6 @@ TEST_F(Traced, TheRecordOfPackedArchivesIsSyncedBeforeItsNameAndAfterAPass)
     int renames = 0;
     for (std::size_t at = 0; at < finished.size(); ++at) {
         const std::string& call = finished[at];
-        // A call that another thread's interrupted reads "... <... renameat resumed>\"packed-archives\")".
         if (call.find("rename") == std::string::npos || call.find("\"packed-archives\")") == std::string::npos)
             continue;
         ++renames;
@@ -739,4 +759,180 @@ TEST_F(Traced, ABatchOfItemsIsSyncedAndJournalledOnceNotPerItem)
     EXPECT_GE(journalWrites, 1);
     EXPECT_LE(journalWrites, kItems / 8);
     EXPECT_LE(fsyncs, kItems / 8);
+}
+
+// Every archive is synced while it is still in the work folder: a power cut
+// on a disk that writes names before data never leaves an archive under its
+// name that does not hold its item.
+TEST_F(Traced, NoArchiveTakesItsNameBeforeItsDataIsSynced)
+{
+    REQUIRE_PRIVATE_TRASH();
+    for (int i = 1; i <= 4; ++i)
+        trash("item" + std::to_string(i), "content " + std::to_string(i));
+    trashLarge("big.bin", 2);
+    startTraced("exec /usr/bin/7za \"$@\"\n");
+    if (IsSkipped())
+        return;
+    compactAndWait();
+    expectTrashWhole();
+
+    const auto finished = calls();
+    const std::string files = mHome.trashFiles().string() + "/";
+    std::size_t named = 0;
+    for (std::size_t at = 0; at < finished.size(); ++at) {
+        const std::string& call = finished[at];
+        if (call.find("renameat2(") == std::string::npos || !succeeded(call) ||
+            call.find("/.brellow-partial-") == std::string::npos)
+            continue;
+        // renameat2(AT_FDCWD, "WORK", AT_FDCWD, "FINAL", ...): the archiver
+        // that wrote WORK was started with its path.
+        const auto from = call.find('"') + 1;
+        const std::string work = call.substr(from, call.find('"', from) - from);
+        SCOPED_TRACE(work);
+        ++named;
+        std::optional<std::size_t> started;
+        for (std::size_t before = 0; before < at; ++before)
+            if (finished[before].find("execve(") != std::string::npos &&
+                finished[before].find("\"" + work + "\"") != std::string::npos)
+                started = before;
+        ASSERT_TRUE(started) << "no archiver wrote it";
+        EXPECT_TRUE(std::any_of(finished.begin() + *started, finished.begin() + at, [](const std::string& sync) {
+            return sync.find("syncfs(") != std::string::npos && succeeded(sync);
+        })) << "its name came before a sync of its data";
+    }
+    EXPECT_EQ(named, mItems.size());
+}
+
+// An info whose removal after its item fails (a failing disk) is noted, and
+// stays noted through later passes and batches until a pass can remove it:
+// it never stays without its item.
+TEST_F(Traced, AnInfoWhoseRemovalFailedIsRemovedByALaterPass)
+{
+    REQUIRE_PRIVATE_TRASH();
+    // Trashed a moment ago: the clearing of old orphaned infos would not
+    // take them.
+    const auto trashNow = [&](const std::string& name, const std::string& content) {
+        trash(name, content);
+        fs::last_write_time(mHome.trashInfo() / (name + ".trashinfo"), fs::file_time_type::clock::now());
+    };
+    trashNow("note 2.txt", "two");
+    // Every unlinkat in the info folder fails: the items' infos, once the
+    // items are gone.
+    startTraced("exec /usr/bin/7za \"$@\"\n", {},
+                {"-P", mHome.trashInfo().string(), "-e", "inject=unlinkat:error=EIO"});
+    if (IsSkipped())
+        return;
+    compactAndWait();
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"note 2.txt.zip"});
+    EXPECT_EQ(names(mHome.trashInfo()), (std::vector<std::string> {"note 2.txt.trashinfo", "note 2.txt.zip.trashinfo"}));
+    const std::string item = (mHome.trashFiles() / "note 2.txt").string();
+    EXPECT_NE(mHelper->standardError().find("The trash info of trash item named: " + item +
+                                            " could not be removed; the next pass removes it"),
+              std::string::npos)
+        << mHelper->standardError();
+    // The next pass cannot remove it either, and its own batch is noted beside it.
+    trashNow("note 3.txt", "three");
+    compactAndWait();
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"note 2.txt.zip", "note 3.txt.zip"}));
+    send(notify::kQuit);
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait));
+
+    mRecorder.clear();
+    startHelper(BRELLOW_RESOURCE_DIR "/brellowd");
+    compactAndWait();
+    expectTrashWhole();
+    EXPECT_EQ(names(mHome.trashInfo()),
+              (std::vector<std::string> {"note 2.txt.zip.trashinfo", "note 3.txt.zip.trashinfo"}));
+}
+
+// An earlier version's commit cut by a power cut left an empty archive with
+// its info beside its item, and no note: the archive goes, the item is packed
+// once. A file of the user's beside an item of the same name stays.
+TEST_F(Interrupted, AnEmptyArchiveBesideItsOwnItemIsRemovedWithoutANote)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashLarge("big.bin", 1);
+    writeFile(mHome.trashFiles() / "big.bin.zip", "");
+    writeFile(mHome.trashInfo() / "big.bin.zip.trashinfo",
+              "[Trash Info]\nPath=/home/u/big.bin.zip\nDeletionDate=" + kInfoDate +
+                  "\nX-Brellow-OriginalSize=" + std::to_string(1 << 20) + "\n");
+    trash("letter", "dear");
+    writeFile(mHome.trashFiles() / "letter.zip", "not an archive");
+    writeFile(mHome.trashInfo() / "letter.zip.trashinfo",
+              "[Trash Info]\nPath=/home/u/letter.zip\nDeletionDate=" + kInfoDate + "\n");
+    startHelper(programCopy());
+    compactAndWait();
+
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"big.bin.zip", "letter 1.zip", "letter.zip"}));
+    EXPECT_EQ(readFile(mHome.trashFiles() / "letter.zip"), "not an archive");
+    const fs::path into = mHome.home() / "extracted";
+    ASSERT_TRUE(extractWhole(mHome.trashFiles() / "big.bin.zip", into));
+    EXPECT_EQ(readFile(into / "big.bin"), mItems["big.bin"]);
+    EXPECT_NE(mHelper->standardError().find("Removed the archive " + (mHome.trashFiles() / "big.bin.zip").string() +
+                                            " of trash item named: " + (mHome.trashFiles() / "big.bin").string() +
+                                            ", which does not read whole; the item is kept"),
+              std::string::npos)
+        << mHelper->standardError();
+}
+
+// What a power cut during a batch's commit may leave, once its removals have
+// been noted, on a disk that loses whatever was not synced: each item's fate
+// after the next pass.
+TEST_F(Interrupted, RecoveryAfterACutDuringTheCommitLeavesEachItemOnce)
+{
+    REQUIRE_PRIVATE_TRASH();
+    storeSettings(R"({"mSecureDeleteCheckbox": true})");
+    const struct {
+        const char* item;
+        std::function<void(const fs::path& item, const fs::path& archive)> cut;
+        const char* line;  // what the recovery says of it
+    } cases[] = {
+        {"whole.txt", [](const fs::path&, const fs::path&) {}, "Finishing the interrupted removal of "},
+        // The archive's name was lost, its info kept.
+        {"lost-name.txt", [](const fs::path&, const fs::path& archive) { fs::remove(archive); },
+         "is kept: its archive never took its name"},
+        // The name was kept, the data lost: an empty file, or blocks of zeros.
+        {"empty-data.txt", [](const fs::path&, const fs::path& archive) { fs::resize_file(archive, 0); },
+         "which does not read whole; the item is kept"},
+        {"zeroed-data.txt",
+         [](const fs::path&, const fs::path& archive) {
+             writeFile(archive, std::string(fs::file_size(archive), '\0'));
+         },
+         "which does not read whole; the item is kept"},
+        // The item was removed, its info's removal lost.
+        {"removed.txt", [](const fs::path& item, const fs::path&) { fs::remove(item); }, nullptr},
+    };
+    for (const auto& c : cases)
+        trash(c.item, std::string("content of ") + c.item);
+    const auto program = programCopy();
+    // The pass is cut once its removals are noted.
+    killAtTheFirstRemoval(program);
+    if (HasFatalFailure())
+        return;
+    for (const auto& c : cases) {
+        const fs::path item = mHome.trashFiles() / c.item;
+        const fs::path archive = mHome.trashFiles() / (std::string(c.item) + ".zip");
+        ASSERT_TRUE(fs::exists(archive)) << c.item;
+        c.cut(item, archive);
+    }
+
+    restartWithTheRealRemovalTool(program);
+    expectTrashWhole();
+    std::vector<std::string> archives;
+    for (const auto& c : cases)
+        archives.push_back(std::string(c.item) + ".zip");
+    std::sort(archives.begin(), archives.end());
+    EXPECT_EQ(names(mHome.trashFiles()), archives);
+    const std::string log = mHelper->standardError();
+    for (const auto& c : cases) {
+        if (!c.line)
+            continue;
+        SCOPED_TRACE(c.item);
+        const std::string item = (mHome.trashFiles() / c.item).string();
+        std::istringstream lines(log);
+        bool said = false;
+        for (std::string line; std::getline(lines, line) && !said;)
+            said = line.find(item) != std::string::npos && line.find(c.line) != std::string::npos;
+        EXPECT_TRUE(said) << log;
+    }
 }

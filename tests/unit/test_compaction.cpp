@@ -8,6 +8,7 @@
 #include "ProgressReport.h"
 #include "RemovalJournal.h"
 #include "TreeSize.h"
+#include "MyExtensions.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -572,11 +573,38 @@ TEST_F(Compaction, RemovalInterruptedByAKillIsFinishedNotPackedAgain)
 {
     fs::create_directories(entry("notes"));
     writeFile(entry("notes/left"), "what the killed removal did not reach");
-    writeFile(entry("notes.zip"), "the complete archive");
+    // The complete archive, which the recovery tests.
+    ASSERT_EQ(std::system(("cd '" + trash() + "' && 7za a -tzip notes.zip notes >/dev/null").c_str()), 0);
     removaljournal::begin({trash() + "/notes", trash() + "/notes.zip"});
+    StderrCapture log;
     compressor().runPassNow({{trash()}});
     EXPECT_EQ(names(), std::vector<std::string> {"notes.zip"});
     EXPECT_TRUE(removaljournal::pending().empty());
+    EXPECT_NE(log.text().find("Finishing the interrupted removal of trash item named: " + trash() + "/notes"),
+              std::string::npos)
+        << log.text();
+}
+
+// A test of the noted archive that did not come to a verdict (the tester was
+// killed) removes nothing: the item may be half removed, the archive its only
+// whole copy.
+TEST_F(Compaction, ANotedArchiveThatCouldNotBeTestedIsKeptAndStaysNoted)
+{
+    fs::create_directories(entry("notes"));
+    writeFile(entry("notes/left"), "what the killed removal did not reach");
+    ASSERT_EQ(std::system(("cd '" + trash() + "' && 7za a -tzip notes.zip notes >/dev/null").c_str()), 0);
+    writeScript(mProgram / "7za", "[ \"$1\" = t ] && kill -KILL $$\nexec /usr/bin/7za \"$@\"\n");
+    removaljournal::begin({trash() + "/notes", trash() + "/notes.zip"});
+    StderrCapture log;
+    // Nor is the item packed a second time meanwhile.
+    compressor().runPassNow({{trash()}});
+    EXPECT_EQ(names(), (std::vector<std::string> {"notes", "notes.zip"}));
+    EXPECT_EQ(removaljournal::pending().size(), 1u);
+    EXPECT_NE(log.text().find("The archive " + trash() + "/notes.zip of trash item named: " + trash() +
+                              "/notes could not be tested; the next pass looks again"),
+              std::string::npos)
+        << log.text();
+    removaljournal::end();
 }
 
 // --- expiry ---
@@ -906,6 +934,9 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
         std::function<void(CommitSteps&)> fail;
         std::vector<std::string> left;  // in files/ after the failed pass
         std::string line;
+        // Once the archives were placed, a failed sync keeps the note: a cut
+        // may bring one back beside its item.
+        bool noted = false;
     } cases[] = {
         {"sync",
          [](CommitSteps& steps) {
@@ -914,6 +945,17 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
          {"a", "b", "c"},
          " and 2 more are kept and their archives taken back: the archives could not be synced (/t: Input/output "
          "error)\n"},
+        {"sync of the archives' names",
+         [t = trash()](CommitSteps& steps) {
+             steps.makeDurable = [t](const std::vector<std::string>& paths) {
+                 return parentPath(paths.front()) == t ? std::string("/t: Input/output error")
+                                                        : PassBatch::makeDurable(paths);
+             };
+         },
+         {"a", "b", "c"},
+         " and 2 more are kept and their archives taken back: the archives could not be synced (/t: Input/output "
+         "error)\n",
+         true},
         {"rename of one archive",
          [b](CommitSteps& steps) {
              steps.moveIntoPlace = [b](const std::string& from, const std::string& to) {
@@ -946,17 +988,23 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
         for (const auto& name : c.left)
             EXPECT_TRUE(fs::exists(mTop / "info" / (name + ".trashinfo"))) << name;
         EXPECT_EQ(infoNames().size(), 3u) << "no info of an archive that was taken back";
+        EXPECT_EQ(removaljournal::pending().size(), c.noted ? 3u : 0u);
+        removaljournal::end();
         expectEachPackedOnce();
     }
 }
 
 TEST_F(FailedCommit, ItemWrittenAfterTheSyncIsKeptAndPackedOnceLater)
 {
-    // The test writes into b between the batch's sync and the removals.
+    // The test writes into b between the sync of the archives' names and the
+    // removals.
     CommitSteps steps;
+    bool written = false;
     steps.makeDurable = [&](const std::vector<std::string>& archivePaths) {
         const std::string failure = PassBatch::makeDurable(archivePaths);
-        std::ofstream(entry("b"), std::ios::app) << " and more";
+        if (parentPath(archivePaths.front()) == trash() && !written)
+            std::ofstream(entry("b"), std::ios::app) << " and more";
+        written = written || parentPath(archivePaths.front()) == trash();
         return failure;
     };
     compressor().packer().setCommitSteps(steps);
@@ -970,6 +1018,7 @@ TEST_F(FailedCommit, ItemWrittenAfterTheSyncIsKeptAndPackedOnceLater)
               std::string::npos)
         << log.text();
     EXPECT_EQ(compressor().lastPassSummary().changed, 1u);
+    EXPECT_TRUE(removaljournal::pending().empty());
 
     expectEachPackedOnce();
     TempDir out;

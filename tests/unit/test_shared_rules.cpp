@@ -21,8 +21,12 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -299,6 +303,48 @@ TEST(SmallFiles, StateFilesLiveInTheStateFolderAndTakeOverTheCachesOnce)
 
 // A file written whole under a free name, or an Error that names the file
 // in the way and carries its errno; no temporary file stays behind.
+// A cut while a state file was replaced leaves its temporary file: cleared at
+// the start of a pass unless a writer may still rename it.
+TEST(SmallFiles, LeftoverTemporaryStateFilesAreClearedButNeverALiveWritersOne)
+{
+    TempDir state;
+    ScopedEnv stateHome("XDG_STATE_HOME", state.str());
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string live = std::to_string(::getpid());
+    const std::string gone = std::to_string(ended);
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    const struct {
+        std::string name;
+        std::chrono::seconds age;
+        bool removed;
+    } cases[] = {
+        {".brellow-" + gone + "-1.tmp", minutes(2), true},
+        {".brellow-" + gone + "-2.tmp", std::chrono::seconds(5), false},  // another namespace's writer may be at it
+        {".brellow-" + live + "-3.tmp", hours(2), false},
+        {".brellow-" + live + "-4.tmp", hours(48), true},
+        {".brellow-x-5.tmp", hours(2), false},
+        {"removal-in-progress", hours(48), false},
+    };
+    const std::filesystem::path folder = state / "brellow";
+    std::filesystem::create_directories(folder);
+    for (const auto& c : cases) {
+        writeFile(folder / c.name, "half");
+        const auto when = std::filesystem::file_time_type::clock::now() - c.age;
+        std::filesystem::last_write_time(folder / c.name, when);
+    }
+    StderrCapture log;
+    statefiles::clearLeftovers();
+    for (const auto& c : cases) {
+        EXPECT_EQ(!std::filesystem::exists(folder / c.name), c.removed) << c.name;
+        EXPECT_EQ(log.text().find(c.name) != std::string::npos, c.removed) << log.text();
+    }
+}
+
 TEST(SmallFiles, NoReplaceWritesNameWhatStoodInTheWay)
 {
     TempDir dir;

@@ -6,6 +6,9 @@
 #include "WriteAll.h"
 
 #include <atomic>
+#include <charconv>
+#include <csignal>
+#include <ctime>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -51,6 +54,28 @@ bool isTempName(std::string_view name)
 {
     return name.size() > kTempPrefix.size() + kTempSuffix.size() && name.starts_with(kTempPrefix) &&
            name.ends_with(kTempSuffix);
+}
+
+bool isAbandonedTempFile(int folder, const std::string& name)
+{
+    constexpr std::time_t kWriting = 60;
+    constexpr std::time_t kForgotten = 24 * 60 * 60;
+    if (!isTempName(name))
+        return false;
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const std::time_t age = std::time(nullptr) - status.st_mtime;
+    if (age >= kForgotten)
+        return true;
+    // ".brellow-PID-N.tmp"
+    const std::string_view rest = std::string_view(name).substr(kTempPrefix.size());
+    pid_t writer = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), writer);
+    if (error != std::errc() || end == rest.data() || *end != '-' || writer <= 0)
+        return false;
+    const bool gone = ::kill(writer, 0) != 0 && errno == ESRCH;
+    return gone && age >= kWriting;
 }
 
 Result<std::string> writeTempFile(int folder, const std::string& content, bool synced)

@@ -18,6 +18,11 @@ namespace brellow {
 Result<std::string> writeTempFile(int folder, const std::string& content, bool synced = true);
 // True for the names writeTempFile gives: what an interrupted run may leave.
 bool isTempName(std::string_view name);
+// True for a file of such a name in the open folder that no writer will
+// rename any more: the process named in it is gone and the file was last
+// changed a minute ago or more, or it was last changed a day ago or more (the
+// id may be another process's by now). A live writer's file is never one.
+bool isAbandonedTempFile(int folder, const std::string& name);
 // Moves tempName to targetName unless something is there already (the
 // Error's code is EEXIST then). The temp file is gone afterwards, whatever
 // the outcome.

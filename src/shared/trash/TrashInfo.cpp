@@ -1,6 +1,7 @@
 #include "TrashInfo.h"
 
 #include "AnythingAt.h"
+#include "DirectorySizes.h"
 #include "KeyFile.h"
 #include "MyExtensions.h"
 #include "SmallFile.h"
@@ -195,6 +196,7 @@ void forgetRemovedItem(const std::string& itemPath)
     std::optional<ItemLocation> location = locateItem(itemPath);
     if (!location || anythingAt(itemPath))
         return;
+    directorysizes::forget(location->trashDirectory, {location->name});
     UniqueFd infoFolder = openInfoFolder(*location);
     if (!infoFolder.valid())
         return;

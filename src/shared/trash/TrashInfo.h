@@ -77,8 +77,10 @@ std::string originalLocation(const std::string& itemPath, const std::string& sto
 // no place at all.
 bool climbsAboveVolume(const std::string& storedPath);
 
-// After a removal: deletes the item's info file once nothing is left at the
-// item's path. Does nothing for paths outside a trash directory.
+// After a removal (or a restore): deletes the item's info file, and its line
+// in the trash directory's cache of folder sizes (DirectorySizes.h), once
+// nothing is left at the item's path. Does nothing for paths outside a trash
+// directory.
 void forgetRemovedItem(const std::string& itemPath);
 
 // A DeletionDate value as seconds since the epoch: "YYYY-MM-DDThh:mm:ss" in
