@@ -139,7 +139,7 @@ void finishInterruptedUnpack()
                               status.st_dev == note->archiveDevice && status.st_ino == note->archiveInode;
     if (placed && archiveThere && syncPlaced(note->folder) && ::unlink(note->target.c_str()) == 0)
         logLine("Removed " + escapedString(note->target) + ": the helper had unpacked it to " +
-                escapedString(note->folder + "/" + *placed) + " when it was stopped");
+                escapedString(joinPath(note->folder, *placed)) + " when it was stopped");
     statefiles::remove(kUnpackingName);
 }
 
