@@ -13,6 +13,8 @@
 #include "NotificationCenter.h"
 #include "TrashPage.h"
 #include "TrashDiscovery.h"
+#include "TrashFolderReader.h"
+#include "TrashRows.h"
 #include "UniqueFd.h"
 
 #include <QApplication>
@@ -196,7 +198,7 @@ int main(int argc, char** argv)
     while (archivePage && tabs->indexOf(archivePage) < 0)
         archivePage = archivePage->parentWidget();
 
-    std::vector<double> readdirTimes, showTimes, rescanTimes;
+    std::vector<double> readdirTimes, showTimes, rescanTimes, listTimes;
     FolderOpenCounter opens(trash);
     // The first showing fills an empty table; the later ones read the Trash again.
     double firstRows = -1, firstShow = 0, firstMemory = 0;
@@ -258,15 +260,28 @@ int main(int argc, char** argv)
     const int reads = opens.take();
     const int rows = table->model()->rowCount();
 
+    // What the page's listing thread does, without the window; last, so
+    // that its memory is not counted in the page's.
+    const auto pageMemory = residentMemory();
+    for (int run = 0; run < runs; ++run) {
+        const auto listStart = Clock::now();
+        brellow::TrashRows rows;
+        for (const std::string& folder : brellow::findTrashFolders())
+            brellow::TrashFolderReader(folder).forEachItem([&](brellow::TrashItem&& item) { rows.add(item); },
+                                                          brellow::TrashFolderReader::usefulReaders());
+        listTimes.push_back(millisecondsSince(listStart));
+    }
+
     std::printf("archives in the Trash folder:            %d\n", archives);
     std::printf("bare readdir of the folder (median):     %.2f ms\n", median(readdirTimes));
     std::printf("archive list rebuilt alone (median):     %.2f ms\n", median(rescanTimes));
+    std::printf("Trash read into rows alone (median):     %.2f ms\n", median(listTimes));
     std::printf("Archives tab to the front, painted (median of %d): %.2f ms; folder reads per show: %.1f\n", runs,
                 median(showTimes), double(readsWhileShowing) / runs);
     std::printf("first showing: first rows painted at %.1f ms, last row at %.1f ms\n", firstRows, firstShow);
     std::printf("resident memory: %.1f MiB before the first showing, %.1f MiB after it, %.1f MiB at the end, "
                 "%.1f MiB at the peak\n",
-                memoryBefore, firstMemory, residentMemory().first, residentMemory().second);
+                memoryBefore, firstMemory, pageMemory.first, pageMemory.second);
     std::printf("scrolled %d pages in %.1f ms; Trash folder reads while scrolling: %d; rows %d\n", pages, scrollTime,
                 reads, rows);
     return reads == 0 && rows == archives && readsWhileShowing == runs ? 0 : 1;

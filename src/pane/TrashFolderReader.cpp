@@ -7,7 +7,13 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <algorithm>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <sched.h>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,19 +23,85 @@ namespace {
 
 // The helper writes an archive under this name before it takes its place.
 constexpr std::string_view kPackingWorkPrefix = ".brellow-partial-";
+// The names read before their items are: enough to keep the readers busy,
+// few enough that the first rows come at once. A thread takes at least
+// kSliceNames of them.
+constexpr std::size_t kBlockNames = 1024;
+constexpr std::size_t kSliceNames = 128;
 
 } // namespace
+
+// A DeletionDate is local time, and the C library's conversion looks at the
+// time zone file again for each date, under one lock for every thread: at
+// 100 000 items that is a third of the listing. The dates of one listing fall
+// into few hours, and within an hour that no change of the clock's offset
+// touches, the moment is the hour's plus the minutes and seconds; every other
+// date goes through trashinfo::parseDeletionDate itself. A listing is short,
+// so a change of the time zone shows from the next one.
+class TrashFolderReader::DeletionDates {
+public:
+    std::optional<std::time_t> parse(std::string_view text)
+    {
+        constexpr std::size_t kHour = 13;   // "YYYY-MM-DDThh"
+        if (text.size() != 19 || text[13] != ':' || text[16] != ':')
+            return trashinfo::parseDeletionDate(text);
+        const auto twoDigits = [&](std::size_t at) -> int {
+            const char a = text[at], b = text[at + 1];
+            return a >= '0' && a <= '9' && b >= '0' && b <= '9' ? (a - '0') * 10 + (b - '0') : -1;
+        };
+        const int minutes = twoDigits(14);
+        const int seconds = twoDigits(17);
+        if (minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+            return trashinfo::parseDeletionDate(text);
+        const std::optional<std::time_t> hour = hourStart(std::string(text.substr(0, kHour)));
+        if (!hour)
+            return trashinfo::parseDeletionDate(text);
+        return *hour + minutes * 60 + seconds;
+    }
+
+private:
+    // The moment the local hour begins, where the whole hour has one
+    // offset; nothing otherwise (or for a text that names no hour).
+    std::optional<std::time_t> hourStart(const std::string& hour)
+    {
+        const std::lock_guard<std::mutex> lock(mLock);
+        const auto known = mHours.find(hour);
+        if (known != mHours.end())
+            return known->second;
+        const auto first = trashinfo::parseDeletionDate(hour + ":00:00");
+        const auto last = trashinfo::parseDeletionDate(hour + ":59:59");
+        const std::optional<std::time_t> start =
+            first && last && *last - *first == 3599 ? first : std::nullopt;
+        mHours.emplace(hour, start);
+        return start;
+    }
+
+    std::mutex mLock;   // the reading threads share the hours
+    std::unordered_map<std::string, std::optional<std::time_t>> mHours;
+};
 
 TrashFolderReader::TrashFolderReader(std::string filesFolder)
     : mPath(std::move(filesFolder))
     , mFiles(::open(mPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    , mDates(std::make_unique<DeletionDates>())
 {
     // info/ is never followed through a link, as everywhere trash info is read.
     if (const auto location = trashinfo::locateItem(mPath + "/x"))
         mInfo = trashinfo::openInfoFolder(*location);
 }
 
-bool TrashFolderReader::forEachItem(const std::function<void(TrashItem&&)>& visit) const
+TrashFolderReader::~TrashFolderReader() = default;
+
+unsigned TrashFolderReader::usefulReaders()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 1;
+    return static_cast<unsigned>(std::clamp(CPU_COUNT(&allowed), 1, 4));
+}
+
+bool TrashFolderReader::forEachItem(const std::function<void(TrashItem&&)>& visit, unsigned readers) const
 {
     if (!mFiles)
         return false;
@@ -42,14 +114,37 @@ bool TrashFolderReader::forEachItem(const std::function<void(TrashItem&&)>& visi
         ::close(copy);
         return false;
     }
+    std::vector<std::string> names;
+    std::vector<TrashItem> items;
+    const auto readBlock = [&] {
+        items.resize(names.size());
+        const std::size_t slices = std::clamp<std::size_t>(names.size() / kSliceNames, 1, std::max(readers, 1u));
+        const auto readSlice = [&](std::size_t slice) {
+            for (std::size_t i = slice; i < names.size(); i += slices)
+                items[i] = read(names[i]);
+        };
+        {
+            std::vector<std::jthread> helpers;
+            for (std::size_t slice = 1; slice < slices; ++slice)
+                helpers.emplace_back(readSlice, slice);
+            readSlice(0);
+        }   // joined here
+        for (TrashItem& item : items)
+            visit(std::move(item));
+        names.clear();
+    };
     errno = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != ".." && !name.starts_with(kPackingWorkPrefix))
-            visit(read(std::string(name)));
+            names.emplace_back(name);
+        if (names.size() == kBlockNames)
+            readBlock();
         errno = 0;
     }
-    return errno == 0;
+    const bool complete = errno == 0;
+    readBlock();
+    return complete;
 }
 
 TrashItem TrashFolderReader::read(const std::string& name) const
@@ -65,7 +160,7 @@ TrashItem TrashFolderReader::read(const std::string& name) const
     // An archive is Brellow's packed item when its info records the item's size.
     item.packed = info && info->originalSize && isArchiveName(name);
     if (info) {
-        item.deleted = trashinfo::parseDeletionDate(info->deletionDate);
+        item.deleted = mDates->parse(info->deletionDate);
         std::string original = trashinfo::originalLocation(item.path, info->path);
         if (item.packed)
             original = packedItemPath(item.path, original);

@@ -59,6 +59,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <malloc.h>
 #include <map>
 #include <string_view>
 
@@ -74,6 +75,8 @@ constexpr int kCoalesceMs = 200;
 // rest while the Trash is read.
 constexpr std::size_t kListingFirstRows = 2000;
 constexpr int kListingBatchMs = 50;
+// Buffers from this size on are mapped on their own (see the constructor).
+constexpr int kOwnMappingBytes = 128 * 1024;
 // The rows of the items an operation removed leave the table this often.
 constexpr int kRemoveRowsMs = 50;
 // Where the window keeps how the table looks (column widths, sort order).
@@ -173,6 +176,11 @@ TrashPage::TrashPage(PaneContext& context, QObject* parent)
     , mContext(context)
     , mListingFirstRows(kListingFirstRows)
 {
+    // The rows of a large Trash take buffers of megabytes that each listing
+    // replaces. The C library would keep such buffers in its heap once one
+    // has been freed, and the heap keeps their pages: with a fixed threshold
+    // every large buffer is mapped on its own and given back when it goes.
+    ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 }
 
 // The workers are children: destroying them lets the item in hand finish.
@@ -412,13 +420,16 @@ void TrashPage::reloadCompactedTrash()
                 afterBatch();
         };
         std::vector<std::string> folders = findTrashFolders();
+        const unsigned readers = TrashFolderReader::usefulReaders();
         for (const std::string& folder : folders) {
-            TrashFolderReader(folder).forEachItem([&](TrashItem&& item) {
-                batch->add(item);
-                if (first ? batch->size() >= firstRows
-                          : std::chrono::steady_clock::now() - sent >= std::chrono::milliseconds(kListingBatchMs))
-                    send();
-            });
+            TrashFolderReader(folder).forEachItem(
+                [&](TrashItem&& item) {
+                    batch->add(item);
+                    if (first ? batch->size() >= firstRows
+                              : std::chrono::steady_clock::now() - sent >= std::chrono::milliseconds(kListingBatchMs))
+                        send();
+                },
+                readers);
         }
         thread->deliver([page, batch, folders = std::move(folders), changes] {
             if (page)

@@ -56,7 +56,9 @@ TrashRows::Row TrashRows::rowOf(const TrashItem& item)
     const std::string_view path = item.path;
     row.trash = intern(slash == std::string::npos ? std::string_view() : path.substr(0, slash));
     row.fileName = store(slash == std::string::npos ? path : path.substr(slash + 1));
-    row.name = item.name == text(row.fileName) ? row.fileName : store(item.name);
+    // A packed item's name is mostly its archive's name without the suffix.
+    row.name = text(row.fileName).starts_with(item.name) ? Text {row.fileName.offset, std::uint32_t(item.name.size())}
+                                                         : store(item.name);
     if (!item.originalPath.empty()) {
         const std::string folder = item.originalFolder();
         row.location = intern(folder);
@@ -90,7 +92,8 @@ TrashRows::Row TrashRows::copyRow(const TrashRows& other, std::size_t index)
     row.trash = intern(other.mStrings[from.trash]);
     row.location = intern(other.mStrings[from.location]);
     row.fileName = store(other.text(from.fileName));
-    row.name = from.name.offset == from.fileName.offset ? row.fileName : store(other.text(from.name));
+    row.name = from.name.offset == from.fileName.offset ? Text {row.fileName.offset, from.name.length}
+                                                        : store(other.text(from.name));
     row.original = from.original.length ? store(other.text(from.original)) : Text {};
     return row;
 }
@@ -122,6 +125,12 @@ void TrashRows::keepOnly(const std::vector<bool>& keep)
             kept.add(*this, i);
     }
     *this = std::move(kept);
+}
+
+void TrashRows::shrink()
+{
+    mRows.shrink_to_fit();
+    mArena.shrink_to_fit();
 }
 
 void TrashRows::index(std::uint32_t row)

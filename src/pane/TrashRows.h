@@ -37,6 +37,8 @@ public:
     void add(const TrashRows& other, std::size_t index);
     // Puts row index of other in place of row at (the same files/ path).
     void replace(std::size_t at, const TrashRows& other, std::size_t index);
+    // Gives back the room kept for more rows.
+    void shrink();
     // Keeps the rows whose keep flag is set, in their order.
     void keepOnly(const std::vector<bool>& keep);
 

@@ -135,6 +135,7 @@ void TrashTableModel::endListing()
     if (!mListing)
         return;
     mListing = false;
+    mItems.shrink();
     std::vector<bool> gone(mSeen.size());
     bool any = false;
     for (std::size_t i = 0; i < mSeen.size(); ++i) {

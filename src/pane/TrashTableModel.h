@@ -134,7 +134,7 @@ private:
     bool mListing = false;
     // The texts shown of the rows painted last, by item: dates and sizes
     // take the locale's formatting, too slow to redo at every paint.
-    mutable QCache<std::uint32_t, QStringList> mShown {4096};
+    mutable QCache<std::uint32_t, QStringList> mShown {1024};
     mutable QHash<QString, QIcon> mIcons;
     std::optional<ExpiryAge> mExpiryAge;
     QString mFilter;
