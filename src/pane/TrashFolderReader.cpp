@@ -5,6 +5,8 @@
 #include "TreeSize.h"
 
 #include <cerrno>
+#include <climits>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <algorithm>
@@ -35,8 +37,8 @@ constexpr std::size_t kSliceNames = 128;
 // time zone file again for each date, under one lock for every thread: at
 // 100 000 items that is a third of the listing. The dates of one listing fall
 // into few hours, and within an hour that no change of the clock's offset
-// touches, the moment is the hour's plus the minutes and seconds; every other
-// date goes through trashinfo::parseDeletionDate itself. A listing is short,
+// comes near, the moment is the hour's plus the minutes and seconds; every
+// other date goes through trashinfo::parseDeletionDate itself. A listing is short,
 // so a change of the time zone shows from the next one.
 class TrashFolderReader::DeletionDates {
 public:
@@ -70,10 +72,29 @@ private:
             return known->second;
         const auto first = trashinfo::parseDeletionDate(hour + ":00:00");
         const auto last = trashinfo::parseDeletionDate(hour + ":59:59");
+        // The offset is the same from a day before the hour to a day after
+        // it: no local time of the hour is skipped, and none is repeated by
+        // a change of the clock nearby (the largest a zone has made is a day).
+        const auto cleanAround = [](std::time_t start) {
+            constexpr std::time_t kDay = 24 * 60 * 60;
+            const long offset = offsetAt(start);
+            for (const std::time_t at : {start - kDay, start - 1, start + 3600, start + 3600 + kDay}) {
+                if (offsetAt(at) != offset)
+                    return false;
+            }
+            return true;
+        };
         const std::optional<std::time_t> start =
-            first && last && *last - *first == 3599 ? first : std::nullopt;
+            first && last && *last - *first == 3599 && cleanAround(*first) ? first : std::nullopt;
         mHours.emplace(hour, start);
         return start;
+    }
+
+    // The local time's offset from UTC at a moment.
+    static long offsetAt(std::time_t moment)
+    {
+        std::tm local {};
+        return ::localtime_r(&moment, &local) ? local.tm_gmtoff : LONG_MIN;
     }
 
     std::mutex mLock;   // the reading threads share the hours
