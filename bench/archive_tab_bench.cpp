@@ -33,6 +33,7 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -201,7 +202,7 @@ int main(int argc, char** argv)
     std::vector<double> readdirTimes, showTimes, rescanTimes, listTimes;
     FolderOpenCounter opens(trash);
     // The first showing fills an empty table; the later ones read the Trash again.
-    double firstRows = -1, firstShow = 0, firstMemory = 0;
+    double firstRows = -1, firstShow = 0, firstMemory = 0, firstPeak = 0;
     const double memoryBefore = residentMemory().first;
     int readsWhileShowing = 0;
     for (int run = 0; run < runs; ++run) {
@@ -235,7 +236,7 @@ int main(int argc, char** argv)
         showTimes.push_back(millisecondsSince(start));
         if (run == 0) {
             firstShow = showTimes.back();
-            firstMemory = residentMemory().first;
+            std::tie(firstMemory, firstPeak) = residentMemory();
         }
         readsWhileShowing += opens.take();
         if (table->model()->rowCount() != archives) {
@@ -279,9 +280,9 @@ int main(int argc, char** argv)
     std::printf("Archives tab to the front, painted (median of %d): %.2f ms; folder reads per show: %.1f\n", runs,
                 median(showTimes), double(readsWhileShowing) / runs);
     std::printf("first showing: first rows painted at %.1f ms, last row at %.1f ms\n", firstRows, firstShow);
-    std::printf("resident memory: %.1f MiB before the first showing, %.1f MiB after it, %.1f MiB at the end, "
-                "%.1f MiB at the peak\n",
-                memoryBefore, firstMemory, pageMemory.first, pageMemory.second);
+    std::printf("resident memory: %.1f MiB before the first showing, %.1f MiB after it (%.1f MiB at its peak), "
+                "%.1f MiB at the end, %.1f MiB at the peak\n",
+                memoryBefore, firstMemory, firstPeak, pageMemory.first, pageMemory.second);
     std::printf("scrolled %d pages in %.1f ms; Trash folder reads while scrolling: %d; rows %d\n", pages, scrollTime,
                 reads, rows);
     return reads == 0 && rows == archives && readsWhileShowing == runs ? 0 : 1;

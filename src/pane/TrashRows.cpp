@@ -119,7 +119,6 @@ void TrashRows::replace(std::size_t at, const TrashRows& other, std::size_t inde
 void TrashRows::keepOnly(const std::vector<bool>& keep)
 {
     TrashRows kept;
-    kept.mRows.reserve(mRows.size());
     for (std::size_t i = 0; i < mRows.size(); ++i) {
         if (i < keep.size() && keep[i])
             kept.add(*this, i);

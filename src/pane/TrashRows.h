@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,7 +103,9 @@ private:
     void rebuildIndex();
     std::optional<std::size_t> findPath(std::uint32_t trash, std::string_view fileName) const;
 
-    std::vector<Row> mRows;
+    // A deque: growing never copies the rows, so a long listing never holds
+    // its rows twice.
+    std::deque<Row> mRows;
     std::string mArena;
     std::vector<std::string> mStrings;   // the interned folders; 0 is ""
     std::unordered_map<std::string, std::uint32_t> mStringIndex;
