@@ -231,28 +231,31 @@ std::string_view TrashRows::name(std::size_t index) const
     return text(mRows[index].name);
 }
 
-std::optional<std::time_t> TrashRows::deleted(std::size_t index) const
+template <typename T, typename Field>
+std::optional<T> TrashRows::field(std::size_t index, Field Row::*member, Flag flag) const
 {
     const Row& row = mRows[index];
-    return row.flags & kDeleted ? std::optional<std::time_t>(row.deleted) : std::nullopt;
+    return row.flags & flag ? std::optional<T>(static_cast<T>(row.*member)) : std::nullopt;
+}
+
+std::optional<std::time_t> TrashRows::deleted(std::size_t index) const
+{
+    return field<std::time_t>(index, &Row::deleted, kDeleted);
 }
 
 std::optional<std::time_t> TrashRows::changed(std::size_t index) const
 {
-    const Row& row = mRows[index];
-    return row.flags & kChanged ? std::optional<std::time_t>(row.changed) : std::nullopt;
+    return field<std::time_t>(index, &Row::changed, kChanged);
 }
 
 std::optional<std::uint64_t> TrashRows::size(std::size_t index) const
 {
-    const Row& row = mRows[index];
-    return row.flags & kSize ? std::optional<std::uint64_t>(row.size) : std::nullopt;
+    return field<std::uint64_t>(index, &Row::size, kSize);
 }
 
 std::optional<std::uint64_t> TrashRows::packedSize(std::size_t index) const
 {
-    const Row& row = mRows[index];
-    return row.flags & kPackedSize ? std::optional<std::uint64_t>(row.packedSize) : std::nullopt;
+    return field<std::uint64_t>(index, &Row::packedSize, kPackedSize);
 }
 
 std::optional<std::time_t> TrashRows::agesFrom(std::size_t index) const

@@ -92,6 +92,9 @@ private:
         std::uint32_t location = 0;  // the interned original folder; 0 is the empty text
         std::uint8_t flags = 0;
     };
+    // A row's optional field: its value where its flag is set.
+    template <typename T, typename Field>
+    std::optional<T> field(std::size_t index, Field Row::*member, Flag flag) const;
     std::string_view text(const Text& text) const { return {mArena.data() + text.offset, text.length}; }
     Text store(std::string_view text);
     std::uint32_t intern(std::string_view text);
