@@ -11,6 +11,15 @@ if(TARGET brellow-settings)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 
+# The helper's user unit names the installed helper by its path, which is
+# known only when installing (cmake --install --prefix, DESTDIR).
+install(CODE "
+  set(BRELLOW_HELPER \"\${CMAKE_INSTALL_PREFIX}/${BRELLOW_RESOURCE_SUBDIR}/brellowd\")
+  configure_file(${PROJECT_SOURCE_DIR}/data/brellowd.service.in
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BRELLOW_USER_UNIT_DIR}/brellowd.service\" @ONLY)
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BRELLOW_USER_UNIT_DIR}/brellowd.service\")
+")
+
 # What a Debian desktop expects beside the programs: their manual pages and the
 # package's changelog (both compressed as Debian's policy asks, without a time
 # stamp so that a build gives the same bytes each time), its copyright, the

@@ -26,12 +26,13 @@ endforeach()
 add_custom_target(brellow_translations ALL DEPENDS ${brellow_qm_files})
 install(FILES ${brellow_qm_files} DESTINATION ${BRELLOW_TRANSLATIONS_SUBDIR})
 
-# The texts are those of the window and the command line, and of the shared
-# code they show. Messages the sources no longer have are dropped. The English
+# The texts are those of the window and the command line, of the shared code
+# they show, and of the helper's desktop notices. Messages the sources no longer have are dropped. The English
 # file holds only the texts with a count, for their singular and plural forms
 # ("%n item(s)" reads "1 item", "2 items"); the programs load it under every
 # other translation.
-set(brellow_lupdate_sources ${PROJECT_SOURCE_DIR}/src/pane ${PROJECT_SOURCE_DIR}/src/cli ${PROJECT_SOURCE_DIR}/src/shared)
+set(brellow_lupdate_sources ${PROJECT_SOURCE_DIR}/src/pane ${PROJECT_SOURCE_DIR}/src/cli ${PROJECT_SOURCE_DIR}/src/shared
+    ${PROJECT_SOURCE_DIR}/src/helper)
 set(brellow_english_ts ${PROJECT_SOURCE_DIR}/translations/brellow_en.ts)
 set(brellow_language_ts_files ${brellow_ts_files})
 list(REMOVE_ITEM brellow_language_ts_files ${brellow_english_ts})

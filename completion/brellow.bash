@@ -1,10 +1,12 @@
 # bash completion for brellow, the command line of Brellow.
 #
-# Completes the commands, their options, and the names of the packed items of
-# the user's Trash folders: each archive's name and its item's own name. The
-# names are read from the Trash folders directly (no helper needed, nothing
-# written): the archives in files/, and the item's name from the Path of the
-# archive's trash info when it records X-Brellow-OriginalSize.
+# Completes the commands, their options, and the names of the items of the
+# user's Trash folders: for extract each archive's name and its item's own
+# name, for list, restore and rm every item's too (restore moves an item that
+# is not packed back as well). The names are read from
+# the Trash folders directly (no helper needed, nothing written): the entries
+# in files/, and the item's name from the Path of the entry's trash info (for
+# an archive only when it records X-Brellow-OriginalSize).
 
 # The user's Trash folders: the home Trash, then the Trash of each mounted
 # volume of a local kind (a network file system could make Tab hang).
@@ -29,15 +31,21 @@ _brellow_trash_folders()
     done </proc/self/mounts
 }
 
-# The names `brellow restore`, `extract` and `list` take, one a line: every
-# archive's name, and the item's own name of each archive Brellow packed.
+# The names `brellow extract` takes, one a line: every archive's name, and
+# the item's own name of each archive Brellow packed. With "all", the names
+# `list`, `restore` and `rm` take: those of every item, packed or not.
 _brellow_item_names()
 {
-    local trash archive info line path marked
+    local all=${1-} trash archive info line path marked
     while IFS= read -r trash; do
-        for archive in "$trash"/files/*.zip "$trash"/files/*.7z; do
-            [[ -f $archive ]] || continue
+        local entries=("$trash"/files/*.zip "$trash"/files/*.7z)
+        [[ -n $all ]] && entries=("$trash"/files/*)
+        for archive in "${entries[@]}"; do
+            [[ -e $archive || -L $archive ]] || continue
             archive=${archive##*/}
+            [[ $archive == .brellow-partial-* ]] && continue
+            local isArchive=''
+            [[ $archive == *.zip || $archive == *.7z ]] && isArchive=1
             printf '%s\n' "$archive"
             info=$trash/info/$archive.trashinfo
             [[ -f $info ]] || continue
@@ -48,13 +56,15 @@ _brellow_item_names()
                     X-Brellow-OriginalSize=*) marked=1 ;;
                 esac
             done <"$info"
-            [[ -n $marked && -n $path ]] || continue
+            [[ -n $path && ( -n $marked || -z $isArchive ) ]] || continue
             # The Path is URL-escaped (%XX); a backslash in it stays one.
             path=${path//\\/\\\\}
             path=$(printf '%b' "${path//%/\\x}")
             path=${path##*/}
-            path=${path%.zip}
-            path=${path%.7z}
+            if [[ -n $marked ]]; then
+                path=${path%.zip}
+                path=${path%.7z}
+            fi
             [[ -n $path ]] && printf '%s\n' "$path"
         done
     done < <(_brellow_trash_folders)
@@ -72,7 +82,7 @@ _brellow()
         cword=$COMP_CWORD
     fi
 
-    local commands='status start compact cancel quit list extract restore help'
+    local commands='status start compact cancel quit list extract restore rm empty help'
     if ((cword == 1)); then
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '--help --version' -- "$cur")
@@ -82,7 +92,7 @@ _brellow()
         return
     fi
 
-    local command=${words[1]} options='' names='' original=''
+    local command=${words[1]} options='' names='' original='' every=''
     local i
     for ((i = 2; i < cword; i++)); do
         [[ ${words[i]} == --original ]] && original=1
@@ -93,7 +103,12 @@ _brellow()
             return
             ;;
         compact) options='--wait' ;;
-        list) options='--archives --json' names=1 ;;
+        list) options='--packed --archives --json' names=1 every=1 ;;
+        rm) options='--all --newest --yes' names=1 every=1 ;;
+        empty)
+            [[ $prev == --older-than ]] && return
+            options='--older-than --yes'
+            ;;
         extract)
             if [[ $prev == -o ]]; then
                 if declare -F _filedir >/dev/null; then _filedir -d; else mapfile -t COMPREPLY < <(compgen -d -- "$cur"); fi
@@ -102,7 +117,7 @@ _brellow()
             options='-o --parents --all --newest' names=1
             ;;
         restore)
-            options='--original --all --newest' names=1
+            options='--original --all --newest' names=1 every=1
             if [[ -n $original ]]; then
                 # The paths the items had; they no longer exist, so any path.
                 if declare -F _filedir >/dev/null; then _filedir; else mapfile -t COMPREPLY < <(compgen -f -- "$cur"); fi
@@ -132,7 +147,7 @@ _brellow()
     COMPREPLY=()
     while IFS= read -r name; do
         [[ $name == "$typed"* ]] && COMPREPLY+=("$name")
-    done < <(_brellow_item_names | LC_ALL=C sort -u)
+    done < <(_brellow_item_names "$every" | LC_ALL=C sort -u)
     compopt -o filenames 2>/dev/null
     return 0
 }

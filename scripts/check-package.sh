@@ -53,4 +53,17 @@ else
 fi
 bash tests/install/test-completion.sh --installed
 
+# The installed user unit as the user's manager loads it (its manual page is
+# not looked up: minimal images leave manual pages out); systemd-analyze
+# reports problems on its output, so any output fails.
+unitRuntime=$(mktemp -d)
+unitWarnings=$(XDG_RUNTIME_DIR=$unitRuntime systemd-analyze --user --man=no verify /usr/lib/systemd/user/brellowd.service 2>&1) ||
+  { echo "FAIL: systemd-analyze verify brellowd.service: $unitWarnings" >&2; exit 1; }
+rm -rf "$unitRuntime"
+if [ -n "$unitWarnings" ]; then
+  echo "FAIL: systemd-analyze verify brellowd.service warns: $unitWarnings" >&2
+  exit 1
+fi
+echo "OK: the installed user unit brellowd.service verifies"
+
 bash tests/install/run-installed.sh /usr

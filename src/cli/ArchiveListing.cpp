@@ -1,14 +1,12 @@
 #include "ArchiveListing.h"
 
+#include "AnythingAt.h"
 #include "DisplayText.h"
 #include "MyExtensions.h"
-#include "Settings.h"
 #include "TrashInfo.h"
 #include "TrashItemName.h"
 #include "TrashLimit.h"
 #include "TreeSize.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <ctime>
@@ -28,39 +26,6 @@ std::string itemLocation(const std::string& archivePath, const std::string& orig
     if (marked && originalPath.size() > suffix.size() && originalPath.ends_with(suffix))
         return originalPath.substr(0, originalPath.size() - suffix.size());
     return originalPath;
-}
-
-std::string sizeColumn(const ArchiveEntry& entry)
-{
-    std::string text = brellow::sizeText(entry.size);
-    if (entry.originalSize)
-        text += " of " + brellow::sizeText(*entry.originalSize);
-    return text;
-}
-
-std::string orDash(const std::optional<std::string>& text)
-{
-    return text ? displayText(*text) : "-";
-}
-
-nlohmann::ordered_json orNull(const std::optional<std::string>& text)
-{
-    return text ? nlohmann::ordered_json(displayText(*text)) : nlohmann::ordered_json(nullptr);
-}
-
-// The moment the helper removes the archive, as its trash info writes dates;
-// nothing when it never does.
-std::optional<std::string> expiryText(const ArchiveEntry& entry, const Settings& settings)
-{
-    const auto expires = entry.agesFrom ? settings.expiresAt(*entry.agesFrom) : std::nullopt;
-    return expires ? std::optional(localTimestamp(secondsOf(*expires))) : std::nullopt;
-}
-
-std::string expiryColumn(const ArchiveEntry& entry, const Settings& settings)
-{
-    if (!entry.agesFrom)
-        return "-";
-    return expiryText(entry, settings).value_or("never");
 }
 
 std::string absolutePath(const std::string& given)
@@ -89,7 +54,7 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     std::vector<std::pair<std::optional<std::time_t>, ArchiveEntry>> dated;
     dated.reserve(archivePaths.size());
     for (const std::string& path : archivePaths) {
-        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}};
+        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}, false};
         std::optional<std::time_t> when;
         if (const auto info = trashinfo::readItemInfo(path)) {
             entry.deletionDate = info->deletionDate;
@@ -100,6 +65,8 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
                 entry.itemPath = itemLocation(path, *entry.originalPath, info->originalSize.has_value());
             }
             when = trashinfo::parseDeletionDate(info->deletionDate);
+        } else if (const auto infoPath = trashinfo::infoPathForItem(path)) {
+            entry.infoUnreadable = anythingAt(*infoPath);
         }
         entry.itemName = trashItemName(lastPathComponent(path), entry.originalPath, entry.originalSize.has_value());
         entry.agesFrom = trashlimit::trashedAt(path);
@@ -117,36 +84,6 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     return entries;
 }
 
-std::string formatText(const std::vector<ArchiveEntry>& entries, const Settings& settings, bool archiveNames)
-{
-    std::string text;
-    for (const auto& entry : entries) {
-        text += displayText(archiveNames ? lastPathComponent(entry.path) : entry.itemName) + '\t' + sizeColumn(entry) + '\t' + orDash(entry.deletionDate) +
-                '\t' + orDash(entry.itemPath) + '\t' + expiryColumn(entry, settings) + '\n';
-    }
-    return text;
-}
-
-std::string formatJson(const std::vector<ArchiveEntry>& entries, const Settings& settings)
-{
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const auto& entry : entries) {
-        list.push_back({
-            {"name", displayText(lastPathComponent(entry.path))},
-            {"itemName", displayText(entry.itemName)},
-            {"path", displayText(entry.path)},
-            {"size", entry.size},
-            {"originalSize", entry.originalSize ? nlohmann::ordered_json(*entry.originalSize)
-                                                : nlohmann::ordered_json(nullptr)},
-            {"deletionDate", orNull(entry.deletionDate)},
-            {"originalPath", orNull(entry.originalPath)},
-            {"itemPath", orNull(entry.itemPath)},
-            {"expires", orNull(expiryText(entry, settings))},
-        });
-    }
-    return list.dump(2) + "\n";
-}
-
 std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string& given,
                                                                 const std::vector<std::string>& archivePaths)
 {
@@ -162,13 +99,18 @@ std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string&
     return matches.front();
 }
 
-std::vector<ArchiveEntry> matchEntries(const std::string& given, const std::vector<ArchiveEntry>& entries)
+bool namesItem(const std::string& given, const std::string& itemName, const std::string& path)
 {
     const bool isPath = given.find('/') != std::string::npos;
+    const bool item = !isPath && (itemName == given || displayText(itemName) == given);
+    return item || namesArchive(given, path);
+}
+
+std::vector<ArchiveEntry> matchEntries(const std::string& given, const std::vector<ArchiveEntry>& entries)
+{
     std::vector<ArchiveEntry> matches;
     for (const auto& entry : entries) {
-        const bool item = !isPath && (entry.itemName == given || displayText(entry.itemName) == given);
-        if (item || namesArchive(given, entry.path))
+        if (namesItem(given, entry.itemName, entry.path))
             matches.push_back(entry);
     }
     return matches;

@@ -1,6 +1,6 @@
 #pragma once
-// What `brellow list` shows of the archives in the Trash folders, and how
-// `brellow extract` finds the archive a user names.
+// The archives of the Trash folders as `brellow extract` and `restore` know
+// them, and how a name a user gives finds an item or archive.
 
 #include "ClockTime.h"
 
@@ -9,10 +9,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-namespace brellow {
-struct Settings;
-}
 
 namespace brellow::cli {
 
@@ -30,24 +26,13 @@ struct ArchiveEntry {
     // When the helper counts it as trashed (DeletionDate, else its own
     // modification time); nothing when it cannot be read.
     std::optional<Clock::time_point> agesFrom;
+    // Its trash info is there but cannot be read (shown as "?", not "-").
+    bool infoUnreadable = false;
 };
 
 // Describes each archive path (as findAllCompactedTrash gives them), ordered
 // by deletion date, oldest first; archives without a readable date last.
 std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archivePaths);
-
-// One line per archive: the item's name (the archive's with archiveNames),
-// size (human units; "PACKED of ORIGINAL" where the item's size is known),
-// deletion date, item path, and when the helper removes it under settings
-// (local time, "never" when it does not), separated by tabs, "-" for what is
-// unknown; names and paths shown escaped.
-std::string formatText(const std::vector<ArchiveEntry>& entries, const Settings& settings,
-                       bool archiveNames = false);
-// A JSON array of objects: name, itemName, path, size, originalSize,
-// deletionDate, originalPath, itemPath (null when unknown; sizes in bytes),
-// expires (null when it never expires); names and paths escaped as in the
-// text form.
-std::string formatJson(const std::vector<ArchiveEntry>& entries, const Settings& settings);
 
 struct NotFound {};
 struct Ambiguous {
@@ -58,6 +43,11 @@ struct Ambiguous {
 // them as `brellow list` shows them escaped. More than one match is ambiguous.
 std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string& given,
                                                                 const std::vector<std::string>& archivePaths);
+
+// Whether `given` names the Trash entry at path whose item goes by itemName:
+// as resolveArchive matches paths and entry names, and also by the item's own
+// name (or its escaped form).
+bool namesItem(const std::string& given, const std::string& itemName, const std::string& path);
 
 // The entries a user means by `given`, in the order of entries: as
 // resolveArchive matches paths and archive names, and also by the item's own

@@ -10,7 +10,7 @@
 
 namespace brellow::cli {
 
-enum class Command { Status, Compact, Cancel, Quit, List, Extract, Restore, Start };
+enum class Command { Status, Compact, Cancel, Quit, List, Extract, Restore, Start, Empty, Remove };
 
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;
@@ -26,7 +26,10 @@ struct Invocation {
     bool wait = false;                        // compact --wait
     bool json = false;                        // list --json
     bool archiveNames = false;                // list --archives: archive names, not item names
-    // list/extract/restore NAME... (item or archive names or paths), restore --original PATH...
+    bool packedOnly = false;                  // list --packed: only the packed items
+    bool yes = false;                         // empty/rm --yes: remove without asking
+    std::optional<int> olderThanDays;         // empty --older-than DAYS
+    // list/extract/restore/rm NAME... (item or archive names or paths), restore --original PATH...
     std::vector<std::string> archives;
     std::optional<std::string> destination;   // extract -o DIR
     bool parents = false;                     // extract --parents: make DIR when missing

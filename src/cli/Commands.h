@@ -3,6 +3,7 @@
 // its errors, one line each, on standard error, and gives the exit status.
 
 #include "CommandLine.h"
+#include "Installation.h"
 
 #include <filesystem>
 #include <string>
@@ -12,11 +13,11 @@ namespace brellow::cli {
 class HelperClient;
 
 struct Context {
-    std::filesystem::path resourceFolder;   // brellowd, srm, 7za, the edition marker
-    std::string appID;                      // the settings domain of that edition
+    Installation installation;   // brellowd, srm, 7za, the edition marker
+    std::string appID;           // the settings domain of that edition
 
     // The installation's archiver, and whether it is there to run.
-    std::filesystem::path archiverPath() const { return resourceFolder / "7za"; }
+    std::filesystem::path archiverPath() const { return installation.sevenZip(); }
     bool hasArchiver() const;
 };
 
@@ -29,5 +30,7 @@ int runHelperCommand(const Invocation& invocation, HelperClient& client, const C
 int runList(const Invocation& invocation, const Context& context);
 int runExtract(const Invocation& invocation, const Context& context);
 int runRestore(const Invocation& invocation, const Context& context);
+int runRemove(const Invocation& invocation, const Context& context);
+int runEmpty(const Invocation& invocation, const Context& context);
 
 } // namespace brellow::cli

@@ -123,7 +123,7 @@ public:
 private:
     std::string describe(const TrashChange& change)
     {
-        const std::string name = displayText(lastPathComponent(change.path));
+        const std::string name = displayText(change.name);
         switch (change.kind) {
         case TrashChange::Kind::Packed:
             ++mPacked;
@@ -323,6 +323,8 @@ int runHelperCommand(const Invocation& invocation, HelperClient& client, const C
     case Command::Extract:
     case Command::Restore:
     case Command::Start:
+    case Command::Empty:
+    case Command::Remove:
         break;
     }
     return kExitUsage;

@@ -36,21 +36,19 @@ std::string trashStatusText(const std::vector<std::string>& trashFolders, std::o
     std::string text;
     for (const std::string& folder : trashFolders)
         text += folderLine(folder, limitPercent);
-    if (lastPass) {
-        if (lastPass->bytesItems >= lastPass->bytesArchives)
-            text += cliText(QT_TRANSLATE_NOOP("brellow::cli", "Space saved by the last pass: %1"),
-                            {shownSize(lastPass->bytesItems - lastPass->bytesArchives)});
-        else
-            text += cliText(QT_TRANSLATE_NOOP("brellow::cli", "Space saved by the last pass: none (its archives take %1 more)"),
-                            {shownSize(lastPass->bytesArchives - lastPass->bytesItems)});
-        text += "\n";
-    }
+    if (lastPass)
+        text += passSavingText(*lastPass) + "\n";
     // The archives of the Trash folders, as the settings window lists them.
     const Savings all = savingsOf(findAllCompactedTrash());
-    const std::uint64_t saved = all.bytes > 0 ? static_cast<std::uint64_t>(all.bytes) : 0;
-    text += withArguments(translate("brellow::cli", "Space saved in all: %1 in %Ln archive(s)", nullptr,
-                                    countArgument(all.archives)),
-                          {shownSize(saved)}) +
+    const int archives = countArgument(all.archives);
+    if (all.bytes < 0)
+        return text +
+               withArguments(translate("brellow::cli", "Space saved in all: nothing (its archives take %1 more) in %Ln archive(s)",
+                                       nullptr, archives),
+                             {shownSize(static_cast<std::uint64_t>(-all.bytes))}) +
+               "\n";
+    text += withArguments(translate("brellow::cli", "Space saved in all: %1 in %Ln archive(s)", nullptr, archives),
+                          {shownSize(static_cast<std::uint64_t>(all.bytes))}) +
             "\n";
     return text;
 }

@@ -20,6 +20,7 @@ struct TrashChange {
     Kind kind;
     std::string path;      // the item or archive that went
     std::string archive;   // for Packed: the new archive's path
+    std::string name;      // the item's own name (its trash info's), else the entry's
 };
 
 class TrashWatch {
@@ -29,8 +30,9 @@ public:
     // The items (not archives, not hidden) that were there at the start.
     std::size_t itemCount() const { return mItemCount; }
     // The changes since the last call, folder by folder: archives in name
-    // order, then items in the order of the folder's listing, which is the
-    // order in which the helper packs them.
+    // order, then the items packed in the order their archives were
+    // finished (their modification times), then the items gone without an
+    // archive in the order of the folder's listing.
     std::vector<TrashChange> update();
     // The items of the start still there at the last update, by path.
     std::vector<std::string> itemsLeft() const;
@@ -40,6 +42,7 @@ private:
         std::string path;
         std::set<std::string> items;      // still waiting
         std::vector<std::string> listed;  // the items in listing order
+        std::map<std::string, std::string> ownNames;  // entry name -> the item's own name
         std::set<std::string> archives;   // there at the start, not yet gone
         std::set<std::string> claimed;    // new archives already matched to an item
     };

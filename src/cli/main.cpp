@@ -7,10 +7,11 @@
 #include "DetachedProcess.h"
 #include "Edition.h"
 #include "HelperClient.h"
+#include "HelperService.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NotificationCenter.h"
-#include "ProcessInfo.h"
+#include "Installation.h"
 #include "ProcessList.h"
 #include "Translation.h"
 #include "UserLanguage.h"
@@ -34,17 +35,6 @@ void brellow::cli::printError(const std::string& message)
 
 namespace {
 
-// The resource folder of the installation this program belongs to: the same
-// relative place in the build tree and in an installed tree. The running file
-// decides, so that a link to the program (in ~/bin, say) finds the same one.
-std::filesystem::path resourceFolder()
-{
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto folder = error ? programFolder() : executable.parent_path();
-    return (folder / BRELLOW_RESOURCES_FROM_BIN).lexically_normal();
-}
-
 int runWithBus(const Invocation& invocation, const Context& context)
 {
     auto& center = NotificationCenter::defaultCenter();
@@ -57,15 +47,20 @@ int runWithBus(const Invocation& invocation, const Context& context)
     return runHelperCommand(invocation, client, context);
 }
 
-// Starts the helper of this installation as the login item's launcher does:
-// detached, unless one of the user's runs already.
+// Starts the helper of this installation as the login item's launcher does,
+// unless one of the user's runs already: through the user's service manager
+// where the helper runs as its service, else detached.
 int start(const Context& context)
 {
     if (findRunningHelper() != -1) {
         std::cout << translate("brellow::cli", "the helper is running already") << std::endl;
         return kExitSuccess;
     }
-    const std::string helper = (context.resourceFolder / "brellowd").string();
+    if (helperRunsAsService(context.installation.resourceFolder()) && startHelperService()) {
+        std::cout << translate("brellow::cli", "started the helper") << std::endl;
+        return kExitSuccess;
+    }
+    const std::string helper = context.installation.helper().string();
     if (auto started = DetachedProcess::spawn(helper, {}); !started) {
         printError(started.error().shown());
         return kExitFailure;
@@ -106,8 +101,8 @@ int main(int argc, char** argv)
         return kExitSuccess;
     }
 
-    const auto resources = resourceFolder();
-    const Context context {resources, appIDForFolder(resources)};
+    const auto installation = Installation::ofThisProgram(Installation::Place::Bin);
+    const Context context {installation, appIDForFolder(installation.resourceFolder())};
     switch (*invocation.command) {
     case Command::List:
         return runList(invocation, context);
@@ -115,6 +110,10 @@ int main(int argc, char** argv)
         return runExtract(invocation, context);
     case Command::Restore:
         return runRestore(invocation, context);
+    case Command::Remove:
+        return runRemove(invocation, context);
+    case Command::Empty:
+        return runEmpty(invocation, context);
     case Command::Start:
         return start(context);
     default:

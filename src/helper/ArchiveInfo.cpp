@@ -1,7 +1,10 @@
 #include "ArchiveInfo.h"
 
+#include "AnythingAt.h"
 #include "FolderListing.h"
+#include "MyExtensions.h"
 #include "NoReplaceFile.h"
+#include "PackedArchives.h"
 #include "TrashInfo.h"
 
 #include <fcntl.h>
@@ -31,12 +34,12 @@ bool infoExists(const std::string& itemPath)
         return false;
     // One look, asked for every name a pass tries: a missing info folder, or
     // something other than a folder in its place, holds no info either.
-    struct stat status {};
-    return ::lstat(infoPathOf(*item).c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    return anythingAt(infoPathOf(*item));
 }
 
 ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
-                             const std::string& archiveExtension, std::optional<std::uint64_t> originalSize)
+                             const std::string& archiveExtension, std::optional<std::uint64_t> originalSize,
+                             std::optional<std::uint64_t> originalDiskSize)
 {
     std::optional<ItemLocation> item = locateItem(itemPath);
     std::optional<ItemLocation> archive = locateItem(archivePath);
@@ -49,8 +52,9 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
         return ArchiveInfo::NotNeeded;
 
     const std::optional<ItemInfo> fields = readItemInfoAt(infoFolder.get(), item->name);
+    // An info that is there but cannot be read must not be lost with its item.
     if (!fields)
-        return ArchiveInfo::NotNeeded;
+        return infoExists(itemPath) ? ArchiveInfo::Failed : ArchiveInfo::NotNeeded;
 
     // The Path is a percent-escaped URI path, so the extension is appended as is.
     std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
@@ -58,24 +62,30 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
     // After Path and DeletionDate: other Trash tools skip keys they do not know.
     if (originalSize)
         content += std::string(kOriginalSizeKey) + "=" + std::to_string(*originalSize) + "\n";
+    if (originalSize && originalDiskSize)
+        content += std::string(kOriginalDiskSizeKey) + "=" + std::to_string(*originalDiskSize) + "\n";
     const auto tempName = writeTempFile(infoFolder.get(), content, false);
     if (!tempName)
         return ArchiveInfo::Failed;
-    const std::string targetName = archive->name + std::string(kInfoSuffix);
+    const std::string targetName = infoNameOf(archive->name);
     const auto moved = moveIntoPlaceWithoutReplacing(infoFolder.get(), *tempName, targetName);
-    if (moved)
+    if (moved) {
+        // Before the archive arrives: the restore watch records it as this helper's own.
+        noteOwnArchive(archivePath);
         return ArchiveInfo::Written;
+    }
     return moved.error().code() == EEXIST ? ArchiveInfo::NameTaken : ArchiveInfo::Failed;
 }
 
 void removeArchiveInfo(const std::string& archivePath)
 {
+    dropOwnArchive(archivePath);
     std::optional<ItemLocation> archive = locateItem(archivePath);
     if (!archive)
         return;
     UniqueFd infoFolder = openInfoFolder(*archive);
     if (infoFolder.valid())
-        ::unlinkat(infoFolder.get(), (archive->name + std::string(kInfoSuffix)).c_str(), 0);
+        ::unlinkat(infoFolder.get(), infoNameOf(archive->name).c_str(), 0);
 }
 
 void removeLeftovers(const std::string& trashFolder, std::time_t notAfter,
@@ -87,22 +97,20 @@ void removeLeftovers(const std::string& trashFolder, std::time_t notAfter,
     UniqueFd infoFolder = openInfoFolder(*location);
     if (!infoFolder.valid())
         return;
-    const std::string infoPath = location->trashDirectory + "/info/";
+    const std::string infoPath = infoFolderOf(trashFolder);
     for (const std::string& name : folderEntryNames(infoPath).value_or(std::vector<std::string> {})) {
         if (isTempName(name)) {
             ::unlinkat(infoFolder.get(), name.c_str(), 0);
             continue;
         }
-        if (!name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size())
-            continue;
-        const std::string itemName = name.substr(0, name.size() - kInfoSuffix.size());
-        if (!nothingAt(trashFolder + "/" + itemName))
+        const auto itemName = itemNameOfInfo(name);
+        if (!itemName || anythingAt(joinPath(trashFolder, *itemName)))
             continue;
         const auto changed = modificationTimeAt(infoFolder.get(), name);
         if (!changed || *changed > notAfter)
             continue;
         if (::unlinkat(infoFolder.get(), name.c_str(), 0) == 0)
-            removed(infoPath + name);
+            removed(joinPath(infoPath, name));
     }
 }
 

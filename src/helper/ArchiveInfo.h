@@ -14,7 +14,7 @@ namespace brellow::trashinfo {
 bool infoExists(const std::string& itemPath);
 
 enum class ArchiveInfo {
-    NotNeeded,  // the item has no (readable) trash info: the archive gets none
+    NotNeeded,  // the item has no trash info: the archive gets none
     Written,
     NameTaken,  // info for the archive's name exists already and was left alone
     Failed,
@@ -23,12 +23,14 @@ enum class ArchiveInfo {
 // Before moving a finished archive to archivePath (same files/ folder as
 // itemPath): when the item has trash info, writes the archive's own, with the
 // item's DeletionDate, its Path plus archiveExtension (".zip", ".7z") and,
-// when given, the item's size as X-Brellow-OriginalSize. Never replaces an
+// when given, the item's size as X-Brellow-OriginalSize (and the disk space it
+// took as X-Brellow-OriginalDiskSize). Never replaces an
 // existing info file. Not synced: the caller makes it durable together with
 // the archive, before the item is removed.
 ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& archivePath,
                              const std::string& archiveExtension,
-                             std::optional<std::uint64_t> originalSize = std::nullopt);
+                             std::optional<std::uint64_t> originalSize = std::nullopt,
+                             std::optional<std::uint64_t> originalDiskSize = std::nullopt);
 
 // Takes back an info file that writeArchiveInfo has just written for archivePath.
 void removeArchiveInfo(const std::string& archivePath);

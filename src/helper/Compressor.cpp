@@ -2,50 +2,48 @@
 
 #include "Compressor.h"
 
+#include "AnythingAt.h"
+
 #include "ControlNotifications.h"
 #include "Edition.h"
 #include "FolderListing.h"
+#include "FreeSpaceWatch.h"
+#include "Installation.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassLock.h"
+#include "SecureRemovalName.h"
+#include "TrashInfo.h"
 #include "TrashDiscovery.h"
+#include "TrashPlatform.h"
+#include "Xdg.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
 namespace brellow {
-
-namespace {
-
-bool fileExists(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-// The archiver beside the helper, or zip without it.
-std::string archiverIn(const std::string& programFolder)
-{
-    const std::string archiver = programFolder + "/7za";
-    return fileExists(archiver) ? archiver : "/usr/bin/zip";
-}
-
-} // namespace
 
 Compressor::Compressor(RunLoop& runLoop, NotificationPoster& poster, const std::string& programFolder)
     : mNC(poster)
     , mRunLoop(runLoop)
     , mAppID(appIDForFolder(programFolder))
     // The secure-removal tool is Brellow's own, installed beside the helper.
-    , mRemoval(mAppID, programFolder + "/srm")
+    , mRemoval(mAppID, Installation(programFolder).secureRemover().string())
     , mProgress(runLoop, poster)
     , mReportedRemoval(poster, mRemoval)
-    , mPacker(archiverIn(programFolder), mUserDidCancel, mSummary, mProgress, mReportedRemoval)
+    , mPacker(Installation(programFolder).archiver(), mUserDidCancel, mSummary, mProgress, mReportedRemoval)
     , mExpiry(mSummary, mProgress, mReportedRemoval)
     , mRecovery(mPacker, mReportedRemoval)
     , mLimit(mUserDidCancel, mSummary, mProgress, mReportedRemoval)
 {
+}
+
+void Compressor::setStepGuard(StepGuard& guard)
+{
+    mStepGuard = &guard;
+    mPacker.setStepGuard(guard);
 }
 
 void Compressor::setRemovalRunner(Removal::ToolRunner runner)
@@ -88,10 +86,17 @@ void Compressor::armTimer()
 
 void Compressor::restartTimer()
 {
-    std::lock_guard lock(mTimerLock);
-    const double seconds = getTimerSeconds();
-    if (seconds != mCurrentTimerValue)
-        armTimer();
+    {
+        std::lock_guard lock(mTimerLock);
+        const double seconds = getTimerSeconds();
+        if (seconds != mCurrentTimerValue)
+            armTimer();
+    }
+    // "Also compact on battery" ticked while a timed pass waits: it runs now.
+    if (mTimedPassWaiting.load() && !timedPassWaits() && mTimedPassWaiting.exchange(false)) {
+        logLine("The timed compaction pass that waited runs now");
+        requestPass(discoveredFolders(PassRequest::Origin::Timer));
+    }
 }
 
 double Compressor::currentTimerValue()
@@ -115,7 +120,14 @@ void Compressor::HandleTimer(RunLoop::TimerId timer)
             return;
         mTimer.reset();
     }
-    requestPass(discoveredFolders());
+    // The pass waits unarmed: the change to mains power runs it, and its end
+    // arms the timer again.
+    if (timedPassWaits()) {
+        if (!mTimedPassWaiting.exchange(true))
+            logLine("The computer runs on battery: the timed compaction pass waits for mains power");
+        return;
+    }
+    requestPass(discoveredFolders(PassRequest::Origin::Timer));
 }
 
 void Compressor::compactNow()
@@ -123,13 +135,54 @@ void Compressor::compactNow()
     requestPass(discoveredFolders());
 }
 
-PassRequest Compressor::discoveredFolders()
+PassRequest Compressor::discoveredFolders(PassRequest::Origin origin)
 {
     // The Trash folders are looked up by the pass: a hung mount must never
     // block the main thread, which answers the commands.
     PassRequest request;
     request.discoverTrashFolders = true;
+    request.origin = origin;
     return request;
+}
+
+bool Compressor::timedPassWaits()
+{
+    return mOnBattery.load() && !Settings::forAppID(mAppID).compactOnBattery;
+}
+
+void Compressor::setOnBattery(bool onBattery)
+{
+    if (mOnBattery.exchange(onBattery) == onBattery)
+        return;
+    if (!onBattery) {
+        logLine("The computer runs on mains power");
+        if (mTimedPassWaiting.exchange(false)) {
+            logLine("The timed compaction pass that waited runs now");
+            requestPass(discoveredFolders(PassRequest::Origin::Timer));
+        }
+        return;
+    }
+    logLine("The computer runs on battery");
+    // Read after the flag went up: a timed pass that starts now sees the flag.
+    if (mWorkingOrigin.load() == PassRequest::Origin::Timer && timedPassWaits()) {
+        logLine("The timed compaction pass stops: it goes on when the computer runs on mains power");
+        mTimedPassWaiting = true;
+        stopPass();
+    }
+}
+
+void Compressor::stopForSleep()
+{
+    if (!compressInProgress())
+        return;
+    logLine("A suspend or shutdown is announced: the compaction pass stops");
+    stopPass();
+}
+
+void Compressor::stopPass()
+{
+    mUserDidCancel = true;
+    mPacker.terminateArchiver();
 }
 
 bool Compressor::takePassGuard()
@@ -140,17 +193,18 @@ bool Compressor::takePassGuard()
     return !shouldQuitWhenDone() && mCompressInProgress.compare_exchange_strong(idle, true);
 }
 
-void Compressor::requestPass(PassRequest request)
+bool Compressor::requestPass(PassRequest request)
 {
     // A pass at work answers this request with its own READY.
     if (!takePassGuard())
-        return;
+        return false;
     request.cancelMark = mCancelRequests.load();
     if (mPassThread.run([this, request = std::move(request)]() mutable { HandleCompressThread(std::move(request)); }))
-        return;
+        return true;
     // No thread for the pass: it ends before it began, and the next request
     // or the timer tries again.
     endPass();
+    return false;
 }
 
 bool Compressor::runPassNow(PassRequest request)
@@ -189,14 +243,27 @@ void Compressor::reportState(const std::function<void(bool passAtWork)>& report)
 void Compressor::HandleCompressThread(PassRequest request)
 {
     mNC.post(notify::kDStatus, status::kCompacting);
+    mWorkingOrigin = request.origin;
     // A cancel ends the pass it was meant for and no other: one given
     // before this pass was asked for is forgotten.
     mUserDidCancel = false;
     if (mCancelRequests.load() != request.cancelMark.value_or(mCancelRequests.load()))
         mUserDidCancel = true;
+    // Read after the origin is set and the flag cleared: a change to battery
+    // or an announced suspend either sees this pass or is seen here.
+    if (request.origin == PassRequest::Origin::Timer && timedPassWaits()) {
+        logLine("The computer runs on battery: the timed compaction pass waits for mains power");
+        mTimedPassWaiting = true;
+        mUserDidCancel = true;
+    }
+    if (mStepGuard->stepsRefused()) {
+        logLine("A suspend or shutdown is announced: the compaction pass waits");
+        mUserDidCancel = true;
+    }
     if (request.discoverTrashFolders)
         request.trashPaths = findTrashFolders();
-    runPass(request.trashPaths);
+    runPass(request);
+    mWorkingOrigin = PassRequest::Origin::User;
     endPass();
 }
 
@@ -217,8 +284,9 @@ void Compressor::endPass()
         mRunLoop.exitProcess();
 }
 
-void Compressor::runPass(const std::vector<std::string>& trashPaths)
+void Compressor::runPass(const PassRequest& request)
 {
+    const std::vector<std::string>& trashPaths = request.trashPaths;
     // One pass at a time per user, also across helpers and the children of a
     // killed one; a quit or cancel gives up the wait.
     PassLock lock;
@@ -229,6 +297,8 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
     // One snapshot of the settings for the whole pass.
     const Settings settings = passSettings();
     mSummary = PassSummary {};
+    mSummary.diskItems = 0;
+    mSummary.diskArchives = 0;
     mSummary.started = summaryTimestamp(std::time(nullptr));
     mPacker.loadRemainders();
     mRecovery.finishInterruptedRemoval(settings);
@@ -243,7 +313,43 @@ void Compressor::runPass(const std::vector<std::string>& trashPaths)
         mLimit.keepWithinLimit(trashPaths, settings);
     mProgress.end();
     mPacker.saveRemainders();
+    // The summary carries the notice whether or not it is shown: the window
+    // says the same on its information line.
+    mSummary.notice = noticeOf(request);
     writeSummary();
+    tellUser(settings);
+}
+
+void Compressor::tellUser(const Settings& settings)
+{
+    if (!mNotices || !settings.notify || !mSummary.notice)
+        return;
+    logLine(noticeLogLine(*mSummary.notice));
+    mNotices->show(*mSummary.notice);
+}
+
+std::optional<PassNotice> Compressor::noticeOf(const PassRequest& request)
+{
+    PassFindings findings;
+    if (mSummary.failed > 0) {
+        if (const std::string archiver = mPacker.pathTo7zip(); ::access(archiver.c_str(), X_OK) != 0)
+            findings.missingArchiver = archiver;
+        const std::string homeTrash = trash::homeTrashFolder(xdg::dataHome()).value_or("");
+        for (const std::string& trashPath : request.trashPaths) {
+            const auto space = volumeSpace(trashPath);
+            if (space && isNearlyFull(*space)) {
+                findings.nearlyFullVolume = volumeName(trashPath, homeTrash);
+                break;
+            }
+        }
+    }
+    if (request.origin == PassRequest::Origin::LowSpace && !request.trashPaths.empty()) {
+        findings.lowSpaceVolume = request.volume;
+        const auto space = volumeSpace(request.trashPaths.front());
+        if (space && space->freeBytes > request.freeBefore)
+            findings.freedBytes = space->freeBytes - request.freeBefore;
+    }
+    return passNotice(mSummary, findings);
 }
 
 void Compressor::compressThisTrash(const std::string& trashPath)
@@ -260,10 +366,18 @@ void Compressor::compressThisTrash(const std::string& trashPath, const Settings&
 
     std::vector<std::string> entries;
     for (const auto& name : *names) {
-        if (isArchiveName(name))
-            mExpiry.removeArchive(trashPath + "/" + name, settings, now);
-        else if (name[0] != '.')
+        if (isArchiveName(name)) {
+            const std::string path = joinPath(trashPath, name);
+            mExpiry.removeArchive(path, settings, now);
+            // An archive Brellow did not make stays as the user trashed it.
+            if (anythingAt(path) && !trashinfo::originalSizeOfItem(path))
+                ++mSummary.ownArchives;
+        } else if (name[0] != '.') {
             entries.push_back(name);
+        } else if (!ItemPacker::isWorkFolder(trashPath, name) && !isSecureRemovalName(name)) {
+            // Never packed: a name beginning with "." is not taken for an item.
+            ++mSummary.hidden;
+        }
         if (cancelled())
             return;
     }

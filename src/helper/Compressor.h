@@ -6,6 +6,7 @@
 // size limit; the scheduler owns those parts and the pass's summary and progress.
 
 #include "ArchiveExpiry.h"
+#include "DesktopNotices.h"
 #include "ItemPacker.h"
 #include "LimitKeeper.h"
 #include "PassProgress.h"
@@ -16,6 +17,7 @@
 #include "ReportedRemoval.h"
 #include "RunLoop.h"
 #include "Settings.h"
+#include "StepGuard.h"
 
 #include <atomic>
 #include <chrono>
@@ -35,12 +37,19 @@ class NotificationPoster;
 // blocks the main thread), and how many cancel requests came before the pass
 // was asked for: only a later cancel ends it.
 struct PassRequest {
+    // Who asked: the user (or a test), the timer, or a nearly full volume.
+    enum class Origin { User, Timer, LowSpace };
+
     PassRequest() = default;
     PassRequest(std::vector<std::string> folders) : trashPaths(std::move(folders)) {}  // NOLINT: a list of folders
 
     std::vector<std::string> trashPaths;
     bool discoverTrashFolders = false;
     std::optional<std::uint64_t> cancelMark;
+    Origin origin = Origin::User;
+    // A LowSpace pass: the volume's name and its free bytes before the pass.
+    std::string volume;
+    std::uint64_t freeBefore = 0;
 };
 
 class Compressor {
@@ -69,17 +78,35 @@ public:
     void reportState(const std::function<void(bool passAtWork)>& report);
 
     void startTimer();
+    // After a change of the settings: the timer follows its interval, and a
+    // timed pass that waits for mains power runs when they now let it.
     void restartTimer();
     double getTimerSeconds();
     void HandleTimer(RunLoop::TimerId timer);
     void compactNow();
     void userDidCancel();
+    // From the power source, on the main thread. While the machine runs on
+    // battery a timed pass waits (unless the settings say otherwise), and a
+    // timed pass at work stops between items as a cancel ends it; the first
+    // change to mains power runs the pass that waited.
+    void setOnBattery(bool onBattery);
+    bool onBattery() const { return mOnBattery.load(); }
+    // A suspend or shutdown is announced: the pass at work stops between
+    // items as a cancel ends it, whoever asked for it.
+    void stopForSleep();
+    // The guard of the steps a suspend must not cut (a batch's commit);
+    // without one every step may start. Set before the first pass.
+    void setStepGuard(StepGuard& guard);
+    // Where a pass's notice goes; none is shown without. Set before the first pass.
+    void setNotices(DesktopNotices& notices) { mNotices = &notices; }
     void quitWhenDone();
     // Hands a pass to the pass thread, unless one is at work (or a quit is
     // pending): that pass's READY then answers the request, which posts
     // nothing. compactNow and the timer ask for the Trash folders found when
     // the pass starts; tests name theirs.
-    void requestPass(PassRequest request);
+    // False when the request was not taken (a pass works, a quit is pending,
+    // no thread).
+    bool requestPass(PassRequest request);
     // Runs a pass on the calling thread unless one is at work or a quit is
     // pending (false then, and nothing is posted). For the tests.
     bool runPassNow(PassRequest request);
@@ -113,7 +140,13 @@ public:
 private:
     // Arms the timer from the settings; the caller holds mTimerLock.
     void armTimer();
-    static PassRequest discoveredFolders();
+    static PassRequest discoveredFolders(PassRequest::Origin origin = PassRequest::Origin::User);
+    // Whether a timed pass is to wait now: on battery, and the settings do
+    // not let it run there.
+    bool timedPassWaits();
+    // Ends the pass at work between items, as a cancel does, without
+    // counting as the user's cancel.
+    void stopPass();
     // Takes the pass guard unless a pass holds it or a quit is pending.
     bool takePassGuard();
     // One pass, on the pass thread, with the guard taken: COMPACTING first,
@@ -122,7 +155,11 @@ private:
     // Gives the guard back, re-arms the timer, reports READY, and ends the
     // process when a quit waited for the pass.
     void endPass();
-    void runPass(const std::vector<std::string>& trashPaths);
+    void runPass(const PassRequest& request);
+    // What the pass did that is worth a word to the user, if anything.
+    std::optional<PassNotice> noticeOf(const PassRequest& request);
+    // Shows the summary's notice, unless notices are off.
+    void tellUser(const Settings& settings);
     bool cancelled() const { return mUserDidCancel.load(); }
     void writeSummary();
     void beginProgress(const std::vector<std::string>& trashPaths, const Settings& settings);
@@ -139,6 +176,13 @@ private:
     std::atomic<bool> mCompressInProgress{false};
     std::atomic<bool> mQuitWhenDone{false};
     std::atomic<std::uint64_t> mCancelRequests{0};
+    std::atomic<bool> mOnBattery{false};
+    // A timed pass waited for mains power, or was stopped by the change to battery.
+    std::atomic<bool> mTimedPassWaiting{false};
+    // Who asked for the pass at work (User when none works).
+    std::atomic<PassRequest::Origin> mWorkingOrigin{PassRequest::Origin::User};
+    StepGuard* mStepGuard = &FreeSteps::instance();
+    DesktopNotices* mNotices = nullptr;
     PassProgress mProgress;
     // What the working pass did so far; written to the last-pass summary
     // when it ends. Only the working pass touches it.

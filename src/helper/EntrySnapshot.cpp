@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
+#include <utility>
 
 namespace brellow {
 
@@ -94,6 +96,8 @@ private:
         ++mSnapshot.nodes;
         if (!S_ISDIR(info.st_mode))
             mSnapshot.apparentSize += static_cast<std::uint64_t>(info.st_size);
+        if (S_ISDIR(info.st_mode) || info.st_nlink <= 1 || mLinked.insert({info.st_dev, info.st_ino}).second)
+            mSnapshot.allocatedSize += static_cast<std::uint64_t>(info.st_blocks) * 512;
         const std::int64_t modified = nanosecondsSinceEpoch(info.st_mtim);
         // A time in the future (a camera's wrong clock, a copied file) says
         // nothing about writing going on now.
@@ -111,6 +115,7 @@ private:
     EntrySnapshot& mSnapshot;
     std::int64_t mNowNs;
     dev_t mDevice;
+    std::set<std::pair<dev_t, ino_t>> mLinked;
 };
 
 } // namespace

@@ -19,6 +19,9 @@ struct EntrySnapshot {
     // The bytes the tree holds: the sizes of its files and links (a folder
     // itself counts nothing), as the item's size before packing.
     std::uint64_t apparentSize = 0;
+    // The disk space the tree takes: every node's allocated blocks, a file
+    // with several names once, as du counts it.
+    std::uint64_t allocatedSize = 0;
     // The first FIFO, socket or device found, by path.
     std::optional<std::string> specialFile;
     // The first node found on another file system than the folder holding

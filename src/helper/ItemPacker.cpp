@@ -12,6 +12,7 @@
 
 #include "ItemPackerQueue.h"
 
+#include "AnythingAt.h"
 #include "ArchiveInfo.h"
 #include "ArchiveName.h"
 #include "CompressedContent.h"
@@ -28,6 +29,7 @@
 #include "Settings.h"
 #include "StateFiles.h"
 #include "TrashInfo.h"
+#include "TrashItems.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -44,7 +46,6 @@ namespace brellow {
 
 namespace {
 
-constexpr const char* kZipTool = "/usr/bin/zip";
 constexpr int kMaxNameCounter = 1024;
 constexpr std::string_view kWorkPrefix = ".brellow-partial-";
 constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
@@ -63,15 +64,9 @@ std::int64_t nowNs()
 
 } // namespace
 
-bool existsNoFollow(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
-
-ItemPacker::ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelled,
+ItemPacker::ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled,
                        PassSummary& summary, PassProgress& progress, ReportedRemoval& removal)
-    : mPathTo7zip(std::move(pathTo7zip))
+    : mArchiver(std::move(archiver))
     , mCancelled(cancelled)
     , mSummary(summary)
     , mProgress(progress)
@@ -86,7 +81,7 @@ bool ItemPacker::isWorkFolder(const std::string& folder, const std::string& name
     if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
         return false;
     struct stat info {};
-    const std::string path = folder + "/" + name;
+    const std::string path = joinPath(folder, name);
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
 
@@ -98,7 +93,7 @@ bool ItemPacker::removeWorkFolder(const std::string& workFolder)
     if (::rmdir(workFolder.c_str()) == 0 || errno == ENOENT)
         return true;
     for (const std::string& name : folderEntryNames(workFolder).value_or(std::vector<std::string> {})) {
-        const std::string path = workFolder + "/" + name;
+        const std::string path = joinPath(workFolder, name);
         struct stat info {};
         if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
             ::unlink(path.c_str());
@@ -112,9 +107,9 @@ std::vector<std::string> ItemPacker::archiverArguments(const std::string& format
 {
     // zip follows links unless told -y: a trashed link to a folder would pull
     // the whole target into the Trash.
-    if (mPathTo7zip == kZipTool && storeOnly)
+    if (mArchiver.kind == Archiver::Kind::Zip && storeOnly)
         return {"-0", "-r", "-y", archivePath, entryPath};
-    if (mPathTo7zip == kZipTool)
+    if (mArchiver.kind == Archiver::Kind::Zip)
         return {"-r", "-y", archivePath, entryPath};
 
     // Level 0 stores (zip) or copies (7z) the files as they are.
@@ -145,7 +140,7 @@ void ItemPacker::saveRemainders()
 {
     std::string text;
     for (auto remainder = mRemainders.begin(); remainder != mRemainders.end();) {
-        if (!existsNoFollow(remainder->first)) {
+        if (!anythingAt(remainder->first)) {
             remainder = mRemainders.erase(remainder);
             continue;
         }
@@ -187,9 +182,9 @@ ItemPacker::Unsettled ItemPacker::packEntries(const std::string& folder, const s
 ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const std::string& entryName,
                                               const Settings& settings, Look look)
 {
-    const std::string entryPath = folder + "/" + entryName;
+    const std::string entryPath = joinPath(folder, entryName);
     const std::string shown = escapedString(entryPath);
-    const std::string extension = mPathTo7zip == kZipTool ? "zip" : formatName(settings.archiveFormat);
+    const std::string extension = mArchiver.formatFor(formatName(settings.archiveFormat));
     // An entry that gets an archiver is counted in the progress as it starts.
     const auto left = [&]() -> Prepared {
         if (look == Look::First)
@@ -217,6 +212,14 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
     if (const auto mount = mountReachedBy(entryPath, before.otherFileSystem)) {
         logLine("Trash item named: " + shown + " is or holds a mount point (" + escapedString(*mount) +
                 "); it is left in place");
+        ++mSummary.mountPoints;
+        return left();
+    }
+    // Its archive would go without the info, and the item's place and date
+    // with it: an info that is there but cannot be read keeps it as it is.
+    if (trashinfo::infoExists(entryPath) && !trashinfo::readItemInfo(entryPath)) {
+        logLine("Trash item named: " + shown + " has trash info that cannot be read; it is left in place");
+        ++mSummary.failed;
         return left();
     }
     const std::int64_t settlesAt = before.newestModificationNs + std::chrono::nanoseconds(mSettleTime).count();
@@ -245,7 +248,10 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
         ++mSummary.failed;
         return left();
     }
-    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath, settings)}, std::nullopt};
+    std::string ownName = TrashFolder(folder).read(entryName, false).name;
+    return {Job {entryPath, std::move(*workArchive), extension, before, storesAsIs(entryPath, settings),
+                 std::move(ownName)},
+            std::nullopt};
 }
 
 void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings, Look look)
@@ -259,9 +265,13 @@ void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings,
         if (cancelled())
             return ExitStatus {};
         if (look == Look::First)
-            mProgress.step(progress::kPack, job.entryPath);
-        return runArchiver(archiverArguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
-                           parentPath(job.workArchive));
+            mProgress.start(progress::kPack, job.entryPath, job.ownName);
+        auto status = runArchiver(archiverArguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
+                                  parentPath(job.workArchive));
+        // Counted before this worker takes its next item.
+        if (look == Look::First)
+            mProgress.finish(progress::kPack, job.entryPath);
+        return status;
     });
     while (const auto finished = queue.next()) {
         finishJob(jobs[finished->job], finished->status);
@@ -282,7 +292,7 @@ void ItemPacker::finishJob(const Job& job, const std::optional<ExitStatus>& stat
     }
     if (!status->succeeded()) {
         if (!cancelled()) {
-            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mPathTo7zip +
+            logLine("Could not compact trash item named: " + escapedString(job.entryPath) + " (" + mArchiver.path +
                     ": " + status->describe() + ")");
             ++mSummary.failed;
         }
@@ -325,12 +335,12 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
     ChildStreams streams;
     streams.discardOutput = true;
     streams.writeOnlyBeneath = workFolder;
-    auto child = ChildProcess::spawn(mPathTo7zip, arguments, streams);
+    auto child = ChildProcess::spawn(mArchiver.path, arguments, streams);
     if (child)
         mTasks.push_back(&*child);
     taskLock.unlock();
     if (!child) {
-        logLine("Could not start the archiver " + mPathTo7zip + ": " + errnoText(child.error().code()));
+        logLine("Could not start the archiver " + mArchiver.path + ": " + errnoText(child.error().code()));
         return std::nullopt;
     }
 
@@ -345,7 +355,7 @@ std::optional<ExitStatus> ItemPacker::runArchiver(const std::vector<std::string>
 }
 
 bool ItemPacker::moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                                      const std::string& extension, std::uint64_t originalSize,
+                                      const std::string& extension, const EntrySnapshot& original,
                                       std::string& archivePath)
 {
     const std::string folder = entryPath.substr(0, entryPath.rfind('/'));
@@ -357,7 +367,8 @@ bool ItemPacker::moveArchiveIntoPlace(const std::string& workArchive, const std:
             return false;
         }
         // The info comes first: file managers read it when the entry appears.
-        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension, originalSize);
+        const auto info = trashinfo::writeArchiveInfo(entryPath, *candidate, "." + extension, original.apparentSize,
+                                                      original.allocatedSize);
         if (info == trashinfo::ArchiveInfo::NameTaken)
             continue;
         if (info == trashinfo::ArchiveInfo::Failed) {
@@ -393,8 +404,7 @@ std::optional<std::string> ItemPacker::placeArchive(const PassBatch::Packed& ite
         return std::nullopt;
     }
     std::string archivePath;
-    if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, item.before.apparentSize,
-                              archivePath)) {
+    if (!moveArchiveIntoPlace(item.workArchive, item.entryPath, item.extension, item.before, archivePath)) {
         ++mSummary.failed;
         discardWorkArchive(item.workArchive);
         return std::nullopt;
@@ -410,6 +420,15 @@ void ItemPacker::setCommitSteps(CommitSteps steps)
 
 void ItemPacker::commitBatch(const Settings& settings)
 {
+    if (mBatch.empty())
+        return;
+    // Held from the first move to the last removal, so that a suspend or a
+    // shutdown waits for the whole commit.
+    const HeldStep step(*mStepGuard);
+    if (!step) {
+        dropBatch();
+        return;
+    }
     std::vector<Placed> placed;
     for (auto& item : mBatch.take()) {
         if (auto archivePath = placeArchive(item))
@@ -441,6 +460,15 @@ void ItemPacker::commitBatch(const Settings& settings)
             removeUnlessChanged(item, settings);
     });
     removaljournal::end();
+}
+
+void ItemPacker::dropBatch()
+{
+    const std::vector<PassBatch::Packed> dropped = mBatch.take();
+    logLine("A suspend or shutdown is announced: " + std::to_string(dropped.size()) +
+            (dropped.size() == 1 ? " packed item waits" : " packed items wait") + " for the next pass");
+    for (const auto& item : dropped)
+        discardWorkArchive(item.workArchive);
 }
 
 void ItemPacker::keepBatch(const std::vector<Placed>& placed, const std::string& reason)
@@ -487,7 +515,12 @@ void ItemPacker::removeUnlessChanged(const Placed& placed, const Settings& setti
         takeBackArchive(placed);
         return;
     }
-    countPacked({item.before.apparentSize, item.archiveSize}, removeEntryAfterPacking(item.entryPath, settings));
+    // The archive's blocks once it is synced: what it takes for good.
+    struct stat archive {};
+    const std::uint64_t archiveDisk =
+        ::lstat(placed.archivePath.c_str(), &archive) == 0 ? static_cast<std::uint64_t>(archive.st_blocks) * 512 : 0;
+    countPacked({item.before.apparentSize, item.archiveSize, item.before.allocatedSize, archiveDisk},
+                removeEntryAfterPacking(item.entryPath, settings));
 }
 
 void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
@@ -499,13 +532,15 @@ void ItemPacker::countPacked(const PackedSizes& sizes, bool removed)
     ++mSummary.packed;
     mSummary.bytesItems += sizes.item;
     mSummary.bytesArchives += sizes.archive;
+    mSummary.diskItems = mSummary.diskItems.value_or(0) + sizes.itemDisk;
+    mSummary.diskArchives = mSummary.diskArchives.value_or(0) + sizes.archiveDisk;
 }
 
 bool ItemPacker::removeEntryAfterPacking(const std::string& entryPath, const Settings& settings)
 {
     mRemoval.removePath(entryPath, settings);
     // Nearly always gone: one look says so without a walk.
-    if (!existsNoFollow(entryPath))
+    if (!anythingAt(entryPath))
         return true;
     const EntrySnapshot left = snapshotEntry(entryPath);
     if (!left.exists)
@@ -539,7 +574,7 @@ std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder,
     if (!mWorkFolder.empty() && parentPath(mWorkFolder) != folder)
         closeWorkFolder();
     if (mWorkFolder.empty()) {
-        std::string workFolder = folder + "/" + std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X');
+        std::string workFolder = joinPath(folder, std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X'));
         if (!::mkdtemp(workFolder.data()))
             return std::nullopt;
         mWorkFolder = std::move(workFolder);
@@ -551,7 +586,7 @@ std::optional<std::string> ItemPacker::newWorkArchive(const std::string& folder,
 void ItemPacker::discardWorkArchive(const std::string& workArchive)
 {
     // An archiver ended by a cancel before it began writes nothing.
-    if (!existsNoFollow(workArchive))
+    if (!anythingAt(workArchive))
         return;
     mRemoval.during([&] { ::unlink(workArchive.c_str()); });
 }
@@ -574,11 +609,11 @@ std::optional<std::string> ItemPacker::uniqueFilename(const std::string& entryNa
     // A name is free when neither an entry nor another entry's trash info
     // (a file being trashed right now) holds it.
     const auto isFree = [](const std::string& candidate) {
-        return !existsNoFollow(candidate) && !trashinfo::infoExists(candidate);
+        return !anythingAt(candidate) && !trashinfo::infoExists(candidate);
     };
 
     for (int i = 0; i <= kMaxNameCounter; ++i) {
-        const std::string candidate = folderPath + "/" + archiveNameFor(item, i, extension);
+        const std::string candidate = joinPath(folderPath, archiveNameFor(item, i, extension));
         if (isFree(candidate))
             return candidate;
     }

@@ -6,9 +6,11 @@
 // could not be removed completely.
 
 #include "ChildProcess.h"
+#include "Installation.h"
 #include "PassBatch.h"
 #include "RemovalJournal.h"
 #include "RenameNoReplace.h"
+#include "StepGuard.h"
 
 #include <fcntl.h>
 
@@ -29,10 +31,6 @@ class ReportedRemoval;
 struct PassSummary;
 struct Settings;
 
-// Whether anything is at path (a link counts as itself, a path that cannot be
-// looked at counts as taken).
-bool existsNoFollow(const std::string& path);
-
 // The steps of a batch's commit that write to the disk. The tests replace
 // one to make it fail, or to act between two of them.
 struct CommitSteps {
@@ -48,14 +46,13 @@ struct CommitSteps {
 
 class ItemPacker {
 public:
-    // pathTo7zip is the archiver (7za, or zip when it is /usr/bin/zip);
-    // cancelled is the pass's cancel flag.
-    ItemPacker(std::string pathTo7zip, const std::atomic<bool>& cancelled, PassSummary& summary,
+    // archiver packs (7za, or zip); cancelled is the pass's cancel flag.
+    ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled, PassSummary& summary,
                PassProgress& progress, ReportedRemoval& removal);
     ItemPacker(const ItemPacker&) = delete;
     ItemPacker& operator=(const ItemPacker&) = delete;
 
-    const std::string& pathTo7zip() const { return mPathTo7zip; }
+    const std::string& pathTo7zip() const { return mArchiver.path; }
 
     // Packs entries of a Trash folder as the pass's settings say (format,
     // already-compressed files, how many archivers at once, removal), up to
@@ -86,6 +83,9 @@ public:
     // kept and its archive taken back too.
     void commitBatch(const Settings& settings);
     void setCommitSteps(CommitSteps steps);
+    // Each commit is a step a suspend must not cut; once one is announced,
+    // a batch is dropped instead (its items wait for the next pass).
+    void setStepGuard(StepGuard& guard) { mStepGuard = &guard; }
     // False when something of the entry is left after its removal.
     bool removeEntryAfterPacking(const std::string& entryPath, const Settings& settings);
     // Ends every running archiver (from any thread).
@@ -122,6 +122,7 @@ private:
         std::string extension;
         EntrySnapshot before;
         bool storeOnly = false;
+        std::string ownName;  // the item's own name, as its trash info has it
     };
     // What the first look at an entry found: a job, the moment an entry still
     // being written settles, or nothing (the entry was counted and left).
@@ -138,14 +139,17 @@ private:
     // Runs the archiver, allowed to write only beneath workFolder.
     std::optional<ExitStatus> runArchiver(const std::vector<std::string>& arguments, const std::string& workFolder);
     bool moveArchiveIntoPlace(const std::string& workArchive, const std::string& entryPath,
-                              const std::string& extension, std::uint64_t originalSize, std::string& archivePath);
+                              const std::string& extension, const EntrySnapshot& original, std::string& archivePath);
     // Moves a batch item's archive to its free name once the entry is found
     // unchanged; its path, or nothing when the item waits for a later pass.
     std::optional<std::string> placeArchive(const PassBatch::Packed& item);
-    // An item's size and its archive's, as found when it was packed.
+    // An item's size and its archive's, as found when it was packed, and
+    // the disk space (allocated blocks) of each.
     struct PackedSizes {
         std::uint64_t item = 0;
         std::uint64_t archive = 0;
+        std::uint64_t itemDisk = 0;
+        std::uint64_t archiveDisk = 0;
     };
     // Adds a committed item to the pass's summary.
     void countPacked(const PackedSizes& sizes, bool removed);
@@ -157,6 +161,8 @@ private:
     // Removes a placed archive that holds no item durably, and its info.
     void takeBackArchive(const Placed& placed);
     void keepBatch(const std::vector<Placed>& placed, const std::string& reason);
+    // Drops the batch before anything of it was placed: its work archives go.
+    void dropBatch();
     // Removes the entry once it is found as it was packed; else keeps it and
     // takes its archive back.
     void removeUnlessChanged(const Placed& placed, const Settings& settings);
@@ -168,13 +174,14 @@ private:
     void closeWorkFolder();
     static bool storesAsIs(const std::string& entryPath, const Settings& settings);
 
-    std::string mPathTo7zip;
+    Archiver mArchiver;
     const std::atomic<bool>& mCancelled;
     PassSummary& mSummary;
     PassProgress& mProgress;
     ReportedRemoval& mRemoval;
     std::chrono::seconds mSettleTime {2};
     CommitSteps mSteps;
+    StepGuard* mStepGuard = &FreeSteps::instance();
     // What remained of entries that were packed but could not be removed
     // completely, by path: left alone while their snapshot stays the same.
     // Only the working pass touches it; each pass loads it from and saves it

@@ -1,6 +1,7 @@
 #include "PassBatch.h"
 
 #include "MyExtensions.h"
+#include "TrashInfo.h"
 #include "UniqueFd.h"
 
 #include <fcntl.h>
@@ -25,7 +26,7 @@ std::set<std::string> foldersWritten(const std::vector<std::string>& archivePath
         if (!folders.insert(folder).second)
             continue;
         if (folder.ends_with("/files"))
-            folders.insert(parentPath(folder) + "/info");
+            folders.insert(trashinfo::infoFolderOf(folder));
     }
     return folders;
 }

@@ -1,5 +1,6 @@
 #include "PassRecovery.h"
 
+#include "AnythingAt.h"
 #include "ArchiveInfo.h"
 #include "FolderListing.h"
 #include "ItemPacker.h"
@@ -29,7 +30,7 @@ void PassRecovery::finishInterruptedRemoval(const Settings& settings)
         struct stat info {};
         if (::lstat(removal.archivePath.c_str(), &info) != 0)
             continue;
-        if (existsNoFollow(removal.entryPath)) {
+        if (anythingAt(removal.entryPath)) {
             logLine("Finishing the interrupted removal of trash item named: " + escapedString(removal.entryPath));
             mRemoval.during([&] { mPacker.removeEntryAfterPacking(removal.entryPath, settings); });
         } else {
@@ -45,7 +46,7 @@ void PassRecovery::finishInterruptedRemoval(const Settings& settings)
 void PassRecovery::clearLeftovers(const std::string& trashPath, const Settings& settings)
 {
     for (const std::string& name : folderEntryNames(trashPath).value_or(std::vector<std::string> {})) {
-        const std::string path = trashPath + "/" + name;
+        const std::string path = joinPath(trashPath, name);
         if (ItemPacker::isWorkFolder(trashPath, name) && ItemPacker::removeWorkFolder(path))
             logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));
         // A file of an item that was packed and was being removed securely.

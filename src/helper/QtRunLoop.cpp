@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <mutex>
 #include <unistd.h>
 
 namespace brellow {
@@ -37,6 +38,11 @@ void QtRunLoop::runOnMain(std::function<void()> call)
 
 void QtRunLoop::exitProcess()
 {
+    // The first thread to get here ends the process; any other waits for it.
+    static std::mutex exiting;
+    exiting.lock();
+    if (mBeforeExit)
+        mBeforeExit();
     // What this process posted must reach the bus before it goes.
     mCenter.flush();
     std::fflush(nullptr);

@@ -27,6 +27,9 @@ public:
     void cancelTimer(TimerId timer) override;
     void runOnMain(std::function<void()> call) override;
     [[noreturn]] void exitProcess() override;
+    // Run once by exitProcess, on the thread that ends the process, before
+    // anything else: what must finish first (the restore watch's unpack).
+    void beforeExit(std::function<void()> step) { mBeforeExit = std::move(step); }
 
 private:
     struct Timer {
@@ -42,6 +45,7 @@ private:
     QObject mContext;  // lives on the main thread; queued calls run there
     std::atomic<TimerId> mNextId {0};
     std::map<TimerId, Timer> mTimers;  // main thread only
+    std::function<void()> mBeforeExit;
 };
 
 } // namespace brellow

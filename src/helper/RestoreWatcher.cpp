@@ -1,6 +1,8 @@
 #include "RestoreWatcher.h"
 
+#include "AnythingAt.h"
 #include "ArchiveInfo.h"
+#include "FolderListing.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "PassSummary.h"
@@ -9,6 +11,12 @@
 #include "SettingsKeys.h"
 #include "TrashDiscovery.h"
 #include "TrashInfo.h"
+#include "TrashPlatform.h"
+#include "UniqueFd.h"
+#include "Xdg.h"
+
+#include <fcntl.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -42,11 +50,28 @@ RestoreWatcher::~RestoreWatcher()
     mWake.notify_all();
 }
 
+void RestoreWatcher::stop()
+{
+    if (!mWorker.joinable())
+        return;
+    {
+        // Under the lock: the thread either waits already or sees the stop.
+        std::lock_guard lock(mLock);
+        mWorker.request_stop();
+    }
+    mWake.notify_all();
+    mWorker.join();
+    if (mDirty)
+        save(true);
+}
+
 void RestoreWatcher::start(WatchFolders watchFolders)
 {
     enqueue([this, watchFolders = std::move(watchFolders)] {
         mWatchFolders = watchFolders;
-        mArchives = loadPackedArchives();
+        finishInterruptedUnpack();
+        mHomeTrash = trash::homeTrashFolder(xdg::dataHome()).value_or("");
+        mArchives.load();
         retryAwaited();
         rescan();
     });
@@ -78,7 +103,7 @@ void RestoreWatcher::enqueue(std::function<void()> work)
 
 void RestoreWatcher::run(std::stop_token stop)
 {
-    while (true) {
+    while (!stop.stop_requested()) {
         std::function<void()> work;
         {
             std::unique_lock lock(mLock);
@@ -108,14 +133,11 @@ void RestoreWatcher::changed(const std::string& folder, const std::string& name,
     const std::string kind = lastPathComponent(folder);
     if (kind == "files" && arrived) {
         // An archive a pass has just moved in, its trash info written before.
-        if (auto archive = describePackedArchive(folder + "/" + name)) {
-            mArchives[archive->archivePath] = std::move(*archive);
-            mDirty = true;
-        }
+        admit(joinPath(folder, name), inHomeTrash(folder));
     } else if (kind == "files") {
-        left(folder + "/" + name);
-    } else if (kind == "info" && !arrived && name.ends_with(trashinfo::kInfoSuffix)) {
-        left(trashDirectory + "/files/" + name.substr(0, name.size() - trashinfo::kInfoSuffix.size()));
+        left(joinPath(folder, name));
+    } else if (const auto item = trashinfo::itemNameOfInfo(name); kind == "info" && !arrived && item) {
+        left(joinPath(joinPath(trashDirectory, "files"), *item));
     }
 }
 
@@ -123,27 +145,107 @@ void RestoreWatcher::changed(const std::string& folder, const std::string& name,
 // brings it here.
 void RestoreWatcher::left(const std::string& archivePath)
 {
-    const auto found = mArchives.find(archivePath);
-    if (found == mArchives.end() || found->second.awaited)
+    if (!mArchives.knows(archivePath))
         return;
-    if (!trashinfo::nothingAt(archivePath) || trashinfo::infoExists(archivePath))
+    if (anythingAt(archivePath) || trashinfo::infoExists(archivePath))
         return;
-    if (settle(found->second))
-        mArchives.erase(found);
     mDirty = true;
+    auto archive = mArchives.find(archivePath);
+    if (!archive) {
+        // Someone's own archive, gone: nothing to look for.
+        mArchives.forget(archivePath);
+        return;
+    }
+    if (archive->awaited)
+        return;
+    if (settle(*archive))
+        mArchives.forget(archivePath);
+    else
+        mArchives.add(*archive);
 }
 
 void RestoreWatcher::retryAwaited()
 {
-    for (auto it = mArchives.begin(); it != mArchives.end();) {
-        if (!it->second.awaited) {
-            ++it;
-            continue;
-        }
-        // Looked for twice: forgotten whatever it finds.
-        settle(it->second);
-        it = mArchives.erase(it);
+    for (PackedArchive& archive : mArchives.awaited()) {
+        if (stopping())
+            return;
+        // Looked for twice: forgotten whatever it finds, unless a suspend
+        // kept the unpack from starting.
+        if (settle(archive))
+            mArchives.forget(archive.archivePath);
+        mDirty = true;
     }
+}
+
+bool RestoreWatcher::inHomeTrash(const std::string& folder) const
+{
+    return !mHomeTrash.empty() && folder == mHomeTrash;
+}
+
+void RestoreWatcher::admit(const std::string& archivePath, bool homeTrash)
+{
+    // Taken either way, so that nothing is kept for an archive once looked at.
+    const bool own = takeOwnArchive(archivePath);
+    if (!homeTrash && !own)
+        return;
+    const DescribedArchive described = describeArchive(archivePath);
+    switch (described.kind) {
+    case DescribedArchive::Kind::Packed:
+        // A look over the folder may have found it before its notification came.
+        if (mArchives.find(archivePath) == described.archive)
+            break;
+        mArchives.add(described.archive);
+        mDirty = true;
+        break;
+    case DescribedArchive::Kind::Foreign:
+        mArchives.addForeign(archivePath, described.archive.inode);
+        mDirty = true;
+        break;
+    case DescribedArchive::Kind::Unknown:
+        break;
+    }
+}
+
+// Each archive name of the folder against the record, by its name and inode:
+// the trash info of an archive already recorded is not read again.
+void RestoreWatcher::scanFolder(const std::string& folder, bool homeTrash)
+{
+    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd)
+        return;
+    // First every name at once, then again by name what that did not settle
+    // (usually nothing).
+    std::vector<PackedArchiveRecord::Listed> listing;
+    if (!forEachFolderEntry(folderFd.get(), [&](std::string_view name, ino_t inode) {
+            if (isArchiveName(std::string(name)))
+                listing.push_back({PackedArchiveRecord::nameHash(name), inode});
+        }))
+        return;
+    const std::vector<std::uint64_t> others = mArchives.seeListing(folder, std::move(listing));
+    if (others.empty()) {
+        mArchives.scanned(folder);
+        return;
+    }
+    const bool listed = forEachFolderEntry(folderFd.get(), [&](std::string_view name, ino_t inode) {
+        const std::string archiveName(name);
+        if (!isArchiveName(archiveName) ||
+            !std::binary_search(others.begin(), others.end(), PackedArchiveRecord::nameHash(name)))
+            return;
+        switch (mArchives.see(folder, name, inode)) {
+        case PackedArchiveRecord::Seen::Same:
+            return;
+        case PackedArchiveRecord::Seen::Replaced:
+            mArchives.forget(joinPath(folder, archiveName));
+            mDirty = true;
+            [[fallthrough]];
+        case PackedArchiveRecord::Seen::Unknown:
+            admit(joinPath(folder, archiveName), homeTrash);
+            return;
+        }
+    });
+    // A folder not read whole keeps the records of what was not seen.
+    if (listed)
+        mArchives.scanned(folder);
 }
 
 // The records of every Trash folder as they are now; one that went without
@@ -156,23 +258,30 @@ void RestoreWatcher::rescan()
         std::vector<std::string> watched;
         for (const std::string& folder : trashFolders) {
             watched.push_back(folder);
-            watched.push_back(parentPath(folder) + "/info");
+            watched.push_back(trashinfo::infoFolderOf(folder));
         }
         mWatchFolders(std::move(watched));
     }
-    PackedArchiveMap now;
+    mHomeTrash = trash::homeTrashFolder(xdg::dataHome()).value_or("");
+    mArchives.beginScan();
     for (const std::string& folder : trashFolders)
-        addPackedArchives(folder, now);
-    for (auto& [path, archive] : mArchives) {
-        if (now.contains(path))
-            continue;
+        scanFolder(folder, inHomeTrash(folder));
+    for (PackedArchive& archive : mArchives.unseen()) {
         // Half gone (a restore under way) it is kept for the notification to come.
-        const bool gone = trashinfo::nothingAt(path) && !trashinfo::infoExists(path);
-        if (archive.awaited || !gone || !settle(archive))
-            now.emplace(path, archive);
+        const std::string& path = archive.archivePath;
+        const bool gone = !anythingAt(path) && !trashinfo::infoExists(path);
+        // A stopping helper leaves the rest for its next start.
+        if (stopping() || archive.awaited || !gone)
+            continue;
+        if (settle(archive))
+            mArchives.forget(path);
+        else
+            mArchives.add(archive);
     }
-    mArchives = std::move(now);
     save(true);
+    // The look over every folder is the biggest work the helper does at rest:
+    // what it took goes back to the system, not kept for the next one.
+    ::malloc_trim(0);
 }
 
 bool RestoreWatcher::settle(PackedArchive& archive)
@@ -183,6 +292,13 @@ bool RestoreWatcher::settle(PackedArchive& archive)
             logLine("Left " + shown + " packed: it was restored from the Trash by another program, and " +
                     keys::kUnpackRestored + " is off");
         return true;
+    }
+    const HeldStep step(*mStepGuard);
+    if (!step) {
+        // Looked for again after the next pass.
+        logLine("A suspend or shutdown is announced: " + shown + " is unpacked later");
+        archive.awaited = true;
+        return false;
     }
     const RestoredOutcome outcome = unpackRestoredArchive(mSevenZip, archive);
     switch (outcome.kind) {
@@ -242,12 +358,14 @@ bool RestoreWatcher::enabled()
 void RestoreWatcher::save(bool synced)
 {
     mDirty = false;
-    if (savePackedArchives(mArchives, synced)) {
+    const auto saved = mArchives.save(synced);
+    if (saved) {
         mSaveFailureLogged = false;
         return;
     }
     if (!mSaveFailureLogged)
-        logLine("Cannot write the list of packed archives in " + escapedString(packedArchivesPath()));
+        logLine("Cannot write the list of packed archives in " + escapedString(packedArchivesPath()) + ": " +
+                saved.error().message());
     mSaveFailureLogged = true;
 }
 

@@ -9,9 +9,13 @@
 // joins when it goes. An archive whose trash info and file both left the
 // Trash is looked for at its info's Path at once, and when nothing stands
 // there yet once more after the next pass (or the next start of the helper).
+// At the start and after each pass, each Trash folder's listing is compared
+// with the record (PackedArchives.h): only an archive not recorded yet has
+// its trash info read.
 
 #include "ControlNotifications.h"
 #include "PackedArchives.h"
+#include "StepGuard.h"
 
 #include <condition_variable>
 #include <deque>
@@ -41,16 +45,29 @@ public:
     void folderChanged(const std::string& folder, const std::string& name, bool arrived);
     // A pass has ended (and written its summary).
     void passEnded();
+    // Each unpack is a step a suspend must not cut; once one is announced,
+    // an archive waits for the next look. Set before start().
+    void setStepGuard(StepGuard& guard) { mStepGuard = &guard; }
+    // Before the process ends: the step at work (an unpack) finishes, what
+    // is queued is dropped (the next start settles it), the records are
+    // written, and the watcher's thread is gone. Not from that thread.
+    void stop();
 
 private:
     void enqueue(std::function<void()> work);
     void run(std::stop_token stop);
     bool idle();
+    bool stopping() const { return mWorker.get_stop_token().stop_requested(); }
 
     // The watcher's thread only.
     void changed(const std::string& folder, const std::string& name, bool arrived);
     void left(const std::string& archivePath);
     void rescan();
+    void scanFolder(const std::string& folder, bool homeTrash);
+    // Takes an archive that arrived or was found into the record: any with
+    // X-Brellow-OriginalSize in the home Trash, only this helper's own elsewhere.
+    void admit(const std::string& archivePath, bool homeTrash);
+    bool inHomeTrash(const std::string& folder) const;
     void retryAwaited();
     // Looks at the archive's target; false when it is to be kept (awaited).
     bool settle(PackedArchive& archive);
@@ -64,7 +81,9 @@ private:
     std::string mAppID;
     std::string mSevenZip;
     WatchFolders mWatchFolders;
-    PackedArchiveMap mArchives;
+    StepGuard* mStepGuard = &FreeSteps::instance();
+    PackedArchiveRecord mArchives;
+    std::string mHomeTrash;   // its files/ folder; empty when there is none
     // Items unpacked since the last pass ended, for that pass's summary.
     std::vector<std::string> mUnpackedSincePass;
     bool mSaveFailureLogged = false;

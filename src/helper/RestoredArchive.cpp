@@ -2,7 +2,10 @@
 
 #include "ArchiveName.h"
 #include "ArchiveUnpacking.h"
+#include "FolderListing.h"
+#include "Log.h"
 #include "MyExtensions.h"
+#include "StateFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +14,10 @@
 #include <cerrno>
 #include <cstring>
 #include <numeric>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace brellow {
 
@@ -36,7 +43,105 @@ bool holdsThePackedItem(const ArchiveListing& listing, const PackedArchive& arch
            isArchiveNameFor(lastPathComponent(archive.archivePath), *listing.topLevelNames.begin());
 }
 
+constexpr const char* kUnpackingName = "unpacking";
+
+// What the note of an unpack under way holds: where the archive stands and
+// which file it is, the folder its item moves into and which entry that is
+// (a rename keeps it), and the work folder.
+struct UnpackNote {
+    std::string target;
+    dev_t archiveDevice = 0;
+    ino_t archiveInode = 0;
+    std::string folder;
+    dev_t itemDevice = 0;
+    ino_t itemInode = 0;
+    std::string work;
+};
+
+std::string noteText(const UnpackNote& note)
+{
+    std::string text;
+    for (const std::string& field : {note.target, std::to_string(note.archiveDevice),
+                                     std::to_string(note.archiveInode), note.folder, std::to_string(note.itemDevice),
+                                     std::to_string(note.itemInode), note.work}) {
+        text += field;
+        text += '\0';
+    }
+    return text;
+}
+
+std::optional<UnpackNote> parseNote(const std::string& text)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\0'); end != std::string::npos; end = text.find('\0', start)) {
+        fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (fields.size() != 7)
+        return std::nullopt;
+    try {
+        return UnpackNote {fields[0], static_cast<dev_t>(std::stoull(fields[1])),
+                           static_cast<ino_t>(std::stoull(fields[2])), fields[3],
+                           static_cast<dev_t>(std::stoull(fields[4])), static_cast<ino_t>(std::stoull(fields[5])),
+                           fields[6]};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The note of this unpack, taken back when it ends whichever way.
+class UnpackJournal {
+public:
+    explicit UnpackJournal(const UnpackNote& note) : mWritten(statefiles::write(kUnpackingName, noteText(note))) {}
+    UnpackJournal(const UnpackJournal&) = delete;
+    UnpackJournal& operator=(const UnpackJournal&) = delete;
+    ~UnpackJournal()
+    {
+        if (mWritten)
+            statefiles::remove(kUnpackingName);
+    }
+
+private:
+    bool mWritten;
+};
+
+// The name in folder of the entry with the given identity.
+std::optional<std::string> entryWithIdentity(const std::string& folder, dev_t device, ino_t inode)
+{
+    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> names;
+    if (!folderFd.valid() || !listFolderNames(folderFd.get(), names))
+        return std::nullopt;
+    for (const std::string& name : names) {
+        struct stat status {};
+        if (::fstatat(folderFd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == device &&
+            status.st_ino == inode)
+            return name;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void finishInterruptedUnpack()
+{
+    const auto text = statefiles::read(kUnpackingName);
+    if (!text)
+        return;
+    const auto note = parseNote(*text);
+    if (note && lastPathComponent(note->work).starts_with(WorkFolder::kPrefix) &&
+        parentPath(note->work) == note->folder)
+        removeWorkTree(note->work);
+    const auto placed = note ? entryWithIdentity(note->folder, note->itemDevice, note->itemInode) : std::nullopt;
+    struct stat status {};
+    const bool archiveThere = note && ::lstat(note->target.c_str(), &status) == 0 &&
+                              status.st_dev == note->archiveDevice && status.st_ino == note->archiveInode;
+    if (placed && archiveThere && syncPlaced(note->folder) && ::unlink(note->target.c_str()) == 0)
+        logLine("Removed " + escapedString(note->target) + ": the helper had unpacked it to " +
+                escapedString(note->folder + "/" + *placed) + " when it was stopped");
+    statefiles::remove(kUnpackingName);
+}
 
 bool looksLikeTheArchive(const PackedArchive& archive)
 {
@@ -76,6 +181,11 @@ RestoredOutcome unpackRestoredArchive(const std::string& sevenZip, const PackedA
     if (item.entries().size() != 1)
         return outcome(Kind::Failed, "it does not hold the one item it is named after");
     const std::string itemName = archiveName.substr(0, archiveName.size() - extension.size());
+    struct stat entryStatus {};
+    if (::lstat(item.entryPath(item.entries().front()).c_str(), &entryStatus) != 0)
+        return outcome(Kind::Failed, std::strerror(errno));
+    const UnpackJournal journal(UnpackNote {archive.target, status.st_dev, status.st_ino, folder, entryStatus.st_dev,
+                                            entryStatus.st_ino, item.workPath()});
     const auto placed = item.moveOut(item.entries().front(), folder, itemName, "restored");
     if (!placed)
         return outcome(Kind::Failed, placed.error().message());

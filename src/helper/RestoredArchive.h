@@ -30,4 +30,11 @@ bool looksLikeTheArchive(const PackedArchive& archive);
 
 RestoredOutcome unpackRestoredArchive(const std::string& sevenZip, const PackedArchive& archive);
 
+// An unpack that the helper did not live to finish (a kill, a power cut) is
+// noted in the state file "unpacking" from just before its item moves into
+// place until its archive is gone. At start-up: an item that arrived has its
+// archive removed (never unpacked a second time); one that did not leaves
+// the archive for the next unpack, and the work folder goes either way.
+void finishInterruptedUnpack();
+
 } // namespace brellow

@@ -28,7 +28,7 @@ std::string earlierFolder()
 void removeEarlier(const std::string& name)
 {
     if (const std::string earlier = earlierFolder(); !earlier.empty())
-        ::unlink((earlier + "/" + name).c_str());
+        ::unlink(joinPath(earlier, name).c_str());
 }
 
 // A file only an earlier version's place holds: moved into the state folder,
@@ -38,11 +38,11 @@ std::optional<std::string> takeOverEarlier(const std::string& name)
     const std::string earlier = earlierFolder();
     if (earlier.empty())
         return std::nullopt;
-    SmallFile file = readSmallFile(earlier + "/" + name);
+    SmallFile file = readSmallFile(joinPath(earlier, name));
     if (!file.read())
         return std::nullopt;
     if (write(name, file.text))
-        logLine("Moved " + escapedString(earlier + "/" + name) + " to " + escapedString(folder() + "/" + name));
+        logLine("Moved " + escapedString(joinPath(earlier, name)) + " to " + escapedString(joinPath(folder(), name)));
     return std::move(file.text);
 }
 
@@ -68,7 +68,7 @@ std::optional<std::string> read(const std::string& name)
     const std::string base = folder();
     if (base.empty())
         return std::nullopt;
-    SmallFile file = readSmallFile(base + "/" + name);
+    SmallFile file = readSmallFile(joinPath(base, name));
     if (file.read())
         return std::move(file.text);
     if (file.status != SmallFile::Status::Missing)
@@ -79,7 +79,7 @@ std::optional<std::string> read(const std::string& name)
 void remove(const std::string& name)
 {
     if (const std::string base = folder(); !base.empty())
-        ::unlink((base + "/" + name).c_str());
+        ::unlink(joinPath(base, name).c_str());
     removeEarlier(name);
 }
 

@@ -4,20 +4,31 @@
 
 #include "BackgroundSpawn.h"
 #include "Compressor.h"
+#include "DesktopNotifier.h"
+#include "FreeSpaceWatch.h"
 #include "Landlock.h"
 #include "ControlNotifications.h"
 #include "Edition.h"
+#include "Installation.h"
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "Observer.h"
-#include "ProcessInfo.h"
+#include "Installation.h"
+#include "PowerSource.h"
 #include "QtRunLoop.h"
+#include "QuitSignals.h"
 #include "RestoreWatcher.h"
+#include "SleepInhibitor.h"
 #include "TrashNotifier.h"
+#include "UserLanguage.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 using namespace brellow;
@@ -70,6 +81,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const auto installation = Installation::ofThisProgram(Installation::Place::ResourceFolder);
+    const std::string folder = installation.resourceFolder().string();
+    // The desktop notices are in the user's language; the log stays English,
+    // for the core's texts are not routed through the translations here.
+    installTranslations(app, QString::fromStdString((installation.resourceFolder() / BRELLOW_TRANSLATIONS_FROM_HELPER).string()));
+
+    // UPower and logind, when the system bus and they are there; without
+    // them the helper works as on a desktop on mains power.
+    QDBusConnection systemBus = QDBusConnection::systemBus();
+    if (!systemBus.isConnected())
+        logLine("Cannot reach the D-Bus system bus (" + systemBus.lastError().message().toStdString() +
+                "): passes neither wait for mains power nor hold off a suspend");
+
     QtRunLoop runLoop(center);
     // Without its bus the helper hears no command again: its session is gone.
     center.onDisconnect([&runLoop] {
@@ -79,21 +103,56 @@ int main(int argc, char** argv)
     });
     // Archives restored from the Trash by other programs are unpacked where
     // they land; the watcher hears of the folders' changes and of each pass's end.
-    const std::string folder = programFolder().string();
-    RestoreWatcher restoreWatcher(center, appIDForFolder(folder), folder + "/7za");
+    Compressor* scheduler = nullptr;  // the steps' announcements reach it once it exists
+    SleepInhibitor sleepInhibitor(systemBus, [&scheduler] {
+        if (scheduler)
+            scheduler->stopForSleep();
+    });
+    RestoreWatcher restoreWatcher(center, appIDForFolder(folder), installation.sevenZip().string());
     TrashNotifier trashNotifier([&restoreWatcher](const std::string& changed, const std::string& name, bool arrived) {
         restoreWatcher.folderChanged(changed, name, arrived);
     });
     PassEndPoster compressorPoster(center, restoreWatcher);
-    Compressor compressor(runLoop, compressorPoster, programFolder().string());
-    Observer observer(center, compressor, programFolder().string());
+    Compressor compressor(runLoop, compressorPoster, folder);
+    scheduler = &compressor;
+    compressor.setStepGuard(sleepInhibitor);
+    restoreWatcher.setStepGuard(sleepInhibitor);
+    DesktopNotifier notifier(QDBusConnection::sessionBus());
+    compressor.setNotices(notifier);
+    PowerSource powerSource(systemBus, [&compressor](bool onBattery) { compressor.setOnBattery(onBattery); });
+    // A nearly full volume has its Trash packed at once, on battery too: a
+    // full disk hurts more than the power the pass takes.
+    FreeSpaceWatch freeSpaceWatch([&compressor](const LowVolume& volume) {
+        PassRequest request(volume.trashPaths);
+        request.origin = PassRequest::Origin::LowSpace;
+        request.volume = volume.name;
+        request.freeBefore = volume.space.freeBytes;
+        return compressor.requestPass(std::move(request));
+    });
+    Observer observer(center, compressor, folder);
     subscribe(center, observer);
+    // However the process ends from here on, an unpack under way finishes first.
+    runLoop.beforeExit([&restoreWatcher] { restoreWatcher.stop(); });
+    // A logout's SIGTERM (or SIGINT, SIGHUP) is a cancel and a quit: the pass
+    // stops as on a cancel once its running step is done, then the helper ends.
+    QuitSignals quitSignals;
+    const bool signalsHandled = quitSignals.install([&compressor](int signal) {
+        logLine(std::string("Brellow Helper received SIG") + sigabbrev_np(signal) + "; it ends as on a quit");
+        compressor.userDidCancel();
+        compressor.quitWhenDone();
+    });
+    if (!signalsHandled)
+        logLine(std::string("Cannot handle SIGTERM, SIGINT and SIGHUP: ") + std::strerror(errno));
     // The announcement below must find the subscriptions in effect, so that a
     // settings window that answers it is heard.
     center.waitForSubscriptions();
 
     logLine("Brellow Helper Startup");
+    sleepInhibitor.start();
+    powerSource.start();
     observer.panelSelectedNotification(nullptr);
+    // After the start-up announcement, which a pass for a full disk follows.
+    freeSpaceWatch.start();
     restoreWatcher.start([&runLoop, &trashNotifier](std::vector<std::string> folders) {
         runLoop.runOnMain([&trashNotifier, folders = std::move(folders)] {
             for (const std::string& watched : folders)

@@ -4,11 +4,6 @@
 
 namespace brellow {
 
-Bundle Bundle::besideProgram(const std::filesystem::path& programFolder)
-{
-    return Bundle(programFolder.parent_path() / "libexec" / "brellow");
-}
-
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type) const
 {
     const std::string fileName = type.empty() ? name : name + "." + type;

@@ -55,8 +55,9 @@ std::string escapeValue(std::string_view value)
         case '\t': result += "\\t"; break;
         case '\r': result += "\\r"; break;
         case '\\': result += "\\\\"; break;
-        // Leading blanks would be trimmed by a reader.
-        case ' ': result += i == 0 ? "\\s" : " "; break;
+        // A reader trims the blanks around a value: the first and the last
+        // must be written as escapes to survive.
+        case ' ': result += i == 0 || i + 1 == value.size() ? "\\s" : " "; break;
         default: result += value[i];
         }
     }

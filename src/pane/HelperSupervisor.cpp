@@ -3,6 +3,7 @@
 
 #include "HelperSupervisor.h"
 
+#include "HelperService.h"
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NotificationCenter.h"
@@ -10,7 +11,7 @@
 #include "PaneText.h"
 #include "PaneControls.h"
 #include "PassSummary.h"
-#include "ProcessInfo.h"
+#include "Installation.h"
 #include "ProcessList.h"
 #include "ProcessWatch.h"
 #include "ProgressReport.h"
@@ -196,6 +197,16 @@ void HelperSupervisor::startHelper()
     // The helper announces its state at once when it starts, without being
     // asked: the subscriptions must be in effect on the bus before it can.
     mCenter.waitForSubscriptions();
+    // As the user's service where the helper runs as one: stopped with the
+    // session and logged to the journal. Its main process is the one watched.
+    const std::filesystem::path helperFolder = std::filesystem::path(*mContext.helperPath()).parent_path();
+    if (helperRunsAsService(helperFolder) && startHelperService()) {
+        if (const auto pid = helperServicePid()) {
+            mHelperTask = DetachedProcess {*pid};
+            mHelperPid = *pid;
+            return;
+        }
+    }
     auto started = DetachedProcess::spawn(*mContext.helperPath(), {});
     if (!started) {
         logLine("Cannot start the helper " + *mContext.helperPath() + ": " + errnoText(started.error().code()));
@@ -306,6 +317,8 @@ void HelperSupervisor::helperStatus(const Notification& notification)
     mAnswered = true;
     mHelperNotResponding = false;
     if (notification.object == status::kReady) {
+        // The end of a pass the window saw running, not an answer to a question.
+        const bool passEnded = tagOf(mCompactNowButton) == 1;
         mStatusString->setText(PaneText::tr(PaneText::kHelperReadyText));
         mCompactNowButton->setEnabled(true);
         setTag(mCompactNowButton, 0);
@@ -317,7 +330,7 @@ void HelperSupervisor::helperStatus(const Notification& notification)
         mProgressText.clear();
         // A pass may have added or expired archives.
         Q_EMIT helperReady();
-        showLastPass();
+        showLastPass(passEnded);
     } else if (notification.object == status::kCompacting) {
         mStatusString->setText(PaneText::tr(PaneText::kHelperCompactingText));
         mCompactNowButton->setEnabled(true);
@@ -378,7 +391,7 @@ void HelperSupervisor::StartStop(QPushButton* sender)
     mCenter.flush();
 }
 
-void HelperSupervisor::showLastPass()
+void HelperSupervisor::showLastPass(bool passEnded)
 {
     const auto summary = readPassSummary();
     if (!summary) {
@@ -391,6 +404,9 @@ void HelperSupervisor::showLastPass()
     for (const std::string& line : describePassSummary(*summary))
         lines << QString::fromStdString(line);
     mLastPassString->setText(lines.join(u'\n'));
+    // What the desktop notification of the pass says, on the information line too.
+    if (passEnded && summary->notice)
+        mContext.inform(QString::fromStdString(noticeTitle(*summary->notice)));
 }
 
 void HelperSupervisor::helperProgress(const Notification& notification)

@@ -75,8 +75,10 @@ public:
     void helperProgress(const Notification& notification);
     // What the archives save, in the status area (after each list reload).
     void showSavings(const Savings& savings);
-    // The helper's last pass, read from its summary file, under the status.
-    void showLastPass();
+    // The helper's last pass, read from its summary file, under the status;
+    // when a pass the window saw running has ended, its notice's sentence
+    // (PassNotice.h) on the information line as well.
+    void showLastPass(bool passEnded = false);
     void compactNow(QPushButton* sender);
     // "Start" finds or starts the helper (as showing the window does; a
     // helper that did not answer is passed over for one of the window's

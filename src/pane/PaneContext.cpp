@@ -4,7 +4,7 @@
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "PaneText.h"
-#include "ProcessInfo.h"
+#include "Installation.h"
 
 namespace brellow {
 
@@ -17,7 +17,7 @@ void PaneContext::findResources(const Bundle& bundle)
     mPathTo7Zip = bundle.pathForResource("7za");
     mPathToSecureRemove = bundle.pathForResource("srm");
     mRemoval = std::make_shared<const Removal>(
-        appID, mPathToSecureRemove.value_or((programFolder() / "srm").string()));
+        appID, mPathToSecureRemove.value_or(Installation(bundle.resourceFolder()).secureRemover().string()));
 }
 
 void PaneContext::chooseDomain()

@@ -131,6 +131,8 @@ void SettingsPage::showStoredValues()
     showChecked(mLimitCheckbox, settings.limit().has_value());
     showCount(mLimitPercent, shownLimitPercent(settings));
     showChecked(mStoreCompressedCheckbox, settings.storeCompressed);
+    showChecked(mCompactOnBatteryCheckbox, settings.compactOnBattery);
+    showChecked(mNotifyCheckbox, settings.notify);
     showSecureDeleteInfo(settings.secureLevel);
 }
 
@@ -143,6 +145,8 @@ void SettingsPage::checkboxClicked(QObject* sender)
         {mUseSecureDeleteCheckbox, &SettingsPage::secureDeleteChanged},
         {mLimitCheckbox, &SettingsPage::limitChanged},
         {mStoreCompressedCheckbox, &SettingsPage::storeCompressedChanged},
+        {mCompactOnBatteryCheckbox, &SettingsPage::compactOnBatteryChanged},
+        {mNotifyCheckbox, &SettingsPage::notifyChanged},
     };
     for (const auto& [control, slot] : handlers) {
         if (control == sender) {
@@ -203,7 +207,22 @@ void SettingsPage::limitChanged()
 
 void SettingsPage::storeCompressedChanged()
 {
-    Settings::storeSwitch(mContext.store(), keys::kStoreCompressed, isOn(mStoreCompressedCheckbox));
+    storeCheckbox(mStoreCompressedCheckbox, keys::kStoreCompressed);
+}
+
+void SettingsPage::compactOnBatteryChanged()
+{
+    storeCheckbox(mCompactOnBatteryCheckbox, keys::kCompactOnBattery);
+}
+
+void SettingsPage::notifyChanged()
+{
+    storeCheckbox(mNotifyCheckbox, keys::kNotify);
+}
+
+void SettingsPage::storeCheckbox(QCheckBox* checkbox, const char* key)
+{
+    Settings::storeSwitch(mContext.store(), key, isOn(checkbox));
     switchStored();
 }
 

@@ -80,6 +80,10 @@ private:
     void secureDeleteChanged();
     void limitChanged();
     void storeCompressedChanged();
+    void compactOnBatteryChanged();
+    void notifyChanged();
+    // Stores a plain switch as its box shows it, and tells the helper.
+    void storeCheckbox(QCheckBox* checkbox, const char* key);
     void limitPercentChanged();
     void countChanged(QComboBox* box);   // Every or Older than
     // What every switch does after storing: flush, announce, and enable the
@@ -119,6 +123,8 @@ private:
     QCheckBox* mLimitCheckbox = nullptr;
     QComboBox* mLimitPercent = nullptr;
     QCheckBox* mStoreCompressedCheckbox = nullptr;
+    QCheckBox* mCompactOnBatteryCheckbox = nullptr;
+    QCheckBox* mNotifyCheckbox = nullptr;
     // Three independent radio buttons (not an exclusive group): the page sets
     // all three itself.
     QRadioButton* m1Random = nullptr;

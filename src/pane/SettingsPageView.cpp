@@ -113,6 +113,10 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
     std::vector<QFormLayout*> forms;
     const auto refuse = [this](QComboBox* box) { refuseCount(box); };
 
+    // The helper first, its status, last pass and buttons: what the window is
+    // opened for most often stays in view on a small or scaled screen.
+    layout->addWidget(helperBox);
+
     // Automatic compaction.
     auto* runEveryBox = makeNamed<QGroupBox>("mRunEveryBox", page, PaneText::tr("Automatic compaction"));
     {
@@ -126,6 +130,12 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
                                            QT_TRANSLATE_NOOP("brellow::BrellowPref", "Hour(s)")},
                                           PaneText::tr("Interval unit"), runEveryBox);
         addCountRow(form, PaneText::tr("&Every"), mRunEveryComboBox, mRunPeriodPopUpButton);
+        mCompactOnBatteryCheckbox =
+            makeNamed<QCheckBox>("mCompactOnBatteryCheckbox", runEveryBox, PaneText::tr("Also compact on &battery"));
+        addCheckboxRow(form, mCompactOnBatteryCheckbox);
+        mNotifyCheckbox = makeNamed<QCheckBox>("mNotifyCheckbox", runEveryBox,
+                                               PaneText::tr("Show notif&ications"));
+        addCheckboxRow(form, mNotifyCheckbox);
         runEveryBox->setLayout(form);
         forms.push_back(form);
     }
@@ -184,9 +194,6 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
     }
     layout->addWidget(secureBox);
 
-    // The helper: its status and last pass, its buttons.
-    layout->addWidget(helperBox);
-
     mVersionString = makeTextField("mVersionString", PaneText::tr("Version"), page);
     mVersionString->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     mVersionString->setForegroundRole(QPalette::PlaceholderText);
@@ -228,6 +235,8 @@ void SettingsPage::connectActions()
     connect(mUseSecureDeleteCheckbox, &QCheckBox::toggled, this, &SettingsPage::secureDeleteChanged);
     connect(mLimitCheckbox, &QCheckBox::toggled, this, &SettingsPage::limitChanged);
     connect(mStoreCompressedCheckbox, &QCheckBox::toggled, this, &SettingsPage::storeCompressedChanged);
+    connect(mCompactOnBatteryCheckbox, &QCheckBox::toggled, this, &SettingsPage::compactOnBatteryChanged);
+    connect(mNotifyCheckbox, &QCheckBox::toggled, this, &SettingsPage::notifyChanged);
     for (QComboBox* box : {mRunEveryComboBox, mNumberOfComboBox, mLimitPercent}) {
         // Acts when an item is picked or when editing the text ends, once.
         connect(box, &QComboBox::activated, this, [this, box] { countBoxCommitted(box); });

@@ -1,14 +1,12 @@
 #pragma once
 // Reads one files/ folder of a Trash the way the Trash page needs it at any
-// size: files/ and info/ are opened once, the folder is listed once, and each
-// entry is examined relative to those descriptors (fstatat on files/, openat
-// of its trash info in info/), so the kernel never resolves an item's whole
-// path. Items come one by one, as the listing gives them; nothing of the
-// folder is held but the entry in hand. Plain file system work, for a worker
-// thread.
+// size: TrashFolder reads each item relative to the open files/ and info/
+// folders; on top of it this reads the items of a block of names with up to
+// four threads and converts the deletion dates once per local hour. Items
+// come in listing order, a block at a time. Plain file system work, for a
+// worker thread.
 
 #include "TrashItems.h"
-#include "UniqueFd.h"
 
 #include <functional>
 #include <memory>
@@ -22,8 +20,8 @@ public:
     ~TrashFolderReader();
 
     // False when files/ cannot be opened (its Trash has gone, say).
-    bool readable() const { return mFiles.valid(); }
-    const std::string& path() const { return mPath; }
+    bool readable() const { return mFolder.readable(); }
+    const std::string& path() const { return mFolder.path(); }
 
     // Every item in listing order, Brellow's work files left out. False when
     // the folder could not be read to its end (the items read are given).
@@ -34,17 +32,15 @@ public:
     // The threads worth reading with: the processors this process may run
     // on, at most four.
     static unsigned usefulReaders();
-    // The entry name of files/ as an item, as TrashItems' readTrashItem reads it.
-    TrashItem read(const std::string& name) const;
+    // The entry name of files/ as an item, as TrashFolder::read reads it.
+    TrashItem read(std::string_view name) const { return mFolder.read(name); }
 
 private:
     // The DeletionDates of one listing, by the local hour they fall in.
     class DeletionDates;
 
-    std::string mPath;
-    UniqueFd mFiles;
-    UniqueFd mInfo;   // invalid without info/: every item then lacks trash info
     std::unique_ptr<DeletionDates> mDates;
+    TrashFolder mFolder;
 };
 
 } // namespace brellow

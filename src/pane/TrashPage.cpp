@@ -8,6 +8,7 @@
 
 #include "TrashPage.h"
 
+#include "AnythingAt.h"
 #include "ArchiveUnpacking.h"
 #include "ArchiveWorker.h"
 #include "Log.h"
@@ -24,9 +25,11 @@
 #include "TrashItems.h"
 #include "TrashTableModel.h"
 #include "TrashTableView.h"
+#include "Trashing.h"
 #include "WorkerThread.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -38,6 +41,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -51,8 +55,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -81,6 +87,69 @@ constexpr int kOwnMappingBytes = 128 * 1024;
 constexpr int kRemoveRowsMs = 50;
 // Where the window keeps how the table looks (column widths, sort order).
 constexpr const char* kHeaderStateKey = "TrashPage/header";
+constexpr const char* kContentsSizeKey = "ContentsDialog/size";
+
+// The delete question names at most this many items.
+constexpr int kNamesAsked = 3;
+
+// Escape in the search field first clears the search, then leaves the field
+// for the table; only from there does it reach the window (which closes).
+class SearchEscape : public QObject {
+public:
+    SearchEscape(QLineEdit* field, QWidget* next)
+        : QObject(field)
+        , mField(field)
+        , mNext(next)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return QObject::eventFilter(watched, event);
+        // The window's Escape shortcut waits while the field has a use for it.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            if (!mField->text().isEmpty())
+                mField->clear();
+            else
+                mNext->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+
+private:
+    QLineEdit* mField;
+    QWidget* mNext;
+};
+
+// Column widths in characters: what Name and Original Location keep at least
+// when the table is narrow, and the typical name and folder that the window
+// opens wide enough to show whole.
+constexpr int kNameMinimumChars = 18;
+constexpr int kLocationMinimumChars = 16;
+constexpr const char* kTypicalName = "Quarterly report (final).odt";
+constexpr const char* kTypicalFolder = "~/Documents/Projects/Customers/2026";
+// Widths are measured over at most this many rows.
+constexpr int kMeasuredRows = 500;
+
+// Cuts a folder at its start, so that its last folders (the ones that tell
+// items apart) show.
+class LeftElidingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideLeft;
+    }
+};
 
 // Reloads the list whenever the table becomes visible: its first display, and
 // each time the Trash tab is brought to the front.
@@ -115,32 +184,6 @@ QSettings windowSettings()
                      QStringLiteral("brellow-settings"));
 }
 
-// One plain or secure removal, with a reason when the item is still there.
-ArchiveOutcome removeItem(const Removal& removal, bool secure, bool asSettings, const std::string& item)
-{
-    const std::optional<ExitStatus> status = asSettings ? removal.removePath(item)
-                                             : secure   ? removal.secureRemovePath(item)
-                                                        : removal.insecureRemovePath(item);
-    if (trashinfo::nothingAt(item))
-        return {true, {}, {}};
-    if (auto why = status ? std::nullopt : Removal::keptBecause(item))
-        return {false, {}, std::move(why)};
-    if (!status)
-        return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool could not be started"))};
-    return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool ended with %2"), {}, 0, {status->argument()})};
-}
-
-// A packed item goes back through its archive, any other item is moved back.
-ArchiveOutcome restoreItem(const Removal& removal, const std::optional<std::string>& sevenZip,
-                           const std::string& item)
-{
-    if (!isArchiveName(lastPathComponent(item)))
-        return restoreTrashItem(item);
-    if (!sevenZip)
-        return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "Install p7zip-full to restore or extract archives"))};
-    return restoreArchive(removal, *sevenZip, item);
-}
-
 // What an operation's failure on one item reads: the verb does not inflect
 // alike in every language, so each operation has its own sentence.
 QString failureText(const char* verb)
@@ -155,12 +198,80 @@ QString failureText(const char* verb)
         {"Delete securely", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Could not delete securely “%1”: %2")},
         {"Empty Trash", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Could not empty trash “%1”: %2")},
         {"Extract", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Could not extract “%1”: %2")},
+        {"Undo Restore", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Could not put “%1” back in the Trash: %2")},
     };
     for (const Failure& failure : kFailures) {
         if (std::string_view(verb) == failure.verb)
             return QCoreApplication::translate("brellow::BrellowPref", failure.text);
     }
     return QStringLiteral("%1: %2");
+}
+
+// The delete question's names: the first few, and how many more.
+QString namesAsked(const std::vector<QString>& names)
+{
+    QStringList quoted;
+    for (std::size_t i = 0; i < names.size() && i < std::size_t(kNamesAsked); ++i)
+        quoted << PaneText::tr("“%1”").arg(names[i]);
+    const QString shown = quoted.join(PaneText::tr(", "));
+    if (names.size() <= std::size_t(kNamesAsked))
+        return shown;
+    return PaneText::tr("%1 and %Ln more", nullptr, int(std::min<std::size_t>(names.size() - kNamesAsked, INT_MAX)))
+        .arg(shown);
+}
+
+// What a packed item holds as folders that open: each entry under its
+// folder (a folder the listing leaves out is made from its entries' paths),
+// a folder's size the sum of its files', names in the order people sort them.
+void fillContentsTree(QTreeWidget* tree, const std::vector<ListedEntry>& entries)
+{
+    std::map<std::string, QTreeWidgetItem*> folders;
+    std::map<QTreeWidgetItem*, std::uint64_t> folderSizes;
+    const auto folderItem = [&](const std::string& path, auto& self) -> QTreeWidgetItem* {
+        if (path.empty())
+            return nullptr;
+        if (auto found = folders.find(path); found != folders.end())
+            return found->second;
+        QTreeWidgetItem* parent = self(path.find('/') == std::string::npos ? std::string() : parentPath(path), self);
+        auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        row->setText(0, shownPath(lastPathComponent(path)));
+        row->setIcon(0, QIcon::fromTheme(QStringLiteral("folder")));
+        folders.emplace(path, row);
+        folderSizes.emplace(row, 0);
+        return row;
+    };
+    for (const ListedEntry& entry : entries) {
+        std::string path = entry.path;
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        if (path.empty())
+            continue;
+        QTreeWidgetItem* row = nullptr;
+        if (entry.folder) {
+            row = folderItem(path, folderItem);
+        } else {
+            const std::string parent = path.find('/') == std::string::npos ? std::string() : parentPath(path);
+            QTreeWidgetItem* folder = folderItem(parent, folderItem);
+            row = folder ? new QTreeWidgetItem(folder) : new QTreeWidgetItem(tree);
+            row->setText(0, shownPath(lastPathComponent(path)));
+            row->setText(1, TrashTableModel::sizeText(entry.size));
+            for (QTreeWidgetItem* up = folder; up; up = up->parent())
+                folderSizes[up] += entry.size;
+        }
+        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        const QDateTime modified = QDateTime::fromString(QString::fromStdString(entry.modified).left(19),
+                                                         QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (modified.isValid())
+            row->setText(2, TrashTableModel::dateText(modified.toSecsSinceEpoch()));
+    }
+    for (const auto& [row, size] : folderSizes) {
+        row->setText(1, TrashTableModel::sizeText(size));
+        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    tree->sortItems(0, Qt::AscendingOrder);
+    // One folder at the top (a packed folder) opens at once.
+    if (tree->topLevelItemCount() == 1)
+        tree->topLevelItem(0)->setExpanded(true);
 }
 
 // What a packed item holds, or why it cannot be listed.
@@ -215,7 +326,34 @@ void TrashPage::buildControls(QWidget* page)
         mTrashSearch->setFocus(Qt::ShortcutFocusReason);
         mTrashSearch->selectAll();
     });
-    layout->addWidget(mTrashSearch);
+    // A keyboard's and a screen reader's way to sort, beside the search.
+    mSortButton = makeNamed<QToolButton>("mSortButton", page);
+    mSortButton->setText(PaneText::tr("Sort &By"));
+    mSortButton->setAccessibleName(PaneText::tr("Sort by"));
+    mSortButton->setToolTip(PaneText::tr("Sort the Trash by name, original location, deletion date or size"));
+    mSortButton->setPopupMode(QToolButton::InstantPopup);
+    mSortButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(mTrashSearch, 1);
+    searchRow->addWidget(mSortButton);
+    layout->addLayout(searchRow);
+
+    mNoMatchRow = makeNamed<QWidget>("mNoMatchRow", page);
+    auto* noMatch = new QHBoxLayout(mNoMatchRow);
+    noMatch->setContentsMargins(0, 0, 0, 0);
+    mNoMatchText = makeNamed<QLabel>("mNoMatchText", mNoMatchRow);
+    makePlain(mNoMatchText);
+    mNoMatchText->setWordWrap(true);
+    auto* clearSearch = makeNamed<QPushButton>("mClearSearchButton", mNoMatchRow, PaneText::tr("C&lear Search"));
+    clearSearch->setAutoDefault(false);
+    connect(clearSearch, &QPushButton::clicked, this, [this] {
+        mTrashSearch->clear();
+        mTrashSearch->setFocus(Qt::OtherFocusReason);
+    });
+    noMatch->addWidget(mNoMatchText, 1);
+    noMatch->addWidget(clearSearch);
+    mNoMatchRow->setVisible(false);
+    layout->addWidget(mNoMatchRow);
 
     auto* table = makeNamed<TrashTableView>("mTrashTableView", page);
     table->setAccessibleName(PaneText::tr("Trash"));
@@ -223,6 +361,7 @@ void TrashPage::buildControls(QWidget* page)
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     mTrashTableView = table;
     layout->addWidget(mTrashTableView, 1);
+    mTrashSearch->installEventFilter(new SearchEscape(mTrashSearch, mTrashTableView));
 
     mArchiveStatusString = makeNamed<QLabel>("mArchiveStatusString", page);
     makePlain(mArchiveStatusString);
@@ -246,7 +385,18 @@ void TrashPage::buildControls(QWidget* page)
     mArchiveMessageField->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mArchiveMessageField->setTextFormat(Qt::PlainText);
     mArchiveMessageField->setWordWrap(true);
-    layout->addWidget(mArchiveMessageField);
+    // After a restore the result line offers to take it back (Ctrl+Z too).
+    mUndoButton = makeNamed<QPushButton>("mUndoButton", page, PaneText::tr("&Undo"));
+    mUndoButton->setToolTip(PaneText::tr("Move the items just restored back to the Trash (Ctrl+Z)"));
+    mUndoButton->setAutoDefault(false);
+    mUndoButton->setVisible(false);
+    auto* messageRow = new QHBoxLayout;
+    messageRow->addWidget(mArchiveMessageField, 1);
+    messageRow->addWidget(mUndoButton, 0, Qt::AlignTop);
+    layout->addLayout(messageRow);
+    auto* undo = new QShortcut(QKeySequence::Undo, page);
+    undo->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undo, &QShortcut::activated, this, [this] { undoRestore(); });
 
     auto* buttons = new QHBoxLayout;
     mRestoreButton = makeNamed<QPushButton>("mRestoreButton", page, PaneText::tr("&Restore"));
@@ -274,8 +424,9 @@ void TrashPage::buildControls(QWidget* page)
     layout->addLayout(moreButtons);
 }
 
-// Sizes and dates fit their text, Original Location gets room for a folder
-// path, and Name takes what is left; what the user set last is restored.
+// Sizes and dates fit their text, Original Location gets room for its
+// folders, and Name takes what is left; the sort order the user set last is
+// restored.
 void TrashPage::setUpTrashColumns()
 {
     QHeaderView* header = mTrashTableView->horizontalHeader();
@@ -283,17 +434,26 @@ void TrashPage::setUpTrashColumns()
     const int padding = metrics.horizontalAdvance(QLatin1Char('x')) * 2;
     const QString sampleDate = TrashTableModel::dateText(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 59)).toSecsSinceEpoch());
     const QString sampleSize = TrashTableModel::sizeText(999'900'000);
+    mTrashTableView->setItemDelegateForColumn(TrashTableModel::Location, new LeftElidingDelegate(mTrashTableView));
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(metrics.horizontalAdvance(QLatin1Char('x')) * 6);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(TrashTableModel::Name, QHeaderView::Stretch);
-    header->resizeSection(TrashTableModel::Location, metrics.horizontalAdvance(QLatin1Char('x')) * 21);
+    header->resizeSection(TrashTableModel::Location, metrics.averageCharWidth() * kLocationMinimumChars);
     for (int column : {TrashTableModel::Deleted, TrashTableModel::Expires})
         header->resizeSection(column, metrics.horizontalAdvance(sampleDate) + padding);
     for (int column : {TrashTableModel::Size, TrashTableModel::Packed}) {
         const QString title = mTrashTableModel->headerData(column, Qt::Horizontal).toString();
         header->resizeSection(column, std::max(metrics.horizontalAdvance(sampleSize), metrics.horizontalAdvance(title)) + padding);
     }
+    // The window opens wide enough for a typical name and folder.
+    int fixed = 0;
+    for (int column : {TrashTableModel::Deleted, TrashTableModel::Size, TrashTableModel::Packed})
+        fixed += header->sectionSize(column);
+    static_cast<TrashTableView*>(mTrashTableView)
+        ->setPreferredWidth(fixed + mTrashTableView->iconSize().width() + 3 * padding +
+                            metrics.horizontalAdvance(QString::fromUtf8(kTypicalName)) +
+                            metrics.horizontalAdvance(QString::fromUtf8(kTypicalFolder)));
     // Newest deleted first until the user picks another column.
     header->setSortIndicator(TrashTableModel::Deleted, Qt::DescendingOrder);
     header->setSortIndicatorShown(true);
@@ -314,6 +474,51 @@ void TrashPage::setUpTrashColumns()
     });
     connect(header, &QHeaderView::sectionResized, saveLater, qOverload<>(&QTimer::start));
     connect(header, &QHeaderView::sortIndicatorChanged, saveLater, qOverload<>(&QTimer::start));
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == TrashTableModel::Location && !mFittingColumns)
+            mLocationSetByUser = true;
+    });
+    connect(static_cast<TrashTableView*>(mTrashTableView), &TrashTableView::widthChanged, this,
+            [this] { fitLocationColumn(); });
+}
+
+void TrashPage::fitLocationColumn()
+{
+    QHeaderView* header = mTrashTableView->horizontalHeader();
+    if (mLocationSetByUser || !header->count())
+        return;
+    const QFontMetrics metrics = mTrashTableView->fontMetrics();
+    const int padding = metrics.horizontalAdvance(QLatin1Char('x')) * 2;
+    const int icon = mTrashTableView->iconSize().width() + padding;
+    int fixed = 0;
+    for (int column = 0; column < TrashTableModel::ColumnCount; ++column) {
+        if (column != TrashTableModel::Name && column != TrashTableModel::Location && !header->isSectionHidden(column))
+            fixed += header->sectionSize(column);
+    }
+    const int available = mTrashTableView->viewport()->width() - fixed;
+    // What the rows' texts need, with the typical ones as a floor.
+    int nameWanted = metrics.horizontalAdvance(QString::fromUtf8(kTypicalName));
+    int locationWanted = metrics.averageCharWidth() * kLocationMinimumChars;
+    for (int row = 0; row < std::min(mTrashTableModel->rowCount(), kMeasuredRows); ++row) {
+        nameWanted = std::max(nameWanted, metrics.horizontalAdvance(
+                                              mTrashTableModel->index(row, TrashTableModel::Name).data().toString()));
+        locationWanted = std::max(locationWanted, metrics.horizontalAdvance(
+                                                      mTrashTableModel->index(row, TrashTableModel::Location).data().toString()));
+    }
+    nameWanted += icon + padding;
+    locationWanted += padding;
+    const int nameMinimum = metrics.averageCharWidth() * kNameMinimumChars + icon;
+    const int locationMinimum = metrics.averageCharWidth() * kLocationMinimumChars;
+    // Both read whole where they fit; else each gets its share of the room,
+    // and neither less than its minimum.
+    int width = locationWanted;
+    if (available < nameWanted + locationWanted) {
+        width = int(qint64(std::max(available, 0)) * locationWanted / (nameWanted + locationWanted));
+        width = std::max(locationMinimum, std::min(std::max(width, available - nameWanted), available - nameMinimum));
+    }
+    mFittingColumns = true;
+    header->resizeSection(TrashTableModel::Location, width);
+    mFittingColumns = false;
 }
 
 void TrashPage::connectControls()
@@ -347,6 +552,11 @@ void TrashPage::connectControls()
     connect(table, &TrashTableView::deleteRequested, this, [this] { deleteButton(mDeleteButton); });
     connect(table, &TrashTableView::restoreRequested, this, [this] { restoreButton(mRestoreButton); });
     connect(table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showTrashMenu(at); });
+    connect(table, &TrashTableView::menuKeyPressed, this, [this] { showTrashMenuAtCurrentRow(); });
+    connect(mTrashTableModel, &QAbstractItemModel::modelReset, this, [this] { showSearchResult(); });
+    connect(mTrashTableModel, &QAbstractItemModel::rowsRemoved, this, [this] { showSearchResult(); });
+    connect(mUndoButton, &QPushButton::clicked, this, [this] { undoRestore(); });
+    buildSortMenu(mSortButton);
     connect(mTrashTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { updateArchiveButtons(); });
     connect(mTrashSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -354,6 +564,7 @@ void TrashPage::connectControls()
         mTrashTableModel->setFilterText(text);
         selectArchives(selected);
         mArchiveStatusString->setText(mTrashTableModel->statusText());
+        showSearchResult();
         updateArchiveButtons();
     });
     connect(mRestoreButton, &QPushButton::clicked, this, [this] { restoreButton(mRestoreButton); });
@@ -369,11 +580,96 @@ void TrashPage::connectControls()
     updateArchiveButtons();
 }
 
+void TrashPage::buildSortMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("mSortMenu"));
+    QHeaderView* header = mTrashTableView->horizontalHeader();
+    auto* columns = new QActionGroup(menu);
+    columns->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int column : {TrashTableModel::Name, TrashTableModel::Location, TrashTableModel::Deleted, TrashTableModel::Size}) {
+        QAction* action = menu->addAction(mTrashTableModel->headerData(column, Qt::Horizontal).toString());
+        action->setCheckable(true);
+        action->setData(column);
+        columns->addAction(action);
+        // A new column starts in the order its header's first click gives.
+        connect(action, &QAction::triggered, this, [header, column] {
+            const bool newest = column == TrashTableModel::Deleted || column == TrashTableModel::Size;
+            header->setSortIndicator(column, newest ? Qt::DescendingOrder : Qt::AscendingOrder);
+        });
+    }
+    menu->addSeparator();
+    auto* orders = new QActionGroup(menu);
+    for (const auto& [title, order] : {std::pair {PaneText::tr("Ascending"), Qt::AscendingOrder},
+                                       std::pair {PaneText::tr("Descending"), Qt::DescendingOrder}}) {
+        QAction* action = menu->addAction(title);
+        action->setCheckable(true);
+        action->setData(int(order));
+        orders->addAction(action);
+        connect(action, &QAction::triggered, this, [header, order = order] {
+            header->setSortIndicator(header->sortIndicatorSection(), order);
+        });
+    }
+    mSortButton->setMenu(menu);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { showSortOrder(); });
+    showSortOrder();
+}
+
+void TrashPage::showSortOrder()
+{
+    const QHeaderView* header = mTrashTableView->horizontalHeader();
+    for (QAction* action : mSortButton->menu()->actions()) {
+        if (!action->isCheckable())
+            continue;
+        const bool isOrder = action->actionGroup()->exclusionPolicy() == QActionGroup::ExclusionPolicy::Exclusive;
+        action->setChecked(isOrder ? action->data().toInt() == int(header->sortIndicatorOrder())
+                                   : action->data().toInt() == header->sortIndicatorSection());
+    }
+}
+
+void TrashPage::showSearchResult()
+{
+    auto* table = static_cast<TrashTableView*>(mTrashTableView);
+    const QString filter = mTrashTableModel->filterText();
+    const bool noMatch = !filter.isEmpty() && mTrashTableModel->itemCount() > 0 && mTrashTableModel->rowCount() == 0;
+    mNoMatchRow->setVisible(noMatch);
+    if (!noMatch) {
+        table->setEmptyText(TrashTableModel::emptyText());
+        return;
+    }
+    const QString text = PaneText::tr("Nothing in the Trash matches “%1”.").arg(filter);
+    mNoMatchText->setText(text);
+    table->setEmptyText(text);
+}
+
+void TrashPage::showTrashMenuAtCurrentRow()
+{
+    QItemSelectionModel* selection = mTrashTableView->selectionModel();
+    QModelIndex current = mTrashTableView->currentIndex();
+    if (!current.isValid() && selection->hasSelection())
+        current = selection->selectedRows().constFirst();
+    if (!current.isValid())
+        return;
+    // The menu acts on the selection: a current row outside it becomes it.
+    if (!selection->isRowSelected(current.row(), {}))
+        selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    mTrashTableView->scrollTo(current);
+    const QRect cell = mTrashTableView->visualRect(current.siblingAtColumn(TrashTableModel::Name));
+    showTrashMenu(QPoint(cell.left() + cell.height(), cell.center().y()));
+}
+
+void TrashPage::offerUndo(bool offered)
+{
+    mUndoButton->setVisible(offered);
+    mUndoButton->setEnabled(offered && !archiveOperationRunning());
+}
+
 void TrashPage::showTrashMenu(const QPoint& at)
 {
     if (!mTrashTableView->indexAt(at).isValid())
         return;
     QMenu menu(mTrashTableView);
+    menu.setObjectName(QStringLiteral("mTrashMenu"));
     const auto add = [&menu](QPushButton* button, std::function<void()> action) {
         QAction* item = menu.addAction(button->text(), std::move(action));
         item->setEnabled(button->isEnabled());
@@ -475,7 +771,7 @@ void TrashPage::watchTrashFolders(const std::vector<std::string>& folders)
 {
     QStringList wanted;
     for (const std::string& folder : folders) {
-        wanted << shownPath(folder) << shownPath(parentPath(folder) + "/info");
+        wanted << shownPath(folder) << shownPath(trashinfo::infoFolderOf(folder));
     }
     QStringList watched = mTrashWatcher->directories();
     QStringList gone;
@@ -500,6 +796,7 @@ void TrashPage::showArchiveList()
     if (mTrashTableView) {
         // The rows that stayed kept their selection through the listing.
         mArchiveStatusString->setText(mTrashTableModel->statusText());
+        fitLocationColumn();
         updateArchiveButtons();
         emit archivesListed();
     }
@@ -566,6 +863,7 @@ void TrashPage::updateArchiveButtons()
     mExtractButton->setEnabled(packed);
     mShowContentsButton->setEnabled(packed && selectedArchives().size() == 1);
     mEmptyTrashButton->setEnabled(idle && mTrashTableModel->itemCount() > 0);
+    mUndoButton->setEnabled(idle && canUndoRestore());
 }
 
 void TrashPage::disableExtractButtons()
@@ -587,36 +885,53 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
     mArchivesPlaced.clear();
     mArchivesDone = 0;
     mArchiveMessageField->clear();
-    // The names the results speak of, taken now: the rows may go meanwhile.
-    auto names = std::make_shared<std::map<std::string, QString>>();
+    // Only the last restore can be undone, and only until the next operation.
+    mRestoredItems.clear();
+    mRestoring.clear();
+    offerUndo(false);
+    const bool restoring = std::string_view(verb) == "Restore";
+    const bool undoing = std::string_view(verb) == "Undo Restore";
+    // The names the results speak of, and where each item came from, taken
+    // now: the rows may go meanwhile.
+    struct Named {
+        QString name;
+        std::string original;
+    };
+    auto names = std::make_shared<std::map<std::string, Named>>();
     for (const std::string& path : archives) {
         const auto item = mTrashTableModel->itemWithPath(path);
-        (*names)[path] = item ? TrashTableModel::shownName(*item) : shownPath(lastPathComponent(path));
+        (*names)[path] = item ? Named {TrashTableModel::shownName(*item), item->originalPath}
+                              : Named {shownPath(lastPathComponent(path)), {}};
     }
     const int total = int(archives.size());
     const QString action = PaneText::tr(verb);
     const QString failure = failureText(verb);
     const auto run = [step = std::move(step)](const std::string& archive) {
-        if (trashinfo::nothingAt(archive))
+        if (!anythingAt(archive))
             return ArchiveWorker::Result {archive, false, {}, {}, true};
         ArchiveOutcome outcome = step(archive);
         return ArchiveWorker::Result {archive, outcome.ok, std::move(outcome.error), std::move(outcome.placed), false};
     };
-    const auto done = [this, verb, failure, names](const ArchiveWorker::Result& result) {
+    const auto done = [this, verb, failure, names, restoring, undoing](const ArchiveWorker::Result& result) {
         ++mTrashChangesMade;
         mDeleteProgress->setValue(mDeleteProgress->value() + 1);
-        mArchivesPlaced.insert(mArchivesPlaced.end(), result.placed.begin(), result.placed.end());
-        const QString name = names->count(result.archive) ? names->at(result.archive) : shownPath(result.archive);
+        if (!undoing)
+            mArchivesPlaced.insert(mArchivesPlaced.end(), result.placed.begin(), result.placed.end());
+        const auto named = names->find(result.archive);
+        const QString name = named != names->end() ? named->second.name : shownPath(result.archive);
+        if (restoring && result.ok && result.placed.size() == 1 && named != names->end())
+            mRestoring.push_back({result.placed.front(), named->second.original});
         // An item that is gone leaves the table at once, even when what
         // followed its removal went wrong.
-        if (trashinfo::nothingAt(result.archive))
+        if (!anythingAt(result.archive))
             removeRowLater(result.archive);
         if (result.gone) {
-            mArchiveFailures << PaneText::tr("“%1” is no longer in the Trash").arg(name);
+            mArchiveFailures << (undoing ? PaneText::tr("“%1” is no longer where it was restored to").arg(name)
+                                         : PaneText::tr("“%1” is no longer in the Trash").arg(name));
             return;
         }
         // An item that came back under another name says so.
-        if (result.ok && result.placed.size() == 1 && shownPath(lastPathComponent(result.placed.front())) != name)
+        if (!undoing && result.ok && result.placed.size() == 1 && shownPath(lastPathComponent(result.placed.front())) != name)
             mArchiveFailures << PaneText::tr("“%1” came back as “%2”").arg(name, shownPath(lastPathComponent(result.placed.front())));
         if (result.ok) {
             ++mArchivesDone;
@@ -627,7 +942,7 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
                 escapedString(result.archive) + ": " + (result.error ? result.error->message() : std::string()));
         mArchiveFailures << failure.arg(name, result.error ? QString::fromStdString(result.error->shown()) : QString());
     };
-    const auto finished = [this, action, total] {
+    const auto finished = [this, action, total, restoring] {
         removeRowsNow();
         QStringList lines;
         lines << PaneText::tr("%1: %2 of %3 done.").arg(action, QLocale().toString(mArchivesDone), QLocale().toString(total));
@@ -638,7 +953,12 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
             lines << PaneText::tr("… and %Ln more (see the log)", nullptr, int(mArchiveFailures.size() - kFailuresShown));
         mArchiveMessageField->setText(lines.join(QLatin1Char('\n')));
         mArchiveStatusString->setText(mTrashTableModel->statusText());
+        if (restoring) {
+            mRestoredItems = std::move(mRestoring);
+            mRestoring.clear();
+        }
         enableExtractButtons();
+        offerUndo(canUndoRestore());
         emit archiveOperationEnded();
         reloadCompactedTrash();
     };
@@ -679,6 +999,25 @@ void TrashPage::restoreButton(QObject*)
                           });
 }
 
+void TrashPage::undoRestore()
+{
+    if (archiveOperationRunning() || mRestoredItems.empty())
+        return;
+    auto originals = std::make_shared<std::map<std::string, std::string>>();
+    std::vector<std::string> placed;
+    for (const RestoredItem& item : mRestoredItems) {
+        placed.push_back(item.placed);
+        originals->emplace(item.placed, item.original);
+    }
+    startArchiveOperation(QT_TRANSLATE_NOOP("brellow::BrellowPref", "Undo Restore"), std::move(placed),
+                          [originals](const std::string& item) {
+                              auto trashed = trashItem(item, originals->at(item));
+                              if (!trashed)
+                                  return ArchiveOutcome {false, {}, std::move(trashed).error()};
+                              return ArchiveOutcome {true, {*trashed}, {}};
+                          });
+}
+
 QMessageBox* TrashPage::askBeforeDestroying(const QString& title, const QString& text, const QString& detail,
                                               const QString& confirmTitle)
 {
@@ -709,13 +1048,24 @@ void TrashPage::deleteButton(QObject* sender)
     const bool secure = sender == mSecureDeleteButton;
     const bool asSettings = sender != mDeleteButton && !secure;
 
+    // The question names what goes: the item, or the first few of several.
+    std::vector<QString> names;
+    for (const std::string& path : archives) {
+        const auto item = mTrashTableModel->itemWithPath(path);
+        names.push_back(item ? TrashTableModel::shownName(*item) : shownPath(lastPathComponent(path)));
+    }
     const QString count = PaneText::tr("%Ln item(s)", nullptr, int(archives.size()));
-    QMessageBox* question = askBeforeDestroying(
-        PaneText::tr("Delete Items"),
-        secure ? PaneText::tr("Delete %1 securely for good?").arg(count) : PaneText::tr("Delete %1 for good?").arg(count),
-        secure ? PaneText::tr("Each item is overwritten before it is removed. This cannot be undone.")
-               : PaneText::tr("This cannot be undone."),
-        PaneText::tr("Delete"));
+    QString text;
+    QString detail = secure ? PaneText::tr("Each item is overwritten before it is removed. This cannot be undone.")
+                            : PaneText::tr("This cannot be undone.");
+    if (names.size() == 1) {
+        text = secure ? PaneText::tr("Delete “%1” securely for good?").arg(names.front())
+                      : PaneText::tr("Delete “%1” for good?").arg(names.front());
+    } else {
+        text = secure ? PaneText::tr("Delete %1 securely for good?").arg(count) : PaneText::tr("Delete %1 for good?").arg(count);
+        detail = namesAsked(names) + QLatin1Char('\n') + detail;
+    }
+    QMessageBox* question = askBeforeDestroying(PaneText::tr("Delete Items"), text, detail, PaneText::tr("Delete"));
     auto* confirm = question->findChild<QPushButton*>(QStringLiteral("confirm"));
     connect(question, &QMessageBox::finished, this,
             [this, question, confirm, secure, asSettings, archives = std::move(archives)]() mutable {
@@ -727,7 +1077,10 @@ void TrashPage::deleteButton(QObject* sender)
                                              : QT_TRANSLATE_NOOP("brellow::BrellowPref", "Delete"),
                                       std::move(archives),
                                       [removal = mContext.sharedRemoval(), secure, asSettings](const std::string& item) {
-                                          return removeItem(*removal, secure, asSettings, item);
+                                          const RemovalKind kind = asSettings ? RemovalKind::AsSettings
+                                                                   : secure   ? RemovalKind::Secure
+                                                                              : RemovalKind::Plain;
+                                          return removeTrashItem(*removal, kind, item);
                                       });
             });
     question->open();
@@ -755,7 +1108,7 @@ void TrashPage::emptyTrash()
         }
         startArchiveOperation(
             QT_TRANSLATE_NOOP("brellow::BrellowPref", "Empty Trash"), std::move(items),
-            [removal = mContext.sharedRemoval()](const std::string& item) { return removeItem(*removal, false, true, item); },
+            [removal = mContext.sharedRemoval()](const std::string& item) { return removeTrashItem(*removal, RemovalKind::AsSettings, item); },
             // Trash info whose item another program removed goes too.
             [] {
                 for (const std::string& folder : findTrashFolders())
@@ -822,14 +1175,21 @@ void TrashPage::showContents()
     dialog->setObjectName(QStringLiteral("mContentsDialog"));
     dialog->setWindowTitle(PaneText::tr("Contents of %1").arg(TrashTableModel::shownName(*item)));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(dialog);
-    auto* list = new QTreeWidget(dialog);
-    list->setObjectName(QStringLiteral("mContentsList"));
-    list->setAccessibleName(PaneText::tr("Contents"));
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({PaneText::tr("Name"), PaneText::tr("Size"), PaneText::tr("Modified")});
-    list->setUniformRowHeights(true);
-    layout->addWidget(list, 1);
+    auto* tree = new QTreeWidget(dialog);
+    tree->setObjectName(QStringLiteral("mContentsList"));
+    tree->setAccessibleName(PaneText::tr("Contents"));
+    tree->setHeaderLabels({PaneText::tr("Name"), PaneText::tr("Size"), PaneText::tr("Modified")});
+    tree->setUniformRowHeights(true);
+    tree->setTextElideMode(Qt::ElideMiddle);
+    // Sizes and dates take their text's width, the names the rest.
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    layout->addWidget(tree, 1);
     auto* note = new QLabel(PaneText::tr("Reading…"), dialog);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
@@ -837,7 +1197,11 @@ void TrashPage::showContents()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    dialog->resize(mTrashTableView->width(), mTrashTableView->height());
+    // The size the user gave it last time, kept with the window's other looks.
+    const QSize saved = windowSettings().value(QLatin1String(kContentsSizeKey)).toSize();
+    dialog->resize(saved.isValid() ? saved : QSize(mTrashTableView->width(), mTrashTableView->height()));
+    connect(dialog, &QDialog::finished, dialog,
+            [dialog] { windowSettings().setValue(QLatin1String(kContentsSizeKey), dialog->size()); });
     dialog->open();
 
     mListThread->run<ContentsListing>(
@@ -850,20 +1214,10 @@ void TrashPage::showContents()
                 contents.entries = inspected->listing.listed;
             return contents;
         },
-        [dialog = QPointer<QDialog>(dialog), list, note](ContentsListing contents) {
+        [dialog = QPointer<QDialog>(dialog), tree, note](ContentsListing contents) {
             if (!dialog)
                 return;
-            for (const ListedEntry& entry : contents.entries) {
-                auto* row = new QTreeWidgetItem(list);
-                row->setText(0, shownPath(entry.path) + (entry.folder ? QStringLiteral("/") : QString()));
-                row->setText(1, entry.folder ? QString() : TrashTableModel::sizeText(entry.size));
-                row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-                const QDateTime modified = QDateTime::fromString(QString::fromStdString(entry.modified).left(19),
-                                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                row->setText(2, modified.isValid() ? TrashTableModel::dateText(modified.toSecsSinceEpoch()) : QString());
-            }
-            list->resizeColumnToContents(1);
-            list->resizeColumnToContents(2);
+            fillContentsTree(tree, contents.entries);
             note->setText(contents.reason.empty() ? PaneText::tr("%Ln entries", nullptr, int(contents.entries.size()))
                                                   : PaneText::tr("Cannot list it: %1").arg(QString::fromStdString(contents.reason)));
         });

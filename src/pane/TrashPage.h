@@ -27,6 +27,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class QTimer;
+class QToolButton;
 class QWidget;
 
 namespace brellow {
@@ -77,8 +78,15 @@ public:
 
     // Restore: puts each selected item back where it was trashed from (a
     // packed one out of its archive, another one moved), never replacing.
+    // The result line then offers Undo.
     void restoreButton(QObject* sender);
-    // Delete: asks first, naming the count; the sender chooses the removal
+    // Undo (the result line's button, Ctrl+Z): moves the items the last
+    // restore put back into the Trash again, with their original place and
+    // a new deletion date (trashItem); the next pass packs them again.
+    void undoRestore();
+    bool canUndoRestore() const { return !mRestoredItems.empty(); }
+    // Delete: asks first, naming the item (the first few of several) and the
+    // count; the sender chooses the removal
     // (mDeleteButton plain, mSecureDeleteButton secure, any other as the
     // settings say).
     void deleteButton(QObject* sender);
@@ -106,7 +114,17 @@ private:
     void buildControls(QWidget* page);
     void connectControls();
     void setUpTrashColumns();
+    // Shares the table's width out: sizes and dates at their text, Original
+    // Location as much of its folders as fits beside a readable Name, Name
+    // the rest; until the user sets Original Location's width by hand.
+    void fitLocationColumn();
     void showTrashMenu(const QPoint& at);
+    void showTrashMenuAtCurrentRow();
+    void buildSortMenu(QWidget* page);
+    void showSortOrder();
+    // The table's empty text and the no-match line follow the search.
+    void showSearchResult();
+    void offerUndo(bool offered);
     void watchTrashFolders(const std::vector<std::string>& folders);
     bool selectionHasPackedItem() const;
     QMessageBox* askBeforeDestroying(const QString& title, const QString& text, const QString& detail,
@@ -142,6 +160,11 @@ private:
     QPushButton* mShowContentsButton = nullptr;
     QPushButton* mEmptyTrashButton = nullptr;
     QProgressBar* mDeleteProgress = nullptr;
+    QToolButton* mSortButton = nullptr;
+    // "Nothing in the Trash matches …" with Clear Search, while a search hides every item.
+    QWidget* mNoMatchRow = nullptr;
+    QLabel* mNoMatchText = nullptr;
+    QPushButton* mUndoButton = nullptr;
     // "N items, X MB, Y MB saved by packing" under the table.
     QLabel* mArchiveStatusString = nullptr;
     // What the last operation did, and every item it could not handle.
@@ -149,11 +172,21 @@ private:
 
     QString mLastExtractFolder;
     bool mArchiveListing = false;
+    bool mLocationSetByUser = false;
+    bool mFittingColumns = false;
     bool mArchiveListAgain = false;
     // Counts the items this window's operations have handled.
     unsigned mTrashChangesMade = 0;
     QStringList mArchiveFailures;
     std::vector<std::string> mArchivesPlaced;
+    // What the last restore put back: where each item is now and where its
+    // trash info said it came from, for Undo.
+    struct RestoredItem {
+        std::string placed;
+        std::string original;
+    };
+    std::vector<RestoredItem> mRestoredItems;
+    std::vector<RestoredItem> mRestoring;
     int mArchivesDone = 0;
 };
 

@@ -63,7 +63,7 @@ TrashRows::Row TrashRows::rowOf(const TrashItem& item)
         const std::string folder = item.originalFolder();
         row.location = intern(folder);
         const bool rootParent = item.originalPath.size() == item.name.size() + 1;
-        if (item.originalPath == (rootParent ? "/" + item.name : folder + "/" + item.name))
+        if (item.originalPath == (rootParent ? "/" + item.name : joinPath(folder, item.name)))
             row.flags |= kOriginal | (rootParent ? kRootParent : 0);
         else
             row.original = store(item.originalPath);
@@ -78,6 +78,16 @@ TrashRows::Row TrashRows::rowOf(const TrashItem& item)
     put(item.changed, row.changed, kChanged);
     put(item.size, row.size, kSize);
     put(item.packedSize, row.packedSize, kPackedSize);
+    const auto putMore = [&row](const std::optional<std::uint64_t>& value, std::uint64_t& field, MoreFlag flag) {
+        if (value) {
+            field = *value;
+            row.more |= flag;
+        }
+    };
+    putMore(item.originalDiskSize, row.originalDiskSize, kOriginalDisk);
+    putMore(item.packedDiskSize, row.packedDiskSize, kPackedDisk);
+    if (item.infoUnreadable)
+        row.more |= kInfoUnreadable;
     if (item.packed)
         row.flags |= kPacked;
     if (item.folder)
@@ -195,8 +205,9 @@ bool TrashRows::same(std::size_t a, const TrashRows& other, std::size_t b) const
 {
     const Row& x = mRows[a];
     const Row& y = other.mRows[b];
-    return x.flags == y.flags && x.deleted == y.deleted && x.changed == y.changed && x.size == y.size &&
-           x.packedSize == y.packedSize && name(a) == other.name(b) && fileName(a) == other.fileName(b) &&
+    return x.flags == y.flags && x.more == y.more && x.deleted == y.deleted && x.changed == y.changed &&
+           x.size == y.size && x.packedSize == y.packedSize && x.originalDiskSize == y.originalDiskSize &&
+           x.packedDiskSize == y.packedDiskSize && name(a) == other.name(b) && fileName(a) == other.fileName(b) &&
            mStrings[x.trash] == other.mStrings[y.trash] && mStrings[x.location] == other.mStrings[y.location] &&
            text(x.original) == other.text(y.original);
 }
@@ -215,10 +226,7 @@ std::string TrashRows::originalPath(std::size_t index) const
     const Row& row = mRows[index];
     if (!(row.flags & kOriginal))
         return std::string(text(row.original));
-    std::string path = row.flags & kRootParent ? std::string() : mStrings[row.location];
-    path += '/';
-    path += text(row.name);
-    return path;
+    return joinPath(row.flags & kRootParent ? std::string() : mStrings[row.location], std::string(text(row.name)));
 }
 
 std::string_view TrashRows::fileName(std::size_t index) const
@@ -258,24 +266,49 @@ std::optional<std::uint64_t> TrashRows::packedSize(std::size_t index) const
     return field<std::uint64_t>(index, &Row::packedSize, kPackedSize);
 }
 
+std::optional<std::uint64_t> TrashRows::moreField(std::size_t index, std::uint64_t Row::*member, MoreFlag flag) const
+{
+    const Row& row = mRows[index];
+    return row.more & flag ? std::optional<std::uint64_t>(row.*member) : std::nullopt;
+}
+
+std::optional<std::uint64_t> TrashRows::originalDiskSize(std::size_t index) const
+{
+    return moreField(index, &Row::originalDiskSize, kOriginalDisk);
+}
+
+std::optional<std::uint64_t> TrashRows::packedDiskSize(std::size_t index) const
+{
+    return moreField(index, &Row::packedDiskSize, kPackedDisk);
+}
+
 std::optional<std::time_t> TrashRows::agesFrom(std::size_t index) const
 {
     const auto when = deleted(index);
     return when ? when : changed(index);
 }
 
-TrashItem TrashRows::item(std::size_t index) const
+TrashItem TrashRows::sizes(std::size_t index) const
 {
     TrashItem item;
+    item.size = size(index);
+    item.packedSize = packedSize(index);
+    item.originalDiskSize = originalDiskSize(index);
+    item.packedDiskSize = packedDiskSize(index);
+    item.packed = packed(index);
+    item.folder = folder(index);
+    return item;
+}
+
+TrashItem TrashRows::item(std::size_t index) const
+{
+    TrashItem item = sizes(index);
     item.path = path(index);
     item.name = std::string(name(index));
     item.originalPath = originalPath(index);
     item.deleted = deleted(index);
     item.changed = changed(index);
-    item.size = size(index);
-    item.packedSize = packedSize(index);
-    item.packed = packed(index);
-    item.folder = folder(index);
+    item.infoUnreadable = infoUnreadable(index);
     return item;
 }
 

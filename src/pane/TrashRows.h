@@ -51,6 +51,9 @@ public:
     bool same(std::size_t a, const TrashRows& other, std::size_t b) const;
 
     TrashItem item(std::size_t index) const;
+    // The item's kind and sizes only, no texts: what counting its saving
+    // needs, without building its strings.
+    TrashItem sizes(std::size_t index) const;
     std::string path(std::size_t index) const;
     std::string originalPath(std::size_t index) const;
     std::string_view fileName(std::size_t index) const;
@@ -65,6 +68,12 @@ public:
     std::optional<std::time_t> changed(std::size_t index) const;
     std::optional<std::uint64_t> size(std::size_t index) const;
     std::optional<std::uint64_t> packedSize(std::size_t index) const;
+    // What the item took on disk before it was packed, and what its archive
+    // takes (TrashItem's originalDiskSize and packedDiskSize).
+    std::optional<std::uint64_t> originalDiskSize(std::size_t index) const;
+    std::optional<std::uint64_t> packedDiskSize(std::size_t index) const;
+    // Its trash info is there but cannot be read.
+    bool infoUnreadable(std::size_t index) const { return mRows[index].more & kInfoUnreadable; }
     bool packed(std::size_t index) const { return mRows[index].flags & kPacked; }
     bool folder(std::size_t index) const { return mRows[index].flags & kFolder; }
     // When the item started to age, as TrashItem::agesFrom.
@@ -76,6 +85,8 @@ private:
         kOriginal = 64,    // the original path is the original folder and the name
         kRootParent = 128, // ... where the folder is the root ("/name")
     };
+    // The flags that did not fit in the first byte.
+    enum MoreFlag : std::uint8_t { kOriginalDisk = 1, kPackedDisk = 2, kInfoUnreadable = 4 };
     struct Text {
         std::uint32_t offset = 0;
         std::uint32_t length = 0;
@@ -85,16 +96,20 @@ private:
         std::int64_t changed = 0;
         std::uint64_t size = 0;
         std::uint64_t packedSize = 0;
+        std::uint64_t originalDiskSize = 0;
+        std::uint64_t packedDiskSize = 0;
         Text fileName;
         Text name;
         Text original;           // only where the original path is not folder and name
         std::uint32_t trash = 0;     // the interned files/ folder
         std::uint32_t location = 0;  // the interned original folder; 0 is the empty text
         std::uint8_t flags = 0;
+        std::uint8_t more = 0;   // MoreFlag
     };
     // A row's optional field: its value where its flag is set.
     template <typename T, typename Field>
     std::optional<T> field(std::size_t index, Field Row::*member, Flag flag) const;
+    std::optional<std::uint64_t> moreField(std::size_t index, std::uint64_t Row::*member, MoreFlag flag) const;
     std::string_view text(const Text& text) const { return {mArena.data() + text.offset, text.length}; }
     Text store(std::string_view text);
     std::uint32_t intern(std::string_view text);

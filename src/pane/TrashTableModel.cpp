@@ -4,6 +4,7 @@
 #include "UserLanguage.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -33,6 +34,20 @@ QString plainTip(const QString& text)
     if (!Qt::mightBeRichText(text))
         return text;
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// A folder with the home folder written "~", as shells and file managers
+// write it: the folders that tell items apart come sooner.
+QString withHomeAsTilde(const QString& folder)
+{
+    const QString home = QDir::homePath();
+    if (home.isEmpty() || home == QLatin1String("/") || !folder.startsWith(home))
+        return folder;
+    if (folder.size() == home.size())
+        return QStringLiteral("~");
+    if (folder.at(home.size()) != QLatin1Char('/'))
+        return folder;
+    return QLatin1Char('~') + folder.mid(home.size());
 }
 
 // Orders two optional values, the missing ones first.
@@ -68,7 +83,7 @@ QString TrashTableModel::sizeText(std::uint64_t bytes)
 
 QString TrashTableModel::dateText(std::time_t when)
 {
-    return QLocale().toString(QDateTime::fromSecsSinceEpoch(when), QLocale::ShortFormat);
+    return localizedDateTime(QDateTime::fromSecsSinceEpoch(when));
 }
 
 QString TrashTableModel::shownName(const TrashItem& item)
@@ -337,10 +352,8 @@ QString TrashTableModel::emptyText()
 Savings TrashTableModel::savings() const
 {
     Savings savings;
-    for (std::size_t i = 0; i < mItems.size(); ++i) {
-        if (mItems.packed(i) && mItems.size(i) && mItems.packedSize(i))
-            countSaving(savings, *mItems.size(i), *mItems.packedSize(i));
-    }
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+        countSaving(savings, mItems.sizes(i));
     return savings;
 }
 
@@ -348,18 +361,12 @@ QString TrashTableModel::statusText() const
 {
     if (mItems.empty())
         return emptyText();
-    std::uint64_t original = 0;
-    std::uint64_t packedOfKnown = 0;
-    for (std::size_t i = 0; i < mItems.size(); ++i) {
-        if (mItems.packed(i) && mItems.size(i) && mItems.packedSize(i)) {
-            packedOfKnown += *mItems.packedSize(i);
-            original += *mItems.size(i);
-        }
-    }
+    // What the disk got back, as the Saved line and `brellow status` count it.
+    const std::int64_t saved = savings().bytes;
     const QString count = tr("%Ln item(s)", nullptr, int(std::min<std::size_t>(mItems.size(), INT_MAX)));
     QString text = tr("%1, %2").arg(count, sizeText(totalSize()));
-    if (original > packedOfKnown)
-        text += tr(", %1 saved by packing").arg(sizeText(original - packedOfKnown));
+    if (saved > 0)
+        text += tr(", %1 saved by packing").arg(sizeText(static_cast<std::uint64_t>(saved)));
     if (!mFilter.isEmpty())
         text += tr("; %1 shown").arg(QLocale().toString(qulonglong(mRows.size())));
     return text;
@@ -383,6 +390,8 @@ QString TrashTableModel::nameText(std::size_t item) const
 
 QString TrashTableModel::folderText(std::size_t item) const
 {
+    if (mItems.infoUnreadable(item))
+        return tr("(its trash info cannot be read)");
     const std::uint32_t folder = mItems.originalFolder(item);
     if (mFolderTexts.size() < mItems.folderCount())
         mFolderTexts.resize(mItems.folderCount());
@@ -411,7 +420,7 @@ QVariant TrashTableModel::display(std::size_t item, int column) const
     case Name:
         return nameText(item);
     case Location:
-        return folderText(item);
+        return withHomeAsTilde(folderText(item));
     case Deleted: {
         const auto deleted = mItems.deleted(item);
         return deleted ? dateText(*deleted) : QString();

@@ -1,8 +1,12 @@
 #include "TrashTableView.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace brellow {
 
@@ -14,7 +18,8 @@ TrashTableView::TrashTableView(QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
-    // Long folders keep their start and their end: the part that tells most.
+    // Long names keep their start and their end (TrashPage cuts folders at
+    // their start instead, so that their last folders show).
     setTextElideMode(Qt::ElideMiddle);
     verticalHeader()->setVisible(false);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit restoreRequested(); });
@@ -24,6 +29,27 @@ void TrashTableView::setEmptyText(const QString& text)
 {
     mEmptyText = text;
     viewport()->update();
+}
+
+void TrashTableView::setPreferredWidth(int width)
+{
+    mPreferredWidth = width;
+    updateGeometry();
+}
+
+QSize TrashTableView::sizeHint() const
+{
+    const QSize base = QTableView::sizeHint();
+    const int frame = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    return QSize(std::max(base.width(), mPreferredWidth + frame), base.height());
+}
+
+bool TrashTableView::viewportEvent(QEvent* event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        emit widthChanged();
+    return handled;
 }
 
 bool TrashTableView::event(QEvent* event)
@@ -37,6 +63,14 @@ bool TrashTableView::event(QEvent* event)
             return true;
         }
     }
+    // The Menu key arrives as a context menu event from the keyboard; it
+    // opens at the current row, not where the pointer happens to be.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        emit menuKeyPressed();
+        return true;
+    }
     return QTableView::event(event);
 }
 
@@ -45,6 +79,10 @@ void TrashTableView::keyPressEvent(QKeyEvent* event)
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && event->key() == Qt::Key_Delete) {
         emit deleteRequested();
+        return;
+    }
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        emit menuKeyPressed();
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {

@@ -5,9 +5,9 @@
 #include "HelperSupervisor.h"
 #include "PaneText.h"
 #include "Bundle.h"
+#include "Installation.h"
 #include "Log.h"
 #include "NotificationCenter.h"
-#include "ProcessInfo.h"
 #include "ProcessList.h"
 #include "SettingsWindow.h"
 #include "SingleInstance.h"
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
 
     fonts.join();
     BrellowPref pane(center);
-    pane.initWithBundle(Bundle::besideProgram(programFolder()));
+    pane.initWithBundle(Bundle(Installation::ofThisProgram(Installation::Place::Bin).resourceFolder()));
     // A running helper answers, or a started one starts, while the window
     // is built.
     pane.helper().lookForHelper(std::move(helperLookup));

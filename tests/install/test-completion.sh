@@ -75,22 +75,28 @@ check() { # WORD... :: EXPECTED...
   fi
 }
 
-check brellow "" :: status start compact cancel quit list extract restore help
+check brellow "" :: status start compact cancel quit list extract restore rm empty help
 check brellow co :: compact
 check brellow - :: --help --version
 check brellow help re :: restore
 check brellow compact - :: --wait --help
 check brellow status - :: --help
 check brellow list --a :: --archives
+check brellow empty - :: --older-than --yes --help
+check brellow rm --y :: --yes
 check brellow restore - :: --original --all --newest --help
 # Item names and archive names; a name of several words as typed with a
 # backslash or an opening quote.
 check brellow restore "" :: "notes one.txt" "notes one.txt.zip" report.odt "report.odt 1.7z" \
-  "100% done.txt" "100% done.txt.zip" own.zip
+  "100% done.txt" "100% done.txt.zip" own.zip plain.txt
 check brellow restore rep :: report.odt "report.odt 1.7z"
 check brellow restore 'notes\ o' :: "notes one.txt" "notes one.txt.zip"
 check brellow extract "'notes o" :: "notes one.txt" "notes one.txt.zip"
 check brellow list 100 :: "100% done.txt" "100% done.txt.zip"
+# list, restore and rm take every item, packed or not; extract archives.
+check brellow rm pl :: plain.txt
+check brellow restore pl :: plain.txt
+check brellow list o :: own.zip
 check brellow restore ow :: own.zip
 check brellow restore notes.txt :: 
 check brellow extract plain :: 
@@ -117,8 +123,11 @@ fishCompletes() { # LINE EXPECTED...
   want=$(printf '%s\n' "$@" | LC_ALL=C sort)
   [ "$got" = "$want" ] || { echo "FAIL: fish completes to [${got//$'\n'/|}], expected [${want//$'\n'/|}]" >&2; exit 1; }
 }
-fishCompletes "brellow " status start compact cancel quit list extract restore help
+fishCompletes "brellow " status start compact cancel quit list extract restore rm empty help
+fishCompletes "brellow rm pl" plain.txt
 fishCompletes "brellow restore rep" report.odt "report.odt 1.7z"
 fishCompletes "brellow extract 100" "100% done.txt" "100% done.txt.zip"
 fishCompletes "brellow restore ow" own.zip
+fishCompletes "brellow restore pl" plain.txt
+fishCompletes "brellow extract pl"
 echo "OK: fish completes brellow's commands and the item names of the Trash ($fishCompletion)"

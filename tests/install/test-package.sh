@@ -24,7 +24,7 @@ holds() { grep -qE " \./$1( |\$)" <<<"$contents"; }
 for path in usr/bin/brellow usr/libexec/brellow/brellowd usr/libexec/brellow/srm \
             usr/share/icons/hicolor/scalable/apps/brellow.svg usr/share/man/man1/brellow.1.gz \
             usr/share/bash-completion/completions/brellow usr/share/fish/vendor_completions.d/brellow.fish \
-            usr/share/doc/brellow/copyright usr/share/doc/brellow/changelog.gz; do
+            usr/share/doc/brellow/copyright usr/share/doc/brellow/changelog.gz usr/lib/systemd/user/brellowd.service; do
   holds "$path" || fail "the package lacks /$path"
 done
 # Both in /usr: a relative link, as Debian's policy asks.

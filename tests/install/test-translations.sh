@@ -21,7 +21,7 @@ for ts in "$source"/translations/brellow_*.ts; do
   cp "$ts" "$work/$name"
   options=(-silent -locations none)
   [ "$name" = brellow_en.ts ] && options+=(-pluralonly)
-  (cd "$source" && "$lupdate" "${options[@]}" src/pane src/cli src/shared -ts "$work/$name")
+  (cd "$source" && "$lupdate" "${options[@]}" src/pane src/cli src/shared src/helper -ts "$work/$name")
   python3 - "$work/$name" "$name" <<'PY' || status=1
 import sys
 import xml.etree.ElementTree as ET

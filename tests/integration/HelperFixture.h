@@ -117,9 +117,9 @@ protected:
                      bool lateReportsOfAKilledHelper = false)
     {
         mHelper = ownProcessGroup ? std::make_unique<ChildProgram>("/usr/bin/setsid", std::vector<std::string> {program},
-                                                                   mHome.environment(mBus.address()))
+                                                                   helperEnvironment())
                                   : std::make_unique<ChildProgram>(program, std::vector<std::string> {},
-                                                                   mHome.environment(mBus.address()));
+                                                                   helperEnvironment());
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         if (lateReportsOfAKilledHelper) {
             ASSERT_TRUE(mRecorder.waitFor([](const SignalRecorder::Records& records) {
@@ -135,6 +135,15 @@ protected:
             ASSERT_EQ(reports(), (Reports {kReady, kEndRemove}));
         }
         mRecorder.clear();
+    }
+
+    // The helper's environment: the temporary home's, on the private bus,
+    // with the variables a test adds (a system bus of its own).
+    QProcessEnvironment helperEnvironment() const
+    {
+        QProcessEnvironment environment = mHome.environment(mBus.address());
+        environment.insert(mHelperVariables);
+        return environment;
     }
 
     void send(const char* name) { mSender->post(name, "com.ostrella.brellow"); }
@@ -180,6 +189,7 @@ protected:
     std::unique_ptr<NotificationCenter> mSender;
     QTemporaryDir mProgramDir;
     std::unique_ptr<ChildProgram> mHelper;
+    QProcessEnvironment mHelperVariables;
 };
 
 #define REQUIRE_PRIVATE_TRASH()                                                                          \

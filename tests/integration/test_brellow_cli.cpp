@@ -1,11 +1,16 @@
 // The real `brellow` program: against the real brellowd on a private bus,
 // without a helper, without a bus, and over a temporary home's Trash.
 
+#include "ClockTime.h"
 #include "FolderListing.h"
 #include "HelperFixture.h"
 #include "KeepWriting.h"
+#include "PrivateMount.h"
+#include "Translation.h"
+#include "TreeSize.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <nlohmann/json.hpp>
 
@@ -115,13 +120,14 @@ TEST_F(BrellowCli, SpeaksTheUsersLanguage)
     writeFile(mHome.trashInfo() / "photos.zip.trashinfo",
               "[Trash Info]\nPath=/home/me/photos.zip\nDeletionDate=2026-12-01T10:00:00\n"
               "X-Brellow-OriginalSize=1202000\n");
-    const auto runIn = [this](const std::map<QString, QString>& language, const std::vector<std::string>& arguments) {
+    const auto runIn = [this](const std::map<QString, QString>& language, const std::vector<std::string>& arguments,
+                              const std::string& program = BRELLOW_CLI) {
         QProcessEnvironment environment = mHome.environment(mBus.address());
         for (const char* key : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
             environment.remove(QString::fromLatin1(key));
         for (const auto& [key, value] : language)
             environment.insert(key, value);
-        ChildProgram cli(BRELLOW_CLI, arguments, environment);
+        ChildProgram cli(program, arguments, environment);
         EXPECT_TRUE(cli.start()) << cli.error();
         EXPECT_TRUE(cli.waitForExit());
         return Result {cli.exitCode(), cli.standardOutput(), cli.standardError()};
@@ -149,6 +155,16 @@ TEST_F(BrellowCli, SpeaksTheUsersLanguage)
     EXPECT_EQ(restore.err, "brellow: " + (mHome.trashFiles() / "photos.zip").string() +
                                " konnte nicht wiederhergestellt werden: das Packprogramm kann es nicht lesen "
                                "(Exit-Status 2); das Archiv bleibt erhalten\n");
+
+    // list for scripts stays English throughout, sizes with a point; its
+    // table on a terminal is German throughout, dates with the year in full.
+    EXPECT_EQ(runIn(germanLocale, {"list"}).out, "photos\t2.0 kB of 1.2 MB\t2026-12-01T10:00:00\t/home/me/photos\tnever\n");
+    std::map<QString, QString> germanTerminal = germanLocale;
+    germanTerminal[QStringLiteral("LANGUAGE")] = QStringLiteral("de");
+    const Result table = runIn(germanTerminal, {"-qec", std::string(BRELLOW_CLI) + " list", "/dev/null"}, "/usr/bin/script");
+    for (const char* shown : {"Größe", "Gepackt", "Gelöscht", "Ursprünglicher Ort", "1,2 MB", "2,0 kB",
+                              "01.12.2026 10:00:00  /home/me/photos\r\n"})
+        EXPECT_NE(table.out.find(shown), std::string::npos) << shown << "\n" << table.out;
 
     EXPECT_TRUE(runIn(french, {"help"}).out.starts_with("Usage: brellow COMMAND [OPTIONS]\n"));
     EXPECT_TRUE(runIn(french, {"status"}).out.starts_with("not running\nStart it with: brellow start\nTrash "));
@@ -211,6 +227,8 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
     trashItem("a.txt", "alpha", true);
     trashItem("b", "bravo", false);
     writeFile(mHome.trashFiles() / "old.zip", "kept: no expiry is set");
+    // One archiver: the items finish in the order they start.
+    storeSettings(R"({"mArchivers": 1})");
     startHelper();
 
     Result result = run({"status"});
@@ -221,8 +239,8 @@ TEST_F(BrellowCli, StatusCompactWaitAndQuitWithTheRealHelper)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "the helper is running already\n");
 
-    // Items are told in the order the helper packs them, which is the
-    // folder's listing order; off a terminal each progress report is a line,
+    // Items are told in the order the helper packs them, with one archiver
+    // (and items of one size) the folder's listing order; off a terminal each progress report is a line,
     // and the first one always comes, before any item is told.
     std::string packedInOrder;
     const auto listed = folderEntryNames(mHome.trashFiles().string());
@@ -305,17 +323,14 @@ TEST_F(BrellowCli, StatusTellsTheLastPass)
     EXPECT_NE(text.find("\n2 items left in the Trash: 1 still being written, 1 special file\nTrash "),
               std::string::npos)
         << text;
-    // The archive of six bytes is larger than they were.
-    const auto archiveBytes = fs::file_size(mHome.trashFiles() / "packed.zip");
-    EXPECT_NE(text.find("\nSpace saved by the last pass: none (its archives take " + std::to_string(archiveBytes - 6) +
-                        " bytes more)\n"),
-              std::string::npos)
-        << text;
+    // Six bytes and their archive each take one block: nothing gained on the disk.
+    EXPECT_NE(text.find("\nSpace saved by the last pass: 0 bytes\n"), std::string::npos) << text;
 
     std::ifstream in(mHome.stateHome() / "brellow/last-pass.json");
     const auto summary = nlohmann::json::parse(in);
     EXPECT_EQ(summary["packed"], 1);
-    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1}, {"special", 1}, {"changed", 0}, {"failed", 0}}));
+    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1}, {"special", 1}, {"changed", 0}, {"failed", 0},
+                                               {"mountPoints", 0}, {"hidden", 0}, {"ownArchives", 0}}));
     EXPECT_EQ(summary["bytesItems"], 6);
     EXPECT_EQ(summary["bytesArchives"], fs::file_size(mHome.trashFiles() / "packed.zip"));
 
@@ -420,6 +435,86 @@ TEST_F(BrellowCli, WaitFollowsAPassThatWasAlreadyRunning)
     EXPECT_EQ(reports().back(), kReady);
 }
 
+// With several archivers, each item is told by its own name (its trash
+// info's, not the Trash's internal one) as it is packed, in the order the
+// archivers finished; the progress names what is still being packed. Each
+// stand-in waits at its own gate, which the test opens one by one.
+TEST_F(BrellowCli, CompactWaitTellsItemsByTheirOwnNamesAsTheyFinish)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path gates = mProgramDir.path().toStdString() + "/gates";
+    fs::create_directories(gates);
+    const std::string helper = programCopy(
+        "for a; do archive=$p; p=$a; done\nname=${p##*/}\ntouch '" + gates.string() + "/started-'\"$name\"\n"
+        "while [ ! -e '" + gates.string() + "/open-'\"$name\" ]; do sleep 0.01; done\nprintf zip > \"$archive\"\n"
+        "touch '" + gates.string() + "/done-'\"$name\"\n");
+    // Largest first: big and draft run at once, small when one of them ends.
+    writeFile(mHome.trashFiles() / "big", std::string(3000, 'b'));
+    writeFile(mHome.trashInfo() / "big.trashinfo",
+              "[Trash Info]\nPath=/home/me/Notes/big.odt\nDeletionDate=2026-12-01T10:00:00\n");
+    writeFile(mHome.trashFiles() / "draft.txt_1", std::string(2000, 'd'));
+    writeFile(mHome.trashInfo() / "draft.txt_1.trashinfo",
+              "[Trash Info]\nPath=/home/me/draft.txt\nDeletionDate=2026-12-01T10:00:00\n");
+    trashItem("small", "s", false);
+    storeSettings(R"({"mArchivers": 2})");
+    SignalRecorder progress(mBus.connection(), {notify::kDProgress});
+    startHelper(helper);
+
+    auto waiting = runInBackground({"compact", "--wait"});
+    const auto started = [&](const std::string& name) {
+        return spinUntil([&] { return fs::exists(gates / ("started-" + name)); });
+    };
+    const auto open = [&](const std::string& name) { writeFile(gates / ("open-" + name), ""); };
+    ASSERT_TRUE(started("big") && started("draft.txt_1"));
+    // Both are named while both run: the one that started first, and one more.
+    ASSERT_TRUE(progress.waitFor([](const SignalRecorder::Records& records) {
+        return std::any_of(records.begin(), records.end(), [](const Notification& report) {
+            return report.object == "PACK 0 3 big.odt\t1" || report.object == "PACK 0 3 draft.txt\t1";
+        });
+    }));
+    open("draft.txt_1");
+    ASSERT_TRUE(started("small"));
+    open("small");
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(gates / "done-small"); }));
+    open("big");
+    ASSERT_TRUE(waiting->waitForExit());
+    EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
+    EXPECT_EQ(withoutProgress(waiting->standardOutput()),
+              "packed draft.txt -> draft.txt_1.zip\npacked small -> small.zip\npacked big.odt -> big.zip\n"
+              "3 items packed, 0 old archives removed\n")
+        << waiting->standardOutput();
+    const std::string out = waiting->standardOutput();
+    EXPECT_TRUE(out.find("Packing big.odt and 1 more (1 of 3)\n") != std::string::npos ||
+                out.find("Packing draft.txt and 1 more (1 of 3)\n") != std::string::npos)
+        << out;
+}
+
+// What status says a pass saved is what du sees the Trash give back: the
+// blocks the items took against those their archives take. A sparse file of
+// 10 MB took almost nothing, and its archive takes more than it did.
+TEST_F(BrellowCli, StatusSavingsAgreeWithTheDisk)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashItem("notes.txt", std::string(300'000, 'n'), true);
+    {
+        std::ofstream sparse(mHome.trashFiles() / "disk.img");
+        trashItem("disk.img", "", true);
+    }
+    fs::resize_file(mHome.trashFiles() / "disk.img", 10'000'000);
+    const std::string trash = mHome.trashFiles().parent_path().string();
+    const std::uint64_t before = measureTree(trash).allocated;
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ASSERT_TRUE(fs::exists(mHome.trashFiles() / "disk.img.zip"));
+    const std::uint64_t after = measureTree(trash).allocated;
+    ASSERT_LT(after, before);
+
+    const std::string saved = shownSize(before - after);
+    const Result result = run({"status"});
+    EXPECT_NE(result.out.find("\nSpace saved by the last pass: " + saved + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nSpace saved in all: " + saved + " in 2 archives\n"), std::string::npos) << result.out;
+}
+
 TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
 {
     // An installed tree of the second edition: bin/brellow beside
@@ -444,13 +539,17 @@ TEST_F(BrellowCli, FollowsTheSettingsDomainOfItsEdition)
     })) << mHelper->standardError();
 }
 
-TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
+// The whole Trash, packed or not, off a terminal in today's fields.
+TEST_F(BrellowCli, ListsTheWholeTrashWithItsTrashInfo)
 {
     REQUIRE_PRIVATE_TRASH();
     trashItem("report.pdf.zip", std::string(300, 'r'), true);
     trashItem("plain.7z", "1234", false);
     trashItem("caf\xe9.zip", "z", true);
     trashItem("not an archive.txt", "t", true);
+    // An info that is there but cannot be read shows "?" where none shows "-".
+    trashItem("garbled.zip", "g", false);
+    writeFile(mHome.trashInfo() / "garbled.zip.trashinfo", "Path=/home/me/garbled.zip\n");
 
     Result result = run({"list"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -461,22 +560,79 @@ TEST_F(BrellowCli, ListsTheArchivesWithTheirTrashInfo)
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string> {
                          "caf\\xe9.zip\t1 byte\t2026-12-01T10:00:00\t/home/me/caf\\xe9.zip\tnever",
+                         "garbled.zip\t1 byte\t?\t?\tnever",
+                         "not an archive.txt\t1 byte\t2026-12-01T10:00:00\t/home/me/not an archive.txt\tnever",
                          "plain.7z\t4 bytes\t-\t-\tnever",
                          "report.pdf.zip\t300 bytes\t2026-12-01T10:00:00\t/home/me/report.pdf.zip\tnever",
                      }));
+
+    // None records its item's size: none is packed.
+    EXPECT_EQ(run({"list", "--packed"}).out, "");
 
     result = run({"list", "--json"});
     EXPECT_EQ(result.exitCode, 0);
     const auto json = nlohmann::json::parse(result.out);
     ASSERT_TRUE(json.is_array());
-    ASSERT_EQ(json.size(), 3u);
+    ASSERT_EQ(json.size(), 5u);
     for (const auto& entry : json) {
+        EXPECT_EQ(entry["infoUnreadable"], entry["name"] == "garbled.zip") << entry["name"];
+        EXPECT_EQ(entry["packed"], false) << entry;
         if (entry["name"] == "plain.7z") {
             EXPECT_EQ(entry["size"], 4);
             EXPECT_TRUE(entry["deletionDate"].is_null());
             EXPECT_EQ(entry["path"], (mHome.trashFiles() / "plain.7z").string());
         }
     }
+}
+
+// Other trash tools may write a DeletionDate with a zone. In a local zone
+// twelve hours behind UTC, "…Z" read as local time would be twelve hours
+// younger: the archive is listed, and expires, as the moment it names.
+TEST_F(BrellowCli, ADeletionDateWithAZoneIsListedAndExpiresAsItsMoment)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const char* zoneBefore = std::getenv("TZ");
+    const std::optional<std::string> savedZone = zoneBefore ? std::optional<std::string>(zoneBefore) : std::nullopt;
+    ::setenv("TZ", "Etc/GMT+12", 1);
+    ::tzset();
+    const auto restoreZone = qScopeGuard([&] {
+        savedZone ? ::setenv("TZ", savedZone->c_str(), 1) : ::unsetenv("TZ");
+        ::tzset();
+    });
+    auto utcDigits = [](std::time_t when) {
+        std::tm utc {};
+        ::gmtime_r(&when, &utc);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+        return std::string(text);
+    };
+    const std::time_t now = std::time(nullptr);
+    const std::time_t threeHoursAgo = now - 3 * 3600;
+    storeSettings(R"j({"mAutoDeleteCheckbox": true, "mNumberOfComboBox": 60, "mPeriodPopUpButton": "Minute(s)"})j");
+    auto trashArchive = [&](const std::string& name, const std::string& date) {
+        writeFile(mHome.trashFiles() / name, "z");
+        writeFile(mHome.trashInfo() / (name + ".trashinfo"),
+                  "[Trash Info]\nPath=/home/me/" + name + "\nDeletionDate=" + date + "\n");
+    };
+    // Three hours ago: past its hour.
+    trashArchive("old.zip", utcDigits(threeHoursAgo) + ".250Z");
+    // The same digits five hours behind UTC: two hours ahead, kept.
+    trashArchive("ahead.zip", utcDigits(threeHoursAgo) + "-05:00");
+
+    const Result listed = run({"list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find("old.zip\t1 byte\t" + localTimestamp(threeHoursAgo) + "\t/home/me/old.zip\t" +
+                              localTimestamp(threeHoursAgo + 3600) + "\n"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_NE(listed.out.find("ahead.zip\t1 byte\t" + localTimestamp(threeHoursAgo + 5 * 3600)), std::string::npos)
+        << listed.out;
+
+    startHelper();
+    const Result pass = run({"compact", "--wait"});
+    EXPECT_EQ(pass.exitCode, 0) << pass.err;
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"ahead.zip"}));
+    EXPECT_EQ(names(mHome.trashInfo()), (std::vector<std::string> {"ahead.zip.trashinfo"}));
 }
 
 TEST_F(BrellowCli, ExtractsIntoAFolderWithBlanksAndConsumesTheArchive)
@@ -649,10 +805,10 @@ TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
     Result result = run({"restore", "notes.txt"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "brellow: notes.txt names 2 items in your Trash; none is taken (give --newest, --all or "
+    EXPECT_EQ(result.err, "brellow: notes.txt names 2 items in your Trash; none was restored (give --newest, --all or "
                           "an archive's path):\n"
-                          "  " + trash + "notes.txt.zip\tdeleted 2026-12-01T10:00:00\tfrom " + (home / "docs").string() +
-                          "\n  " + trash + "notes.2.txt.zip\tdeleted 2026-12-02T10:00:00\tfrom " +
+                          "  " + trash + "notes.txt.zip\tdeleted 2026-12-01 10:00:00\tfrom " + (home / "docs").string() +
+                          "\n  " + trash + "notes.2.txt.zip\tdeleted 2026-12-02 10:00:00\tfrom " +
                           (home / "old").string() + "\n");
     EXPECT_EQ(names(mHome.trashFiles()).size(), 4u);
 
@@ -668,6 +824,116 @@ TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
     EXPECT_EQ(result.exitCode, 1) << result.out;   // photos.zip is no archive the archiver reads
     EXPECT_EQ(readFile(home / "out/notes.txt"), "docs notes");
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"photos.zip"});
+}
+
+// rm and empty against a real Trash: a packed item the real helper made and
+// unpacked ones, the question on a terminal, the refusal without one, and an
+// item holding a mount point that is never removed through it.
+TEST_F(BrellowCli, RmAndEmptyRemoveWithTheirTrashInfoButNeverThroughAMountPoint)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path home = mHome.home();
+    trashFile(mHome, "report.pdf", home / "docs/report.pdf", "pdf", "2026-11-30T10:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ASSERT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"report.pdf.zip"});
+    trashFile(mHome, "notes.txt", home / "docs/notes.txt", "notes", "2026-12-01T10:00:00");
+    trashFile(mHome, "old.txt", home / "docs/old.txt", "old", "2020-01-01T10:00:00");
+    trashFile(mHome, "new.txt", home / "docs/new.txt", "new", localTimestamp(std::time(nullptr)));
+    fs::create_directories(mHome.trashFiles() / "folder/stick");
+    writeFile(mHome.trashInfo() / "folder.trashinfo",
+              "[Trash Info]\nPath=" + (home / "folder").string() + "\nDeletionDate=2021-01-01T10:00:00\n");
+    const std::string stick = (mHome.trashFiles() / "folder/stick").string();
+    if (const auto why = mountPrivately("tmpfs", "tmpfs", stick))
+        GTEST_SKIP() << "cannot mount: " << *why;
+    const auto unmount = qScopeGuard([&] { unmountPrivately(stick); });
+    writeFile(fs::path(stick) / "precious", "kept");
+    const std::string trash = mHome.trashFiles().string() + "/";
+
+    // Without a terminal to ask on, nothing goes unless --yes says so.
+    for (const auto& arguments : std::vector<std::vector<std::string>> {{"rm", "notes.txt"}, {"empty"}}) {
+        const Result refused = run(arguments);
+        EXPECT_EQ(refused.exitCode, 2) << testing::PrintToString(arguments);
+        EXPECT_TRUE(oneErrorLine(refused));
+    }
+    EXPECT_EQ(names(mHome.trashFiles()).size(), 5u);
+
+    // By an item's own name, packed or not; past a name of nothing the rest go.
+    Result result = run({"rm", "--yes", "notes.txt", "nosuch", "report.pdf"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "removed " + trash + "notes.txt\nremoved " + trash + "report.pdf.zip\n");
+    EXPECT_EQ(result.err, "brellow: nothing in your Trash folders is named nosuch\n");
+    EXPECT_EQ(names(mHome.trashInfo()),
+              (std::vector<std::string> {"folder.trashinfo", "new.txt.trashinfo", "old.txt.trashinfo"}));
+
+    // Only what was deleted more than the days given ago, and the mount point
+    // is refused with its reason; what is mounted there stays whole.
+    result = run({"empty", "--older-than", "30", "--yes"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "removed " + trash + "old.txt\n");
+    EXPECT_EQ(result.err, "brellow: could not remove " + trash + "folder: it is or holds a mount point (" + stick + ")\n");
+    EXPECT_EQ(readFile(fs::path(stick) / "precious"), "kept");
+    EXPECT_TRUE(fs::exists(mHome.trashInfo() / "folder.trashinfo"));
+
+    // On a terminal it asks, naming the count and the size: no keeps all.
+    const auto onTerminal = [&](const std::string& answer, const std::string& command) {
+        ChildProgram terminal("/bin/sh",
+                              {"-c", "printf '" + answer + "\\n' | script -qec '" + BRELLOW_CLI + " " + command +
+                                         "' /dev/null"},
+                              mHome.environment(mBus.address()));
+        EXPECT_TRUE(terminal.start()) << terminal.error();
+        EXPECT_TRUE(terminal.waitForExit());
+        return Result {terminal.exitCode(), terminal.standardOutput(), terminal.standardError()};
+    };
+    result = onTerminal("n", "empty");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_NE(result.out.find("Delete 2 items, 3 bytes, for good? [y/N] "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("nothing was deleted"), std::string::npos) << result.out;
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"folder", "new.txt"}));
+    result = onTerminal("y", "empty");
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_NE(result.out.find("removed " + trash + "new.txt"), std::string::npos) << result.out;
+    EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"folder"});
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"folder.trashinfo"});
+}
+
+// What `list` shows unpacked, restore takes too: it moves back, its folder
+// made again, and a taken name gets a free one.
+TEST_F(BrellowCli, RestoresAnItemThatIsNotPacked)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const fs::path docs = mHome.home() / "docs";
+    trashFile(mHome, "draft.txt", docs / "draft.txt", "draft", "2026-12-01T10:00:00");
+    trashFile(mHome, "draft.2.txt", docs / "draft.txt", "draft 2", "2026-12-02T10:00:00");
+    const std::string trash = mHome.trashFiles().string() + "/";
+
+    Result result = run({"restore", "--newest", "draft.txt"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "restored " + trash + "draft.2.txt -> " + (docs / "draft.txt").string() + "\n");
+    result = run({"restore", "--original", (docs / "draft.txt").string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "restored " + trash + "draft.txt -> " + (docs / "draft (restored).txt").string() + " (" +
+                              (docs / "draft.txt").string() + " was taken)\n");
+    EXPECT_EQ(readFile(docs / "draft.txt"), "draft 2");
+    EXPECT_EQ(readFile(docs / "draft (restored).txt"), "draft");
+    EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {});
+}
+
+// Through one pipe, each name's lines come in the order of the names: a
+// later name's error never before an earlier one's success.
+TEST_F(BrellowCli, OneNamesResultsComeBeforeTheNextNamesError)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trashFile(mHome, "report.pdf", mHome.home() / "docs/report.pdf", "pdf", "2026-11-30T10:00:00");
+    startHelper();
+    ASSERT_EQ(run({"compact", "--wait"}).exitCode, 0);
+    ChildProgram piped("/bin/sh", {"-c", std::string(BRELLOW_CLI) + " restore report.pdf nosuch 2>&1 | cat"},
+                       mHome.environment(mBus.address()));
+    ASSERT_TRUE(piped.start()) << piped.error();
+    ASSERT_TRUE(piped.waitForExit());
+    EXPECT_EQ(piped.standardOutput(), "restored " + mHome.trashFiles().string() + "/report.pdf.zip -> " +
+                                          (mHome.home() / "docs/report.pdf").string() +
+                                          "\nbrellow: nothing in your Trash folders is named nosuch\n");
 }
 
 // The exit status tells the same thing for every command: 2 bad usage, 1 a
@@ -734,6 +1000,75 @@ TEST_F(BrellowCli, ExtractKeepsWhatTheFolderHoldsAndReportsAnArchiveThatStays)
                               ": the archive could not be removed afterwards\n");
     EXPECT_TRUE(fs::exists(mHome.trashFiles() / "todo.txt.zip"));
     EXPECT_EQ(readFile(srmArguments), "-r\n-f\n-s\n" + (mHome.trashFiles() / "todo.txt.zip").string() + "\n");
+}
+
+// An archive packed before Brellow marked its archives (no original size in
+// its info) goes back as its item, without a note that a name was taken. A
+// removal that fails once on the way out: a trash info that stays is named
+// and fails the command; a work folder is removed all the same.
+TEST_F(BrellowCli, RestoreAndExtractNameAnInfoThatStaysAndLeaveNoWorkFolder)
+{
+    REQUIRE_PRIVATE_TRASH();
+    const bool traced = std::system("strace -o /dev/null true 2>/dev/null") == 0;
+    const fs::path source = mHome.home() / "source";
+    fs::create_directories(source);
+    writeFile(source / "plain", "plain text");
+    const std::string archive = (mHome.trashFiles() / "plain.zip").string();
+    const std::string info = (mHome.trashInfo() / "plain.zip.trashinfo").string();
+    const std::vector<std::string> infoFails {"-P", mHome.trashInfo().string(), "-e", "trace=unlinkat",
+                                              "-e", "inject=unlinkat:error=EIO"};
+    struct Case {
+        const char* name;
+        bool restoring;
+        std::vector<std::string> strace;   // none: run untraced
+        bool infoStays;
+    };
+    for (const Case& step : std::vector<Case> {
+             {"restore", true, {}, false},
+             {"restore-info-stays", true, infoFails, true},
+             {"extract-info-stays", false, infoFails, true},
+             // The removal of the work folder's "items", its marker, itself.
+             {"extract-items-once", false, {"-e", "inject=unlinkat:error=EIO:when=2"}, false},
+             {"extract-marker-once", false, {"-e", "inject=unlinkat:error=EIO:when=3"}, false},
+             {"extract-folder-once", false, {"-e", "inject=rmdir:error=EIO:when=1"}, false},
+         }) {
+        SCOPED_TRACE(step.name);
+        if (!step.strace.empty() && !traced)
+            continue;
+        const fs::path folder = mHome.home() / step.name;
+        fs::create_directories(folder);
+        ChildProgram pack("/usr/bin/7za", {"a", "-tzip", archive, (source / "plain").string()}, mHome.environment());
+        ASSERT_TRUE(pack.start());
+        ASSERT_TRUE(pack.waitForExit());
+        ASSERT_EQ(pack.exitCode(), 0) << pack.standardOutput();
+        writeFile(info, "[Trash Info]\nPath=" + (folder / "plain.zip").string() +
+                            "\nDeletionDate=2026-12-01T10:00:00\n");
+
+        std::vector<std::string> command {"plain.zip"};
+        command.insert(command.begin(), step.restoring ? "restore" : "extract");
+        if (!step.restoring)
+            command.insert(command.end(), {"-o", folder.string()});
+        std::vector<std::string> arguments = {"-o", "/dev/null"};
+        arguments.insert(arguments.end(), step.strace.begin(), step.strace.end());
+        arguments.push_back(BRELLOW_CLI);
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        const Result result = step.strace.empty() ? run(command) : run(arguments, "/usr/bin/strace");
+
+        EXPECT_EQ(result.out, std::string(step.restoring ? "restored " : "extracted ") + archive + " -> " +
+                                  (folder / "plain").string() + "\n");
+        EXPECT_EQ(readFile(folder / "plain"), "plain text");
+        EXPECT_EQ(names(folder), std::vector<std::string> {"plain"});
+        EXPECT_FALSE(fs::exists(archive));
+        EXPECT_EQ(fs::exists(info), step.infoStays);
+        if (step.infoStays) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "brellow: " + archive + ": its trash info " + info + " could not be removed\n");
+            fs::remove(info);
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+        }
+    }
 }
 
 // With 7z chosen and no archiver in the installation, status says that the

@@ -57,6 +57,22 @@ TEST_F(Helper, QuitWhileIdleEndsAtOnce)
     EXPECT_TRUE(reports().empty());
 }
 
+// A logout's SIGTERM, SIGINT and SIGHUP are a quit: status 0 and one line.
+TEST_F(Helper, TerminationSignalsAreAQuit)
+{
+    for (const auto& [signal, name] : {std::pair {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(name);
+        startHelper();
+        ASSERT_EQ(::kill(static_cast<pid_t>(mHelper->pid()), signal), 0);
+        ASSERT_TRUE(mHelper->waitForExit());
+        EXPECT_EQ(mHelper->exitCode(), 0);
+        EXPECT_NE(mHelper->standardError().find(std::string("Brellow Helper received ") + name +
+                                                "; it ends as on a quit\n"),
+                  std::string::npos)
+            << mHelper->standardError();
+    }
+}
+
 TEST_F(Helper, WithoutASessionBusItSaysSoAndFails)
 {
     ChildProgram helper(BRELLOW_RESOURCE_DIR "/brellowd", {}, mHome.environment());
@@ -85,6 +101,70 @@ TEST_F(Helper, CompactNowPacksTheTrash)
                                             (mHome.trashFiles() / "a.txt").string() + "\n"),
               std::string::npos);
     EXPECT_TRUE(mHelper->isRunning());
+}
+
+// Trash info as the desktop's clients and other tools write it: each item
+// is packed with its place and date carried over, and one whose info cannot
+// be read stays as it is, info and all.
+TEST_F(Helper, APassReadsTrashInfoAsClientsWriteItAndKeepsWhatItCannotRead)
+{
+    REQUIRE_PRIVATE_TRASH();
+    struct Case {
+        const char* name;
+        std::string info;   // the text after Path=/home/u/NAME, a line break and DeletionDate=
+        std::string date;   // as written: carried over verbatim
+        bool packed;
+    };
+    const std::vector<Case> cases {
+        {"bom.txt", "\xEF\xBB\xBF[Trash Info]\nPath=/home/u/bom.txt\nDeletionDate=2026-12-01T10:00:00\n",
+         "2026-12-01T10:00:00", true},
+        {"crlf.txt", "[Trash Info]\r\nPath=/home/u/crlf.txt\r\nDeletionDate=2026-12-01T10:00:00\r\n",
+         "2026-12-01T10:00:00", true},
+        {"zone.txt", "[Trash Info]\nPath=/home/u/zone.txt\nDeletionDate=2026-12-01T10:00:00+01:00\n",
+         "2026-12-01T10:00:00+01:00", true},
+        {"utc.txt", "[Trash Info]\nPath=/home/u/utc.txt\nDeletionDate=2026-12-01T10:00:00Z\n",
+         "2026-12-01T10:00:00Z", true},
+        {"extra.txt",
+         "[Trash Info]\nPath=/home/u/extra.txt\nX-Client-Origin=files\nDeletionDate=2026-12-01T10:00:00\n"
+         "[Other Group]\nPath=/elsewhere\n",
+         "2026-12-01T10:00:00", true},
+        {"open end.txt", "[Trash Info]\nPath=/home/u/open%20end.txt\nDeletionDate=2026-12-01T10:00:00",
+         "2026-12-01T10:00:00", true},
+        {"reversed.txt", "[Trash Info]\nDeletionDate=2026-12-01T10:00:00\nPath=/home/u/reversed.txt\n",
+         "2026-12-01T10:00:00", true},
+        {"utf-16.txt", std::string("\xFF\xFE[\0T\0r\0a\0s\0h\0", 14), "", false},
+        {"no path.txt", "[Trash Info]\nDeletionDate=2026-12-01T10:00:00\n", "", false},
+    };
+    for (const Case& item : cases) {
+        writeFile(mHome.trashFiles() / item.name, std::string("content of ") + item.name);
+        writeFile(mHome.trashInfo() / (std::string(item.name) + ".trashinfo"), item.info);
+    }
+    startHelper();
+    send(notify::kCompactNow);
+    ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
+
+    const std::string logged = mHelper->standardError();
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string name = item.name;
+        const fs::path itemInfo = mHome.trashInfo() / (name + ".trashinfo");
+        const fs::path archiveInfo = mHome.trashInfo() / (name + ".zip.trashinfo");
+        EXPECT_EQ(fs::exists(mHome.trashFiles() / name), !item.packed);
+        EXPECT_EQ(fs::exists(mHome.trashFiles() / (name + ".zip")), item.packed);
+        EXPECT_EQ(fs::exists(itemInfo), !item.packed);
+        EXPECT_EQ(fs::exists(archiveInfo), item.packed);
+        if (item.packed) {
+            const std::string written = readFile(archiveInfo);
+            EXPECT_NE(written.find("\nDeletionDate=" + item.date + "\n"), std::string::npos) << written;
+            EXPECT_NE(written.find(".txt.zip\n"), std::string::npos) << written;
+            continue;
+        }
+        EXPECT_EQ(readFile(itemInfo), item.info);
+        EXPECT_NE(logged.find("Trash item named: " + (mHome.trashFiles() / name).string() +
+                              " has trash info that cannot be read; it is left in place\n"),
+                  std::string::npos)
+            << logged;
+    }
 }
 
 // The system refuses the pass thread (clone3 fails with EAGAIN, as with too
@@ -372,6 +452,12 @@ TEST_F(Helper, BigAndMalformedSignalsLeaveItAnsweringAndUnforged)
     raw.send(signal(notify::kDidSelect) << 42);
     raw.send(signal(notify::kDidSelect) << QStringLiteral("a") << QStringLiteral("b"));
     raw.send(signal(notify::kDidSelect));
+    // Commands whose arguments are not one string are not obeyed: the
+    // helper stays and starts no pass for them.
+    raw.send(signal(notify::kQuit));
+    raw.send(signal(notify::kQuit) << 42);
+    raw.send(signal(notify::kQuit) << QStringLiteral("com.ostrella.brellow") << QStringLiteral("b"));
+    raw.send(signal(notify::kCompactNow) << QByteArray("com.ostrella.brellow"));
     // A newline and an escape sequence in an argument forge nothing.
     raw.send(signal(notify::kDidSelect) << QStringLiteral("x\nFORGED Successfully compacted\x1b[31m red"));
 
@@ -384,7 +470,16 @@ TEST_F(Helper, BigAndMalformedSignalsLeaveItAnsweringAndUnforged)
         return mHelper->standardError().find("name: ComOstrellaBrellowCompactNowNotification") != std::string::npos;
     })) << mHelper->standardError().substr(0, 4096);
     EXPECT_TRUE(mHelper->isRunning());
+    // The DidSelect answered with READY, the one compact-now's pass with its own.
+    ASSERT_TRUE(waitForReport(kReady, 2)) << mHelper->standardError().substr(0, 4096);
+    const Reports answered = reports();
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), kCompacting), 2);
     const std::string logged = mHelper->standardError();
+    for (const char* name : {notify::kQuit, notify::kCompactNow, notify::kDidSelect})
+        EXPECT_NE(logged.find("Ignored a " + std::string(name) + " signal whose arguments are not one string\n"),
+                  std::string::npos)
+            << logged.substr(0, 4096);
+    EXPECT_EQ(logged.find("name: ComOstrellaBrellowQuitNotification"), std::string::npos) << logged.substr(0, 4096);
     EXPECT_EQ(logged.find("QSocketNotifier"), std::string::npos) << logged.substr(0, 4096);
     EXPECT_EQ(logged.find("xxxxxxxxxxxxxxxx"), std::string::npos) << "an argument over 4 KiB was taken in";
     EXPECT_EQ(logged.find("\nFORGED"), std::string::npos) << logged.substr(0, 4096);

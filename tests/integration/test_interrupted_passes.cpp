@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -158,7 +159,42 @@ void PrintTo(const KillCase& kill, std::ostream* out) { *out << describe(kill); 
 
 std::string caseName(const ::testing::TestParamInfo<KillCase>& info) { return describe(info.param); }
 
-class KilledPass : public Interrupted, public ::testing::WithParamInterface<KillCase> {};
+class KilledPass : public Interrupted, public ::testing::WithParamInterface<KillCase> {
+protected:
+    // Puts srm behind a gate in the helper's program folder: its removal of
+    // big.bin stops (SIGSTOP) at its first sync, once the file has its hidden
+    // name and has been overwritten. The tracer that stops it says so in its
+    // log; its one child is the real srm.
+    void gateSecureRemoval(const std::string& program)
+    {
+        const fs::path folder = fs::path(program).parent_path();
+        mGatePid = mHome.home() / "srm-gate.pid";
+        mGateLog = mHome.home() / "srm-gate.log";
+        fs::remove(folder / "srm");
+        const std::string srm = BRELLOW_RESOURCE_DIR "/srm";
+        writeFile(folder / "srm", "#!/bin/sh\ncase \"$*\" in\n*/big.bin)\n    echo $$ > '" + mGatePid.string() +
+                                      "'\n    exec strace -o '" + mGateLog.string() +
+                                      "' -e trace=fdatasync -e inject=fdatasync:signal=SIGSTOP:when=1 " + srm +
+                                      " \"$@\" ;;\nesac\nexec " + srm + " \"$@\"\n");
+        ::chmod((folder / "srm").c_str(), 0755);
+    }
+
+    // The srm held at the gate, once it has stopped there; 0 before.
+    pid_t stoppedSecureRemoval() const
+    {
+        const std::string gate = fs::exists(mGatePid) ? readFile(mGatePid) : std::string();
+        if (gate.empty() || gate.back() != '\n' || !fs::exists(mGateLog) ||
+            readFile(mGateLog).find("--- stopped by SIGSTOP ---") == std::string::npos)
+            return 0;
+        const std::string tracer = gate.substr(0, gate.size() - 1);
+        std::ifstream children("/proc/" + tracer + "/task/" + tracer + "/children");
+        pid_t srm = 0;
+        return children >> srm ? srm : 0;
+    }
+
+    fs::path mGatePid;
+    fs::path mGateLog;
+};
 
 } // namespace
 
@@ -166,12 +202,17 @@ TEST_P(KilledPass, RestartLeavesTheTrashWhole)
 {
     REQUIRE_PRIVATE_TRASH();
     const KillCase kill = GetParam();
+    const bool traced = std::system("strace -o /dev/null true 2>/dev/null") == 0;
+    if (kill.point == KillPoint::DuringSecureRemoval && !traced)
+        GTEST_SKIP() << "strace cannot trace here";
     if (kill.point == KillPoint::DuringSecureRemoval)
-        storeSettings(R"({"mSecureDeleteCheckbox": true})");  // 35 passes: the removal takes a while
+        storeSettings(R"({"mSecureDeleteCheckbox": true})");
     trashLarge("big.bin", 6);
     trash("a.txt", "alpha");
     trashFolder("notes dir", {{"one", "1"}, {"two", "2"}});
     const auto program = programCopy();
+    if (kill.point == KillPoint::DuringSecureRemoval)
+        gateSecureRemoval(program);
     startHelper(program, true);
 
     send(notify::kCompactNow);
@@ -183,13 +224,18 @@ TEST_P(KilledPass, RestartLeavesTheTrashWhole)
         ASSERT_TRUE(waitForReport(kStartRemove, 1, kLongWait)) << mHelper->standardError();
         break;
     case KillPoint::DuringSecureRemoval:
-        ASSERT_TRUE(appeared([](const std::string& name) { return name.starts_with(".srm-"); }))
-            << mHelper->standardError();
+        ASSERT_TRUE(spinUntil([&] { return stoppedSecureRemoval() != 0; }, kLongWait)) << mHelper->standardError();
+        EXPECT_TRUE(appeared([](const std::string& name) { return name.starts_with(".srm-"); }));
         break;
     }
+    const pid_t srm = kill.point == KillPoint::DuringSecureRemoval ? stoppedSecureRemoval() : 0;
     const pid_t pid = static_cast<pid_t>(mHelper->pid());
     ASSERT_EQ(::kill(kill.victim == Victim::ProcessGroup ? -pid : pid, SIGKILL), 0);
     ASSERT_TRUE(mHelper->waitForExit());
+    // srm dies with the helper that started it; the gate's tracer did, and
+    // left it stopped.
+    if (srm)
+        ::kill(srm, SIGKILL);
 
     // Started again, the helper waits for what its predecessor left running,
     // then makes a full pass.
@@ -208,6 +254,39 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledPass,
                                            KillCase {KillPoint::DuringSecureRemoval, Victim::HelperAlone},
                                            KillCase {KillPoint::DuringSecureRemoval, Victim::ProcessGroup}),
                          caseName);
+
+// The session ends while a batch is committed (srm at work on an original,
+// held at a gate): the commit finishes, the pass stops as on a cancel, the
+// helper ends with status 0, and the Trash is whole.
+TEST_F(Interrupted, ATerminationSignalLetsTheCommitFinish)
+{
+    REQUIRE_PRIVATE_TRASH();
+    storeSettings(R"({"mSecureDeleteCheckbox": true})");
+    trash("a.txt", "alpha");
+    trash("b.txt", "bravo");
+    trashFolder("notes dir", {{"one", "1"}});
+    const auto program = programCopy();
+    const fs::path folder = fs::path(program).parent_path();
+    const fs::path started = mHome.home() / "started";
+    const fs::path gate = mHome.home() / "gate";
+    fs::remove(folder / "srm");
+    writeFile(folder / "srm", "#!/bin/sh\ntouch '" + started.string() + "'\nwhile [ ! -e '" + gate.string() +
+                                  "' ]; do sleep 0.01; done\nexec " BRELLOW_RESOURCE_DIR "/srm \"$@\"\n");
+    ::chmod((folder / "srm").c_str(), 0755);
+    startHelper(program);
+
+    send(notify::kCompactNow);
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); }, kLongWait)) << mHelper->standardError();
+    ASSERT_EQ(::kill(static_cast<pid_t>(mHelper->pid()), SIGTERM), 0);
+    ASSERT_TRUE(spinUntil([&] {
+        return mHelper->standardError().find("Brellow Helper received SIGTERM") != std::string::npos;
+    })) << mHelper->standardError();
+    writeFile(gate, "");
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
+    EXPECT_EQ(mHelper->exitCode(), 0);
+    EXPECT_TRUE(waitForReport(kReady)) << "the pass ends as it always does";
+    expectTrashWhole();
+}
 
 TEST_F(Interrupted, TwoHelpersPackEachItemOnce)
 {
@@ -467,17 +546,22 @@ namespace {
 // durable, move archives into place, remove files and start programs.
 class Traced : public Interrupted {
 protected:
-    void startTraced(const std::string& standIn)
+    // moreCalls: further calls to record (",pwrite64"); with them, each
+    // descriptor is shown with its path.
+    void startTraced(const std::string& standIn, const std::string& moreCalls = {})
     {
         if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
             GTEST_SKIP() << "strace cannot trace here";
         const std::string program = programCopy(standIn);
         mTrace = mHome.home() / "trace";
+        std::vector<std::string> arguments {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
+                                            "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,"
+                                            "execve" + moreCalls};
+        if (!moreCalls.empty())
+            arguments.insert(arguments.begin(), "-y");
+        arguments.push_back(program);
         mHelper = std::make_unique<ChildProgram>(
-            "/usr/bin/strace",
-            std::vector<std::string> {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
-                                      "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,execve",
-                                      program},
+            "/usr/bin/strace", arguments,
             mHome.environment(mBus.address()));
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         ASSERT_TRUE(waitForReport(kEndRemove)) << mHelper->standardError();
@@ -564,6 +648,63 @@ TEST_F(Traced, EveryRemovalFollowsASyncOfItsArchiveAndAQuitMidBatchKeepsTheTrash
         }
     }
     EXPECT_EQ(removed, mItems.size());
+}
+
+// The record of packed archives survives a power cut: written whole, it is
+// synced before it takes its name and its folder after; appended to, it is
+// synced once the pass is over.
+TEST_F(Traced, TheRecordOfPackedArchivesIsSyncedBeforeItsNameAndAfterAPass)
+{
+    REQUIRE_PRIVATE_TRASH();
+    trash("a.txt", "alpha");
+    startTraced("", ",pwrite64");
+    if (IsSkipped())
+        return;
+    compactAndWait();
+    const fs::path record = mHome.stateHome() / "brellow/packed-archives";
+    const std::string folder = record.parent_path().string();
+    std::vector<std::string> finished;
+    const auto any = [&](std::size_t from, std::size_t to, const std::string& call, const std::string& path) {
+        for (std::size_t at = from; at < to; ++at) {
+            if (finished[at].find(call + "(") != std::string::npos &&
+                finished[at].find("</" + path.substr(1) + ">") != std::string::npos && succeeded(finished[at]))
+                return true;
+        }
+        return false;
+    };
+    const auto lastAppend = [&]() -> std::optional<std::size_t> {
+        for (std::size_t at = finished.size(); at-- > 0;) {
+            if (finished[at].find("pwrite64(") != std::string::npos &&
+                finished[at].find("</" + record.string().substr(1) + ">") != std::string::npos)
+                return at;
+        }
+        return std::nullopt;
+    };
+    // The packed archive appended, then synced once the pass is over (after
+    // its READY, on the watcher's thread).
+    ASSERT_TRUE(spinUntil([&] {
+        finished = calls();
+        const auto appended = lastAppend();
+        return appended && any(*appended + 1, finished.size(), "fdatasync", record.string());
+    })) << readFile(mTrace);
+    EXPECT_NE(readFile(record).find("a.txt.zip"), std::string::npos);
+    send(notify::kQuit);
+    ASSERT_TRUE(mHelper->waitForExit(kLongWait)) << mHelper->standardError();
+
+    finished = calls();
+    int renames = 0;
+    for (std::size_t at = 0; at < finished.size(); ++at) {
+        const std::string& call = finished[at];
+        // A call that another thread's interrupted reads "... <... renameat resumed>\"packed-archives\")".
+        if (call.find("rename") == std::string::npos || call.find("\"packed-archives\")") == std::string::npos)
+            continue;
+        ++renames;
+        const std::size_t quote = call.find('"');
+        const std::string temporary = call.substr(quote + 1, call.find('"', quote + 1) - quote - 1);
+        EXPECT_TRUE(any(0, at, "fsync", folder + "/" + temporary)) << "renamed unsynced: " << call;
+        EXPECT_TRUE(any(at + 1, finished.size(), "fsync", folder)) << "its folder never synced: " << call;
+    }
+    EXPECT_GE(renames, 1);
 }
 
 TEST_F(Traced, ABatchOfItemsIsSyncedAndJournalledOnceNotPerItem)

@@ -3,6 +3,7 @@
 
 #include "ChildProgram.h"
 #include "ControlNotifications.h"
+#include "ListeningSocket.h"
 #include "NotificationCenter.h"
 #include "PrivateBus.h"
 #include "ProcessList.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <unistd.h>
 
 using namespace brellow;
@@ -93,6 +95,58 @@ TEST(LauncherTest, TheCommandLineStartsTheHelperLikeTheLauncher)
 
     EXPECT_EQ(brellow("quit").first, 0);
     EXPECT_TRUE(spinUntil([&] { return !fs::exists("/proc/" + std::to_string(helper)); }));
+}
+
+// Where the helper runs as the user's service (the installation's unit, a
+// running service manager, the user bus), `brellow start` starts it through
+// the manager as the launcher does, and runs none of its own. systemctl is a
+// stand-in that records its arguments, bound over the real one in a mount
+// namespace of the command's own.
+TEST(LauncherTest, TheCommandLineStartsTheHelperThroughTheUsersService)
+{
+    TempHome home;
+    QTemporaryDir folder;
+    const fs::path root = folder.path().toStdString();
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "libexec/brellow");
+    fs::create_directories(root / "lib/systemd/user");
+    fs::copy_file(BRELLOW_CLI, root / "bin/brellow");
+    fs::create_symlink(fs::path(BRELLOW_RESOURCE_DIR) / "brellowd", root / "libexec/brellow/brellowd");
+    std::ofstream(root / "lib/systemd/user/brellowd.service") << "[Service]\n";
+    // A socket each where the manager and the user bus have theirs.
+    makeSocket(home.runtimeDir() / "systemd/private");
+    makeSocket(home.runtimeDir() / "bus");
+    const fs::path calls = root / "systemctl-calls";
+    const fs::path standIn = root / "systemctl";
+    std::ofstream(standIn) << "#!/bin/sh\necho \"$@\" >>'" << calls.string() << "'\n";
+    fs::permissions(standIn, fs::perms::owner_all);
+    const std::string systemctl = ::access("/usr/bin/systemctl", X_OK) == 0 ? "/usr/bin/systemctl" : "/bin/systemctl";
+    if (::access(systemctl.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no systemctl to stand in for";
+
+    QProcessEnvironment environment = home.environment("unix:path=" + (home.runtimeDir() / "bus").string());
+    const auto run = [&](std::vector<std::string> arguments) {
+        ChildProgram program("/usr/bin/unshare", std::move(arguments), environment);
+        EXPECT_TRUE(program.start()) << program.error();
+        EXPECT_TRUE(program.waitForExit());
+        return std::make_pair(program.exitCode(), program.standardOutput());
+    };
+    std::vector<std::string> prefix;
+    if (run({"--mount", "true"}).first != 0) {
+        prefix = {"--user", "--map-root-user"};
+        if (run({"--user", "--map-root-user", "--mount", "true"}).first != 0)
+            GTEST_SKIP() << "no mount namespace to put a stand-in systemctl in";
+    }
+    std::vector<std::string> start = prefix;
+    start.insert(start.end(), {"--mount", "sh", "-c", "mount --bind \"$0\" \"$1\" && exec \"$2\" start",
+                               standIn.string(), systemctl, (root / "bin/brellow").string()});
+
+    ASSERT_EQ(findRunningHelper(), -1) << "another helper runs in this PID namespace";
+    EXPECT_EQ(run(start), std::make_pair(0, std::string("started the helper\n")));
+    std::ifstream recorded(calls);
+    const std::string called((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(called, "--user start brellowd.service\n");
+    EXPECT_EQ(findRunningHelper(), -1) << "the command started a helper of its own";
 }
 
 int main(int argc, char** argv)

@@ -79,8 +79,8 @@ TEST_F(Notifications, handlerGetsOnlyItsNameFromAnySenderWithAnyObject)
 
     fromFirst.post(notify::kCancel, "a");
     fromFirst.post(notify::kCompactNow, "a");
-    first.send(rawSignal(notify::kCompactNow));       // no object at all
-    first.send(rawSignal(notify::kCompactNow) << 7);  // an object that is no string
+    first.send(rawSignal(notify::kCompactNow));       // no object at all: dropped
+    first.send(rawSignal(notify::kCompactNow) << 7);  // an object that is no string: dropped
     fromSecond.post(notify::kCompactNow, "b");
     // Each sender's last: once both are in, everything before them is too.
     fromFirst.post(notify::kQuit, "end");
@@ -92,8 +92,8 @@ TEST_F(Notifications, handlerGetsOnlyItsNameFromAnySenderWithAnyObject)
     }));
     std::vector<std::string> objects = recorder.objectsOf(notify::kCompactNow);
     std::sort(objects.begin(), objects.end());
-    EXPECT_EQ(objects, (std::vector<std::string>{"", "", "a", "b"}));
-    EXPECT_EQ(recorder.records().size(), 6u);
+    EXPECT_EQ(objects, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(recorder.records().size(), 4u);
 }
 
 TEST_F(Notifications, everySubscriberReceivesABroadcast)

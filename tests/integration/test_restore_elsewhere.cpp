@@ -4,10 +4,13 @@
 
 #include "HelperFixture.h"
 #include "PassSummary.h"
+#include "PrivateMount.h"
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <map>
+#include <unistd.h>
 
 using namespace brellow;
 using namespace brellow::test;
@@ -220,6 +223,163 @@ TEST_F(RestoreElsewhere, AtTheNextStartOnlyTheVeryArchiveIsUnpacked)
     EXPECT_EQ(names(origin("changed.txt").parent_path()), (std::vector<std::string> {"changed.txt.zip"}));
     EXPECT_EQ(readFile(origin("mine.zip")), "PK\x05\x06 not packed by Brellow");
     EXPECT_FALSE(fs::exists(origin("away.txt").string() + ".zip"));
+}
+
+// The session ends while the helper unpacks an archive another program
+// restored: the unpack finishes, the helper ends with status 0, and the item
+// stands there once, with no work folder beside it.
+TEST_F(RestoreElsewhere, ATerminationSignalLetsTheUnpackFinish)
+{
+    REQUIRE_PRIVATE_TRASH();
+    // The archiver holds its unpacking at a gate; packing and listing pass.
+    const fs::path started = mHome.home() / "started";
+    const fs::path gate = mHome.home() / "gate";
+    const auto program = programCopy("if [ \"$1\" = x ]; then touch '" + started.string() + "'; while [ ! -e '" +
+                                     gate.string() + "' ]; do sleep 0.01; done; fi\nexec /usr/bin/7za \"$@\"\n");
+    trashFile("album.txt", "the album");
+    startHelper(program);
+    compactNow();
+    // Restored as trash-restore does it: the archive moved out, its info gone.
+    fs::rename(mHome.trashFiles() / "album.txt.zip", origin("album.txt").string() + ".zip");
+    fs::remove(mHome.trashInfo() / "album.txt.zip.trashinfo");
+    ASSERT_TRUE(spinUntil([&] { return fs::exists(started); })) << mHelper->standardError();
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(mHelper->pid()), SIGTERM), 0);
+    ASSERT_TRUE(helperLogged("Brellow Helper received SIGTERM; it ends as on a quit\n"));
+    writeFile(gate, "");
+    ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
+    EXPECT_EQ(mHelper->exitCode(), 0);
+    EXPECT_EQ(names(origin("album.txt").parent_path()), std::vector<std::string> {"album.txt"});
+    EXPECT_EQ(readFile(origin("album.txt")), "the album");
+}
+
+// Killed after the item moved into place and before its archive went (at
+// the sync between them): the next start removes the archive instead of
+// unpacking it a second time, and the work folder goes.
+TEST_F(RestoreElsewhere, AnUnpackKilledHalfwayIsFinishedAtTheNextStart)
+{
+    REQUIRE_PRIVATE_TRASH();
+    if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    trashFile("album.txt", "the album");
+    startHelper();
+    compactNow();
+    // After the pass, the one syncfs is the unpack's, once the item is in place.
+    ChildProgram strace("/usr/bin/strace",
+                        {"-f", "-o", "/dev/null", "-e", "trace=syncfs", "-e", "inject=syncfs:signal=SIGKILL:when=1",
+                         "-p", std::to_string(mHelper->pid())},
+                        mHome.environment(mBus.address()));
+    ASSERT_TRUE(strace.start()) << strace.error();
+    ASSERT_TRUE(spinUntil([&] { return strace.standardError().find("attached") != std::string::npos; }))
+        << strace.standardError();
+    fs::rename(mHome.trashFiles() / "album.txt.zip", origin("album.txt").string() + ".zip");
+    fs::remove(mHome.trashInfo() / "album.txt.zip.trashinfo");
+    ASSERT_TRUE(mHelper->waitForExit()) << mHelper->standardError();
+    ASSERT_TRUE(strace.waitForExit());
+    const fs::path folder = origin("album.txt").parent_path();
+    ASSERT_TRUE(fs::exists(folder / "album.txt.zip"));
+    ASSERT_TRUE(fs::exists(folder / "album.txt"));
+
+    mRecorder.clear();
+    startHelper();
+    ASSERT_TRUE(helperLogged("Removed " + (folder / "album.txt.zip").string() + ": the helper had unpacked it to " +
+                             (folder / "album.txt").string() + " when it was stopped\n"));
+    // A pass, and the watch's rescan after it, unpack nothing more.
+    compactNow();
+    stopHelper();
+    EXPECT_EQ(names(folder), std::vector<std::string> {"album.txt"});
+    EXPECT_EQ(readFile(folder / "album.txt"), "the album");
+}
+
+// A restore while the helper was stopped, with ten thousand archives in the
+// Trash (years of use), whose record is far larger than a small file may be.
+TEST_F(RestoreElsewhere, AtTheNextStartAmongTenThousandArchives)
+{
+    REQUIRE_PRIVATE_TRASH();
+    constexpr int kEarlier = 9999;
+    trashFile("away.txt", "restored while away");
+    // Archives of earlier passes: links of one small zip, each with its info.
+    const fs::path zip = mHome.home() / "one.zip";
+    writeFile(zip, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    for (int i = 0; i < kEarlier; ++i) {
+        const std::string name = "Archive " + std::to_string(i) + " of an earlier year, kept.txt.zip";
+        fs::create_hard_link(zip, mHome.trashFiles() / name);
+        std::ofstream(mHome.trashInfo() / (name + ".trashinfo"))
+            << "[Trash Info]\nPath=" << (mHome.home() / "Documents" / name).string()
+            << "\nDeletionDate=2026-11-01T10:00:00\nX-Brellow-OriginalSize=10\n";
+    }
+    const fs::path record = mHome.stateHome() / "brellow/packed-archives";
+    startHelper();
+    compactNow();
+    ASSERT_TRUE(spinUntil([&] {
+        return fs::exists(record) && fs::file_size(record) > 1024 * 1024 &&
+               readFile(record).find("away.txt.zip") != std::string::npos;
+    })) << mHelper->standardError();
+    stopHelper();
+
+    // Restored as trash-restore does it: the archive moved to its Path, its info removed.
+    fs::rename(mHome.trashFiles() / "away.txt.zip", origin("away.txt").string() + ".zip");
+    fs::remove(mHome.trashInfo() / "away.txt.zip.trashinfo");
+    startHelper();
+    // The archive goes only once the item is in place and synced.
+    ASSERT_TRUE(spinUntil([&] {
+        return fs::exists(origin("away.txt")) && !fs::exists(origin("away.txt").string() + ".zip");
+    })) << mHelper->standardError();
+    EXPECT_EQ(readFile(origin("away.txt")), "restored while away");
+    EXPECT_EQ(mHelper->standardError().find("Cannot write the list of packed archives"), std::string::npos);
+}
+
+// On a volume, whose Trash anyone may have written, only what the helper
+// packed there itself is unpacked: a plain zip whose trash info claims to be
+// Brellow's (X-Brellow-OriginalSize, one entry named like it, sizes that add
+// up) stays the zip it is when a file manager restores it.
+TEST_F(RestoreElsewhere, OnAVolumeOnlyTheHelpersOwnArchivesAreUnpacked)
+{
+    QTemporaryDir volumeDir;
+    ASSERT_TRUE(volumeDir.isValid());
+    const fs::path volume = volumeDir.path().toStdString();
+    if (const auto why = mountPrivately("bind", volume.string(), volume.string()))
+        GTEST_SKIP() << "no private mount namespace: " << *why;
+    const fs::path trash = volume / (".Trash-" + std::to_string(::getuid()));
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    mHome.useInThisProcess();
+    if (findTrashFolders() != std::vector<std::string> {mHome.trashFiles().string(), (trash / "files").string()}) {
+        unmountPrivately(volume.string());
+        GTEST_SKIP() << "this machine has other Trash folders; a pass would touch them";
+    }
+    const auto info = [&](const std::string& name, const std::string& path, const std::string& extra) {
+        fs::create_directories(volume / fs::path(path).parent_path());
+        writeFile(trash / "info" / (name + ".trashinfo"),
+                  "[Trash Info]\nPath=" + path + "\nDeletionDate=2026-12-01T10:00:00\n" + extra);
+    };
+    writeFile(trash / "files/own.txt", "packed by the helper");
+    info("own.txt", "from-own/own.txt", "");
+    const std::string crafted = "the zip's own content";
+    writeFile(volume / "crafted.txt", crafted);
+    ChildProgram zipper("/usr/bin/zip", {"-jq", (trash / "files/crafted.txt.zip").string(),
+                                         (volume / "crafted.txt").string()},
+                        QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(zipper.start() && zipper.waitForExit() && zipper.exitCode() == 0) << zipper.standardError();
+    fs::remove(volume / "crafted.txt");
+    setAge(trash / "files/crafted.txt.zip", std::chrono::hours(1));
+    info("crafted.txt.zip", "from-crafted/crafted.txt.zip",
+         "X-Brellow-OriginalSize=" + std::to_string(crafted.size()) + "\n");
+
+    startHelper();
+    compactNow();
+    ASSERT_EQ(names(trash / "files"), (std::vector<std::string> {"crafted.txt.zip", "own.txt.zip"}));
+    // Restored by a file manager, the crafted one first: the helper takes them in order.
+    for (const std::string item : {"crafted.txt", "own.txt"}) {
+        const std::string archive = item + ".zip";
+        fs::rename(trash / "files" / archive, volume / ("from-" + item.substr(0, item.find('.'))) / archive);
+        fs::remove(trash / "info" / (archive + ".trashinfo"));
+    }
+    EXPECT_TRUE(waitForUnpacked("own.txt")) << mHelper->standardError();
+    EXPECT_EQ(readFile(volume / "from-own/own.txt"), "packed by the helper");
+    EXPECT_EQ(names(volume / "from-crafted"), std::vector<std::string> {"crafted.txt.zip"});
+    stopHelper();
+    unmountPrivately(volume.string());
 }
 
 TEST_F(RestoreElsewhere, TheSettingOffLeavesTheArchive)

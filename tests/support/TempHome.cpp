@@ -86,6 +86,10 @@ QProcessEnvironment TempHome::environment(const std::string& busAddress) const
     const std::string bus =
         busAddress.empty() ? "unix:path=" + (runtimeDir() / "no-bus").string() : busAddress;
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(bus));
+    // Nor the machine's system bus: the power source and the sleep lock of a
+    // test are stand-ins on a private bus, or none.
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                       QString::fromStdString("unix:path=" + (runtimeDir() / "no-system-bus").string()));
     // The programs speak English with the C locale's formats, as the tests
     // expect, whatever the language of the session running them.
     environment.remove(QStringLiteral("LANGUAGE"));

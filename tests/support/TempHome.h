@@ -35,6 +35,7 @@ public:
     // HOME and XDG_{CONFIG,DATA,CACHE,STATE}_HOME, XDG_RUNTIME_DIR pointing here and
     // DBUS_SESSION_BUS_ADDRESS set to busAddress (to a socket that does not
     // exist when busAddress is empty, so the child never finds the user's bus),
+    // DBUS_SYSTEM_BUS_ADDRESS set to a socket that does not exist,
     // and English with the C locale (LC_ALL=C.UTF-8, no LANGUAGE).
     QProcessEnvironment environment(const std::string& busAddress = {}) const;
 

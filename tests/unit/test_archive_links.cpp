@@ -185,7 +185,7 @@ TEST_P(Links, LinksComeBackWithTheirExactTargets)
         const fs::path archive = packItem(name);
         // Restored to its place...
         StderrCapture log;
-        auto outcome = restoreArchive(mRemoval, kSevenZip, archive.string());
+        ArchiveOutcome outcome = restoreArchive(mRemoval, kSevenZip, archive.string());
         ASSERT_TRUE(outcome.ok) << outcome.reason();
         EXPECT_EQ(itemPicture(mScratch / "back" / name), before);
         EXPECT_EQ(holdsWorkFolder(mScratch / "back"), false);
@@ -254,9 +254,8 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     StderrCapture log;
     const auto outcome = extractArchiveInto(mRemoval, kSevenZip, archive.string(), destination.string());
     EXPECT_FALSE(outcome.ok);
-    if (!confined()) {
-        EXPECT_EQ(outcome.reason(), "its entry a/evil lies inside a link that the archive holds too; it is not unpacked");
-    }
+    // Confined or not, the listing gives the reason before the archiver runs.
+    EXPECT_EQ(outcome.reason(), "its entry a/evil lies inside a link that the archive holds too; it is not unpacked");
     EXPECT_EQ(treePicture(outside), outsideBefore);
     EXPECT_EQ(treePicture(files().parent_path()), trashBefore);
     EXPECT_EQ(namesIn(destination), std::vector<std::string> {});

@@ -161,7 +161,7 @@ TEST_P(Restore, AVolumePathClimbingAboveTheVolumesTopIsRefused)
             EXPECT_EQ(listed.originalPath, (volume / "photos/../pic.jpg").string());
             continue;
         }
-        for (const auto& refused : {outcome, plain}) {
+        for (const ArchiveOutcome& refused : {ArchiveOutcome(outcome), ArchiveOutcome(plain)}) {
             EXPECT_FALSE(refused.ok);
             EXPECT_NE(refused.reason().find("its trash info names a place outside its volume"), std::string::npos)
                 << refused.reason();

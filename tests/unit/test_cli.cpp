@@ -7,13 +7,19 @@
 #include "DisplayText.h"
 #include "Settings.h"
 #include "TrashItemName.h"
+#include "TrashListing.h"
 #include "TrashWatch.h"
 #include "UnitSupport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <clocale>
 #include <filesystem>
+#include <sstream>
 
 using namespace brellow::cli;
 using brellow::Settings;
@@ -59,6 +65,15 @@ TEST(CommandLine, ReadsEachCommandAndItsOptions)
     EXPECT_EQ(parse({"cancel"}).command, Command::Cancel);
     EXPECT_EQ(parse({"quit"}).command, Command::Quit);
     EXPECT_TRUE(parse({"list", "--json"}).json);
+    EXPECT_TRUE(parse({"list", "--packed"}).packedOnly);
+
+    const Invocation rm = parse({"rm", "--yes", "a.txt", "--newest", "b"});
+    EXPECT_EQ(rm.command, Command::Remove);
+    EXPECT_TRUE(rm.yes && rm.newest);
+    EXPECT_EQ(rm.archives, (std::vector<std::string> {"a.txt", "b"}));
+    EXPECT_EQ(parse({"empty"}).olderThanDays, std::nullopt);
+    EXPECT_EQ(parse({"empty", "--older-than", "30", "--yes"}).olderThanDays, 30);
+    EXPECT_EQ(parse({"empty", "--older-than=0"}).olderThanDays, 0);
 
     const Invocation extract = parse({"extract", "a.zip", "-o", "/tmp/with blanks", "b.7z"});
     EXPECT_EQ(extract.archives, (std::vector<std::string> {"a.zip", "b.7z"}));
@@ -92,6 +107,13 @@ TEST(CommandLine, RefusesBadUsageInOneLine)
         {"extract", "a.zip", "-o"},
         {"extract", "a.zip", "-o", "x", "-o", "y"},
         {"extract", "a.zip", "--force"},
+        {"rm"},
+        {"rm", "--all", "--newest", "a"},
+        {"empty", "a.txt"},
+        {"empty", "--older-than"},
+        {"empty", "--older-than", "-1"},
+        {"empty", "--older-than", "3x"},
+        {"empty", "--all"},
     };
     for (const auto& arguments : cases) {
         const auto parsed = parseCommandLine(arguments);
@@ -102,10 +124,25 @@ TEST(CommandLine, RefusesBadUsageInOneLine)
     }
 }
 
+// A mistyped command is answered with the one most likely meant.
+TEST(CommandLine, SuggestsTheNearestCommand)
+{
+    const auto message = [](const std::string& command) {
+        return std::get<UsageError>(parseCommandLine({command})).message;
+    };
+    for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::string>> {
+             {"ls", "list"}, {"lst", "list"}, {"lsit", "list"}, {"emtpy", "empty"}, {"stauts", "status"},
+             {"remove", "rm"}, {"restor", "restore"}}) {
+        EXPECT_EQ(message(typed), "unknown command " + typed + "; did you mean " + meant + "? (see brellow --help)")
+            << typed;
+    }
+    EXPECT_EQ(message("frobnicate"), "unknown command frobnicate (see brellow --help)");
+}
+
 TEST(CommandLine, EveryCommandHasItsOwnHelp)
 {
-    for (const auto command :
-         {Command::Status, Command::Compact, Command::Cancel, Command::Quit, Command::List, Command::Extract}) {
+    for (const auto command : {Command::Status, Command::Compact, Command::Cancel, Command::Quit, Command::List,
+                               Command::Extract, Command::Remove, Command::Empty}) {
         EXPECT_TRUE(helpText(command).starts_with("Usage: brellow ")) << helpText(command);
         EXPECT_NE(helpText(command), helpText(std::nullopt));
     }
@@ -146,14 +183,37 @@ TEST_F(TrashWatchTest, TellsPackedItemsExpiredArchivesAndVanishedItemsApart)
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0].kind, TrashChange::Kind::Expired);
     EXPECT_EQ(changes[0].path, at("old.zip"));
-    EXPECT_EQ(changes[1].kind, TrashChange::Kind::Gone);
-    EXPECT_EQ(changes[1].path, at("b"));
-    EXPECT_EQ(changes[2].kind, TrashChange::Kind::Packed);
-    EXPECT_EQ(changes[2].archive, at("d 1.zip"));
+    EXPECT_EQ(changes[1].kind, TrashChange::Kind::Packed);
+    EXPECT_EQ(changes[1].archive, at("d 1.zip"));
+    EXPECT_EQ(changes[2].kind, TrashChange::Kind::Gone);
+    EXPECT_EQ(changes[2].path, at("b"));
 
     // An archive counts for one item only, and each change is told once.
     take("a.zip");
     EXPECT_TRUE(watch.update().empty());
+}
+
+// Items packed since the last look are told in the order their archives were
+// finished, whatever the folder's listing order.
+TEST_F(TrashWatchTest, PackedItemsAreToldInTheOrderTheirArchivesWereFinished)
+{
+    const std::vector<std::string> items {"p", "q", "r", "s"};
+    for (const auto& name : items)
+        put(name);
+    TrashWatch watch({mFolder.str()});
+    // Finished s, q, p, r: one second apart.
+    const std::pair<const char*, int> finished[] = {{"s", 1}, {"q", 2}, {"p", 3}, {"r", 4}};
+    for (const auto& [name, second] : finished) {
+        put(std::string(name) + ".zip");
+        take(name);
+        const timespec when {1'700'000'000 + second, 0};
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, at(std::string(name) + ".zip").c_str(), times, 0), 0);
+    }
+    std::vector<std::string> told;
+    for (const auto& change : watch.update())
+        told.push_back(change.name);
+    EXPECT_EQ(told, (std::vector<std::string> {"s", "q", "p", "r"}));
 }
 
 TEST_F(TrashWatchTest, ANameThatOnlyBeginsLikeTheItemIsNotItsArchive)
@@ -184,58 +244,111 @@ protected:
     TempDir mRoot;
 };
 
-TEST_F(ArchiveListingTest, ShowsSizesDateAndItemPathByDeletionDate)
+// Every item listed once, in the order of the given folders' items.
+std::string listed(const std::vector<std::string>& folders, const Settings& settings, const char* form,
+                   bool archiveNames = false)
+{
+    std::size_t nameWidth = 0;
+    const TrashListing listing(folders, [&](const brellow::TrashItem& item) {
+        nameWidth = std::max(nameWidth, displayWidth(listedName(item, archiveNames)));
+        return true;
+    });
+    std::ostringstream out;
+    const auto writer = std::string(form) == "json"  ? jsonWriter(out, settings)
+                        : std::string(form) == "table" ? tableWriter(out, settings, archiveNames, nameWidth)
+                                                       : lineWriter(out, settings, archiveNames);
+    listing.forEach([&](const brellow::TrashItem& item) { writer->write(item); });
+    writer->finish();
+    return out.str();
+}
+
+TEST_F(ArchiveListingTest, ListsEveryItemPackedOrNotByDeletionDate)
 {
     writeFile(home() / "files/My Report.pdf.zip", std::string(1000, 'x'));
     writeFile(home() / "info/My Report.pdf.zip.trashinfo",
               "[Trash Info]\nPath=/home/me/My%20Report.pdf.zip\nDeletionDate=2026-12-01T10:00:00\n"
               "X-Brellow-OriginalSize=4096\n");
     writeFile(home() / "files/no info.7z", "1234567");
-    fs::create_directories(home() / "files/folder.zip/inner");
-    writeFile(home() / "files/folder.zip/inner/a", "abc");
-    writeFile(home() / "files/folder.zip/b", "de");
-    const std::string oddName = "caf\xe9\tnew.zip";   // Latin-1, with a tab
+    // An unpacked folder counts what it holds; its size is its own alone.
+    fs::create_directories(home() / "files/folder/inner");
+    writeFile(home() / "files/folder/inner/a", "abc");
+    writeFile(home() / "files/folder/b", "de");
+    writeFile(home() / "info/folder.trashinfo",
+              "[Trash Info]\nPath=/home/me/folder\nDeletionDate=2026-12-02T09:00:00\n");
+    const std::string oddName = "caf\xe9\tnew.txt";   // Latin-1, with a tab
     writeFile(volume() / "files" / oddName, "z");
     writeFile(volume() / "info" / (oddName + ".trashinfo"),
-              "[Trash Info]\nPath=photos/caf%E9%09new.zip\nDeletionDate=2026-11-30T08:15:00\n");
-
-    const auto entries = describeArchives({(home() / "files/My Report.pdf.zip").string(),
-                                           (home() / "files/no info.7z").string(),
-                                           (home() / "files/folder.zip").string(),
-                                           (volume() / "files" / oddName).string()});
+              "[Trash Info]\nPath=photos/caf%E9%09new.txt\nDeletionDate=2026-11-30T08:15:00\n");
+    const std::vector<std::string> folders {(home() / "files").string(), (volume() / "files").string()};
     const std::string stick = (mRoot / "stick").string();
-    // Oldest first, undated last; a marked archive shows its item's name, path
-    // and size. Without an age, nothing expires.
-    const Settings noExpiry;
-    EXPECT_EQ(formatText(entries, noExpiry), "caf\\xe9\\tnew.zip\t1 byte\t2026-11-30T08:15:00\t" + stick +
-                                       "/photos/caf\\xe9\\tnew.zip\tnever\n"
-                                       "My Report.pdf\t1.0 kB of 4.1 kB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\tnever\n"
-                                       "no info.7z\t7 bytes\t-\t-\tnever\n"
-                                       "folder.zip\t5 bytes\t-\t-\tnever\n");
-    EXPECT_TRUE(formatText(entries, noExpiry, true).find("\nMy Report.pdf.zip\t1.0 kB of 4.1 kB\t") !=
-                std::string::npos);
 
-    const auto json = nlohmann::json::parse(formatJson(entries, noExpiry));
+    // Oldest first, undated last; a packed item shows its item's name, path
+    // and both sizes. Without an age, nothing expires.
+    const Settings noExpiry;
+    EXPECT_EQ(listed(folders, noExpiry, "lines"),
+              "caf\\xe9\\tnew.txt\t1 byte\t2026-11-30T08:15:00\t" + stick + "/photos/caf\\xe9\\tnew.txt\tnever\n"
+              "My Report.pdf\t1.0 kB of 4.1 kB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\tnever\n"
+              "folder\t5 bytes\t2026-12-02T09:00:00\t/home/me/folder\tnever\n"
+              "no info.7z\t7 bytes\t-\t-\tnever\n");
+    EXPECT_NE(listed(folders, noExpiry, "lines", true).find("\nMy Report.pdf.zip\t1.0 kB of 4.1 kB\t"),
+              std::string::npos);
+
+    const auto json = nlohmann::json::parse(listed(folders, noExpiry, "json"));
     ASSERT_EQ(json.size(), 4u);
     EXPECT_EQ(json[1]["name"], "My Report.pdf.zip");
     EXPECT_EQ(json[1]["itemName"], "My Report.pdf");
     EXPECT_EQ(json[1]["path"], (home() / "files/My Report.pdf.zip").string());
     EXPECT_EQ(json[1]["size"], 1000);
     EXPECT_EQ(json[1]["originalSize"], 4096);
+    EXPECT_EQ(json[1]["packed"], true);
     EXPECT_EQ(json[1]["deletionDate"], "2026-12-01T10:00:00");
     EXPECT_EQ(json[1]["originalPath"], "/home/me/My Report.pdf.zip");
     EXPECT_EQ(json[1]["itemPath"], "/home/me/My Report.pdf");
-    EXPECT_TRUE(json[0]["originalSize"].is_null());
-    EXPECT_EQ(json[0]["itemPath"], stick + "/photos/caf\\xe9\\tnew.zip");
-    EXPECT_TRUE(json[2]["deletionDate"].is_null());
-    EXPECT_TRUE(json[2]["originalPath"].is_null());
-    EXPECT_TRUE(json[2]["itemPath"].is_null());
+    EXPECT_EQ(json[2]["size"], 5);
+    EXPECT_EQ(json[2]["packed"], false);
+    EXPECT_TRUE(json[2]["originalSize"].is_null());
+    EXPECT_EQ(json[2]["originalPath"], "/home/me/folder");
+    EXPECT_EQ(json[0]["itemPath"], stick + "/photos/caf\\xe9\\tnew.txt");
+    EXPECT_TRUE(json[3]["deletionDate"].is_null());
+    EXPECT_TRUE(json[3]["originalPath"].is_null());
+    EXPECT_TRUE(json[3]["itemPath"].is_null());
     EXPECT_TRUE(json[1]["expires"].is_null());
+    EXPECT_EQ(nlohmann::json::parse(listed({}, noExpiry, "json")), nlohmann::json::array());
+
+    // The table: a header, every row's columns starting where the header's
+    // do, sizes to the right; no Expires column while nothing expires.
+    const std::string table = listed(folders, noExpiry, "table");
+    std::istringstream rows(table);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(rows, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u) << table;
+    EXPECT_TRUE(lines[0].starts_with("Name ")) << lines[0];
+    EXPECT_EQ(lines[0].find("Expires"), std::string::npos);
+    const auto deletedAt = lines[0].find("Deleted");
+    const auto locationAt = lines[0].find("Original Location");
+    EXPECT_EQ(lines[2].find("2026-12-01 10:00:00"), deletedAt) << table;
+    EXPECT_EQ(lines[2].find("/home/me/My Report.pdf"), locationAt) << table;
+    // The wide name of the first row takes as many columns as it shows.
+    EXPECT_EQ(displayWidth(lines[1].substr(0, lines[1].find(stick))), locationAt) << table;
+    EXPECT_EQ(lines[4].find("7 bytes") + std::string("7 bytes").size(), lines[0].find("Size") + 4) << table;
 }
 
-// The last field is the moment the helper removes the archive, by its own
+TEST(DisplayWidth, CountsColumnsNotBytes)
+{
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    EXPECT_EQ(displayWidth("notes.txt"), 9u);
+    EXPECT_EQ(displayWidth("Café"), 4u);
+    EXPECT_EQ(displayWidth("写真.jpg"), 8u);
+    EXPECT_EQ(displayWidth("e\xcc\x81"), 1u);   // e and a combining acute accent
+    std::setlocale(LC_CTYPE, before.c_str());
+}
+
+// The last field is the moment the helper removes the item, by its own
 // rule; a date past 2262 never expires.
-TEST_F(ArchiveListingTest, ShowsWhenTheHelperRemovesEachArchive)
+TEST_F(ArchiveListingTest, ShowsWhenTheHelperRemovesEachItem)
 {
     const ScopedEnv zone("TZ", "Europe/Berlin");
     const struct {
@@ -244,23 +357,21 @@ TEST_F(ArchiveListingTest, ShowsWhenTheHelperRemovesEachArchive)
         const char* expires;
     } cases[] = {
         {"month end.zip", "2026-01-31T10:00:00", "2026-03-01T00:00:00"},
-        {"plain.zip", "2026-11-30T08:15:00", "2026-12-30T08:15:00"},
+        {"plain.txt", "2026-11-30T08:15:00", "2026-12-30T08:15:00"},
         {"2263.zip", "2263-06-01T12:00:00", "never"},
         {"2300.zip", "2300-01-01T00:00:00", "never"},
         {"9999.zip", "9999-12-31T23:59:59", "never"},
     };
-    std::vector<std::string> paths;
     for (const auto& c : cases) {
         writeFile(home() / "files" / c.name, "z");
         writeFile(home() / "info" / (std::string(c.name) + ".trashinfo"),
                   "[Trash Info]\nPath=/home/me/" + std::string(c.name) + "\nDeletionDate=" + c.deletionDate + "\n");
-        paths.push_back((home() / "files" / c.name).string());
     }
     Settings oneMonth;
     oneMonth.autoDelete = true;
-    const auto entries = describeArchives(paths);
-    const std::string text = formatText(entries, oneMonth);
-    const auto json = nlohmann::json::parse(formatJson(entries, oneMonth));
+    const std::vector<std::string> folders {(home() / "files").string()};
+    const std::string text = listed(folders, oneMonth, "lines");
+    const auto json = nlohmann::json::parse(listed(folders, oneMonth, "json"));
     for (const auto& c : cases) {
         EXPECT_NE(text.find(std::string("\t/home/me/") + c.name + "\t" + c.expires + "\n"), std::string::npos)
             << c.name << "\n" << text;
@@ -272,6 +383,7 @@ TEST_F(ArchiveListingTest, ShowsWhenTheHelperRemovesEachArchive)
             }
         }
     }
+    EXPECT_NE(listed(folders, oneMonth, "table").find("Expires"), std::string::npos);
 }
 
 TEST_F(ArchiveListingTest, FindsTheArchiveAUserNames)

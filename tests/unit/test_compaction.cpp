@@ -7,6 +7,7 @@
 #include "PrivateMount.h"
 #include "ProgressReport.h"
 #include "RemovalJournal.h"
+#include "TreeSize.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -66,6 +67,11 @@ TEST_F(Compaction, PacksEntriesSkipsHiddenOnesAndKeepsArchives)
     EXPECT_EQ(names(), (std::vector<std::string> {".hidden", "a.txt 1.zip", "a.txt.zip"}));
     EXPECT_EQ(readFile(entry("a.txt.zip")), "an older archive");
     EXPECT_EQ(mPoster.objects(notify::kDInformation), (std::vector<std::string> {"STARTREMOVE", "ENDREMOVE"}));
+    // The summary names what stayed and why: the user's own archive, the hidden file.
+    const PassSummary& summary = compressor().lastPassSummary();
+    EXPECT_EQ(summary.packed, 1u);
+    EXPECT_EQ(summary.ownArchives, 1u);
+    EXPECT_EQ(summary.hidden, 1u);
 
     TempDir out;
     extract(entry("a.txt 1.zip"), out.path());
@@ -326,16 +332,23 @@ TEST_F(Compaction, SeveralArchiversRunAtOnceLargestFirstAndProgressCountsEachIte
     EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b.zip", "c.zip", "d.zip"}));
     EXPECT_EQ(scheduler.lastPassSummary().packed, 4u);
 
-    // Each item is counted once, and the count never goes back.
+    // Items count as they finish, and the count never goes back; while the
+    // two largest run, the report names one of them and one more.
     std::set<std::string> reported;
-    std::uint64_t expected = 0;
+    std::uint64_t done = 0;
+    bool bothNamed = false;
     for (const auto& text : mPoster.objects(notify::kDProgress)) {
         const auto report = parseProgress(text);
         ASSERT_TRUE(report) << text;
-        EXPECT_EQ(report->done, expected++) << text;
+        EXPECT_GE(report->done, done) << text;
+        done = report->done;
         reported.insert(report->name);
+        bothNamed = bothNamed || (report->done == 0 && report->others == 1 && (report->name == "b" || report->name == "c"));
     }
-    EXPECT_EQ(reported, (std::set<std::string> {"a", "b", "c", "d"}));
+    EXPECT_TRUE(bothNamed);
+    EXPECT_EQ(done, 3u) << "the last report is sent while the last item is being packed";
+    for (const std::string& name : reported)
+        EXPECT_TRUE(sizes.contains(name)) << name;
 }
 
 TEST_F(Compaction, CancelEndsEveryRunningArchiver)
@@ -380,6 +393,8 @@ TEST_F(Compaction, TrashInfoFollowsTheItems)
     writeFile(entry("tree/b"), "678");
     fs::create_symlink("sub/a", entry("tree/link"));
     writeFile(top / "info/tree.trashinfo", "[Trash Info]\nPath=/home/u/tree\nDeletionDate=2026-01-02T03:04:05\n");
+    // The disk space it took, as du counts it: every folder's and file's blocks.
+    const std::uint64_t treeDisk = measureTree(entry("tree")).allocated;
     compressor().compressThisTrash(trash());
 
     EXPECT_EQ(names(), (std::vector<std::string> {"no-info.zip", "report.pdf.zip", "tree.zip"}));
@@ -390,7 +405,8 @@ TEST_F(Compaction, TrashInfoFollowsTheItems)
     EXPECT_NE(info.find("DeletionDate=2026-01-02T03:04:05\n"), std::string::npos) << info;
     EXPECT_NE(info.find("\nX-Brellow-OriginalSize=3\n"), std::string::npos) << info;
     EXPECT_EQ(readFile(top / "info/tree.zip.trashinfo"),
-              "[Trash Info]\nPath=/home/u/tree.zip\nDeletionDate=2026-01-02T03:04:05\nX-Brellow-OriginalSize=13\n");
+              "[Trash Info]\nPath=/home/u/tree.zip\nDeletionDate=2026-01-02T03:04:05\nX-Brellow-OriginalSize=13\n"
+              "X-Brellow-OriginalDiskSize=" + std::to_string(treeDisk) + "\n");
 }
 
 namespace {
@@ -467,6 +483,8 @@ TEST_F(Compaction, AnotherEntrysTrashInfoIsNeverTouched)
     writeFile(top / "info/B.zip.trashinfo", infoText("/home/u/theirs-b.zip"));
     writeFile(entry("B"), "mine too");
     writeFile(top / "info/B.trashinfo", infoText("/home/u/B"));
+    const std::string aDisk = std::to_string(measureTree(entry("A")).allocated);
+    const std::string bDisk = std::to_string(measureTree(entry("B")).allocated);
     // While A is being packed, another program starts trashing an "A.zip".
     writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\n"
                                   "case \"$p\" in */A) printf '" + infoText("/home/u/theirs-a.zip") +
@@ -476,8 +494,10 @@ TEST_F(Compaction, AnotherEntrysTrashInfoIsNeverTouched)
     EXPECT_EQ(names(), (std::vector<std::string> {"A 1.zip", "B 1.zip"}));
     EXPECT_EQ(readFile(top / "info/A.zip.trashinfo"), infoText("/home/u/theirs-a.zip"));
     EXPECT_EQ(readFile(top / "info/B.zip.trashinfo"), infoText("/home/u/theirs-b.zip"));
-    EXPECT_EQ(readFile(top / "info/A 1.zip.trashinfo"), infoText("/home/u/A.zip") + "X-Brellow-OriginalSize=4\n");
-    EXPECT_EQ(readFile(top / "info/B 1.zip.trashinfo"), infoText("/home/u/B.zip") + "X-Brellow-OriginalSize=8\n");
+    EXPECT_EQ(readFile(top / "info/A 1.zip.trashinfo"),
+              infoText("/home/u/A.zip") + "X-Brellow-OriginalSize=4\nX-Brellow-OriginalDiskSize=" + aDisk + "\n");
+    EXPECT_EQ(readFile(top / "info/B 1.zip.trashinfo"),
+              infoText("/home/u/B.zip") + "X-Brellow-OriginalSize=8\nX-Brellow-OriginalDiskSize=" + bDisk + "\n");
     EXPECT_FALSE(fs::exists(top / "info/A.trashinfo"));
 }
 
@@ -975,6 +995,7 @@ TEST_F(Compaction, ItemHoldingAMountPointIsLeftInPlace)
     compressor().compressThisTrash(trash());
     const std::string logged = log.text();
     EXPECT_EQ(names(), (std::vector<std::string> {"bound", "plain.zip", "stick"}));
+    EXPECT_EQ(compressor().lastPassSummary().mountPoints, 2u) << "the summary says why they stayed";
     EXPECT_EQ(readFile(entry("stick/mnt/precious")), "do not touch");
     EXPECT_EQ(readFile(elsewhere / "precious"), "do not touch");
     for (const auto& [item, mount] : {std::pair {"stick", "stick/mnt"}, std::pair {"bound", "bound"}}) {

@@ -120,6 +120,18 @@ TEST_F(LoginItemsTest, AwkwardProgramPathsRoundTrip)
     }
 }
 
+// A value written into an entry reads back whole, the blanks a reader trims
+// from its ends included.
+TEST(DesktopEntryValues, WrittenValuesReadBackUnchanged)
+{
+    for (const std::string value : {" lead", "trail ", "  both  ", " ", "in side", "back\\slash\\s", "tab\t",
+                                    "cr\r", "new\nline", ""}) {
+        const auto entry = desktop::parseDesktopEntry("[Desktop Entry]\nName=" + desktop::escapeValue(value) + "\n");
+        ASSERT_TRUE(entry) << value;
+        EXPECT_EQ(desktop::unescapeValue(entry->at("Name")), value) << value;
+    }
+}
+
 TEST_F(LoginItemsTest, AddTakesTheNextFreeNameAndReplacesNothing)
 {
     const std::string launcher = program("BrellowLauncher.app");

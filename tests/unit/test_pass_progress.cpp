@@ -140,7 +140,18 @@ TEST_F(PassExtras, PassReportsEachItemAndArchiveAndCountsItsBytes)
         }
         EXPECT_EQ(names, expected);
     };
-    check(phases[progress::kPack], items);
+    // Packing counts each item as it finishes (the count never goes back)
+    // and names one being packed, the largest first.
+    const auto& packing = phases[progress::kPack];
+    ASSERT_FALSE(packing.empty());
+    EXPECT_EQ(packing.front().name, "item 4");
+    for (std::size_t i = 0; i < packing.size(); ++i) {
+        EXPECT_EQ(packing[i].total, items.size());
+        EXPECT_TRUE(items.contains(packing[i].name)) << packing[i].name;
+        if (i > 0) {
+            EXPECT_GE(packing[i].done, packing[i - 1].done);
+        }
+    }
     check(phases[progress::kExpire], old);
 
     const PassSummary& totals = scheduler.lastPassSummary();
@@ -234,4 +245,24 @@ TEST_F(PassExtras, CompressedItemsAreStoredOnlyWhenTheSettingIsOn)
     Compressor zipOnly(mLoop, mPoster, "/nonexistent");
     EXPECT_EQ(zipOnly.packer().archiverArguments("zip", F + "/x.zip", F + "/x", true),
               (std::vector<std::string> {"-0", "-r", "-y", F + "/x.zip", F + "/x"}));
+}
+
+TEST_F(PassExtras, ProgressNamesWhatIsBeingPackedAndCountsItemsAsTheyFinish)
+{
+    PassProgress progress(mLoop, mPoster);
+    progress.setClock([now = PassProgress::Clock::time_point {}]() mutable { return now += 1s; });
+    progress.begin();
+    progress.setTotal(progress::kPack, 4);
+
+    progress.start(progress::kPack, "/t/files/holiday.mp4");
+    progress.start(progress::kPack, "/t/files/empty.txt");
+    progress.step(progress::kPack, "/t/files/pipe");  // left in the Trash: done at once
+    progress.finish(progress::kPack, "/t/files/holiday.mp4");
+    progress.finish(progress::kPack, "/t/files/never started");  // a cancel came first: not counted
+    progress.finish(progress::kPack, "/t/files/empty.txt");        // nothing left running: nothing to say
+    progress.start(progress::kPack, "/t/files/last");
+    progress.finish(progress::kPack, "/t/files/last");
+    EXPECT_EQ(mPoster.objects(notify::kDProgress),
+              (std::vector<std::string> {"PACK 0 4 holiday.mp4", "PACK 0 4 holiday.mp4\t1", "PACK 1 4 holiday.mp4\t1",
+                                         "PACK 2 4 empty.txt", "PACK 3 4 last"}));
 }

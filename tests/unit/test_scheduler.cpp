@@ -2,6 +2,7 @@
 
 #include "CompressorFixture.h"
 #include "ControlNotifications.h"
+#include "PassSummary.h"
 
 #include <system_error>
 #include <thread>
@@ -262,4 +263,163 @@ TEST_F(Test, CancelBetweenTheRequestAndTheStartOfAPassEndsIt)
     scheduler.runPassNow(request);
     EXPECT_EQ(names(), std::vector<std::string> {"a"});
     EXPECT_EQ(mPoster.objects(notify::kDStatus), (std::vector<std::string> {"COMPACTING", "READY"}));
+}
+
+namespace {
+
+// Counts the pass threads asked for and refuses each: the request is seen,
+// and no pass runs over the machine's Trash folders.
+struct RefusedThreads {
+    explicit RefusedThreads(Compressor& scheduler)
+    {
+        scheduler.setThreadStarter([this](std::function<void()>) -> std::thread {
+            ++starts;
+            throw std::system_error(EAGAIN, std::generic_category());
+        });
+    }
+    int starts = 0;
+};
+
+// A suspend announced (refusing) or not, counting the steps held.
+struct FakeGuard : StepGuard {
+    bool beginStep() override
+    {
+        if (refusing)
+            return false;
+        ++begun;
+        return true;
+    }
+    void endStep() override { ++ended; }
+    bool stepsRefused() const override { return refusing; }
+    std::atomic<bool> refusing {false};
+    std::atomic<int> begun {0}, ended {0};
+};
+
+struct RecordingNotices : DesktopNotices {
+    void show(const PassNotice& notice) override { shown.push_back(notice); }
+    std::vector<PassNotice> shown;
+};
+
+PassRequest timedPass(const std::string& trash)
+{
+    PassRequest request({trash});
+    request.origin = PassRequest::Origin::Timer;
+    return request;
+}
+
+} // namespace
+
+// On battery the timer's pass waits unarmed, and the change to mains power
+// runs it; the setting lets it run on battery, and a user's pass never waits.
+TEST_F(Test, TimedPassWaitsOnBatteryAndRunsOnMainsPower)
+{
+    set(keys::kAutoRun, PrefValue::fromBool(true));
+    auto& scheduler = compressor();
+    RefusedThreads threads(scheduler);
+    scheduler.startTimer();
+    scheduler.setOnBattery(true);
+    StderrCapture log;
+    mLoop.advance(3600);
+    EXPECT_EQ(threads.starts, 0) << "no timed pass on battery";
+    EXPECT_FALSE(scheduler.timerArmed()) << "the waiting pass is armed by nothing but mains power";
+    EXPECT_NE(log.text().find("the timed compaction pass waits for mains power"), std::string::npos) << log.text();
+    scheduler.compactNow();
+    EXPECT_EQ(threads.starts, 1) << "the user's pass runs on battery";
+
+    scheduler.setOnBattery(false);
+    EXPECT_EQ(threads.starts, 2) << "mains power runs the pass that waited";
+    scheduler.setOnBattery(true);
+    scheduler.setOnBattery(false);
+    EXPECT_EQ(threads.starts, 2) << "only a pass that waited runs";
+
+    scheduler.setOnBattery(true);
+    scheduler.startTimer();
+    mLoop.advance(3600);
+    EXPECT_EQ(threads.starts, 2);
+    set(keys::kCompactOnBattery, PrefValue::fromBool(true));
+    scheduler.restartTimer();
+    EXPECT_EQ(threads.starts, 3) << "also compact on battery, ticked while the pass waited";
+    scheduler.startTimer();
+    mLoop.advance(3600);
+    EXPECT_EQ(threads.starts, 4) << "also compact on battery";
+}
+
+// Unplugged during a pass: a timed one stops between items as a cancel
+// does, and the next pass on mains power finishes the work; a pass the user
+// asked for goes on.
+TEST_F(Test, UnpluggedDuringAPassStopsATimedPassOnly)
+{
+    const auto started = mProgram / "started";
+    const auto gate = mProgram / "gate";
+    writeScript(mProgram / "7za", gatedArchiver(started, gate));
+    for (const char* name : {"a", "b", "c"})
+        writeFile(entry(name), "data");
+    auto& scheduler = compressor();
+
+    std::thread timed([&] { scheduler.runPassNow(timedPass(trash())); });
+    waitUntilExists(started);
+    scheduler.setOnBattery(true);
+    timed.join();
+    EXPECT_EQ(names(), (std::vector<std::string> {"a", "b", "c"})) << "the running archivers were ended";
+    EXPECT_TRUE(readPassSummary()->cancelled);
+    {
+        RefusedThreads threads(scheduler);
+        scheduler.setOnBattery(false);
+        EXPECT_EQ(threads.starts, 1) << "mains power runs the stopped pass again";
+    }
+    scheduler.setThreadStarter({});
+
+    std::filesystem::remove(started);
+    scheduler.setOnBattery(false);
+    std::thread asked([&] { scheduler.runPassNow({{trash()}}); });
+    waitUntilExists(started);
+    scheduler.setOnBattery(true);
+    writeFile(gate, "");
+    asked.join();
+    EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b.zip", "c.zip"}));
+}
+
+// Each commit is held as a step; once a suspend is announced a pass starts
+// no step and packs nothing, and leaves no work folder behind.
+TEST_F(Test, CommitsAreHeldStepsAndNoneStartsOnceASuspendIsAnnounced)
+{
+    FakeGuard guard;
+    auto& scheduler = compressor();
+    scheduler.setStepGuard(guard);
+    writeFile(entry("a"), "data");
+    scheduler.runPassNow({{trash()}});
+    EXPECT_EQ(names(), std::vector<std::string> {"a.zip"});
+    EXPECT_GE(guard.begun.load(), 1);
+    EXPECT_EQ(guard.begun.load(), guard.ended.load()) << "every step held is released";
+
+    guard.refusing = true;
+    writeFile(entry("b"), "data");
+    scheduler.runPassNow({{trash()}});
+    EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b"}));
+    guard.refusing = false;
+    scheduler.runPassNow({{trash()}});
+    EXPECT_EQ(names(), (std::vector<std::string> {"a.zip", "b.zip"}));
+}
+
+// An ordinary pass says nothing; one the archiver could not run in says so
+// once, unless the notices are off.
+TEST_F(Test, APassSpeaksOnlyWhenTheUserCanAct)
+{
+    RecordingNotices notices;
+    writeFile(mProgram / "7za", "not a program");  // there, but it cannot run
+    auto& scheduler = compressor();
+    scheduler.setNotices(notices);
+    scheduler.runPassNow({{trash()}});
+    EXPECT_TRUE(notices.shown.empty()) << "nothing was there to pack";
+
+    writeFile(entry("a"), "data");
+    writeFile(entry("b"), "data");
+    scheduler.runPassNow({{trash()}});
+    ASSERT_EQ(notices.shown.size(), 1u) << "one notice for the pass";
+    EXPECT_EQ(notices.shown[0].kind, PassNotice::Kind::ArchiverMissing);
+    EXPECT_EQ(notices.shown[0].archiver, (mProgram / "7za").string());
+
+    set(keys::kNotify, PrefValue::fromBool(false));
+    scheduler.runPassNow({{trash()}});
+    EXPECT_EQ(notices.shown.size(), 1u) << "mNotifyCheckbox off";
 }

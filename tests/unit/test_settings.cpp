@@ -79,6 +79,10 @@ std::string field(const Settings& settings, const std::string& key)
         return onOff(settings.unpackRestored);
     if (key == keys::kArchivers)
         return number(settings.archivers, "one for each processor");
+    if (key == keys::kCompactOnBattery)
+        return onOff(settings.compactOnBattery);
+    if (key == keys::kNotify)
+        return onOff(settings.notify);
     return "?";
 }
 
@@ -166,6 +170,14 @@ TEST_F(SettingsTest, EveryKeyMissingOfAnotherKindOutOfRangeAndGood)
         {keys::kArchivers, "0", "one for each processor",
          "The number of archivers mArchivers is not a whole number from 1; one for each processor runs"},
         {keys::kArchivers, "3", "3"},
+
+        {keys::kCompactOnBattery, nullptr, "off"},
+        {keys::kCompactOnBattery, R"("yes")", "off"},
+        {keys::kCompactOnBattery, "true", "on"},
+
+        {keys::kNotify, nullptr, "on"},
+        {keys::kNotify, "0", "on"},
+        {keys::kNotify, "false", "off"},
     };
     for (const auto& c : cases) {
         const std::string what = std::string(c.key) + " = " + (c.stored ? c.stored : "(missing)");

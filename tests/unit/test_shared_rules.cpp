@@ -2,8 +2,10 @@
 // beside an item, key files, UTF-8, srm's temporary names and the one limit
 // of small files (through the helper's state files).
 
+#include "AnythingAt.h"
 #include "ArchiveName.h"
 #include "KeyFile.h"
+#include "MyExtensions.h"
 #include "NoReplaceFile.h"
 #include "SecureRemovalName.h"
 #include "SmallFile.h"
@@ -34,6 +36,47 @@ using brellow::test::ScopedEnv;
 using brellow::test::StderrCapture;
 using brellow::test::TempDir;
 using brellow::test::writeFile;
+
+// --- paths ---
+
+TEST(Paths, JoinedWithOneSlash)
+{
+    const struct {
+        const char *folder, *name, *joined;
+    } cases[] = {
+        {"/home/u/Trash/files", "a b", "/home/u/Trash/files/a b"},
+        {"/", "x", "/x"},
+        {"", "x", "/x"},
+        {"/media/usb/", ".Trash-1000", "/media/usb/.Trash-1000"},
+        {"rel", "x", "rel/x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+}
+
+TEST(Paths, AnythingAtSeesLinksNotWhatTheyNameAndNothingBelowAFile)
+{
+    TempDir dir;
+    writeFile(dir.path() / "file", "x");
+    ASSERT_EQ(::symlink("nowhere", (dir.path() / "dangling").c_str()), 0);
+    EXPECT_TRUE(anythingAt(dir.str() + "/file"));
+    EXPECT_TRUE(anythingAt(dir.str() + "/dangling"));
+    EXPECT_FALSE(anythingAt(dir.str() + "/missing"));
+    EXPECT_FALSE(anythingAt(dir.str() + "/file/below"));  // ENOTDIR: nothing can be there
+}
+
+TEST(Paths, AnythingAtBehindAClosedFolderIsSomething)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root looks into any folder";
+    TempDir dir;
+    ASSERT_EQ(::mkdir((dir.path() / "closed").c_str(), 0700), 0);
+    writeFile(dir.path() / "closed/inside", "x");
+    ASSERT_EQ(::chmod((dir.path() / "closed").c_str(), 0), 0);
+    // EACCES: whether anything is there is unknown, so the name is not free.
+    EXPECT_TRUE(anythingAt(dir.str() + "/closed/inside"));
+    EXPECT_TRUE(anythingAt(dir.str() + "/closed/missing"));
+}
 
 // --- the user's folders ---
 

@@ -25,14 +25,21 @@ TEST(ProgressReports, RoundTripAndMalformedReports)
     EXPECT_EQ(formatProgress(report), "PACK 2 12 a b &amp; c");
     EXPECT_EQ(parseProgress(formatProgress(report)), report);
     EXPECT_EQ(parseProgress("LIMIT 0 1 "), (ProgressReport {progress::kLimit, 0, 1, ""}));
+    // Several items being packed: a tab and how many more follow the name.
+    const ProgressReport several {progress::kPack, 18, 21, "holiday.mp4", 1};
+    EXPECT_EQ(formatProgress(several), "PACK 18 21 holiday.mp4\t1");
+    EXPECT_EQ(parseProgress(formatProgress(several)), several);
     for (const char* bad : {"", "PACK", "PACK 1 2", "pack 1 2 x", "PACK -1 2 x", "PACK 1 x 2", "OTHER 1 2 x",
-                            "PACK 1  2 x", "PACK 99999999999999999999 2 x"})
+                            "PACK 1  2 x", "PACK 99999999999999999999 2 x", "PACK 1 2 x\t", "PACK 1 2 x\ty",
+                            "PACK 1 2 x\t1\t2"})
         EXPECT_FALSE(parseProgress(bad)) << bad;
 }
 
 TEST(ProgressReports, WhatTheUserReads)
 {
     EXPECT_EQ(progressText({progress::kPack, 2, 12, "photos"}, "photos"), "Packing photos (3 of 12)");
+    EXPECT_EQ(progressText({progress::kPack, 18, 21, "h", 1}, "holiday.mp4"), "Packing holiday.mp4 and 1 more (19 of 21)");
+    EXPECT_EQ(progressText({progress::kPack, 0, 21, "h", 3}, "holiday.mp4"), "Packing holiday.mp4 and 3 more (1 of 21)");
     EXPECT_EQ(progressText({progress::kExpire, 119, 4858, "x"}, "x.zip"),
               "Removing old archives (120 of 4 858): x.zip");
     EXPECT_EQ(progressText({progress::kLimit, 0, 3, "y"}, "y.7z"),
@@ -104,7 +111,9 @@ TEST(SpaceSaved, SizesAsFileManagersShowThem)
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(sizeText(bytes), text) << bytes;
     EXPECT_EQ(savedText({1200000000, 340}), "Saved 1.2 GB in 340 archives");
-    EXPECT_EQ(savedText({-5, 1}), "Saved 0 bytes in 1 archive");
+    EXPECT_EQ(savedText({0, 1}), "Saved 0 bytes in 1 archive");
+    EXPECT_EQ(savedText({-488, 1}), "Saved nothing (the archives take 488 bytes more) in 1 archive");
+    EXPECT_EQ(savedText({-2000, 3}), "Saved nothing (the archives take 2.0 kB more) in 3 archives");
 }
 
 TEST(SpaceSaved, TreesAndTheOriginalSizesOfArchives)
@@ -141,12 +150,16 @@ TEST(SpaceSaved, TreesAndTheOriginalSizesOfArchives)
         archive("bad.zip", 50, head + "X-Brellow-OriginalSize=12kB\n"),
         archive("other group.zip", 50, head + "[Other]\nX-Brellow-OriginalSize=9\n"),
         archive("no info.zip", 50, ""),
+        // A sparse file of 10 MB that took one block: its archive takes more
+        // on the disk than the item did, which counts against the saving.
+        archive("sparse.zip", 9000, head + "X-Brellow-OriginalSize=10000000\nX-Brellow-OriginalDiskSize=4096\n"),
     };
     EXPECT_EQ(trashinfo::originalSizeOfItem(archives[0]), 1000u);
     EXPECT_EQ(trashinfo::originalSizeOfItem(archives[1]), 700u);
-    for (std::size_t i = 2; i < archives.size(); ++i)
+    for (std::size_t i = 2; i + 1 < archives.size(); ++i)
         EXPECT_FALSE(trashinfo::originalSizeOfItem(archives[i])) << archives[i];
     const Savings savings = savingsOf(archives);
-    EXPECT_EQ(savings.bytes, 1200);
-    EXPECT_EQ(savings.archives, 2u);
+    const auto sparseArchive = static_cast<std::int64_t>(measureTree(archives.back()).allocated);
+    EXPECT_EQ(savings.bytes, 1200 + 4096 - sparseArchive);
+    EXPECT_EQ(savings.archives, 3u);
 }

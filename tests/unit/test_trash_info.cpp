@@ -72,6 +72,30 @@ TEST_F(TrashInfoTest, InfoPathOnlyForItemsOfAFilesFolderWithInfo)
     EXPECT_EQ(infoPathForItem(item("a")), std::nullopt);
 }
 
+TEST(TrashInfoNames, InfoBesideEachItemAndBack)
+{
+    EXPECT_EQ(infoFolderOf("/home/u/.local/share/Trash/files"), "/home/u/.local/share/Trash/info");
+    EXPECT_EQ(infoFolderOf("/.Trash-1000/files"), "/.Trash-1000/info");
+    EXPECT_EQ(infoNameOf("a b.pdf"), "a b.pdf.trashinfo");
+    const struct {
+        const char* infoName;
+        std::optional<std::string> item;
+    } cases[] = {
+        {"a b.pdf.trashinfo", "a b.pdf"},
+        {"x.trashinfo.trashinfo", "x.trashinfo"},
+        {".trashinfo", std::nullopt},        // describes no name
+        {"x.trashinfo~", std::nullopt},      // an editor's copy
+        {"x.TRASHINFO", std::nullopt},
+        {".trashinfo.tmp-12", std::nullopt}, // Brellow's own temporary file
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(itemNameOfInfo(c.infoName), c.item) << c.infoName;
+        if (c.item) {
+            EXPECT_EQ(infoNameOf(*c.item), c.infoName);
+        }
+    }
+}
+
 TEST_F(TrashInfoTest, ReadsWhereAndWhenAnItemWasTrashed)
 {
     writeFile(item("a.zip"), "a");
@@ -166,6 +190,8 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
          "[Other]\nPath=/wrong\n[Trash Info]\nPath=/right\nDeletionDate=" + date + "\n",
          infoText("/right.zip", date)},
         {"no final newline", "[Trash Info]\nPath=/x\nDeletionDate=" + date, infoText("/x.zip", date)},
+        {"byte-order mark", "\xEF\xBB\xBF[Trash Info]\nPath=/x\nDeletionDate=" + date + "\n",
+         infoText("/x.zip", date)},
         {"no group", "Path=/x\nDeletionDate=" + date + "\n", std::nullopt},
         {"no date", "[Trash Info]\nPath=/x\n", std::nullopt},
         {"no path", "[Trash Info]\nDeletionDate=" + date + "\n", std::nullopt},
@@ -178,8 +204,9 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
         fs::remove_all(info());
         fs::create_directory(info());
         trashItem("x", c.text);
+        // An info that is there but cannot be read fails the archive's.
         EXPECT_EQ(writeArchiveInfo(item("x"), item("x.zip"), ".zip"),
-                  c.expected ? ArchiveInfo::Written : ArchiveInfo::NotNeeded);
+                  c.expected ? ArchiveInfo::Written : ArchiveInfo::Failed);
         if (c.expected)
             EXPECT_EQ(readFile(info() / "x.zip.trashinfo"), *c.expected);
         else
@@ -187,18 +214,65 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
     }
 }
 
-TEST(DeletionDate, LocalTimeInExactlyTheWrittenShape)
+TEST(DeletionDate, LocalTimeOrTheMomentAZoneNames)
 {
     const ScopedEnv zone("TZ", "Europe/Berlin");
     // 2024-07-01 12:00:00 in Berlin (summer time) is 10:00:00 UTC.
-    EXPECT_EQ(parseDeletionDate("2024-07-01T12:00:00"), std::optional<std::time_t>(1719828000));
-    EXPECT_EQ(parseDeletionDate("2024-01-01T00:00:00"), std::optional<std::time_t>(1704063600));
-    EXPECT_TRUE(parseDeletionDate("2024-02-29T23:59:59"));
-    for (const char* bad : {"", "2024-07-01", "2024-07-01 12:00:00", "2024-07-01T12:00", "2024-07-01T12:00:00Z",
-                            "2024-07-01T12:00:00.5", "24-07-01T12:00:00", "2024-13-01T12:00:00",
-                            "2023-02-29T12:00:00", "2024-04-31T12:00:00", "2024-07-01T24:00:00",
-                            "2024-07-01T12:60:00", "2024-07-01T12:00:61", "+024-07-01T12:00:00", "yesterday"})
-        EXPECT_EQ(parseDeletionDate(bad), std::nullopt) << bad;
+    const std::optional<std::time_t> tenUtc(1719828000);
+    struct Case {
+        const char* text;
+        std::optional<std::time_t> expected;
+    };
+    const Case cases[] = {
+        // As Brellow and most tools write it: local time.
+        {"2024-07-01T12:00:00", tenUtc},
+        {"2024-01-01T00:00:00", 1704063600},
+        {"2024-02-29T23:59:59", 1709247599},
+        // With a zone or an offset: that moment, whatever the local zone.
+        {"2024-07-01T10:00:00Z", tenUtc},
+        {"2024-07-01T11:00:00+01:00", tenUtc},
+        {"2024-07-01T05:00:00-0500", tenUtc},
+        {"2024-07-01T15:30:00+05:30", tenUtc},
+        {"2024-07-01T13:00:00+03", tenUtc},
+        {"2024-07-01T00:00:00-10:00", tenUtc},
+        {"2024-06-30T23:00:00-11:00", tenUtc},
+        {"1970-01-01T00:00:00Z", 0},
+        // Fractions of a second are dropped, with or without a zone.
+        {"2024-07-01T12:00:00.5", tenUtc},
+        {"2024-07-01T10:00:00.123Z", tenUtc},
+        {"2024-07-01T11:00:00.999999+01:00", tenUtc},
+        // Malformed.
+        {"", std::nullopt},
+        {"2024-07-01", std::nullopt},
+        {"2024-07-01 12:00:00", std::nullopt},
+        {"2024-07-01T12:00", std::nullopt},
+        {"24-07-01T12:00:00", std::nullopt},
+        {"+024-07-01T12:00:00", std::nullopt},
+        {"yesterday", std::nullopt},
+        {"2024-13-01T12:00:00", std::nullopt},
+        {"2023-02-29T12:00:00", std::nullopt},
+        {"2024-04-31T12:00:00", std::nullopt},
+        {"2024-07-01T24:00:00", std::nullopt},
+        {"2024-07-01T25:00:00Z", std::nullopt},
+        {"2024-07-01T12:60:00", std::nullopt},
+        {"2024-07-01T12:00:61", std::nullopt},
+        {"2024-07-01T12:00:00+99:00", std::nullopt},
+        {"2024-07-01T12:00:00+25:00", std::nullopt},
+        {"2024-07-01T12:00:00+01:60", std::nullopt},
+        {"2024-07-01T12:00:00+1", std::nullopt},
+        {"2024-07-01T12:00:00+01:0", std::nullopt},
+        {"2024-07-01T12:00:00+01:00:00", std::nullopt},
+        {"2024-07-01T12:00:00.", std::nullopt},
+        {"2024-07-01T12:00:00.Z", std::nullopt},
+        {"2024-07-01T12:00:00ZZ", std::nullopt},
+        {"2024-07-01T12:00:00Z ", std::nullopt},
+        {"2024-07-01T12:00:00 Z", std::nullopt},
+        {"2024-07-01T12:00:00UTC", std::nullopt},
+        {"2024-07-01T12:00:00.5x", std::nullopt},
+        {"2024-07-01T12:00:00garbage", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseDeletionDate(c.text), c.expected) << c.text;
 }
 
 TEST_F(TrashInfoTest, DeletionDateOfAnItemComesFromSoundInfoOnly)
@@ -237,7 +311,7 @@ TEST_F(TrashInfoTest, ArchiveInfoNeedsTheItemsInfoAndOneTrashDirectory)
     // The item's info may not be a link to some other file.
     writeFile(mRoot / "foreign", infoText("/x", "2024-01-02T03:04:05"));
     fs::create_symlink("../foreign", info() / "bare.trashinfo");
-    EXPECT_EQ(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"), ArchiveInfo::NotNeeded);
+    EXPECT_EQ(writeArchiveInfo(item("bare"), item("bare.zip"), ".zip"), ArchiveInfo::Failed);
 
     trashItem("a", infoText("/home/me/a", "2024-01-02T03:04:05"));
     fs::create_directories(mRoot / "Other/files");

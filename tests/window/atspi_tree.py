@@ -107,6 +107,28 @@ def column_extents(table, title):
     return None
 
 
+def text_width(search, text):
+    """The width the window's font gives text, read from a text field (the
+    Trash page's search field, which is left empty again)."""
+    iface = search.get_text_iface()
+    search.get_editable_text_iface().set_text_contents(text)
+    wait_for("the measured text", lambda: iface.get_text(0, -1) == text)
+    width = iface.get_range_extents(0, len(text), Atspi.CoordType.SCREEN).width
+    search.get_editable_text_iface().set_text_contents("")
+    return width
+
+
+def check_cells_show(table_node, search, row, wanted, what):
+    """Each column of the row is at least as wide as the text wanted[column]
+    takes (a cell cut shorter than that hides what tells items apart)."""
+    table = table_node.get_table_iface()
+    widths = {column: text_width(search, text) for column, text in wanted.items()}
+    for column, width in widths.items():
+        shown = table.get_accessible_at(row, column).get_extents(Atspi.CoordType.SCREEN).width
+        if shown < width:
+            sys.exit(f"FAIL: {what}: column {column} is {shown} px wide, {wanted[column]!r} needs {width} px")
+
+
 def check_columns_readable(table_node, what):
     """Original Location has room for a folder path (about fourteen
     characters at least, not "…" alone) and it and Size lie within the
@@ -117,7 +139,7 @@ def check_columns_readable(table_node, what):
     size = column_extents(table, "Size")
     if location is None or size is None:
         sys.exit(f"FAIL: {what}: the Original Location or Size column is missing")
-    if location.width < 100 or location.width < frame.width // 6:
+    if location.width < 100:
         sys.exit(f"FAIL: {what}: Original Location is {location.width} px wide in a table of {frame.width} px")
     for title, extents in (("Original Location", location), ("Size", size)):
         if extents.x < frame.x or extents.x + extents.width > frame.x + frame.width:

@@ -10,7 +10,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_tree import Atspi, application, check_columns_readable, do_action, find, wait_for, walk  # noqa: E402
+from atspi_tree import (Atspi, application, check_cells_show, check_columns_readable, do_action, find,  # noqa: E402
+                        wait_for, walk)
 
 CONTROLS = ("push button", "check box", "radio button", "combo box", "page tab", "table")
 SETTINGS = [("check box", "Compact automatically"), ("check box", "Delete old archives"),
@@ -108,6 +109,13 @@ def main():
         hidden = [node.get_name() for node in settings if not showing(node)]
         if hidden:
             sys.exit(f"FAIL: settings page: not showing: {hidden}")
+        # Up to double scale the Helper box and Compact Now show without scrolling.
+        if float(os.environ.get("QT_SCALE_FACTOR", "1")) <= 2:
+            frame = window.get_extents(Atspi.CoordType.SCREEN)
+            compact = find(app, "push button", "Compact Now").get_extents(Atspi.CoordType.SCREEN)
+            if not inside(compact, frame.x, frame.y, frame.x + frame.width, frame.y + frame.height):
+                sys.exit(f"FAIL: settings page: Compact Now ({compact.x}, {compact.y}) is not in view in the window "
+                         f"({frame.x}, {frame.y}, {frame.width}x{frame.height})")
         check_reachable(app, window, settings, "settings page")
 
         do_action(find(app, "page tab", "Trash"), ("Press", "press", "Switch", "switch"))
@@ -116,7 +124,12 @@ def main():
         check_reachable(app, window, archives, "Trash page")
         # At double scale the table's columns still leave the folders readable.
         if float(os.environ.get("QT_SCALE_FACTOR", "1")) <= 2:
-            check_columns_readable(find(app, "table", "Trash"), "Trash page")
+            table = find(app, "table", "Trash")
+            check_columns_readable(table, "Trash page")
+            # The name's start and the folder's last part show.
+            wait_for("the rows", lambda: table.get_table_iface().get_n_rows() == 3)
+            check_cells_show(table, find(app, "text", "Search"), 0, {0: "a somewhat long f", 1: "…/2024"},
+                             "Trash page")
     finally:
         window_process.terminate()
         window_process.wait(timeout=60)

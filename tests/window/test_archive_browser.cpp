@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QPersistentModelIndex>
@@ -548,30 +549,35 @@ void ArchiveBrowserTest::deleteKeepsAnArchiveThatHoldsAMountPointAndSaysWhy()
 
 void ArchiveBrowserTest::deleteAsksFirst()
 {
-    for (const char* name : {"a.zip", "b.zip", "c.zip"})
+    for (const char* name : {"a.zip", "b.zip", "c.zip", "d.zip"})
         makeArchive(homeTrash(), name, "item", name);
     showArchivesTab();
     QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
 
-    // Cancel deletes nothing, whichever button asked.
+    // Cancel deletes nothing, whichever button asked; the question names the
+    // first three items and counts the rest.
     for (QPushButton* button : {control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton")}) {
-        selectRows({0, 1, 2});
+        selectRows({0, 1, 2, 3});
+        const QStringList rows = rowTexts();
         button->click();
         const QString question = answerDeleteQuestion(false);
-        QVERIFY2(question.contains("3 items") && question.contains("cannot be undone"), qPrintable(question));
+        QVERIFY2(question.contains("4 items") && question.contains("cannot be undone"), qPrintable(question));
+        QVERIFY2(question.contains(QString("“%1”, “%2”, “%3” and 1 more").arg(rows[0], rows[1], rows[2])),
+                 qPrintable(question + rows.join(",")));
         QCOMPARE(question.contains("overwritten"), button == control<QPushButton>("mSecureDeleteButton"));
     }
-    // Escape is Cancel too, and the Delete key in the table asks the same.
+    // Escape is Cancel too, and the Delete key in the table asks the same,
+    // naming the one item.
     selectRows({1});
     QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Delete);
     QMessageBox* question = openQuestion();
     QVERIFY(question);
-    QVERIFY(question->text().contains("1 item"));
+    QCOMPARE(question->text(), QString("Delete “%1” for good?").arg(rowTexts()[1]));
     QCOMPARE(question->defaultButton()->text(), QString("Cancel"));
     QTest::keyClick(question, Qt::Key_Escape);
     QTRY_COMPARE(ended.count(), 3);
     QVERIFY(mRuns.empty());
-    for (const char* name : {"a.zip", "b.zip", "c.zip"}) {
+    for (const char* name : {"a.zip", "b.zip", "c.zip", "d.zip"}) {
         QVERIFY(fs::exists(homeTrash() / name));
         QVERIFY(fs::exists(homeInfo() / (std::string(name) + ".trashinfo")));
     }
@@ -584,7 +590,7 @@ void ArchiveBrowserTest::deleteAsksFirst()
     waitForOperation(ended);
     QTRY_COMPARE(ended.count(), 4);
     QVERIFY(!fs::exists(homeTrash() / selected.toStdString()));
-    QCOMPARE(rowTexts().size(), 2);
+    QCOMPARE(rowTexts().size(), 3);
 }
 
 void ArchiveBrowserTest::buttonsFollowTheSelection()
@@ -652,7 +658,9 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     const QAbstractItemModel* model = control<QTableView>("mTrashTableView")->model();
     // A packed item shows by its own name.
     const int notes = rowTexts().indexOf("notes.txt");
-    QCOMPARE(model->index(notes, 1).data().toString(), QString::fromStdString(folder.string()));
+    // Its folder with the home as "~", the whole path as its tool tip.
+    QCOMPARE(model->index(notes, 1).data().toString(), QString("~/Documents"));
+    QCOMPARE(model->index(notes, 1).data(Qt::ToolTipRole).toString(), QString::fromStdString(folder.string()));
 
     QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     selectRows({0, 1});
@@ -1020,6 +1028,42 @@ void ArchiveBrowserTest::showContentsListsWhatAPackedItemHolds()
     QVERIFY(!list->topLevelItem(0)->text(2).isEmpty());
     // Nothing was unpacked or taken out of the Trash.
     QVERIFY(fs::exists(homeTrash() / "holds.zip"));
+    // The dialog keeps the size it was given.
+    dialog->resize(520, 310);
+    QPointer<QDialog> first = dialog;
+    dialog->close();
+    QTRY_VERIFY(!first);
+
+    // A packed folder shows as folders that open, each entry by its own
+    // name, a folder's size the sum of its files'.
+    const fs::path tree = scratch() / "Project X";
+    fs::create_directories(tree / "src/lib");
+    writeFile(tree / "README", "read me");
+    writeFile(tree / "src/lib/a.c", "int a;");
+    const auto packed = runToCompletion(kSevenZip, {"a", "-bd", "-spd", (homeTrash() / "Project X.7z").string(),
+                                                    tree.string()}, ChildProcess::Output::Discard);
+    QVERIFY(packed && packed->succeeded());
+    writeFile(homeInfo() / "Project X.7z.trashinfo", "[Trash Info]\nPath=/home/u/Project%20X.7z\n"
+                                                      "DeletionDate=2024-05-01T10:00:00\nX-Brellow-OriginalSize=13\n");
+    mPane->trashPage().reloadCompactedTrash();
+    QTRY_VERIFY_WITH_TIMEOUT(rowTexts().contains("Project X"), kTimeout);
+    selectRows({rowTexts().indexOf("Project X")});
+    control<QPushButton>("mShowContentsButton")->click();
+    dialog = mView->window()->findChild<QDialog*>(QStringLiteral("mContentsDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->size(), QSize(520, 310));
+    list = dialog->findChild<QTreeWidget*>(QStringLiteral("mContentsList"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, kTimeout);
+    QTreeWidgetItem* top = list->topLevelItem(0);
+    QCOMPARE(top->text(0), QString("Project X"));
+    QVERIFY(top->isExpanded());
+    QCOMPARE(top->childCount(), 2);
+    QCOMPARE(top->child(0)->text(0), QString("README"));
+    QTreeWidgetItem* src = top->child(1);
+    QCOMPARE(src->text(0), QString("src"));
+    QCOMPARE(src->child(0)->text(0), QString("lib"));
+    QCOMPARE(src->child(0)->child(0)->text(0), QString("a.c"));
+    QCOMPARE(top->text(1), QLocale().formattedDataSize(13, 1, QLocale::DataSizeSIFormat));
     dialog->close();
 }
 

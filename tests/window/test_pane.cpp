@@ -20,6 +20,7 @@
 #include "StandInArchiver.h"
 #include "StorageNote.h"
 #include "TempHome.h"
+#include "UserLanguage.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -520,6 +521,9 @@ private slots:
             {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "", 1},
             {notify::kDProgress, "EXPIRE 119 4858 a&amp;b.zip", compacting, "Cancel", expiring, 1},
             {notify::kDProgress, "PACK x 3 y", compacting, "Cancel", expiring, 1},
+            // Several archivers at once: the one packed longest, and how many more.
+            {notify::kDProgress, "PACK 18 21 holiday.mp4\t1", compacting, "Cancel",
+             "Packing holiday.mp4 and 1 more (19 of 21)", 1},
             {notify::kDProgress, "PACK 2 12 photos", compacting, "Cancel", "Packing photos (3 of 12)", 1},
             {notify::kDInformation, "STARTREMOVE", compacting, "Cancel", deleting, 1},
             {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "Packing photos (3 of 12)", 1},
@@ -660,6 +664,10 @@ private slots:
             {"limit picked from the list", [&] { pick(control<QComboBox>(pane, "mLimitPercent"), "5"); }, {{"mLimitPercent", 5}}},
             {"store compressed files", [&] { control<QCheckBox>(pane, "mStoreCompressedCheckbox")->click(); },
              {{"mStoreCompressedCheckbox", true}}},
+            {"also compact on battery", [&] { control<QCheckBox>(pane, "mCompactOnBatteryCheckbox")->click(); },
+             {{"mCompactOnBatteryCheckbox", true}}},
+            {"no notifications", [&] { control<QCheckBox>(pane, "mNotifyCheckbox")->toggle(); },
+             {{"mNotifyCheckbox", false}}},
             {"a sender that is no control", [&] { pane.settingsPage().checkboxClicked(control<QTabWidget>(pane, "mTabView")); }, nlohmann::json::object()},
         };
         for (const Case& c : cases) {
@@ -1067,9 +1075,65 @@ private slots:
         QVERIFY(summary);
         const QDateTime finished = QDateTime::fromString(QString::fromStdString(summary->finished), Qt::ISODate);
         QVERIFY(finished.isValid());
-        QVERIFY2(shown.startsWith("Last pass " + QLocale().toString(finished, QLocale::ShortFormat)), qPrintable(shown));
+        QVERIFY2(shown.startsWith("Last pass " + localizedDateTime(finished)), qPrintable(shown));
         QVERIFY2(shown.endsWith("\n2 items left in the Trash: 1 still being written, 1 special file"),
                  qPrintable(shown));
+    }
+
+    // A pass that told the user something: the window says the same sentence
+    // on its information line when the pass ends, and the notification's
+    // title and text under the last pass, also when the window opens later.
+    void aPassNoticeIsSaidOnTheInformationLine()
+    {
+        struct Case {
+            const char* name;
+            PassNotice notice;
+            QString title;
+            QString body;
+        };
+        const Case cases[] = {
+            {"freed",
+             {PassNotice::Kind::LowSpaceFreed, "Home", "", 2300000000, 0},
+             "Freed 2.3 GB on Home by packing the Trash",
+             "The disk was nearly full."},
+            {"limit",
+             {PassNotice::Kind::LimitRemoved, "", "", 0, 2},
+             "Removed 2 old archives from the Trash",
+             "They were the oldest archives, removed to keep the Trash within its size limit."},
+            {"disk full",
+             {PassNotice::Kind::DiskFull, "Home", "", 0, 0},
+             "Home is nearly full",
+             "Some items of the Trash could not be packed. Empty the Trash or free some space on Home."},
+            {"archiver",
+             {PassNotice::Kind::ArchiverMissing, "", "/opt/brellow/7za", 0, 0},
+             "Brellow could not pack the Trash",
+             "The archiver /opt/brellow/7za is missing. Install Brellow again to bring it back."},
+        };
+        auto p = makePane(mNoHelper);
+        BrellowPref& pane = p->pane;
+        QLabel* information = control<QLabel>(pane, "mInformationTextField");
+        QLabel* lastPass = control<QLabel>(pane, "mLastPassString");
+        for (const Case& c : cases) {
+            PassSummary summary;
+            summary.finished = "2026-12-16T21:30:05";
+            summary.notice = c.notice;
+            QVERIFY(writePassSummary(summary));
+            information->clear();
+            // The helper's answer to a question is no news of a pass.
+            pane.helper().helperStatus({notify::kDStatus, "READY"});
+            QVERIFY2(information->text().isEmpty(), c.name);
+            QVERIFY2(lastPass->text().endsWith("\n" + c.title + "\n" + c.body), qPrintable(lastPass->text()));
+            pane.helper().helperStatus({notify::kDStatus, "COMPACTING"});
+            pane.helper().helperStatus({notify::kDStatus, "READY"});
+            QVERIFY2(information->text() == c.title, qPrintable(QString(c.name) + ": " + information->text()));
+        }
+        // An ordinary pass says nothing there.
+        QVERIFY(writePassSummary(PassSummary {}));
+        information->clear();
+        pane.helper().helperStatus({notify::kDStatus, "COMPACTING"});
+        pane.helper().helperStatus({notify::kDStatus, "READY"});
+        QCOMPARE(information->text(), QString());
+        QVERIFY(!lastPass->text().contains('\n'));
     }
 
     // A name, a progress signal from any peer, a pass summary or an error

@@ -6,11 +6,13 @@
 
 #include "ArchiveExpiry.h"
 #include "Settings.h"
+#include "SpaceSaved.h"
 #include "TrashFolderReader.h"
 #include "TrashInfo.h"
 #include "TrashItems.h"
 #include "TrashRows.h"
 #include "TrashTableModel.h"
+#include "UserLanguage.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -40,7 +42,7 @@ std::time_t localTime(int year, int month, int day, int hour = 10)
 
 QString shownDate(const QDateTime& when)
 {
-    return QLocale().toString(when, QLocale::ShortFormat);
+    return brellow::localizedDateTime(when);
 }
 
 TrashItem item(std::string path, std::optional<std::uint64_t> size, std::optional<std::time_t> deleted = {},
@@ -89,6 +91,7 @@ private slots:
     void compactRowsGiveBackEveryItem();
     void theReaderReadsAsTheItemReaderDoes();
     void deletionDatesAcrossClockChanges();
+    void savingsCountWhatTheDiskGotBack();
 };
 
 void TrashTableModelTest::itemsShowByTheirOwnNames()
@@ -112,6 +115,7 @@ void TrashTableModelTest::itemsShowByTheirOwnNames()
     put("R\xc3\xa9sum\xc3\xa9 2.zip", "zz", "");   // packed-looking, no info: shown as the file it is
     put("beach.png", "png", "Path=/home/u/Pictures/beach.png\nDeletionDate=2024-05-03T10:00:00\n");
     put("own.zip", "a user's own zip", "Path=/home/u/own.zip\nDeletionDate=2024-05-04T10:00:00\n");
+    put("unread.txt", "u", "Path=/home/u/unread.txt\n");   // an info without a date: it cannot be read
     fs::create_directories(trash / "files" / "Project");
     writeFile(trash / "files" / "Project" / "a.txt", "12345");
     writeFile(trash / "info" / "Project.trashinfo", "[Trash Info]\nPath=/home/u/Project\nDeletionDate=2024-05-05T10:00:00\n");
@@ -121,21 +125,24 @@ void TrashTableModelTest::itemsShowByTheirOwnNames()
     model.setItems(brellow::listTrashItems({(trash / "files").string()}));
     model.sort(TrashTableModel::Name, Qt::AscendingOrder);
     QCOMPARE(column(model, TrashTableModel::Name),
-             (QStringList {"beach.png", "notes1.txt", "notes2.txt", "own.zip", "Project", "R\u00e9sum\u00e9 2.zip"}));
+             (QStringList {"beach.png", "notes1.txt", "notes2.txt", "own.zip", "Project", "R\u00e9sum\u00e9 2.zip",
+                           "unread.txt"}));
     QCOMPARE(column(model, TrashTableModel::Location),
-             (QStringList {"/home/u/Pictures", "/home/u/Docs", "/home/u/Other Docs", "/home/u", "/home/u", ""}));
+             (QStringList {"/home/u/Pictures", "/home/u/Docs", "/home/u/Other Docs", "/home/u", "/home/u", "",
+                           "(its trash info cannot be read)"}));
     // Packed and unpacked told apart: only packed items have a packed size.
     const QString size5000 = TrashTableModel::sizeText(5000);
     QCOMPARE(column(model, TrashTableModel::Size),
              (QStringList {TrashTableModel::sizeText(3), size5000, TrashTableModel::sizeText(7000),
-                           TrashTableModel::sizeText(16), TrashTableModel::sizeText(5), TrashTableModel::sizeText(2)}));
+                           TrashTableModel::sizeText(16), TrashTableModel::sizeText(5), TrashTableModel::sizeText(2),
+                           TrashTableModel::sizeText(1)}));
     QCOMPARE(column(model, TrashTableModel::Packed),
-             (QStringList {"", TrashTableModel::sizeText(8), TrashTableModel::sizeText(9), "", "", ""}));
+             (QStringList {"", TrashTableModel::sizeText(8), TrashTableModel::sizeText(9), "", "", "", ""}));
     QCOMPARE(model.itemAt(2)->path, (trash / "files" / "notes2.txt 1.7z").string());
     QVERIFY(model.itemAt(4)->folder);
     QVERIFY(!model.index(0, TrashTableModel::Name).data(Qt::DecorationRole).isNull());
     // The Trash takes the archives, not the packed items' original bytes.
-    QCOMPARE(model.totalSize(), 3u + 8 + 9 + 16 + 5 + 2);
+    QCOMPARE(model.totalSize(), 3u + 8 + 9 + 16 + 5 + 2 + 1);
 
     QCOMPARE(brellow::packedItemName("photo 12.zip"), std::string("photo"));
     QCOMPARE(brellow::packedItemName("photo 2024.jpg.7z"), std::string("photo 2024.jpg"));
@@ -408,7 +415,8 @@ bool sameItem(const TrashItem& a, const TrashItem& b)
 {
     return a.path == b.path && a.name == b.name && a.originalPath == b.originalPath && a.deleted == b.deleted &&
            a.changed == b.changed && a.size == b.size && a.packedSize == b.packedSize && a.packed == b.packed &&
-           a.folder == b.folder;
+           a.folder == b.folder && a.originalDiskSize == b.originalDiskSize && a.packedDiskSize == b.packedDiskSize &&
+           a.infoUnreadable == b.infoUnreadable;
 }
 
 // The items of a files/ folder as the page's reader gives them.
@@ -435,6 +443,10 @@ void TrashTableModelTest::compactRowsGiveBackEveryItem()
     TrashItem unknown = item("/t/files/plain", std::nullopt);
     unknown.changed = -5;
     unknown.folder = true;
+    unknown.infoUnreadable = true;   // its trash info is there but cannot be read
+    TrashItem onDisk = with("/t/files/blocks.zip", "blocks", "/home/u/blocks");
+    onDisk.originalDiskSize = 8192;
+    onDisk.packedDiskSize = 4096;
     const std::vector<TrashItem> items = {
         with("/t/files/a.txt.zip", "a.txt", "/home/u/a.txt"),
         with("/t/files/top.zip", "top", "/top"),                 // right below the root
@@ -444,6 +456,7 @@ void TrashTableModelTest::compactRowsGiveBackEveryItem()
         with("/t/files/long name 2.zip", "long name", "/home/u/Docs/long name"),
         unknown,
         with("/v/.Trash-0/files/a.txt.zip", "a.txt", "/media/v/a.txt"),  // the same name in another Trash
+        onDisk,
     };
     brellow::TrashRows rows;
     for (const TrashItem& it : items)
@@ -459,14 +472,15 @@ void TrashTableModelTest::compactRowsGiveBackEveryItem()
     brellow::TrashRows copy;
     for (std::size_t i = 0; i < rows.size(); ++i)
         copy.add(rows, i);
-    copy.keepOnly({false, true, true, false, true, true, true, true});
-    QCOMPARE(copy.size(), std::size_t(6));
+    copy.keepOnly({false, true, true, false, true, true, true, true, true});
+    QCOMPARE(copy.size(), std::size_t(7));
     QVERIFY(sameItem(copy.item(0), items[1]));
     QVERIFY(sameItem(copy.item(5), items[7]));
     QCOMPARE(copy.find(items[0].path), std::optional<std::size_t>());
     QCOMPARE(copy.find(items[7].path), std::optional<std::size_t>(5));
     QVERIFY(copy.same(1, rows, 2));
     QVERIFY(!copy.same(1, rows, 1));
+    QVERIFY(sameItem(copy.item(6), items[8]));
 }
 
 void TrashTableModelTest::theReaderReadsAsTheItemReaderDoes()
@@ -547,6 +561,33 @@ void TrashTableModelTest::deletionDatesAcrossClockChanges()
                      qPrintable(QStringLiteral("%1 in %2").arg(dates[index], timeZone)));
         }
     }
+}
+
+// Where the archives' info records the blocks their items took, the saving
+// is those blocks less the archives' blocks, and an archive that takes more
+// than its item counts against it: the status line and the Saved line agree.
+void TrashTableModelTest::savingsCountWhatTheDiskGotBack()
+{
+    const auto size = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); };
+    const auto onDisk = [](TrashItem packed, std::uint64_t itemDisk, std::uint64_t archiveDisk) {
+        packed.originalDiskSize = itemDisk;
+        packed.packedDiskSize = archiveDisk;
+        return packed;
+    };
+    // A sparse 10 MB image that took no block, its archive three.
+    const TrashItem sparse = onDisk(item("/t/files/disk.img.zip", 10'000'000, {}, 9'000), 0, 12'288);
+    const TrashItem text = onDisk(item("/t/files/notes.txt.zip", 4'000'000, {}, 1'000'000), 4'001'792, 1'003'520);
+
+    TrashTableModel model;
+    model.setItems({sparse, text});
+    QCOMPARE(model.savings().bytes, std::int64_t(4'001'792 - 1'003'520 - 12'288));
+    QCOMPARE(model.savings().archives, std::size_t(2));
+    QCOMPARE(model.statusText(), "2 items, " + size(1'009'000) + ", " + size(2'985'984) + " saved by packing");
+
+    model.setItems({sparse});
+    QCOMPARE(model.statusText(), "1 item, " + size(9'000));
+    QCOMPARE(QString::fromStdString(brellow::savedText(model.savings())),
+             "Saved nothing (the archives take 12.3 kB more) in 1 archive");
 }
 
 QTEST_GUILESS_MAIN(TrashTableModelTest)

@@ -38,11 +38,6 @@ void speak(const QLocale& locale)
     installCoreLocalization();
 }
 
-std::string fromQt(const QString& text)
-{
-    return text.toStdString();
-}
-
 // The status line of a Trash of count unpacked items, up to its first comma.
 QString itemCount(int count)
 {
@@ -118,13 +113,21 @@ private slots:
         QCOMPARE(shownSize(999'950), std::string("1,0 MB"));
         QCOMPARE(shownSize(999), std::string("999 Bytes"));
         const QDateTime finished(QDate(2026, 12, 16), QTime(21, 30, 5));
-        QCOMPARE(shownTime("2026-12-16T21:30:05"), fromQt(kGerman.toString(finished, QLocale::ShortFormat)));
+        // Dates with the year in full and the time to the second, in the
+        // window and on the command line alike.
+        QCOMPARE(shownTime("2026-12-16T21:30:05"), std::string("16.12.2026 21:30:05"));
+        QCOMPARE(shownDateTime(finished.toSecsSinceEpoch()), std::string("16.12.2026 21:30:05"));
+        QCOMPARE(localizedDateTime(QDateTime(QDate(2027, 1, 4), QTime(13, 25, 7))), QStringLiteral("04.01.2027 13:25:07"));
         // What is not the summary's own form of a time is shown as it stands.
         QCOMPARE(shownTime("x\nready"), std::string("x\nready"));
 
         speak(kEnglish);
         QCOMPARE(progressText({progress::kPack, 1233, 4858, "p"}, "photos"), std::string("Packing photos (1,234 of 4,858)"));
         QCOMPARE(shownSize(1'200'000), std::string("1.2 MB"));
+        // (Qt's English puts a narrow space before PM in some versions.)
+        QVERIFY(shownTime("2026-12-16T21:30:05").starts_with("12/16/2026 9:30:05"));
+        speak(QLocale::c());
+        QCOMPARE(shownTime("2026-12-16T21:30:05"), std::string("2026-12-16 21:30:05"));
     }
 
     void controlsReadTranslatedAndKeepTheirTitles()

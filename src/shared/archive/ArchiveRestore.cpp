@@ -1,5 +1,6 @@
 #include "ArchiveRestore.h"
 
+#include "AnythingAt.h"
 #include "ArchiveName.h"
 #include "ArchiveUnpacking.h"
 #include "Log.h"
@@ -21,12 +22,6 @@
 namespace brellow {
 
 namespace {
-
-bool exists(const std::string& path)
-{
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
 
 // The folders made for a restore's destination; removed again (when still
 // empty) unless the restore succeeded.
@@ -72,20 +67,32 @@ void logRestoreFailure(const std::string& archivePath, const Error& error)
     logLine("Could not restore " + escapedString(archivePath) + ": " + error.message() + "; the archive is kept");
 }
 
+// The archive went: its trash info, which the removal deletes after it,
+// must be gone too, or every Trash tool shows an item that is not there.
+ArchiveOutcome withoutInfo(ArchiveOutcome outcome, const std::string& archivePath)
+{
+    const auto info = trashinfo::infoPathForItem(archivePath);
+    if (info && anythingAt(*info)) {
+        outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error", "its trash info %1 could not be removed"), *info);
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
 // Everything arrived: outcome is ok once the removal of the archive (with
 // its trash info) ended well and nothing is left at its path.
 ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>& removal,
                         const std::string& archivePath)
 {
-    if (!removal || !removal->succeeded() || exists(archivePath)) {
+    if (!removal || !removal->succeeded() || anythingAt(archivePath)) {
         Error error(QT_TRANSLATE_NOOP("brellow::Error", "the archive could not be removed afterwards"));
         if (auto why = removal ? std::nullopt : Removal::keptBecause(archivePath))
             error.because(std::move(*why));
         outcome.error = std::move(error);
         return outcome;
     }
-    outcome.ok = true;
-    return outcome;
+    return withoutInfo(std::move(outcome), archivePath);
 }
 
 // The item is in place at placed: once it is on disk, the archive goes,
@@ -134,7 +141,9 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
     if (placed) {
         trashinfo::forgetRemovedItem(archivePath);
         created.keep();
-        return ArchiveOutcome {true, {*placed}, {}};
+        ArchiveOutcome outcome;
+        outcome.placed.push_back(*placed);
+        return withoutInfo(std::move(outcome), archivePath);
     }
     if (placed.error().code() != EXDEV)
         return failure(std::move(placed).error());
@@ -157,8 +166,8 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
 }
 
 // Brellow's archive: the one item it holds goes back to target.
-ArchiveOutcome restoreItem(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
-                           InspectedArchive archive, const std::string& target)
+ArchiveOutcome restorePackedItem(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
+                                 InspectedArchive archive, const std::string& target)
 {
     CreatedFolders created;
     const std::string folder = parentPath(target);
@@ -190,7 +199,9 @@ bool isLegacyBrellowArchive(const ArchiveListing& listing, const std::string& ar
     return isArchiveNameFor(archiveName, entry) && original.ends_with("/" + entry + extension);
 }
 
-ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
+// wanted is set to where the item is to go once that is known.
+ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
+                       std::string& wanted)
 {
     const auto info = trashinfo::readItemInfo(archivePath);
     if (!info)
@@ -211,6 +222,7 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
         auto file = openRegularFile(archivePath);
         if (!file)
             return failure(std::move(inspected).error());
+        wanted = original;
         return restoreAsFile(removal, archivePath, file->get(), original);
     }
     auto& archive = *inspected;
@@ -219,12 +231,14 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
                                                                         extension, original);
     if (!packedItem) {
         const int fd = archive.fd.get();
+        wanted = original;
         return restoreAsFile(removal, archivePath, fd, original);
     }
     const std::string target = original.substr(0, original.size() - extension.size());
     if (target.back() == '/')
         return failure(Error(QT_TRANSLATE_NOOP("brellow::Error", "its trash info names no place to restore it to")));
-    return restoreItem(removal, sevenZip, archivePath, std::move(archive), target);
+    wanted = target;
+    return restorePackedItem(removal, sevenZip, archivePath, std::move(archive), target);
 }
 
 } // namespace
@@ -240,9 +254,10 @@ Result<std::string> restorePlace(const std::string& itemPath, const std::string&
     return original;
 }
 
-ArchiveOutcome restoreArchive(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
+RestoreOutcome restoreArchive(const Removal& removal, const std::string& sevenZip, const std::string& archivePath)
 {
-    ArchiveOutcome outcome = restore(removal, sevenZip, archivePath);
+    RestoreOutcome outcome;
+    static_cast<ArchiveOutcome&>(outcome) = restore(removal, sevenZip, archivePath, outcome.wanted);
     if (outcome.error)
         logRestoreFailure(archivePath, *outcome.error);
     return outcome;
@@ -281,9 +296,9 @@ ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sev
     return consumed(std::move(outcome), removal.removePath(archivePath), archivePath);
 }
 
-ArchiveOutcome restoreTrashItem(const std::string& itemPath)
+RestoreOutcome restoreTrashItem(const std::string& itemPath)
 {
-    ArchiveOutcome outcome;
+    RestoreOutcome outcome;
     const auto info = trashinfo::readItemInfo(itemPath);
     if (!info) {
         outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error",
@@ -296,6 +311,7 @@ ArchiveOutcome restoreTrashItem(const std::string& itemPath)
         return outcome;
     }
     const std::string& original = *place;
+    outcome.wanted = original;
     const std::string folder = parentPath(original);
     if (auto made = createDirectoriesAtPath(folder, 0755); !made) {
         outcome.error = std::move(made).error();
@@ -313,6 +329,33 @@ ArchiveOutcome restoreTrashItem(const std::string& itemPath)
     outcome.ok = true;
     outcome.placed.push_back(*placed);
     return outcome;
+}
+
+RestoreOutcome restoreItem(const Removal& removal, const std::optional<std::string>& sevenZip,
+                           const std::string& itemPath)
+{
+    if (!isArchiveName(lastPathComponent(itemPath)))
+        return restoreTrashItem(itemPath);
+    if (!sevenZip) {
+        RestoreOutcome outcome;
+        outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error", "Install p7zip-full to restore or extract archives"));
+        return outcome;
+    }
+    return restoreArchive(removal, *sevenZip, itemPath);
+}
+
+ArchiveOutcome removeTrashItem(const Removal& removal, RemovalKind kind, const std::string& itemPath)
+{
+    const std::optional<ExitStatus> status = kind == RemovalKind::AsSettings ? removal.removePath(itemPath)
+                                             : kind == RemovalKind::Secure   ? removal.secureRemovePath(itemPath)
+                                                                             : removal.insecureRemovePath(itemPath);
+    if (!anythingAt(itemPath))
+        return {true, {}, {}};
+    if (auto why = status ? std::nullopt : Removal::keptBecause(itemPath))
+        return {false, {}, std::move(why)};
+    if (!status)
+        return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool could not be started"))};
+    return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool ended with %2"), {}, 0, {status->argument()})};
 }
 
 } // namespace brellow

@@ -35,6 +35,12 @@ struct ArchiveOutcome {
     std::string reason() const { return error ? error->message() : std::string(); }
 };
 
+// How a restore ended, and where the item was to go once that was known:
+// an item placed elsewhere found that name taken.
+struct RestoreOutcome : ArchiveOutcome {
+    std::string wanted;
+};
+
 // Where an item of a Trash folder goes back to by the Path its trash info
 // stores (storedPath, as stored): the absolute path; or why it names no place
 // (nothing usable, or a volume's relative Path climbing above the volume's
@@ -43,7 +49,7 @@ Result<std::string> restorePlace(const std::string& itemPath, const std::string&
 
 // Restores archivePath (an archive lying directly in a Trash folder's files/)
 // to its original place. sevenZip is the archiver's absolute path.
-ArchiveOutcome restoreArchive(const Removal& removal, const std::string& sevenZip,
+RestoreOutcome restoreArchive(const Removal& removal, const std::string& sevenZip,
                               const std::string& archivePath);
 
 // Extracts every entry of archivePath into destination (an existing folder),
@@ -55,6 +61,21 @@ ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sev
 // from, making missing folders on the way and never replacing anything: a
 // taken name gets a free one ("notes (restored).txt"). Its trash info goes
 // once it has moved. Across file systems nothing is moved.
-ArchiveOutcome restoreTrashItem(const std::string& itemPath);
+RestoreOutcome restoreTrashItem(const std::string& itemPath);
+
+// Puts an item back where it was trashed from: a packed item (any archive)
+// out of its archive with sevenZip, any other item moved back.
+RestoreOutcome restoreItem(const Removal& removal, const std::optional<std::string>& sevenZip,
+                           const std::string& itemPath);
+
+// How an item is to be removed: as the settings say, always plainly, or
+// always by overwriting.
+enum class RemovalKind { AsSettings, Plain, Secure };
+
+// Removes one item of a Trash folder, with its trash info; when it is still
+// there, why (a mount point it is or holds, the tool that could not start or
+// failed). The window's Delete and Empty Trash and `brellow rm` and `empty`
+// remove through this.
+ArchiveOutcome removeTrashItem(const Removal& removal, RemovalKind kind, const std::string& itemPath);
 
 } // namespace brellow

@@ -118,7 +118,7 @@ void removeLeftoverWorkFolders(const std::string& folder)
         UniqueFd lock;
         if (!isLeftover(folderFd.get(), name, now, lock))
             continue;
-        const std::string path = folder + "/" + name;
+        const std::string path = joinPath(folder, name);
         removeWorkTree(path);
         logLine("Removed the work folder " + escapedString(path) + " that an earlier restore or extract left behind");
     }
@@ -128,7 +128,7 @@ Result<WorkFolder> WorkFolder::create(const std::string& parentFolder)
 {
     const char* const kCannotCreate = QT_TRANSLATE_NOOP("brellow::Error", "cannot create a work folder in %1");
     removeLeftoverWorkFolders(parentFolder);
-    std::string path = parentFolder + "/" + kPrefix + std::string(kWorkRandomLength, 'X');
+    std::string path = joinPath(parentFolder, kPrefix + std::string(kWorkRandomLength, 'X'));
     if (!::mkdtemp(path.data()))
         return Error::fromErrno(kCannotCreate, parentFolder);
     const UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -247,12 +247,21 @@ Result<std::string> moveToFreeName(int fromFolder, const std::string& fromName, 
     for (int attempt = 0; attempt <= kFreeNameAttempts; ++attempt) {
         const std::string name = attempt == 0 ? targetName : freeNameCandidate(targetName, tag, attempt, isFolder);
         if (renameNoReplace(fromFolder, fromName, target.get(), name))
-            return folder + "/" + name;
+            return joinPath(folder, name);
         if (const int error = errno; error != EEXIST)
             return Error(kCannotMove, folder, error, {escapedString(targetName)});
     }
     return Error(kCannotMove, folder, EEXIST, {escapedString(targetName)});
 }
+
+namespace {
+
+// Times the removal of a work tree is tried: remove_all stops at the first
+// entry it cannot remove, and a failure of the moment (an interrupted call,
+// a disk that answers again) must not leave the folder in the user's folder.
+constexpr int kRemovalAttempts = 3;
+
+} // namespace
 
 void removeWorkTree(const std::string& folder)
 {
@@ -260,15 +269,22 @@ void removeWorkTree(const std::string& folder)
     const auto writable = [&](const fs::path& path) {
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ignored);
     };
-    if (!fs::is_directory(fs::symlink_status(folder, ignored)))
-        return;
-    writable(folder);
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ignored), end;
-         it != end; it.increment(ignored)) {
-        if (fs::is_directory(it->symlink_status(ignored)))
-            writable(it->path());
+    std::error_code failure;
+    for (int attempt = 0; attempt < kRemovalAttempts; ++attempt) {
+        if (!fs::is_directory(fs::symlink_status(folder, ignored)))
+            return;
+        writable(folder);
+        for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ignored), end;
+             it != end; it.increment(ignored)) {
+            if (fs::is_directory(it->symlink_status(ignored)))
+                writable(it->path());
+        }
+        failure.clear();
+        if (fs::remove_all(folder, failure) != static_cast<std::uintmax_t>(-1) && !failure)
+            return;
     }
-    fs::remove_all(folder, ignored);
+    // What is left is taken for a leftover by the next restore or extract here.
+    logLine("Could not remove the work folder " + escapedString(folder) + ": " + failure.message());
 }
 
 Result<InspectedArchive> inspectArchive(const std::string& sevenZip, const std::string& archivePath)
@@ -291,16 +307,17 @@ Result<UnpackedArchive> UnpackedArchive::unpack(const std::string& sevenZip, Ins
     if (auto refused = refusal(archive.listing, parent.get(), parentFolder); !refused)
         return std::move(refused).error();
 
-    if (!confinementAvailable()) {
-        // Nothing keeps the archiver from writing through a link it made:
-        // an entry inside a link of the same archive is refused.
+    if (!confinementAvailable())
         noteMissingConfinement();
-        if (const auto through = entryThroughLink(archive.listing))
-            return Error(QT_TRANSLATE_NOOP("brellow::Error",
-                                           "its entry %1 lies inside a link that the archive holds too; it is not "
-                                           "unpacked"),
-                         *through);
-    }
+    // An entry inside a link of the same archive would be written through
+    // the link: refused from the listing, so that a confined archiver (which
+    // would fail on it) and an unconfined one (which nothing would stop) give
+    // the same precise reason.
+    if (const auto through = entryThroughLink(archive.listing))
+        return Error(QT_TRANSLATE_NOOP("brellow::Error",
+                                       "its entry %1 lies inside a link that the archive holds too; it is not "
+                                       "unpacked"),
+                     *through);
     auto work = WorkFolder::create(parentFolder);
     if (!work)
         return std::move(work).error();

@@ -8,6 +8,7 @@
 
 #include "ArchiverListing.h"
 #include "Error.h"
+#include "MyExtensions.h"
 #include "UniqueFd.h"
 
 #include <optional>
@@ -45,7 +46,7 @@ public:
 
     const std::string& path() const { return mPath; }
     // Where things are put: path()/items.
-    std::string items() const { return mPath + "/" + kItemsName; }
+    std::string items() const { return joinPath(mPath, kItemsName); }
 
     static constexpr const char* kPrefix = ".brellow-unpack-";
     static constexpr const char* kMarkerName = "brellow-work-folder";
@@ -82,7 +83,9 @@ public:
     // The top-level entries that were unpacked, in listing order.
     const std::vector<std::string>& entries() const { return mEntries; }
     // The path of an unpacked entry inside the work folder.
-    std::string entryPath(const std::string& entry) const { return mWork.items() + "/" + entry; }
+    std::string entryPath(const std::string& entry) const { return joinPath(mWork.items(), entry); }
+    // The work folder itself.
+    const std::string& workPath() const { return mWork.path(); }
 
     // Moves entry into folder under targetName, or when that is taken under
     // the first free "STEM (TAG).EXT", "STEM (TAG 2).EXT", ... Gives the new

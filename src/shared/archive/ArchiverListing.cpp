@@ -112,15 +112,7 @@ Result<ExitStatus> readOutput(const std::string& sevenZip, const std::vector<std
     writeEnd.reset();
     if (!child)
         return std::move(child).error();
-    char buffer[65536];
-    while (true) {
-        const ssize_t count = ::read(readEnd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        onData(std::string_view(buffer, static_cast<std::size_t>(count)));
-    }
+    readUntilClosed(readEnd.get(), onData);
     child->reap();
     return child->exitStatus();
 }
@@ -187,6 +179,9 @@ void parseListingLine(std::string_view line, bool& inEntries, ArchiveListing& li
     else if (line.starts_with("Attributes = ") || line.starts_with("Mode = ")) {
         if (modeSaysLink(line.substr(line.find('=') + 2)))
             markLastEntryAsLink(listing);
+        // A 7z archive marks its folders only by their attributes ("D ...").
+        if (line.starts_with("Attributes = D") && !listing.listed.empty())
+            listing.listed.back().folder = true;
     }
     else if (line.starts_with("Symbolic Link = ") && line.size() > 16)
         markLastEntryAsLink(listing);

@@ -50,6 +50,11 @@ void openLog(const char* ident, bool alsoToStandardError)
         ::openlog(ident, LOG_NDELAY, LOG_USER);
 }
 
+void keepOffSystemLog()
+{
+    sToSystemLog = false;
+}
+
 void logLine(const std::string& rawText)
 {
     // Whatever a caller passes, a log line stays one line without terminal

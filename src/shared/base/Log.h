@@ -13,5 +13,8 @@ namespace brellow {
 // log lines to the system log only.
 void openLog(const char* ident, bool alsoToStandardError = true);
 void logLine(const std::string& text);
+// Keeps log lines off the system log from now on (standard error still gets
+// them when it did): for programs that log by the million, the fuzz targets.
+void keepOffSystemLog();
 
 } // namespace brellow

@@ -3,6 +3,7 @@
 #include "Utf8.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -182,9 +183,11 @@ std::string sizeText(std::uint64_t bytes)
     if (bytes < 1000)
         return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
     const ScaledSize scaled = scaledSize(bytes);
+    // to_chars writes "1.5" whatever LC_NUMERIC says: this form is for logs
+    // and scripts; shownSize is the user's.
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", scaled.value, scaled.unit);
-    return text;
+    const auto written = std::to_chars(text, text + sizeof text, scaled.value, std::chars_format::fixed, 1);
+    return std::string(text, written.ptr) + " " + scaled.unit;
 }
 
 std::string lastPathComponent(const std::string& path)
@@ -199,6 +202,13 @@ std::string parentPath(const std::string& path)
     if (slash == std::string::npos)
         return {};
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string joinPath(std::string folder, const std::string& name)
+{
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder + "/" + name;
 }
 
 bool isArchiveName(const std::string& name)

@@ -36,6 +36,9 @@ std::string lastPathComponent(const std::string& path);
 // What precedes the last "/" of a path: "/" for an entry of the root folder,
 // "" when the path has no "/".
 std::string parentPath(const std::string& path);
+// folder + "/" + name, without doubling the slash when folder ends in one
+// ("/"); the one way a path is made of a folder and a name.
+std::string joinPath(std::string folder, const std::string& name);
 
 // The text with every "%XX" (two hex digits) turned into that byte; a "%"
 // that starts no such triple stays as it is. For the percent-escaped paths of

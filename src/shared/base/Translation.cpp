@@ -1,5 +1,6 @@
 #include "Translation.h"
 
+#include "ClockTime.h"
 #include "MyExtensions.h"
 
 #include <climits>
@@ -35,8 +36,19 @@ void setLocalization(const Localization& localization)
 
 std::string translate(const char* context, const char* source, const char* disambiguation, int n)
 {
-    if (gLocalization.translate)
-        return gLocalization.translate(context, source, disambiguation, n);
+    return translate(gLocalization, context, source, disambiguation, n);
+}
+
+const Localization& installedLocalization()
+{
+    return gLocalization;
+}
+
+std::string translate(const Localization& language, const char* context, const char* source, const char* disambiguation,
+                      int n)
+{
+    if (language.translate)
+        return language.translate(context, source, disambiguation, n);
     return n >= 0 ? englishCount(source, n) : std::string(source);
 }
 
@@ -90,7 +102,12 @@ std::string shownNumber(std::uint64_t value)
 
 std::string shownSize(std::uint64_t bytes)
 {
-    return gLocalization.size ? gLocalization.size(bytes) : sizeText(bytes);
+    return shownSize(gLocalization, bytes);
+}
+
+std::string shownSize(const Localization& language, std::uint64_t bytes)
+{
+    return language.size ? language.size(bytes) : sizeText(bytes);
 }
 
 std::string shownTime(const std::string& timestamp)
@@ -102,6 +119,16 @@ std::string shownTime(const std::string& timestamp)
     // "2026-12-16T21:30:05" as "2026-12-16 21:30:05".
     std::string shown = timestamp;
     if (shown.size() > 10 && shown[10] == 'T')
+        shown[10] = ' ';
+    return shown;
+}
+
+std::string shownDateTime(std::time_t when)
+{
+    if (gLocalization.dateTime)
+        return gLocalization.dateTime(when);
+    std::string shown = localTimestamp(when);
+    if (shown.size() > 10)
         shown[10] = ' ';
     return shown;
 }

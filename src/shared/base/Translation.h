@@ -13,6 +13,7 @@
 // Texts written to the log, to files or on the bus are never translated.
 
 #include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -39,6 +40,8 @@ struct Localization {
     // A local time "YYYY-MM-DDThh:mm:ss" as the locale writes it; nothing
     // when the text is not such a time.
     std::optional<std::string> (*localTime)(const std::string& timestamp) = nullptr;
+    // A moment as the locale writes a date and time, to the second.
+    std::string (*dateTime)(std::time_t when) = nullptr;
 };
 
 // Installs the localization for the whole program; call at start, before any
@@ -46,6 +49,15 @@ struct Localization {
 void setLocalization(const Localization& localization);
 
 std::string translate(const char* context, const char* source, const char* disambiguation = nullptr, int n = -1);
+
+// The localization installed for the whole program (empty parts when none is).
+const Localization& installedLocalization();
+// translate and shownSize through a given localization, for the texts a program
+// shows in the user's language while its other core texts stay English (the
+// helper's desktop notices, beside its log).
+std::string translate(const Localization& language, const char* context, const char* source,
+                      const char* disambiguation = nullptr, int n = -1);
+std::string shownSize(const Localization& language, std::uint64_t bytes);
 // A count for translate(): counts beyond what Qt takes are shown as its largest.
 int countArgument(std::uint64_t count);
 
@@ -63,6 +75,9 @@ std::string joinedList(const std::vector<std::string>& parts);
 std::string shownNumber(std::uint64_t value);
 std::string shownSize(std::uint64_t bytes);
 std::string shownTime(const std::string& timestamp);
+// A moment in local time, as the settings window's dates read (a four-digit
+// year, the time to the second); untranslated "2026-12-16 21:30:05".
+std::string shownDateTime(std::time_t when);
 
 // A count with its thousands set apart by spaces: "4 858".
 std::string groupedCount(std::uint64_t count);

@@ -12,13 +12,17 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brellow {
 
-// Lists the open folder folderFd (left open and unmoved: a duplicate is
-// read). False with errno set when it cannot be read.
-inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
+// Hands each entry of the open folder folderFd to visit, with its inode, in
+// the file system's order (folderFd is left open and unmoved: a duplicate is
+// read), without keeping the names: a folder of any size costs one name at a
+// time. False with errno set when it cannot be read to its end.
+template <typename Visit>
+bool forEachFolderEntry(int folderFd, Visit&& visit)
 {
     const int copy = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
@@ -33,15 +37,29 @@ inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
     ::rewinddir(dir);
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
+        const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
-            names.push_back(name);
+            visit(name, entry->d_ino);
         errno = 0;
     }
     const int error = errno;
     ::closedir(dir);
     errno = error;
     return error == 0;
+}
+
+// Hands each name of the open folder folderFd to take, as forEachFolderEntry
+// reads it.
+template <typename Take>
+bool forEachFolderName(int folderFd, Take&& take)
+{
+    return forEachFolderEntry(folderFd, [&take](std::string_view name, ino_t) { take(name); });
+}
+
+// Lists the open folder folderFd, as forEachFolderEntry reads it.
+inline bool listFolderNames(int folderFd, std::vector<std::string>& names)
+{
+    return forEachFolderName(folderFd, [&names](std::string_view name) { names.emplace_back(name); });
 }
 
 // The names of a folder's entries; nothing when the folder cannot be read.

@@ -86,7 +86,7 @@ Result<void> replaceFile(const std::string& folder, const std::string& name, con
     if (auto made = createDirectoriesAtPath(folder); !made)
         return std::move(made).error();
     const char* const cannotReplace = QT_TRANSLATE_NOOP("brellow::Error", "cannot replace %1");
-    const std::string path = folder + "/" + name;
+    const std::string path = joinPath(folder, name);
     const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.valid())
         return Error::fromErrno(cannotReplace, path);

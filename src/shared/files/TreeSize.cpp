@@ -9,9 +9,15 @@ namespace brellow {
 
 TreeSize measureTree(const std::string& path)
 {
+    const UniqueFd holder = openFolderHolding(path);
+    return holder ? measureTree(holder.get(), path) : TreeSize {};
+}
+
+TreeSize measureTree(int holder, const std::string& path)
+{
     TreeSize size;
     std::set<std::pair<dev_t, ino_t>> linked;
-    walkTree(path, [&](const TreeNode& node) {
+    walkTree(holder, path, [&](const TreeNode& node) {
         const struct stat& info = node.info;
         if (S_ISREG(info.st_mode))
             size.apparent += static_cast<std::uint64_t>(info.st_size);

@@ -16,5 +16,7 @@ struct TreeSize {
 
 // Zero for what cannot be read.
 TreeSize measureTree(const std::string& path);
+// The same for the entry of the open folder holder that path ends in.
+TreeSize measureTree(int holder, const std::string& path);
 
 } // namespace brellow

@@ -142,6 +142,13 @@ void walkTreeAt(int holder, const std::string& path, TreeVisitor& visitor)
 
 void walkTree(const std::string& path, const std::function<void(const TreeNode& node)>& visit)
 {
+    const UniqueFd holder = openFolderHolding(path);
+    if (holder)
+        walkTree(holder.get(), path, visit);
+}
+
+void walkTree(int holder, const std::string& path, const std::function<void(const TreeNode& node)>& visit)
+{
     class SameFileSystem : public TreeVisitor {
     public:
         explicit SameFileSystem(const std::function<void(const TreeNode&)>& visit) : mVisit(visit) {}
@@ -160,11 +167,8 @@ void walkTree(const std::string& path, const std::function<void(const TreeNode& 
         dev_t mDevice = 0;
     };
 
-    const UniqueFd holder = openFolderHolding(path);
-    if (!holder)
-        return;
     SameFileSystem sameFileSystem(visit);
-    walkTreeAt(holder.get(), path, sameFileSystem);
+    walkTreeAt(holder, path, sameFileSystem);
 }
 
 } // namespace brellow

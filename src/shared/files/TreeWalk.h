@@ -84,5 +84,8 @@ void walkTreeAt(int holder, const std::string& path, TreeVisitor& visitor);
 // nodes on another device than the entry are passed over, and so is what
 // cannot be read.
 void walkTree(const std::string& path, const std::function<void(const TreeNode& node)>& visit);
+// The same for the entry of the open folder holder that path ends in, so that
+// a caller reading a whole folder resolves no path per entry.
+void walkTree(int holder, const std::string& path, const std::function<void(const TreeNode& node)>& visit);
 
 } // namespace brellow

@@ -129,7 +129,7 @@ std::string resolvedParent(const std::string& path)
     if (parent.empty() || !::realpath(parent.c_str(), resolved))
         return path;
     const std::string folder(resolved);
-    return (folder == "/" ? "" : folder) + "/" + lastPathComponent(path);
+    return joinPath(folder, lastPathComponent(path));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TrashPlatform.h"
 
+#include "MyExtensions.h"
+
 #include <charconv>
 #include <string_view>
 #include <sys/stat.h>
@@ -150,14 +152,6 @@ bool lstatDirectory(const std::string& path, struct stat& status)
     return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// base + "/" + name, without doubling the slash when base ends in one ("/").
-std::string joinPath(std::string base, const std::string& name)
-{
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    return base + "/" + name;
-}
-
 // A real folder (not a link) owned by uid.
 bool isOwnedFolder(const std::string& path, uid_t uid, struct stat& status)
 {
@@ -265,7 +259,7 @@ std::optional<std::string> volumeTrashFolder(const std::string& top, uid_t uid)
     // mounting user's and keep no sticky bit, so they pass by .Trash-$uid.
     std::string sharedTrash = joinPath(top, ".Trash");
     if (isTrustedSharedTrash(sharedTrash, uid)) {
-        if (std::optional<std::string> files = usableTrashFiles(sharedTrash + "/" + userID, uid, true))
+        if (std::optional<std::string> files = usableTrashFiles(joinPath(sharedTrash, userID), uid, true))
             return files;
     }
     return usableTrashFiles(joinPath(top, ".Trash-" + userID), uid, false);

@@ -176,6 +176,19 @@ void ChildProcess::terminate()
     }
 }
 
+void readUntilClosed(int fd, const std::function<void(std::string_view)>& onData)
+{
+    char buffer[65536];
+    while (true) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        onData(std::string_view(buffer, static_cast<std::size_t>(count)));
+    }
+}
+
 std::optional<ExitStatus> runToCompletion(const std::string& program, const std::vector<std::string>& arguments,
                                           ChildProcess::Output output)
 {

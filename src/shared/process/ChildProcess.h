@@ -15,8 +15,10 @@
 #include "Error.h"
 #include "UniqueFd.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -91,6 +93,10 @@ private:
     bool mReaped = false;
     ExitStatus mStatus;
 };
+
+// Hands what comes from fd (a child's output pipe) to onData piece by piece
+// until its writers have all closed it.
+void readUntilClosed(int fd, const std::function<void(std::string_view)>& onData);
 
 // Runs a program to completion: how it ended, or nullopt (after a log line
 // naming the tool) when it could not start.

@@ -2,6 +2,7 @@
 
 #include "Landlock.h"
 #include "SpawnSetup.h"
+#include "UniqueFd.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,9 +14,35 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BRELLOW_ADDRESS_SANITIZER 1
+#elif defined(__SANITIZE_THREAD__)
+#define BRELLOW_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRELLOW_ADDRESS_SANITIZER 1
+#elif __has_feature(thread_sanitizer)
+#define BRELLOW_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef BRELLOW_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace brellow {
 
 namespace {
+
+#ifdef BRELLOW_THREAD_SANITIZER
+// The thread sanitizer takes every clone for a fork: in a child that shares
+// this process's memory, it would mark the parent's own state as that of a
+// forked child, and the parent's next new thread would end the program.
+// Under it the child gets a copy of the memory (still waited for until its
+// exec, as with a shared one) and reports a failure through a pipe.
+constexpr bool kChildHasOwnMemory = true;
+#else
+constexpr bool kChildHasOwnMemory = false;
+#endif
 
 // What the child is handed; it lives in the parent, which waits meanwhile.
 // The child shares the parent's memory until its exec, so it reports a
@@ -29,12 +56,16 @@ struct ChildStart {
     int ruleset;
     InChildStep step;
     pid_t parent;
+    int errorPipe;   // the write end, for a child with memory of its own
     volatile int error;
 };
 
 [[noreturn]] void failInChild(ChildStart& start, int error)
 {
     start.error = error;
+    if (kChildHasOwnMemory) {
+        [[maybe_unused]] const auto written = ::write(start.errorPipe, &error, sizeof error);
+    }
     ::_exit(127);
 }
 
@@ -106,6 +137,12 @@ constexpr std::size_t kChildStackSize = 64 * 1024;
 char* childStack()
 {
     thread_local const auto stack = std::make_unique_for_overwrite<char[]>(kChildStackSize);
+#ifdef BRELLOW_ADDRESS_SANITIZER
+    // A child ends in exec or _exit, never returning from its frames, so the
+    // address sanitizer's marks of their locals stay on this buffer and the
+    // next child that reuses it would be reported for touching them.
+    ASAN_UNPOISON_MEMORY_REGION(stack.get(), kChildStackSize);
+#endif
     return stack.get();
 }
 
@@ -114,6 +151,16 @@ char* childStack()
 int startChild(pid_t& pid, const char* program, char* const argv[], char* const envp[], const ChildStreams& streams,
                int ruleset, InChildStep step)
 {
+    ChildStart start {program, argv, envp, &streams, ruleset, step, ::getpid(), -1, 0};
+    UniqueFd errorRead, errorWrite;
+    if (kChildHasOwnMemory) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return errno;
+        errorRead = UniqueFd(ends[0]);
+        errorWrite = UniqueFd(ends[1]);
+        start.errorPipe = ends[1];
+    }
     // No handler of this process may run in the child before exec.
     sigset_t all, previous;
     sigfillset(&all);
@@ -121,12 +168,22 @@ int startChild(pid_t& pid, const char* program, char* const argv[], char* const 
     // The child shares this process's memory until its exec, and this thread
     // waits until then (as posix_spawn does): no copy of the page tables for
     // every child. It only makes system calls on its own stack.
-    ChildStart start {program, argv, envp, &streams, ruleset, step, ::getpid(), 0};
-    const pid_t child = ::clone(childMain, childStack() + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const int sharing = kChildHasOwnMemory ? 0 : CLONE_VM;
+    const pid_t child = ::clone(childMain, childStack() + kChildStackSize, sharing | CLONE_VFORK | SIGCHLD, &start);
     const int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (child < 0)
         return forkError;
+    if (kChildHasOwnMemory) {
+        // Nothing to read (the exec closed the child's end) is a started child.
+        errorWrite.reset();
+        int error = 0;
+        ssize_t got;
+        while ((got = ::read(errorRead.get(), &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        if (got == sizeof error)
+            start.error = error;
+    }
     if (start.error != 0) {
         reapChild(child);
         return start.error;

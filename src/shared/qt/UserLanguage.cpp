@@ -44,7 +44,32 @@ std::optional<std::string> localTime(const std::string& timestamp)
         QDateTime::fromString(QString::fromStdString(timestamp), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     if (!time.isValid())
         return std::nullopt;
-    return QLocale().toString(time, QLocale::ShortFormat).toStdString();
+    return localizedDateTime(time).toStdString();
+}
+
+std::string dateTime(std::time_t when)
+{
+    return localizedDateTime(QDateTime::fromSecsSinceEpoch(when)).toStdString();
+}
+
+// The locale's short date with the year in full, and its short time with
+// the seconds after the minutes.
+QString dateTimeFormat(const QLocale& locale)
+{
+    // The C locale has no custom of its own: the order of ISO 8601 reads
+    // the same to everyone.
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QLatin1String("yyyy")))
+        date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    if (!time.contains(u's')) {
+        const auto minutes = time.indexOf(QLatin1String("mm"));
+        if (minutes >= 0)
+            time.insert(minutes + 2, QLatin1String(":ss"));
+    }
+    return date + u' ' + time;
 }
 
 } // namespace
@@ -69,7 +94,18 @@ void installTranslations(QCoreApplication& app, const QString& folder, const QLo
 
 void installCoreLocalization()
 {
-    setLocalization({translated, number, size, localTime});
+    setLocalization(coreLocalization());
+}
+
+Localization coreLocalization()
+{
+    return {translated, number, size, localTime, dateTime};
+}
+
+QString localizedDateTime(const QDateTime& when)
+{
+    const QLocale locale;
+    return locale.toString(when, dateTimeFormat(locale));
 }
 
 QString localizedSize(std::uint64_t bytes)

@@ -4,6 +4,9 @@
 // translations/, and the numbers, sizes and times of the core's texts as
 // QLocale writes them.
 
+#include "Translation.h"
+
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -23,6 +26,14 @@ void installTranslations(QCoreApplication& app, const QString& folder, const QLo
 // Routes the core's texts through the installed translations and its numbers,
 // sizes and times through QLocale (Translation.h).
 void installCoreLocalization();
+// The same routes, for texts that are to be in the user's language without
+// installing them for the whole program.
+Localization coreLocalization();
+
+// A date and time as the locale writes it, with a four-digit year and the
+// time to the second ("04.01.2027 13:25:07" in German, "1/4/2027 1:25:07 PM"
+// in American English): items trashed seconds apart read apart.
+QString localizedDateTime(const QDateTime& when);
 
 // A size in powers of 1000, as file managers show it: "340 bytes", "1.2 GB".
 QString localizedSize(std::uint64_t bytes);

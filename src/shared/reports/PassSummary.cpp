@@ -47,6 +47,40 @@ std::string finishedTime(const std::string& timestamp)
     return timestamp.empty() ? translate("brellow::PassSummary", "an unknown time") : shownTime(timestamp);
 }
 
+// "3 items left in the Trash: 2 still being written, 1 failure", every kind of
+// item the pass left named.
+std::string leftLine(const PassSummary& summary)
+{
+    std::vector<std::string> reasons;
+    const auto add = [&reasons](std::uint64_t count, const char* reason) {
+        if (count > 0)
+            reasons.push_back(counted(reason, count));
+    };
+    add(summary.beingWritten, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln still being written"));
+    add(summary.special, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln special file(s)"));
+    add(summary.changed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln changed while packed"));
+    add(summary.failed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln failure(s)"));
+    add(summary.mountPoints, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln holding a mount point"));
+    add(summary.hidden, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln hidden item(s)"));
+    add(summary.ownArchives, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln archive(s) of your own"));
+    const char* left = QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) left in the Trash: %1");
+    return withArguments(counted(left, summary.leftTotal()), {joinedList(reasons)});
+}
+
+// The notice a summary records; nothing without one or with a kind this
+// version does not know.
+std::optional<PassNotice> noticeIn(const Json& summary)
+{
+    const auto found = summary.find("notice");
+    if (found == summary.end() || !found->is_object())
+        return std::nullopt;
+    const auto kind = noticeKindNamed(textOf(*found, "kind"));
+    if (!kind)
+        return std::nullopt;
+    return PassNotice {*kind, textOf(*found, "volume"), textOf(*found, "archiver"), countOf(*found, "bytes"),
+                       countOf(*found, "archives")};
+}
+
 } // namespace
 
 std::string summaryTimestamp(std::time_t when)
@@ -73,12 +107,26 @@ std::string passSummaryJson(const PassSummary& summary)
          {{"beingWritten", summary.beingWritten},
           {"special", summary.special},
           {"changed", summary.changed},
-          {"failed", summary.failed}}},
+          {"failed", summary.failed},
+          {"mountPoints", summary.mountPoints},
+          {"hidden", summary.hidden},
+          {"ownArchives", summary.ownArchives}}},
         {"bytesItems", summary.bytesItems},
         {"bytesArchives", summary.bytesArchives},
     };
+    if (summary.diskItems && summary.diskArchives) {
+        object["diskItems"] = *summary.diskItems;
+        object["diskArchives"] = *summary.diskArchives;
+    }
     if (!summary.unpackedAfterRestore.empty())
         object["unpackedAfterRestore"] = summary.unpackedAfterRestore;
+    if (const auto& notice = summary.notice) {
+        object["notice"] = {{"kind", noticeKindName(notice->kind)},
+                            {"volume", notice->volume},
+                            {"archiver", notice->archiver},
+                            {"bytes", notice->bytes},
+                            {"archives", notice->archives}};
+    }
     // A name is any bytes: what is not UTF-8 is written as U+FFFD.
     return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -101,15 +149,27 @@ std::optional<PassSummary> parsePassSummary(const std::string& text)
         summary.special = countOf(*left, "special");
         summary.changed = countOf(*left, "changed");
         summary.failed = countOf(*left, "failed");
+        summary.mountPoints = countOf(*left, "mountPoints");
+        summary.hidden = countOf(*left, "hidden");
+        summary.ownArchives = countOf(*left, "ownArchives");
     }
     summary.bytesItems = countOf(object, "bytesItems");
     summary.bytesArchives = countOf(object, "bytesArchives");
+    // Both or neither: one alone says nothing about the saving.
+    const auto diskItems = object.find("diskItems");
+    const auto diskArchives = object.find("diskArchives");
+    if (diskItems != object.end() && diskItems->is_number_unsigned() && diskArchives != object.end() &&
+        diskArchives->is_number_unsigned()) {
+        summary.diskItems = diskItems->get<std::uint64_t>();
+        summary.diskArchives = diskArchives->get<std::uint64_t>();
+    }
     if (const auto names = object.find("unpackedAfterRestore"); names != object.end() && names->is_array()) {
         for (const auto& name : *names) {
             if (name.is_string())
                 summary.unpackedAfterRestore.push_back(name.get<std::string>());
         }
     }
+    summary.notice = noticeIn(object);
     return summary;
 }
 
@@ -127,6 +187,24 @@ std::optional<PassSummary> readPassSummary(const fs::path& path)
     if (!file.read())
         return std::nullopt;
     return parsePassSummary(file.text);
+}
+
+std::int64_t PassSummary::spaceSaved() const
+{
+    const bool onDisk = diskItems && diskArchives;
+    const std::uint64_t items = onDisk ? *diskItems : bytesItems;
+    const std::uint64_t archives = onDisk ? *diskArchives : bytesArchives;
+    return static_cast<std::int64_t>(items) - static_cast<std::int64_t>(archives);
+}
+
+std::string passSavingText(const PassSummary& summary)
+{
+    const std::int64_t saved = summary.spaceSaved();
+    if (saved >= 0)
+        return withArguments(translate("brellow::cli", "Space saved by the last pass: %1"),
+                             {shownSize(static_cast<std::uint64_t>(saved))});
+    return withArguments(translate("brellow::cli", "Space saved by the last pass: nothing (its archives take %1 more)"),
+                         {shownSize(static_cast<std::uint64_t>(-saved))});
 }
 
 std::string unpackedAfterRestoreText(const std::string& itemName)
@@ -150,20 +228,13 @@ std::vector<std::string> describePassSummary(const PassSummary& summary)
         withArguments(translate(kContext, ran), {finishedTime(summary.finished), joinedList(done)})};
     for (const std::string& name : summary.unpackedAfterRestore)
         lines.push_back(unpackedAfterRestoreText(name));
-    if (summary.leftTotal() == 0)
-        return lines;
-
-    std::vector<std::string> reasons;
-    const auto add = [&reasons](std::uint64_t count, const char* reason) {
-        if (count > 0)
-            reasons.push_back(counted(reason, count));
-    };
-    add(summary.beingWritten, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln still being written"));
-    add(summary.special, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln special file(s)"));
-    add(summary.changed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln changed while packed"));
-    add(summary.failed, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln failure(s)"));
-    const char* left = QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln item(s) left in the Trash: %1");
-    lines.push_back(withArguments(counted(left, summary.leftTotal()), {joinedList(reasons)}));
+    if (summary.leftTotal() > 0)
+        lines.push_back(leftLine(summary));
+    // What the desktop notification of the pass said, in the same words.
+    if (summary.notice) {
+        lines.push_back(noticeTitle(*summary.notice));
+        lines.push_back(noticeBody(*summary.notice));
+    }
     return lines;
 }
 

@@ -32,7 +32,11 @@ std::optional<std::string_view> nextWord(std::string_view& text)
 
 std::string formatProgress(const ProgressReport& report)
 {
-    return report.phase + ' ' + std::to_string(report.done) + ' ' + std::to_string(report.total) + ' ' + report.name;
+    std::string text =
+        report.phase + ' ' + std::to_string(report.done) + ' ' + std::to_string(report.total) + ' ' + report.name;
+    if (report.others > 0)
+        text += '\t' + std::to_string(report.others);
+    return text;
 }
 
 std::optional<ProgressReport> parseProgress(const std::string& text)
@@ -49,7 +53,15 @@ std::optional<ProgressReport> parseProgress(const std::string& text)
     const auto totalCount = number(*total);
     if (!doneCount || !totalCount)
         return std::nullopt;
-    return ProgressReport {std::string(*phase), *doneCount, *totalCount, std::string(rest)};
+    std::uint64_t others = 0;
+    if (const auto tab = rest.find('\t'); tab != std::string_view::npos) {
+        const auto count = number(rest.substr(tab + 1));
+        if (!count)
+            return std::nullopt;
+        others = *count;
+        rest = rest.substr(0, tab);
+    }
+    return ProgressReport {std::string(*phase), *doneCount, *totalCount, std::string(rest), others};
 }
 
 std::string progressText(const ProgressReport& report, const std::string& shownName)
@@ -60,8 +72,12 @@ std::string progressText(const ProgressReport& report, const std::string& shownN
                            ? QT_TRANSLATE_NOOP("brellow::ProgressReport", "Removing old archives (%2 of %3): %1")
                            : QT_TRANSLATE_NOOP("brellow::ProgressReport",
                                                "Removing archives over the Trash's size limit (%2 of %3): %1");
-    return withArguments(translate(kContext, text),
-                         {shownName, shownNumber(std::min(report.done + 1, report.total)), shownNumber(report.total)});
+    const std::string number = shownNumber(std::min(report.done + 1, report.total));
+    if (report.phase == progress::kPack && report.others > 0)
+        return withArguments(translate("brellow::ProgressReport", "Packing %1 and %Ln more (%2 of %3)", nullptr,
+                                       countArgument(report.others)),
+                             {shownName, number, shownNumber(report.total)});
+    return withArguments(translate(kContext, text), {shownName, number, shownNumber(report.total)});
 }
 
 } // namespace brellow

@@ -146,6 +146,8 @@ Settings Settings::read(Preferences& store)
     settings.storeCompressed = stored.isTrue(keys::kStoreCompressed);
     settings.unpackRestored = stored.boolean(keys::kUnpackRestored, true);
     settings.archivers = readArchivers(stored, settings.problems);
+    settings.compactOnBattery = stored.isTrue(keys::kCompactOnBattery);
+    settings.notify = stored.boolean(keys::kNotify, true);
     return settings;
 }
 

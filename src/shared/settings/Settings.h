@@ -73,6 +73,12 @@ struct Settings {
     // each processor (also for a value that is not a whole number from 1).
     std::optional<std::uint32_t> archivers;
 
+    // mCompactOnBatteryCheckbox (default off): timed passes run on battery
+    // too. mNotifyCheckbox (default on: only a stored false turns it off):
+    // the helper's desktop notifications.
+    bool compactOnBattery = false;
+    bool notify = true;
+
     // What was stored but cannot be used as it is, one log line each, for the
     // helper to log once per pass.
     std::vector<std::string> problems;

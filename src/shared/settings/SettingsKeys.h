@@ -30,5 +30,9 @@ inline constexpr const char* kStoreCompressed = "mStoreCompressedCheckbox";
 inline constexpr const char* kUnpackRestored = "mUnpackRestoredCheckbox";
 // At most this many archivers at once (default: one for each processor).
 inline constexpr const char* kArchivers = "mArchivers";
+// Timed passes also run while the machine runs on battery (default off).
+inline constexpr const char* kCompactOnBattery = "mCompactOnBatteryCheckbox";
+// The helper tells the user through the desktop's notifications when it acted (default on).
+inline constexpr const char* kNotify = "mNotifyCheckbox";
 
 } // namespace brellow::keys

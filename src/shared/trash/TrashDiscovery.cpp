@@ -19,7 +19,7 @@ void appendArchivesIn(const std::string& folder, std::vector<std::string>& archi
 {
     for (const std::string& name : folderEntryNames(folder).value_or(std::vector<std::string> {})) {
         if (isArchiveName(name))
-            archives.push_back(folder + "/" + name);
+            archives.push_back(joinPath(folder, name));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "TrashInfo.h"
 
+#include "AnythingAt.h"
 #include "KeyFile.h"
 #include "MyExtensions.h"
 #include "SmallFile.h"
@@ -32,6 +33,7 @@ struct InfoFields {
     std::string path;           // as stored: a percent-escaped URI path
     std::string deletionDate;
     std::optional<std::uint64_t> originalSize;
+    std::optional<std::uint64_t> originalDiskSize;
 };
 
 std::optional<std::uint64_t> sizeValue(std::string_view text)
@@ -44,8 +46,13 @@ std::optional<std::uint64_t> sizeValue(std::string_view text)
 }
 
 // Path and DeletionDate of the [Trash Info] group; the first of each counts.
+// A leading UTF-8 byte-order mark, which some editors and tools write, is
+// skipped as the desktop's Trash clients skip it.
 std::optional<InfoFields> parseInfo(std::string_view text)
 {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     InfoFields fields;
     keyfile::forEachKey(text, "Trash Info", [&](std::string_view key, std::string_view value) {
         if (key == "Path" && fields.path.empty())
@@ -54,6 +61,8 @@ std::optional<InfoFields> parseInfo(std::string_view text)
             fields.deletionDate = value;
         else if (key == kOriginalSizeKey && !fields.originalSize)
             fields.originalSize = sizeValue(value);
+        else if (key == kOriginalDiskSizeKey && !fields.originalDiskSize)
+            fields.originalDiskSize = sizeValue(value);
     });
     if (fields.path.empty() || fields.deletionDate.empty())
         return std::nullopt;
@@ -79,19 +88,30 @@ std::optional<ItemLocation> locateItem(const std::string& itemPath)
 
 UniqueFd openInfoFolder(const ItemLocation& location)
 {
-    std::string infoFolder = location.trashDirectory + "/info";
+    std::string infoFolder = joinPath(location.trashDirectory, "info");
     return UniqueFd(::open(infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-bool nothingAt(const std::string& path)
+std::string infoFolderOf(const std::string& trashFolder)
 {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+    return joinPath(parentPath(trashFolder), "info");
+}
+
+std::string infoNameOf(const std::string& itemName)
+{
+    return itemName + std::string(kInfoSuffix);
+}
+
+std::optional<std::string> itemNameOfInfo(std::string_view infoName)
+{
+    if (infoName.size() <= kInfoSuffix.size() || !infoName.ends_with(kInfoSuffix))
+        return std::nullopt;
+    return std::string(infoName.substr(0, infoName.size() - kInfoSuffix.size()));
 }
 
 std::string infoPathOf(const ItemLocation& location)
 {
-    return location.trashDirectory + "/info/" + location.name + std::string(kInfoSuffix);
+    return joinPath(joinPath(location.trashDirectory, "info"), infoNameOf(location.name));
 }
 
 std::optional<std::string> infoPathForItem(const std::string& itemPath)
@@ -99,7 +119,7 @@ std::optional<std::string> infoPathForItem(const std::string& itemPath)
     std::optional<ItemLocation> location = locateItem(itemPath);
     if (!location)
         return std::nullopt;
-    const std::string infoFolder = location->trashDirectory + "/info";
+    const std::string infoFolder = joinPath(location->trashDirectory, "info");
     struct stat status {};
     if (::lstat(infoFolder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
@@ -119,13 +139,14 @@ std::optional<ItemInfo> readItemInfo(const std::string& itemPath)
 
 std::optional<ItemInfo> readItemInfoAt(int infoFolder, const std::string& itemName)
 {
-    std::optional<std::string> text = readInfoFile(infoFolder, itemName + std::string(kInfoSuffix));
+    std::optional<std::string> text = readInfoFile(infoFolder, infoNameOf(itemName));
     if (!text)
         return std::nullopt;
     std::optional<InfoFields> fields = parseInfo(*text);
     if (!fields)
         return std::nullopt;
-    return ItemInfo {std::move(fields->path), std::move(fields->deletionDate), fields->originalSize};
+    return ItemInfo {std::move(fields->path), std::move(fields->deletionDate), fields->originalSize,
+                     fields->originalDiskSize};
 }
 
 std::string unescapedPath(const std::string& escapedPath)
@@ -166,56 +187,113 @@ std::string originalLocation(const std::string& itemPath, const std::string& sto
     std::string top = item->trashDirectory.substr(0, item->trashDirectory.rfind('/'));
     if (top.ends_with("/.Trash"))
         top.resize(top.size() - std::string_view("/.Trash").size());
-    return (top.empty() ? std::string() : top) + "/" + path;
+    return joinPath(top, path);
 }
 
 void forgetRemovedItem(const std::string& itemPath)
 {
     std::optional<ItemLocation> location = locateItem(itemPath);
-    if (!location || !nothingAt(itemPath))
+    if (!location || anythingAt(itemPath))
         return;
     UniqueFd infoFolder = openInfoFolder(*location);
     if (!infoFolder.valid())
         return;
-    std::string infoName = location->name + std::string(kInfoSuffix);
+    std::string infoName = infoNameOf(location->name);
     ::unlinkat(infoFolder.get(), infoName.c_str(), 0);
 }
+
+namespace {
+
+// The digits of text[at, at + length), or nothing when one is not a digit.
+std::optional<int> digitsAt(std::string_view text, std::size_t at, std::size_t length)
+{
+    if (at + length > text.size())
+        return std::nullopt;
+    int value = 0;
+    for (std::size_t i = at; i < at + length; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// What follows the seconds of a DeletionDate: nothing (local time), "Z", or
+// an offset from UTC as "+hh:mm", "+hhmm" or "+hh" (or with "-"), as seconds
+// east of UTC. Nothing at all for anything else.
+struct Zone {
+    bool local = true;
+    int offset = 0;
+};
+
+std::optional<Zone> zoneOf(std::string_view text)
+{
+    if (text.empty())
+        return Zone {};
+    if (text == "Z" || text == "z")
+        return Zone {false, 0};
+    if (text[0] != '+' && text[0] != '-')
+        return std::nullopt;
+    const auto hours = digitsAt(text, 1, 2);
+    std::optional<int> minutes = 0;
+    if (text.size() == 6 && text[3] == ':')
+        minutes = digitsAt(text, 4, 2);
+    else if (text.size() == 5)
+        minutes = digitsAt(text, 3, 2);
+    else if (text.size() != 3)
+        return std::nullopt;
+    if (!hours || !minutes || *hours > 23 || *minutes > 59)
+        return std::nullopt;
+    const int offset = (*hours * 60 + *minutes) * 60;
+    return Zone {false, text[0] == '-' ? -offset : offset};
+}
+
+} // namespace
 
 std::optional<std::time_t> parseDeletionDate(std::string_view text)
 {
     constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
-    if (text.size() != kShape.size())
+    if (text.size() < kShape.size())
         return std::nullopt;
     for (std::size_t i = 0; i < kShape.size(); ++i) {
         const bool digit = text[i] >= '0' && text[i] <= '9';
         if (kShape[i] == 'd' ? !digit : text[i] != kShape[i])
             return std::nullopt;
     }
-    auto number = [&](std::size_t at, std::size_t length) {
-        int value = 0;
-        for (std::size_t i = at; i < at + length; ++i)
-            value = value * 10 + (text[i] - '0');
-        return value;
-    };
-    std::tm local {};
-    local.tm_year = number(0, 4) - 1900;
-    local.tm_mon = number(5, 2) - 1;
-    local.tm_mday = number(8, 2);
-    local.tm_hour = number(11, 2);
-    local.tm_min = number(14, 2);
-    local.tm_sec = number(17, 2);
-    local.tm_isdst = -1;
-    const std::tm asWritten = local;
-    const std::time_t seconds = ::mktime(&local);
-    if (seconds == static_cast<std::time_t>(-1))
+    // Other trash tools write fractions of a second; the date keeps whole seconds.
+    std::string_view rest = text.substr(kShape.size());
+    if (rest.starts_with('.') || rest.starts_with(',')) {
+        const auto digits = std::find_if(rest.begin() + 1, rest.end(), [](char c) { return c < '0' || c > '9'; });
+        if (digits == rest.begin() + 1)
+            return std::nullopt;
+        rest.remove_prefix(static_cast<std::size_t>(digits - rest.begin()));
+    }
+    const std::optional<Zone> zone = zoneOf(rest);
+    if (!zone)
         return std::nullopt;
-    // mktime carries a 31st of April or a 25th hour over into the next unit;
-    // such a date is not one a trash tool writes.
-    if (local.tm_year != asWritten.tm_year || local.tm_mon != asWritten.tm_mon ||
-        local.tm_mday != asWritten.tm_mday || local.tm_min != asWritten.tm_min ||
-        local.tm_sec != asWritten.tm_sec)
+    auto number = [&](std::size_t at, std::size_t length) { return *digitsAt(text, at, length); };
+    std::tm fields {};
+    fields.tm_year = number(0, 4) - 1900;
+    fields.tm_mon = number(5, 2) - 1;
+    fields.tm_mday = number(8, 2);
+    fields.tm_hour = number(11, 2);
+    fields.tm_min = number(14, 2);
+    fields.tm_sec = number(17, 2);
+    fields.tm_isdst = -1;
+    if (fields.tm_hour > 23)
         return std::nullopt;
-    return seconds;
+    const std::tm asWritten = fields;
+    // A date with a zone names one moment; one without is the user's local time.
+    const std::time_t seconds = zone->local ? ::mktime(&fields) : ::timegm(&fields);
+    if (seconds == static_cast<std::time_t>(-1) && zone->local)
+        return std::nullopt;
+    // mktime and timegm carry a 31st of April or a 61st second over into the
+    // next unit; such a date is not one a trash tool writes. (The hour is not
+    // compared: local time skips one when the clocks go forward.)
+    if (fields.tm_year != asWritten.tm_year || fields.tm_mon != asWritten.tm_mon ||
+        fields.tm_mday != asWritten.tm_mday || fields.tm_min != asWritten.tm_min || fields.tm_sec != asWritten.tm_sec)
+        return std::nullopt;
+    return seconds - zone->offset;
 }
 
 std::optional<std::time_t> deletionDateOfItem(const std::string& itemPath)

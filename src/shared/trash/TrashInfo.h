@@ -27,8 +27,12 @@ std::optional<ItemLocation> locateItem(const std::string& itemPath);
 // else; invalid when it cannot be opened.
 UniqueFd openInfoFolder(const ItemLocation& location);
 
-// True when nothing at all is at path, not even a dangling link.
-bool nothingAt(const std::string& path);
+// The info/ folder beside a files/ folder.
+std::string infoFolderOf(const std::string& trashFolder);
+// NAME.trashinfo: the name in info/ of the trash info of files/NAME.
+std::string infoNameOf(const std::string& itemName);
+// NAME for an entry NAME.trashinfo of info/; nothing for any other name.
+std::optional<std::string> itemNameOfInfo(std::string_view infoName);
 
 // info/NAME.trashinfo of a located files/NAME, whether or not either exists.
 std::string infoPathOf(const ItemLocation& location);
@@ -46,6 +50,10 @@ struct ItemInfo {
     // X-Brellow-OriginalSize: written by Brellow into each archive's info (the
     // packed item's apparent size in bytes); nothing in any other info.
     std::optional<std::uint64_t> originalSize;
+    // X-Brellow-OriginalDiskSize: the disk space the packed item took (its
+    // allocated blocks, in bytes); nothing in an info written before Brellow
+    // recorded it.
+    std::optional<std::uint64_t> originalDiskSize;
 };
 
 // The trash info of files/NAME, or nothing when it has none or it cannot be read.
@@ -73,8 +81,11 @@ bool climbsAboveVolume(const std::string& storedPath);
 // item's path. Does nothing for paths outside a trash directory.
 void forgetRemovedItem(const std::string& itemPath);
 
-// A DeletionDate value, "YYYY-MM-DDThh:mm:ss" in local time, as seconds since
-// the epoch; nothing when the text is not exactly that or names no real time.
+// A DeletionDate value as seconds since the epoch: "YYYY-MM-DDThh:mm:ss" in
+// local time (as Brellow writes it), or followed by a zone ("Z", "+01:00",
+// "-0500", "+01") as other trash tools may write it, naming that moment; a
+// fraction of a second (".123") before the zone is dropped. Nothing when the
+// text is of another shape or names no real time.
 std::optional<std::time_t> parseDeletionDate(std::string_view text);
 
 // When the item lying in a files/ folder was trashed: the DeletionDate of its
@@ -84,6 +95,8 @@ std::optional<std::time_t> deletionDateOfItem(const std::string& itemPath);
 // The key of an archive's trash info that records its item's size before
 // packing (bytes of the item's files, as a listing shows them).
 inline constexpr std::string_view kOriginalSizeKey = "X-Brellow-OriginalSize";
+// The key beside it that records the disk space the item took (allocated blocks).
+inline constexpr std::string_view kOriginalDiskSizeKey = "X-Brellow-OriginalDiskSize";
 
 // The X-Brellow-OriginalSize of files/NAME's trash info; nothing when it has
 // no info, the key is missing, or its value is not a whole number.

@@ -1,5 +1,6 @@
 #include "TrashItems.h"
 
+#include "AnythingAt.h"
 #include "FolderListing.h"
 #include "MyExtensions.h"
 #include "TrashInfo.h"
@@ -49,22 +50,45 @@ std::string packedItemName(const std::string& archiveName)
 
 TrashItem readTrashItem(const std::string& itemPath)
 {
+    return TrashFolder(parentPath(itemPath)).read(lastPathComponent(itemPath));
+}
+
+TrashFolder::TrashFolder(std::string filesFolder)
+    : mPath(std::move(filesFolder))
+    , mFiles(::open(mPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    // info/ as trash info is read everywhere: never through a link.
+    if (const auto location = trashinfo::locateItem(mPath + "/x"))
+        mInfo = trashinfo::openInfoFolder(*location);
+}
+
+bool TrashFolder::isWorkFile(std::string_view name)
+{
+    return name.starts_with(kPackingWorkPrefix);
+}
+
+TrashItem TrashFolder::read(std::string_view name, bool withSizes) const
+{
     TrashItem item;
-    item.path = itemPath;
-    const std::string fileName = lastPathComponent(itemPath);
-    item.name = fileName;
+    item.path = mPath + "/";
+    item.path += name;
+    item.name = name;
     struct stat status {};
-    const bool there = ::lstat(itemPath.c_str(), &status) == 0;
+    const bool there = withSizes && mFiles && ::fstatat(mFiles.get(), item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (there)
         item.changed = status.st_mtime;
-    const auto info = trashinfo::readItemInfo(itemPath);
+    const auto info = mInfo ? trashinfo::readItemInfoAt(mInfo.get(), item.name) : std::nullopt;
+    if (!info) {
+        const auto infoPath = trashinfo::infoPathForItem(item.path);
+        item.infoUnreadable = infoPath && anythingAt(*infoPath);
+    }
     // An archive is Brellow's packed item when its info records the item's size.
-    item.packed = info && info->originalSize && isArchiveName(fileName);
+    item.packed = info && info->originalSize && isArchiveName(item.name);
     if (info) {
-        item.deleted = trashinfo::parseDeletionDate(info->deletionDate);
-        std::string original = trashinfo::originalLocation(itemPath, info->path);
+        item.deleted = mParseDate ? mParseDate(info->deletionDate) : trashinfo::parseDeletionDate(info->deletionDate);
+        std::string original = trashinfo::originalLocation(item.path, info->path);
         if (item.packed)
-            original = packedItemPath(itemPath, original);
+            original = packedItemPath(item.path, original);
         if (original.size() > 1 && original.front() == '/' && original.back() != '/') {
             item.originalPath = std::move(original);
             item.name = lastPathComponent(item.originalPath);
@@ -72,13 +96,18 @@ TrashItem readTrashItem(const std::string& itemPath)
     }
     if (item.packed) {
         if (item.originalPath.empty())
-            item.name = packedItemName(fileName);
+            item.name = packedItemName(std::string(name));
         item.size = info->originalSize;
-        if (there && S_ISREG(status.st_mode))
+        item.originalDiskSize = info->originalDiskSize;
+        if (there && S_ISREG(status.st_mode)) {
             item.packedSize = static_cast<std::uint64_t>(status.st_size);
+            item.packedDiskSize = static_cast<std::uint64_t>(status.st_blocks) * 512;
+        }
     } else if (there) {
         item.folder = S_ISDIR(status.st_mode);
-        item.size = measureTree(itemPath).apparent;
+        item.size = S_ISDIR(status.st_mode) ? measureTree(mFiles.get(), item.path).apparent
+                    : S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size)
+                                              : 0;
     }
     return item;
 }
@@ -86,22 +115,19 @@ TrashItem readTrashItem(const std::string& itemPath)
 std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolders)
 {
     std::vector<TrashItem> items;
-    for (const std::string& folder : trashFolders) {
-        for (const std::string& name : folderEntryNames(folder).value_or(std::vector<std::string> {})) {
-            if (name.starts_with(kPackingWorkPrefix))
-                continue;
-            items.push_back(readTrashItem(folder + "/" + name));
-        }
+    for (const std::string& path : trashFolders) {
+        const TrashFolder folder(path);
+        folder.forEachItemName([&](std::string_view name) { items.push_back(folder.read(name)); });
     }
     return items;
 }
 
 void forgetOrphanInfo(const std::string& trashFolder)
 {
-    const std::string infoFolder = parentPath(trashFolder) + "/info";
+    const std::string infoFolder = trashinfo::infoFolderOf(trashFolder);
     for (const std::string& name : folderEntryNames(infoFolder).value_or(std::vector<std::string> {})) {
-        if (name.size() > trashinfo::kInfoSuffix.size() && name.ends_with(trashinfo::kInfoSuffix))
-            trashinfo::forgetRemovedItem(trashFolder + "/" + name.substr(0, name.size() - trashinfo::kInfoSuffix.size()));
+        if (const auto item = trashinfo::itemNameOfInfo(name))
+            trashinfo::forgetRemovedItem(joinPath(trashFolder, *item));
     }
 }
 

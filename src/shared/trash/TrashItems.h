@@ -5,13 +5,20 @@
 // the command line read the Trash through this; plain file system work, to be
 // done off a window's main thread.
 
+#include "FolderListing.h"
+#include "UniqueFd.h"
+
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brellow {
+
+class Removal;
 
 struct TrashItem {
     std::string path;                        // files/NAME, absolute
@@ -21,8 +28,13 @@ struct TrashItem {
     std::optional<std::time_t> changed;      // files/NAME's own modification time
     std::optional<std::uint64_t> size;       // the item's bytes (a packed item's before packing)
     std::optional<std::uint64_t> packedSize; // a packed item's archive size; nothing for an unpacked item
+    // A packed item's disk space before packing (allocated blocks, from its
+    // trash info) and its archive's; nothing where unknown.
+    std::optional<std::uint64_t> originalDiskSize;
+    std::optional<std::uint64_t> packedDiskSize;
     bool packed = false;                     // an archive Brellow made of the item
     bool folder = false;                     // an unpacked item that is a folder
+    bool infoUnreadable = false;             // its trash info is there but cannot be read: a pass leaves it
 
     // The folder it was trashed from; empty when unknown.
     std::string originalFolder() const;
@@ -41,6 +53,52 @@ std::string packedItemName(const std::string& archiveName);
 
 // One entry of a files/ folder, read with its trash info.
 TrashItem readTrashItem(const std::string& itemPath);
+
+// One files/ folder opened for reading its items: files/ and the info/ beside
+// it are each opened once, and every item is read relative to them (fstatat,
+// openat), so that a Trash of any size costs no path lookup per item.
+class TrashFolder {
+public:
+    explicit TrashFolder(std::string filesFolder);
+
+    const std::string& path() const { return mPath; }
+    // False when files/ cannot be opened (its Trash has gone, say).
+    bool readable() const { return mFiles.valid(); }
+    // How read turns a DeletionDate into its moment: trashinfo's
+    // parseDeletionDate unless a caller that reads many items gives a faster
+    // one (it must give the same moments, and may be called from several
+    // threads at once).
+    using DateParser = std::function<std::optional<std::time_t>(std::string_view)>;
+    void parseDatesWith(DateParser parse) { mParseDate = std::move(parse); }
+    // Hands each item's name in files/ to take, in listing order, Brellow's
+    // own work files (an archive being written) left out; false when files/
+    // cannot be read.
+    template <typename Take>
+    bool forEachItemName(Take&& take) const;
+    // The item files/NAME; withSizes false reads only its trash info and
+    // name (no size, no modification time), which is what ordering and
+    // choosing items need.
+    TrashItem read(std::string_view name, bool withSizes = true) const;
+
+private:
+    static bool isWorkFile(std::string_view name);
+
+    std::string mPath;
+    UniqueFd mFiles;
+    UniqueFd mInfo;
+    DateParser mParseDate;
+};
+
+template <typename Take>
+bool TrashFolder::forEachItemName(Take&& take) const
+{
+    if (!mFiles)
+        return false;
+    return forEachFolderName(mFiles.get(), [&](std::string_view name) {
+        if (!isWorkFile(name))
+            take(name);
+    });
+}
 
 // Every item of the given files/ folders, folder by folder in listing order.
 // Brellow's own work files (an archive being written) are left out.

@@ -60,7 +60,7 @@ Plan planFor(const std::string& trashFolder, int percent, Clock::time_point now)
     for (const std::string& name : folderEntryNames(trashFolder).value_or(std::vector<std::string> {})) {
         if (!isArchiveName(name))
             continue;
-        const std::string path = trashFolder + "/" + name;
+        const std::string path = joinPath(trashFolder, name);
         const auto trashed = trashedAt(path);
         if (!trashed || *trashed > now - kRecent)
             continue;
@@ -74,7 +74,7 @@ Plan planFor(const std::string& trashFolder, int percent, Clock::time_point now)
     for (const Candidate& candidate : candidates) {
         if (left <= plan.limit)
             break;
-        plan.archives.push_back(trashFolder + "/" + candidate.name);
+        plan.archives.push_back(joinPath(trashFolder, candidate.name));
         left -= std::min(left, candidate.allocated);
     }
     plan.fits = left <= plan.limit;

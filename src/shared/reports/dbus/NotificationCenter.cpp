@@ -9,7 +9,6 @@
 #include <QThread>
 
 #include <memory>
-#include <optional>
 
 namespace brellow {
 
@@ -34,24 +33,23 @@ const QString& notificationInterface()
 // notification of this program, only a load on every receiver.
 constexpr qsizetype kMaxArgumentBytes = 4096;
 
-// The first argument when it is a string; anything else carries no object.
-// Nothing at all when the argument is too long.
-std::optional<std::string> objectOf(const QDBusMessage& message)
+// Why a notification's arguments are refused: every notification carries
+// exactly one string, at most 4 KiB of it.
+enum class Refusal { None, NotOneString, TooLong };
+
+Refusal refusalOf(const QDBusMessage& message, std::string& object)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (arguments.isEmpty())
-        return std::string();
-    const QVariant& first = arguments.first();
-    if (first.metaType() != QMetaType::fromType<QString>())
-        return std::string();
+    if (arguments.size() != 1 || arguments.first().metaType() != QMetaType::fromType<QString>())
+        return Refusal::NotOneString;
     // UTF-16 units: each is at least one byte of the UTF-8 the bus carried.
-    const QString text = first.toString();
+    const QString text = arguments.first().toString();
     if (text.size() > kMaxArgumentBytes)
-        return std::nullopt;
-    std::string object = text.toStdString();
+        return Refusal::TooLong;
+    object = text.toStdString();
     if (static_cast<qsizetype>(object.size()) > kMaxArgumentBytes)
-        return std::nullopt;
-    return object;
+        return Refusal::TooLong;
+    return Refusal::None;
 }
 
 } // namespace
@@ -167,12 +165,18 @@ void NotificationCenter::handleSignal(const QDBusMessage& message)
             return;
         handlers = found->second;
     }
-    const auto object = objectOf(message);
-    if (!object) {
+    std::string object;
+    switch (refusalOf(message, object)) {
+    case Refusal::NotOneString:
+        logLine("Ignored a " + escapedString(name) + " signal whose arguments are not one string");
+        return;
+    case Refusal::TooLong:
         logLine("Ignored a " + escapedString(name) + " signal whose argument is over 4 KiB");
         return;
+    case Refusal::None:
+        break;
     }
-    const Notification notification{name, *object};
+    const Notification notification{name, std::move(object)};
     for (const Handler& handler : handlers)
         handler(notification);
 }
