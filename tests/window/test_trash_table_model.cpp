@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -513,6 +514,10 @@ void TrashTableModelTest::theReaderReadsAsTheItemReaderDoes()
 
     const std::vector<TrashItem> expected = brellow::listTrashItems({(trash / "files").string()});
     QCOMPARE(expected.size(), std::size_t(602));
+    // The damaged infos and the archives' blocks come through, not only the
+    // fields both readers might have lost alike.
+    QVERIFY(std::any_of(expected.begin(), expected.end(), [](const TrashItem& it) { return it.infoUnreadable; }));
+    QVERIFY(std::any_of(expected.begin(), expected.end(), [](const TrashItem& it) { return it.packedDiskSize; }));
     for (unsigned readers : {1u, 4u}) {
         const std::vector<TrashItem> read = readerItems(trash / "files", readers);
         QCOMPARE(read.size(), expected.size());
