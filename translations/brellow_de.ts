@@ -264,7 +264,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Objekte werden gelöscht. Abbrechen wartet, bis das Löschen beendet ist.</translation>
     </message>
     <message>
-        <location filename="../src/pane/TrashPage.cpp" line="+184"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+196"/>
         <source>Could not restore “%1”: %2</source>
         <translation>„%1“ konnte nicht wiederhergestellt werden: %2</translation>
     </message>
@@ -312,7 +312,7 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+102"/>
         <source>Search by name or original location (Ctrl+F)</source>
         <translation>Nach Name oder ursprünglichem Ort suchen (Strg+F)</translation>
     </message>
@@ -412,7 +412,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Papierkorb lee&amp;ren …</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+194"/>
         <source>Ascending</source>
         <translation>Aufsteigend</translation>
     </message>
@@ -427,7 +427,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>Nichts im Papierkorb passt zu „%1“.</translation>
     </message>
     <message>
-        <location line="+259"/>
+        <location line="+289"/>
         <source>“%1” is no longer where it was restored to</source>
         <translation>„%1“ ist nicht mehr dort, wohin es wiederhergestellt wurde</translation>
     </message>
@@ -442,7 +442,7 @@ ohne erneute Komprimierung speichern</translation>
         <translation>„%1“ heißt jetzt „%2“</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>%1: %2 of %3 done.</source>
         <translation>%1: %2 von %3 erledigt.</translation>
     </message>
@@ -460,7 +460,7 @@ ohne erneute Komprimierung speichern</translation>
         </translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+43"/>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
@@ -1159,12 +1159,12 @@ ohne erneute Komprimierung speichern</translation>
 <context>
     <name>brellow::TrashTableModel</name>
     <message>
-        <location filename="../src/pane/TrashTableModel.cpp" line="+108"/>
+        <location filename="../src/pane/TrashTableModel.cpp" line="+394"/>
         <source>(its trash info cannot be read)</source>
         <translation>(seine Papierkorb-Information kann nicht gelesen werden)</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="-45"/>
         <source>Your Trash is empty</source>
         <translation>Ihr Papierkorb ist leer</translation>
     </message>
@@ -1192,17 +1192,17 @@ ohne erneute Komprimierung speichern</translation>
         <translation>; %1 angezeigt</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+69"/>
         <source>Never</source>
         <translation>Nie</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+75"/>
         <source>Packed into %1</source>
         <translation>Gepackt in %1</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>Name</source>
         <translation>Name</translation>
     </message>

@@ -4,7 +4,7 @@
 <context>
     <name>brellow::BrellowPref</name>
     <message numerus="yes">
-        <location filename="../src/pane/TrashPage.cpp" line="+207"/>
+        <location filename="../src/pane/TrashPage.cpp" line="+219"/>
         <source>%1 and %Ln more</source>
         <translation>
             <numerusform>%1 and %Ln more</numerusform>
@@ -12,7 +12,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+696"/>
+        <location line="+734"/>
         <source>… and %Ln more (see the log)</source>
         <translation>
             <numerusform>… and %Ln more (see the log)</numerusform>
@@ -20,7 +20,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+88"/>
+        <location line="+104"/>
         <location line="+39"/>
         <source>%Ln item(s)</source>
         <translation>
@@ -174,7 +174,7 @@
 <context>
     <name>brellow::TrashTableModel</name>
     <message numerus="yes">
-        <location filename="../src/pane/TrashTableModel.cpp" line="+241"/>
+        <location filename="../src/pane/TrashTableModel.cpp" line="+366"/>
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln item</numerusform>

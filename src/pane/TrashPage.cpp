@@ -20,6 +20,7 @@
 #include "Removal.h"
 #include "Settings.h"
 #include "TrashDiscovery.h"
+#include "TrashFolderReader.h"
 #include "TrashInfo.h"
 #include "TrashItems.h"
 #include "TrashTableModel.h"
@@ -49,6 +50,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -61,7 +63,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <malloc.h>
 #include <map>
 #include <string_view>
 
@@ -73,6 +77,14 @@ namespace {
 constexpr int kFailuresShown = 10;
 // File system events within this time make one reload.
 constexpr int kCoalesceMs = 200;
+// The rows a listing gives the table at once, and how often it gives the
+// rest while the Trash is read.
+constexpr std::size_t kListingFirstRows = 2000;
+constexpr int kListingBatchMs = 50;
+// Buffers from this size on are mapped on their own (see the constructor).
+constexpr int kOwnMappingBytes = 128 * 1024;
+// The rows of the items an operation removed leave the table this often.
+constexpr int kRemoveRowsMs = 50;
 // Where the window keeps how the table looks (column widths, sort order).
 constexpr const char* kHeaderStateKey = "TrashPage/header";
 constexpr const char* kContentsSizeKey = "ContentsDialog/size";
@@ -262,11 +274,6 @@ void fillContentsTree(QTreeWidget* tree, const std::vector<ListedEntry>& entries
         tree->topLevelItem(0)->setExpanded(true);
 }
 
-struct TrashListing {
-    std::vector<std::string> folders;
-    std::vector<TrashItem> items;
-};
-
 // What a packed item holds, or why it cannot be listed.
 struct ContentsListing {
     std::vector<ListedEntry> entries;
@@ -278,7 +285,13 @@ struct ContentsListing {
 TrashPage::TrashPage(PaneContext& context, QObject* parent)
     : QObject(parent)
     , mContext(context)
+    , mListingFirstRows(kListingFirstRows)
 {
+    // The rows of a large Trash take buffers of megabytes that each listing
+    // replaces. The C library would keep such buffers in its heap once one
+    // has been freed, and the heap keeps their pages: with a fixed threshold
+    // every large buffer is mapped on its own and given back when it goes.
+    ::mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 }
 
 // The workers are children: destroying them lets the item in hand finish.
@@ -514,6 +527,12 @@ void TrashPage::connectControls()
     mArchiveWorker = new ArchiveWorker(this);
     mListThread = new WorkerThread(QStringLiteral("trash listing"), this);
     mTrashWatcher = new QFileSystemWatcher(this);
+    // The rows of items an operation has removed go together, a few times a
+    // second: each removal passes over every row.
+    mRemoveRows = new QTimer(this);
+    mRemoveRows->setSingleShot(true);
+    mRemoveRows->setInterval(kRemoveRowsMs);
+    connect(mRemoveRows, &QTimer::timeout, this, [this] { removeRowsNow(); });
     mTrashChanged = new QTimer(this);
     mTrashChanged->setSingleShot(true);
     mTrashChanged->setInterval(kCoalesceMs);
@@ -672,29 +691,80 @@ void TrashPage::reloadCompactedTrash()
         return;
     }
     mArchiveListing = true;
+    const std::optional<ExpiryAge> age = Settings::read(mContext.store()).expiryAge();
+    mTrashTableModel->setExpiryAge(age);
+    mTrashTableView->setColumnHidden(TrashTableModel::Expires, !age.has_value());
+    mTrashTableModel->beginListing();
     const unsigned changes = mTrashChangesMade;
-    mListThread->run<TrashListing>(
-        [] {
-            TrashListing listing;
-            listing.folders = findTrashFolders();
-            listing.items = listTrashItems(listing.folders);
-            return listing;
-        },
-        [this, changes](TrashListing listing) {
-            if (!mContext.mainView) {
-                mArchiveListing = false;
-                return;
-            }
-            // An operation of this window changed the Trash while it was
-            // read: the listing may show what has gone; read it again.
-            if (changes != mTrashChangesMade) {
-                mArchiveListing = false;
-                reloadCompactedTrash();
-                return;
-            }
-            watchTrashFolders(listing.folders);
-            showArchiveList(std::move(listing.items));
+    mListThread->post([thread = mListThread, firstRows = mListingFirstRows, afterBatch = mListingAfterBatch,
+                       page = QPointer<TrashPage>(this), changes] {
+        // The batches go to the main thread as they fill: the first one as
+        // soon as it holds firstRows rows, the later ones every
+        // kListingBatchMs, so that the table fills as the Trash is read.
+        auto batch = std::make_shared<TrashRows>();
+        auto sent = std::chrono::steady_clock::now();
+        bool first = true;
+        const auto send = [&] {
+            thread->deliver([page, batch] {
+                if (page)
+                    page->showListedBatch(*batch);
+            });
+            batch = std::make_shared<TrashRows>();
+            sent = std::chrono::steady_clock::now();
+            first = false;
+            if (afterBatch)
+                afterBatch();
+        };
+        std::vector<std::string> folders = findTrashFolders();
+        const unsigned readers = TrashFolderReader::usefulReaders();
+        for (const std::string& folder : folders) {
+            TrashFolderReader(folder).forEachItem(
+                [&](TrashItem&& item) {
+                    batch->add(item);
+                    if (first ? batch->size() >= firstRows
+                              : std::chrono::steady_clock::now() - sent >= std::chrono::milliseconds(kListingBatchMs))
+                        send();
+                },
+                readers);
+        }
+        thread->deliver([page, batch, folders = std::move(folders), changes] {
+            if (page)
+                page->endListing(*batch, folders, changes);
         });
+    });
+}
+
+void TrashPage::setListingBatches(std::size_t firstRows, std::function<void()> afterBatch)
+{
+    mListingFirstRows = std::max<std::size_t>(1, firstRows);
+    mListingAfterBatch = std::move(afterBatch);
+}
+
+void TrashPage::showListedBatch(const TrashRows& batch)
+{
+    if (!mContext.mainView)
+        return;
+    mTrashTableModel->addListed(batch);
+    mArchiveStatusString->setText(mTrashTableModel->statusText());
+}
+
+void TrashPage::endListing(const TrashRows& batch, const std::vector<std::string>& folders, unsigned changes)
+{
+    if (!mContext.mainView) {
+        mArchiveListing = false;
+        return;
+    }
+    mTrashTableModel->addListed(batch);
+    mTrashTableModel->endListing();
+    // An operation of this window changed the Trash while it was read: the
+    // listing may show what has gone; read it again.
+    if (changes != mTrashChangesMade) {
+        mArchiveListing = false;
+        reloadCompactedTrash();
+        return;
+    }
+    watchTrashFolders(folders);
+    showArchiveList();
 }
 
 void TrashPage::watchTrashFolders(const std::vector<std::string>& folders)
@@ -720,25 +790,11 @@ void TrashPage::watchTrashFolders(const std::vector<std::string>& folders)
         mTrashWatcher->addPaths(added);
 }
 
-void TrashPage::showArchiveList(std::vector<TrashItem> items)
+void TrashPage::showArchiveList()
 {
     mArchiveListing = false;
     if (mTrashTableView) {
-        const std::vector<std::string> selected = selectedArchives();
-        const QModelIndex current = mTrashTableView->currentIndex();
-        const std::string currentPath = current.isValid() ? mTrashTableModel->itemAt(current.row())->path : std::string();
-        const std::optional<ExpiryAge> age = Settings::read(mContext.store()).expiryAge();
-        mTrashTableModel->setExpiryAge(age);
-        mTrashTableView->setColumnHidden(TrashTableModel::Expires, !age.has_value());
-        mTrashTableModel->setItems(std::move(items));
-        selectArchives(selected);
-        if (!currentPath.empty()) {
-            const std::vector<std::string> shown = mTrashTableModel->paths();
-            const auto at = std::find(shown.begin(), shown.end(), currentPath);
-            if (at != shown.end())
-                mTrashTableView->selectionModel()->setCurrentIndex(
-                    mTrashTableModel->index(int(at - shown.begin()), 0), QItemSelectionModel::NoUpdate);
-        }
+        // The rows that stayed kept their selection through the listing.
         mArchiveStatusString->setText(mTrashTableModel->statusText());
         fitLocationColumn();
         updateArchiveButtons();
@@ -754,22 +810,16 @@ void TrashPage::selectArchives(std::vector<std::string> selected)
 {
     if (selected.empty())
         return;
-    // A reload (a helper's report, say) must not drop what the user selected:
-    // the rows that still exist are selected again by path, as runs of
-    // neighbouring rows so that a large selection stays cheap.
-    std::sort(selected.begin(), selected.end());
-    const std::vector<std::string> rows = mTrashTableModel->paths();
-    const auto wasSelected = [&](int row) {
-        return row < int(rows.size()) && std::binary_search(selected.begin(), selected.end(), rows[std::size_t(row)]);
-    };
+    // A new filter must not drop what the user selected: the rows that are
+    // still shown are selected again by path, as runs of neighbouring rows so
+    // that a large selection stays cheap.
+    const std::vector<int> rows = mTrashTableModel->rowsForPaths(selected);
     QItemSelection selection;
-    for (int row = 0; row < int(rows.size()); ++row) {
-        if (!wasSelected(row))
-            continue;
-        const int first = row;
-        while (wasSelected(row + 1))
-            ++row;
-        selection.select(mTrashTableModel->index(first, 0), mTrashTableModel->index(row, 0));
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        const int first = rows[at];
+        while (at + 1 < rows.size() && rows[at + 1] == rows[at] + 1)
+            ++at;
+        selection.select(mTrashTableModel->index(first, 0), mTrashTableModel->index(rows[at], 0));
     }
     mTrashTableView->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
@@ -796,8 +846,7 @@ void TrashPage::stopArchiveOperation()
 bool TrashPage::selectionHasPackedItem() const
 {
     for (const std::string& path : selectedArchives()) {
-        const TrashItem* item = mTrashTableModel->itemWithPath(path);
-        if (item && isArchiveName(lastPathComponent(item->path)))
+        if (isArchiveName(lastPathComponent(path)))
             return true;
     }
     return false;
@@ -850,7 +899,7 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
     };
     auto names = std::make_shared<std::map<std::string, Named>>();
     for (const std::string& path : archives) {
-        const TrashItem* item = mTrashTableModel->itemWithPath(path);
+        const auto item = mTrashTableModel->itemWithPath(path);
         (*names)[path] = item ? Named {TrashTableModel::shownName(*item), item->originalPath}
                               : Named {shownPath(lastPathComponent(path)), {}};
     }
@@ -875,7 +924,7 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
         // An item that is gone leaves the table at once, even when what
         // followed its removal went wrong.
         if (!anythingAt(result.archive))
-            mTrashTableModel->removePaths({result.archive});
+            removeRowLater(result.archive);
         if (result.gone) {
             mArchiveFailures << (undoing ? PaneText::tr("“%1” is no longer where it was restored to").arg(name)
                                          : PaneText::tr("“%1” is no longer in the Trash").arg(name));
@@ -894,6 +943,7 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
         mArchiveFailures << failure.arg(name, result.error ? QString::fromStdString(result.error->shown()) : QString());
     };
     const auto finished = [this, action, total, restoring] {
+        removeRowsNow();
         QStringList lines;
         lines << PaneText::tr("%1: %2 of %3 done.").arg(action, QLocale().toString(mArchivesDone), QLocale().toString(total));
         if (mArchivesPlaced.size() == 1)
@@ -918,6 +968,22 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
     mDeleteProgress->setValue(0);
     mDeleteProgress->setVisible(true);
     disableExtractButtons();
+}
+
+void TrashPage::removeRowLater(const std::string& path)
+{
+    mRowsGone.push_back(path);
+    if (!mRemoveRows->isActive())
+        mRemoveRows->start();
+}
+
+void TrashPage::removeRowsNow()
+{
+    mRemoveRows->stop();
+    if (mRowsGone.empty())
+        return;
+    mTrashTableModel->removePaths(mRowsGone);
+    mRowsGone.clear();
 }
 
 void TrashPage::restoreButton(QObject*)
@@ -985,7 +1051,7 @@ void TrashPage::deleteButton(QObject* sender)
     // The question names what goes: the item, or the first few of several.
     std::vector<QString> names;
     for (const std::string& path : archives) {
-        const TrashItem* item = mTrashTableModel->itemWithPath(path);
+        const auto item = mTrashTableModel->itemWithPath(path);
         names.push_back(item ? TrashTableModel::shownName(*item) : shownPath(lastPathComponent(path)));
     }
     const QString count = PaneText::tr("%Ln item(s)", nullptr, int(archives.size()));
@@ -1102,7 +1168,7 @@ void TrashPage::showContents()
     const std::vector<std::string> selected = selectedArchives();
     if (selected.size() != 1 || !mContext.archiverPath())
         return;
-    const TrashItem* item = mTrashTableModel->itemWithPath(selected.front());
+    const auto item = mTrashTableModel->itemWithPath(selected.front());
     if (!item)
         return;
     auto* dialog = new QDialog(mTrashTableView->window());

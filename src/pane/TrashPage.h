@@ -34,6 +34,7 @@ namespace brellow {
 
 class ArchiveWorker;
 class PaneContext;
+class TrashRows;
 class TrashTableModel;
 class WorkerThread;
 
@@ -58,6 +59,10 @@ public:
     // repaints. A reload asked for while one runs follows it.
     void reloadCompactedTrash();
     bool archiveListingRunning() const { return mArchiveListing; }
+    // For tests: the first batch of a listing holds firstRows rows, and
+    // afterBatch runs on the list thread after each batch has been sent (a
+    // test holds the listing there).
+    void setListingBatches(std::size_t firstRows, std::function<void()> afterBatch);
     // The selected rows' items (files/ paths), in ascending row order.
     std::vector<std::string> selectedArchives() const;
     // What the listed archives save.
@@ -127,7 +132,11 @@ private:
     void startArchiveOperation(const char* verb, std::vector<std::string> archives,
                                std::function<ArchiveOutcome(const std::string& archive)> step,
                                std::function<void()> afterAll = {});
-    void showArchiveList(std::vector<TrashItem> items);
+    void showListedBatch(const TrashRows& batch);
+    void endListing(const TrashRows& batch, const std::vector<std::string>& folders, unsigned changes);
+    void showArchiveList();
+    void removeRowLater(const std::string& path);
+    void removeRowsNow();
     void selectArchives(std::vector<std::string> paths);
 
     PaneContext& mContext;
@@ -136,6 +145,10 @@ private:
     WorkerThread* mListThread = nullptr;
     QFileSystemWatcher* mTrashWatcher = nullptr;
     QTimer* mTrashChanged = nullptr;
+    QTimer* mRemoveRows = nullptr;
+    std::vector<std::string> mRowsGone;
+    std::size_t mListingFirstRows;
+    std::function<void()> mListingAfterBatch;
 
     // Outlets (the page owns them).
     QLineEdit* mTrashSearch = nullptr;

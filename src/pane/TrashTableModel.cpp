@@ -63,12 +63,6 @@ int compareOptional(const std::optional<T>& a, const std::optional<T>& b)
     return *a < *b ? -1 : 1;
 }
 
-// What an item takes on disk: a packed item's archive, else its own bytes.
-std::uint64_t diskSize(const TrashItem& item)
-{
-    return item.packed ? item.packedSize.value_or(0) : item.size.value_or(0);
-}
-
 } // namespace
 
 TrashTableModel::TrashTableModel(QObject* parent)
@@ -99,43 +93,159 @@ QString TrashTableModel::shownName(const TrashItem& item)
 
 void TrashTableModel::setItems(std::vector<TrashItem> items)
 {
+    TrashRows rows;
+    for (const TrashItem& item : items)
+        rows.add(item);
+    setRows(std::move(rows));
+}
+
+void TrashTableModel::setRows(TrashRows rows)
+{
     beginResetModel();
-    mItems.clear();
-    mItems.reserve(items.size());
-    for (TrashItem& item : items) {
-        Entry entry;
-        entry.name = shown(item.name);
-        entry.folder = item.infoUnreadable ? tr("(its trash info cannot be read)") : shown(item.originalFolder());
-        entry.item = std::move(item);
-        entry.listingIndex = mItems.size();
-        mItems.push_back(std::move(entry));
-    }
+    mItems = std::move(rows);
+    mFolderTexts.clear();
+    mShown.clear();
+    mSeen.assign(mItems.size(), true);
     arrangeRows();
     endResetModel();
 }
 
+void TrashTableModel::beginListing()
+{
+    mSeen.assign(mItems.size(), false);
+    mListing = true;
+}
+
+void TrashTableModel::addListed(const TrashRows& batch)
+{
+    std::vector<std::uint32_t> added;
+    bool reorder = false;
+    for (std::size_t index = 0; index < batch.size(); ++index) {
+        const auto known = mItems.find(batch, index);
+        if (!known) {
+            mItems.add(batch, index);
+            mSeen.push_back(true);
+            added.push_back(static_cast<std::uint32_t>(mItems.size() - 1));
+            continue;
+        }
+        mSeen[*known] = true;
+        if (mItems.same(*known, batch, index))
+            continue;
+        // Another program changed it (its info rewritten, say): shown anew.
+        mItems.replace(*known, batch, index);
+        mShown.remove(static_cast<std::uint32_t>(*known));
+        reorder = true;
+    }
+    if (reorder) {
+        mFolderTexts.clear();
+        reorderRows([this] { sortRows(); });
+        if (!mRows.empty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    }
+    insertItems(std::move(added));
+}
+
+void TrashTableModel::endListing()
+{
+    if (!mListing)
+        return;
+    mListing = false;
+    mItems.shrink();
+    std::vector<bool> gone(mSeen.size());
+    bool any = false;
+    for (std::size_t i = 0; i < mSeen.size(); ++i) {
+        gone[i] = !mSeen[i];
+        any = any || gone[i];
+    }
+    if (any)
+        removeItems(gone);
+}
+
 void TrashTableModel::removePaths(const std::vector<std::string>& paths)
 {
-    const std::set<std::string> gone(paths.begin(), paths.end());
+    std::vector<bool> gone(mItems.size(), false);
+    bool any = false;
+    for (const std::string& path : paths) {
+        if (const auto index = mItems.find(path)) {
+            gone[*index] = true;
+            any = true;
+        }
+    }
+    if (any)
+        removeItems(gone);
+}
+
+void TrashTableModel::removeItems(const std::vector<bool>& gone)
+{
+    // The rows go in runs of neighbours, from the bottom up.
     for (int row = rowCount() - 1; row >= 0; --row) {
-        if (!gone.count(mItems[mRows[std::size_t(row)]].item.path))
+        if (!gone[mRows[std::size_t(row)]])
             continue;
-        beginRemoveRows({}, row, row);
-        mRows.erase(mRows.begin() + row);
-        mShown.clear();
+        const int last = row;
+        while (row > 0 && gone[mRows[std::size_t(row - 1)]])
+            --row;
+        beginRemoveRows({}, row, last);
+        mRows.erase(mRows.begin() + row, mRows.begin() + last + 1);
         endRemoveRows();
     }
     // The items themselves go too; the rows' indexes follow.
-    std::vector<std::size_t> newIndex(mItems.size(), 0);
-    std::vector<Entry> kept;
+    std::vector<std::uint32_t> newIndex(mItems.size(), 0);
+    std::vector<bool> keep(mItems.size());
+    std::vector<bool> seen;
+    std::uint32_t kept = 0;
     for (std::size_t i = 0; i < mItems.size(); ++i) {
-        newIndex[i] = kept.size();
-        if (!gone.count(mItems[i].item.path))
-            kept.push_back(std::move(mItems[i]));
+        newIndex[i] = kept;
+        keep[i] = !gone[i];
+        if (keep[i]) {
+            ++kept;
+            seen.push_back(i < mSeen.size() && mSeen[i]);
+        }
     }
-    for (std::size_t& index : mRows)
+    for (std::uint32_t& index : mRows)
         index = newIndex[index];
-    mItems = std::move(kept);
+    mItems.keepOnly(keep);
+    mSeen = std::move(seen);
+    mFolderTexts.clear();
+    mShown.clear();
+}
+
+void TrashTableModel::insertItems(std::vector<std::uint32_t> items)
+{
+    std::erase_if(items, [this](std::uint32_t item) { return !matches(item); });
+    if (items.empty())
+        return;
+    const std::vector<QString> names = sortNames();
+    const auto less = [&](std::uint32_t a, std::uint32_t b) { return before(a, b, names); };
+    std::stable_sort(items.begin(), items.end(), less);
+    const std::size_t shown = mRows.size();
+    beginInsertRows({}, int(shown), int(shown + items.size() - 1));
+    mRows.insert(mRows.end(), items.begin(), items.end());
+    endInsertRows();
+    // Appended in order already (the first batch, or items that sort last).
+    if (shown == 0 || mSortColumn < 0 || !less(items.front(), mRows[shown - 1]))
+        return;
+    reorderRows([&] { std::inplace_merge(mRows.begin(), mRows.begin() + std::ptrdiff_t(shown), mRows.end(), less); });
+}
+
+void TrashTableModel::reorderRows(const std::function<void()>& arrange)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::uint32_t> itemOfPersistent;
+    for (const QModelIndex& index : before)
+        itemOfPersistent.push_back(mRows[std::size_t(index.row())]);
+    arrange();
+    // Persistent indexes (the selection, the current row) follow their item.
+    std::vector<int> rowOfItem(mItems.size(), -1);
+    for (std::size_t row = 0; row < mRows.size(); ++row)
+        rowOfItem[mRows[row]] = static_cast<int>(row);
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = rowOfItem[itemOfPersistent[std::size_t(i)]];
+        after << (row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TrashTableModel::setFilterText(const QString& text)
@@ -171,8 +281,8 @@ std::vector<std::string> TrashTableModel::pathsForRows(std::vector<int> rows) co
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::vector<std::string> paths;
     for (int row : rows) {
-        if (const TrashItem* item = itemAt(row))
-            paths.push_back(item->path);
+        if (row >= 0 && std::size_t(row) < mRows.size())
+            paths.push_back(mItems.path(mRows[std::size_t(row)]));
     }
     return paths;
 }
@@ -181,8 +291,8 @@ std::vector<std::string> TrashTableModel::paths() const
 {
     std::vector<std::string> paths;
     paths.reserve(mRows.size());
-    for (std::size_t index : mRows)
-        paths.push_back(mItems[index].item.path);
+    for (std::uint32_t index : mRows)
+        paths.push_back(mItems.path(index));
     return paths;
 }
 
@@ -190,32 +300,47 @@ std::vector<std::string> TrashTableModel::allPaths() const
 {
     std::vector<std::string> paths;
     paths.reserve(mItems.size());
-    for (const Entry& entry : mItems)
-        paths.push_back(entry.item.path);
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+        paths.push_back(mItems.path(i));
     return paths;
 }
 
-const TrashItem* TrashTableModel::itemAt(int row) const
+std::vector<int> TrashTableModel::rowsForPaths(const std::vector<std::string>& paths) const
 {
-    if (row < 0 || std::size_t(row) >= mRows.size())
-        return nullptr;
-    return &mItems[mRows[std::size_t(row)]].item;
+    std::vector<int> rowOfItem(mItems.size(), -1);
+    for (std::size_t row = 0; row < mRows.size(); ++row)
+        rowOfItem[mRows[row]] = static_cast<int>(row);
+    std::vector<int> rows;
+    for (const std::string& path : paths) {
+        const auto index = mItems.find(path);
+        if (index && rowOfItem[*index] >= 0)
+            rows.push_back(rowOfItem[*index]);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
-const TrashItem* TrashTableModel::itemWithPath(const std::string& path) const
+std::optional<TrashItem> TrashTableModel::itemAt(int row) const
 {
-    for (const Entry& entry : mItems) {
-        if (entry.item.path == path)
-            return &entry.item;
-    }
-    return nullptr;
+    if (row < 0 || std::size_t(row) >= mRows.size())
+        return std::nullopt;
+    return mItems.item(mRows[std::size_t(row)]);
+}
+
+std::optional<TrashItem> TrashTableModel::itemWithPath(const std::string& path) const
+{
+    const auto index = mItems.find(path);
+    if (!index)
+        return std::nullopt;
+    return mItems.item(*index);
 }
 
 std::uint64_t TrashTableModel::totalSize() const
 {
     std::uint64_t total = 0;
-    for (const Entry& entry : mItems)
-        total += diskSize(entry.item);
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+        total += mItems.packed(i) ? mItems.packedSize(i).value_or(0) : mItems.size(i).value_or(0);
     return total;
 }
 
@@ -227,8 +352,8 @@ QString TrashTableModel::emptyText()
 Savings TrashTableModel::savings() const
 {
     Savings savings;
-    for (const Entry& entry : mItems)
-        countSaving(savings, entry.item);
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+        countSaving(savings, mItems.sizes(i));
     return savings;
 }
 
@@ -257,33 +382,57 @@ int TrashTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString TrashTableModel::nameText(std::size_t item) const
+{
+    const std::string_view name = mItems.name(item);
+    return QFile::decodeName(QByteArray::fromRawData(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+QString TrashTableModel::folderText(std::size_t item) const
+{
+    if (mItems.infoUnreadable(item))
+        return tr("(its trash info cannot be read)");
+    const std::uint32_t folder = mItems.originalFolder(item);
+    if (mFolderTexts.size() < mItems.folderCount())
+        mFolderTexts.resize(mItems.folderCount());
+    QString& text = mFolderTexts[folder];
+    if (text.isNull())
+        text = shown(mItems.folderText(folder));
+    return text;
+}
+
 // Nothing while the age is unknown; the largest number for never.
-std::optional<qint64> TrashTableModel::expiresAt(const TrashItem& item) const
+std::optional<qint64> TrashTableModel::expiresAt(std::size_t item) const
 {
     constexpr qint64 kNever = std::numeric_limits<qint64>::max();
     if (!mExpiryAge)
         return kNever;
-    const auto from = item.agesFrom();
+    const auto from = mItems.agesFrom(item);
     if (!from)
         return std::nullopt;
     const auto expires = brellow::expiresAt(*mExpiryAge, clockTime(*from));
     return expires ? qint64(secondsOf(*expires)) : kNever;
 }
 
-QVariant TrashTableModel::display(const Entry& entry, int column) const
+QVariant TrashTableModel::display(std::size_t item, int column) const
 {
-    const TrashItem& item = entry.item;
     switch (column) {
     case Name:
-        return entry.name;
+        return nameText(item);
     case Location:
-        return withHomeAsTilde(entry.folder);
-    case Deleted:
-        return item.deleted ? dateText(*item.deleted) : QString();
-    case Size:
-        return item.size ? sizeText(*item.size) : QString();
-    case Packed:
-        return item.packed && item.packedSize ? sizeText(*item.packedSize) : QString();
+        return withHomeAsTilde(folderText(item));
+    case Deleted: {
+        const auto deleted = mItems.deleted(item);
+        return deleted ? dateText(*deleted) : QString();
+    }
+    case Size: {
+        const auto size = mItems.size(item);
+        return size ? sizeText(*size) : QString();
+    }
+    case Packed: {
+        const auto packedSize = mItems.packedSize(item);
+        return mItems.packed(item) && packedSize ? sizeText(*packedSize) : QString();
+    }
     case Expires: {
         const auto expires = expiresAt(item);
         if (!expires)
@@ -295,37 +444,43 @@ QVariant TrashTableModel::display(const Entry& entry, int column) const
     }
 }
 
-QVariant TrashTableModel::sortValue(const Entry& entry, int column) const
+QVariant TrashTableModel::sortValue(std::size_t item, int column) const
 {
-    const TrashItem& item = entry.item;
     switch (column) {
-    case Deleted:
-        return item.deleted ? QVariant(qint64(*item.deleted)) : QVariant();
-    case Size:
-        return item.size ? QVariant(qulonglong(*item.size)) : QVariant();
-    case Packed:
-        return item.packed && item.packedSize ? QVariant(qulonglong(*item.packedSize)) : QVariant();
+    case Deleted: {
+        const auto deleted = mItems.deleted(item);
+        return deleted ? QVariant(qint64(*deleted)) : QVariant();
+    }
+    case Size: {
+        const auto size = mItems.size(item);
+        return size ? QVariant(qulonglong(*size)) : QVariant();
+    }
+    case Packed: {
+        const auto packedSize = mItems.packedSize(item);
+        return mItems.packed(item) && packedSize ? QVariant(qulonglong(*packedSize)) : QVariant();
+    }
     case Expires: {
         const auto expires = expiresAt(item);
         return expires ? QVariant(*expires) : QVariant();
     }
     default:
-        return display(entry, column);
+        return display(item, column);
     }
 }
 
-QIcon TrashTableModel::iconFor(const Entry& entry) const
+QIcon TrashTableModel::iconFor(std::size_t item) const
 {
     static const QMimeDatabase database;
-    const QString type = entry.item.folder ? QStringLiteral("inode/directory")
-                                           : database.mimeTypeForFile(entry.name, QMimeDatabase::MatchExtension).name();
+    const bool folder = mItems.folder(item);
+    const QString type = folder ? QStringLiteral("inode/directory")
+                                : database.mimeTypeForFile(nameText(item), QMimeDatabase::MatchExtension).name();
     auto found = mIcons.constFind(type);
     if (found != mIcons.constEnd())
         return *found;
     const QMimeType mime = database.mimeTypeForName(type);
     QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
     if (icon.isNull())
-        icon = QIcon::fromTheme(entry.item.folder ? QStringLiteral("folder") : QStringLiteral("text-x-generic"));
+        icon = QIcon::fromTheme(folder ? QStringLiteral("folder") : QStringLiteral("text-x-generic"));
     mIcons.insert(type, icon);
     return icon;
 }
@@ -334,31 +489,34 @@ QVariant TrashTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || std::size_t(index.row()) >= mRows.size())
         return {};
-    const Entry& entry = mItems[mRows[std::size_t(index.row())]];
+    const std::uint32_t item = mRows[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole: {
-        if (mShown.size() != mRows.size())
-            mShown.assign(mRows.size(), QStringList());
-        QStringList& texts = mShown[std::size_t(index.row())];
-        if (texts.isEmpty()) {
+        QStringList* texts = mShown.object(item);
+        if (!texts) {
+            texts = new QStringList;
             for (int column = 0; column < ColumnCount; ++column)
-                texts << display(entry, column).toString();
+                *texts << display(item, column).toString();
+            mShown.insert(item, texts);   // the cache owns it
         }
-        return texts[index.column()];
+        return texts->value(index.column());
     }
     case Qt::DecorationRole:
-        return index.column() == Name ? QVariant(iconFor(entry)) : QVariant();
-    case Qt::ToolTipRole:
+        return index.column() == Name ? QVariant(iconFor(item)) : QVariant();
+    case Qt::ToolTipRole: {
         // The whole path, where the cell may be cut short.
         if (index.column() == Location)
-            return plainTip(entry.folder);
-        if (index.column() == Name)
-            return plainTip(entry.item.originalPath.empty() ? shown(entry.item.path) : shown(entry.item.originalPath));
-        if (index.column() == Packed && entry.item.packed)
-            return plainTip(tr("Packed into %1").arg(shown(lastPathComponent(entry.item.path))));
+            return plainTip(folderText(item));
+        if (index.column() == Name) {
+            const std::string original = mItems.originalPath(item);
+            return plainTip(shown(original.empty() ? mItems.path(item) : original));
+        }
+        if (index.column() == Packed && mItems.packed(item))
+            return plainTip(tr("Packed into %1").arg(shown(std::string(mItems.fileName(item)))));
         return {};
+    }
     case SortRole:
-        return sortValue(entry, index.column());
+        return sortValue(item, index.column());
     case Qt::TextAlignmentRole:
         return index.column() == Size || index.column() == Packed ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:
@@ -395,62 +553,65 @@ bool TrashTableModel::setData(const QModelIndex&, const QVariant&, int)
 
 void TrashTableModel::sort(int column, Qt::SortOrder order)
 {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::string> pathOfPersistent;
-    for (const QModelIndex& index : before)
-        pathOfPersistent.push_back(itemAt(index.row())->path);
-
-    mSortColumn = column;
-    mSortOrder = order;
-    arrangeRows();
-
-    // Persistent indexes (the selection, the current row) follow their item.
-    std::map<std::string, int> rowOfPath;
-    for (std::size_t row = 0; row < mRows.size(); ++row)
-        rowOfPath.emplace(mItems[mRows[row]].item.path, static_cast<int>(row));
-    QModelIndexList after;
-    for (qsizetype i = 0; i < before.size(); ++i)
-        after << index(rowOfPath.at(pathOfPersistent[std::size_t(i)]), before[i].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    reorderRows([&] {
+        mSortColumn = column;
+        mSortOrder = order;
+        sortRows();
+    });
 }
 
-bool TrashTableModel::matches(const Entry& entry) const
+bool TrashTableModel::matches(std::size_t item) const
 {
-    return mFilter.isEmpty() || entry.name.contains(mFilter, Qt::CaseInsensitive) ||
-           entry.folder.contains(mFilter, Qt::CaseInsensitive);
+    return mFilter.isEmpty() || nameText(item).contains(mFilter, Qt::CaseInsensitive) ||
+           folderText(item).contains(mFilter, Qt::CaseInsensitive);
+}
+
+std::vector<QString> TrashTableModel::sortNames() const
+{
+    std::vector<QString> names;
+    if (mSortColumn != Name)
+        return names;
+    names.reserve(mItems.size());
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+        names.push_back(nameText(i));
+    return names;
+}
+
+bool TrashTableModel::before(std::size_t a, std::size_t b, const std::vector<QString>& names) const
+{
+    int order = 0;
+    switch (mSortColumn) {
+    case Name: order = mCollator.compare(names[a], names[b]); break;
+    case Location: order = mCollator.compare(folderText(a), folderText(b)); break;
+    case Deleted: order = compareOptional(mItems.deleted(a), mItems.deleted(b)); break;
+    case Size: order = compareOptional(mItems.size(a), mItems.size(b)); break;
+    case Packed:
+        order = compareOptional(mItems.packed(a) ? mItems.packedSize(a) : std::nullopt,
+                                mItems.packed(b) ? mItems.packedSize(b) : std::nullopt);
+        break;
+    case Expires: order = compareOptional(expiresAt(a), expiresAt(b)); break;
+    default: break;
+    }
+    // Items that sort alike keep the listing's order.
+    if (order == 0)
+        return a < b;
+    return mSortOrder == Qt::AscendingOrder ? order < 0 : order > 0;
 }
 
 void TrashTableModel::arrangeRows()
 {
-    mShown.clear();
     mRows.clear();
     for (std::size_t i = 0; i < mItems.size(); ++i) {
-        if (matches(mItems[i]))
-            mRows.push_back(i);
+        if (matches(i))
+            mRows.push_back(static_cast<std::uint32_t>(i));
     }
-    const auto compare = [this](const Entry& a, const Entry& b) {
-        switch (mSortColumn) {
-        case Name: return mCollator.compare(a.name, b.name);
-        case Location: return mCollator.compare(a.folder, b.folder);
-        case Deleted: return compareOptional(a.item.deleted, b.item.deleted);
-        case Size: return compareOptional(a.item.size, b.item.size);
-        case Packed:
-            return compareOptional(a.item.packed ? a.item.packedSize : std::nullopt,
-                                   b.item.packed ? b.item.packedSize : std::nullopt);
-        case Expires: return compareOptional(expiresAt(a.item), expiresAt(b.item));
-        default: return 0;
-        }
-    };
-    std::stable_sort(mRows.begin(), mRows.end(), [&](std::size_t x, std::size_t y) {
-        const Entry& a = mItems[x];
-        const Entry& b = mItems[y];
-        const int order = compare(a, b);
-        if (order == 0)
-            return a.listingIndex < b.listingIndex;
-        return mSortOrder == Qt::AscendingOrder ? order < 0 : order > 0;
-    });
+    sortRows();
+}
+
+void TrashTableModel::sortRows()
+{
+    const std::vector<QString> names = sortNames();
+    std::sort(mRows.begin(), mRows.end(), [&](std::uint32_t a, std::uint32_t b) { return before(a, b, names); });
 }
 
 } // namespace brellow

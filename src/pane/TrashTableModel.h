@@ -3,19 +3,26 @@
 // packed or not, as read at the last reload. The view asks for the row count
 // and the cells many times per paint; they are served from this copy, so the
 // Trash folders are read only when the list is reloaded, never while the view
-// paints or scrolls. The model filters by a search text (name and original
-// folder) and sorts as people sort names (QCollator: case-insensitive,
-// numbers by value); newest deleted first until the user picks a column.
+// paints or scrolls. The items are kept compact (TrashRows), so that a Trash
+// of 100 000 items costs a few megabytes. A listing arrives in batches: the
+// first rows show at once, and a reload changes only the rows whose items
+// changed, so the selection and the current row stay where they are. The
+// model filters by a search text (name and original folder) and sorts as
+// people sort names (QCollator: case-insensitive, numbers by value); newest
+// deleted first until the user picks a column.
 
 #include "ExpiryAge.h"
 #include "SpaceSaved.h"
 #include "TrashItems.h"
+#include "TrashRows.h"
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QCollator>
 #include <QHash>
 #include <QIcon>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +40,14 @@ public:
 
     // Replaces every item, keeping the sort order and the filter.
     void setItems(std::vector<TrashItem> items);
+    void setRows(TrashRows rows);
+    // A listing of the whole Trash, in batches: beginListing, then addListed
+    // for each batch (new items take their rows in the sort order, changed
+    // ones are redrawn), then endListing drops the rows of the items that the
+    // listing did not see. Rows that stay keep their selection.
+    void beginListing();
+    void addListed(const TrashRows& batch);
+    void endListing();
     // Drops the rows of the given items (files/ paths).
     void removePaths(const std::vector<std::string>& paths);
     // Shows only the items whose name or original folder holds text (any
@@ -51,9 +66,12 @@ public:
     // The files/ paths of every item, shown or filtered out, in listing order.
     std::vector<std::string> allPaths() const;
     // The item of a row shown, or nothing outside the list.
-    const TrashItem* itemAt(int row) const;
+    std::optional<TrashItem> itemAt(int row) const;
     // The item at a files/ path, shown or filtered out.
-    const TrashItem* itemWithPath(const std::string& path) const;
+    std::optional<TrashItem> itemWithPath(const std::string& path) const;
+    // The rows shown of the given files/ paths, ascending; the paths not
+    // shown are left out.
+    std::vector<int> rowsForPaths(const std::vector<std::string>& paths) const;
 
     // Every item, shown or not: their count and the disk space they take
     // (a packed item's archive, an unpacked item's bytes).
@@ -85,25 +103,38 @@ public:
     Qt::SortOrder sortOrder() const { return mSortOrder; }
 
 private:
-    struct Entry {
-        TrashItem item;
-        QString name;     // decoded once: the texts sorting and filtering look at
-        QString folder;
-        std::size_t listingIndex = 0;
-    };
-    QVariant display(const Entry& entry, int column) const;
-    QVariant sortValue(const Entry& entry, int column) const;
-    QIcon iconFor(const Entry& entry) const;
-    std::optional<qint64> expiresAt(const TrashItem& item) const;
-    bool matches(const Entry& entry) const;
+    QString nameText(std::size_t item) const;
+    QString folderText(std::size_t item) const;
+    QVariant display(std::size_t item, int column) const;
+    QVariant sortValue(std::size_t item, int column) const;
+    QIcon iconFor(std::size_t item) const;
+    std::optional<qint64> expiresAt(std::size_t item) const;
+    bool matches(std::size_t item) const;
+    // Whether item a goes before item b in the order shown; names are
+    // compared as decoded into names (for a sort by name).
+    bool before(std::size_t a, std::size_t b, const std::vector<QString>& names) const;
+    std::vector<QString> sortNames() const;
     // Builds the shown rows again from the items: filter, then sort.
     void arrangeRows();
+    void sortRows();
+    // Shows the given new items (those that match), each in its place.
+    void insertItems(std::vector<std::uint32_t> items);
+    // Drops the items flagged gone and their rows.
+    void removeItems(const std::vector<bool>& gone);
+    // Moves the rows into the sort order again after their items changed;
+    // persistent indexes (the selection, the current row) follow their items.
+    void reorderRows(const std::function<void()>& arrange);
 
-    std::vector<Entry> mItems;
-    std::vector<std::size_t> mRows;   // indexes into mItems, in the order shown
-    // The texts shown, made when a row is first painted: dates and sizes
+    TrashRows mItems;
+    std::vector<std::uint32_t> mRows;   // indexes into mItems, in the order shown
+    // The original folders as shown, decoded once per folder.
+    mutable std::vector<QString> mFolderTexts;
+    // Which items the listing in progress has seen.
+    std::vector<bool> mSeen;
+    bool mListing = false;
+    // The texts shown of the rows painted last, by item: dates and sizes
     // take the locale's formatting, too slow to redo at every paint.
-    mutable std::vector<QStringList> mShown;
+    mutable QCache<std::uint32_t, QStringList> mShown {1024};
     mutable QHash<QString, QIcon> mIcons;
     std::optional<ExpiryAge> mExpiryAge;
     QString mFilter;

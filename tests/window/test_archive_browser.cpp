@@ -12,6 +12,7 @@
 #include "PaneText.h"
 #include "SettingsPage.h"
 #include "TrashPage.h"
+#include "TrashTableModel.h"
 #include "Bundle.h"
 #include "ChildProcess.h"
 #include "Landlock.h"
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPersistentModelIndex>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -47,10 +49,12 @@
 #include <QTreeWidget>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QDateTime>
 
 #include <dirent.h>
 #include <sys/mount.h>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -118,6 +122,8 @@ private slots:
     void listsTheItemsOfEveryTrashFolderInOrder();
     void readsTheFoldersOnlyAtReloadPoints();
     void followsTheTrashFoldersAsTheyChange();
+    void showsTheFirstRowsBeforeTheListingEnds();
+    void aReloadChangesOnlyTheRowsWhoseItemsChanged();
     void anItemThatHasGoneIsSaidAndItsRowGoes();
     void restoresUnpackedItemsWithoutReplacing();
     void emptyTrashAsksThenEmptiesEveryFolder();
@@ -816,6 +822,89 @@ void ArchiveBrowserTest::followsTheTrashFoldersAsTheyChange()
     writeFile(homeInfo() / "new.tmp", "[Trash Info]\nPath=/home/u/Moved/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
     fs::rename(homeInfo() / "new.tmp", homeInfo() / "new.txt.trashinfo");
     QTRY_COMPARE_WITH_TIMEOUT(control<QTableView>("mTrashTableView")->model()->index(0, 1).data().toString(), QString("/home/u/Moved"), 2000);
+}
+
+void ArchiveBrowserTest::showsTheFirstRowsBeforeTheListingEnds()
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+        writeFile(homeTrash() / name, "x");
+    // The listing sends its first two rows, then waits at the gate.
+    // The gate opens however the test ends, so that the list thread can be joined.
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    bool open = false;
+    const auto openGate = [&] {
+        if (!std::exchange(open, true))
+            gate.set_value();
+    };
+    const auto openAtEnd = qScopeGuard(openGate);
+    mPane->trashPage().setListingBatches(2, [opened, first = std::make_shared<bool>(true)] {
+        if (std::exchange(*first, false))
+            opened.wait();
+    });
+    QWidget* page = control<QTableView>("mTrashTableView");
+    while (page && control<QTabWidget>("mTabView")->indexOf(page) < 0)
+        page = page->parentWidget();
+    control<QTabWidget>("mTabView")->setCurrentWidget(page);
+
+    const QAbstractItemModel* model = control<QTableView>("mTrashTableView")->model();
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kTimeout);
+    QVERIFY(mPane->trashPage().archiveListingRunning());
+    QVERIFY(!control<QLabel>("mArchiveStatusString")->text().isEmpty());
+    openGate();   // the rest follows
+    waitForList();
+    QCOMPARE(model->rowCount(), 5);
+}
+
+void ArchiveBrowserTest::aReloadChangesOnlyTheRowsWhoseItemsChanged()
+{
+    // Newest deleted first: e, d, c, b, a.
+    const auto trash = [&](const std::string& name, int day) {
+        writeFile(homeTrash() / name, "x");
+        writeFile(homeInfo() / (name + ".trashinfo"),
+                  "[Trash Info]\nPath=/home/u/" + name + "\nDeletionDate=2024-05-0" + std::to_string(day) + "T10:00:00\n");
+    };
+    trash("a.txt", 1);
+    trash("b.txt", 2);
+    trash("c.txt", 3);
+    trash("d.txt", 4);
+    trash("e.txt", 5);
+    showArchivesTab();
+    QCOMPARE(rowTexts(), (QStringList {"e.txt", "d.txt", "c.txt", "b.txt", "a.txt"}));
+    auto* table = control<QTableView>("mTrashTableView");
+    QAbstractItemModel* model = table->model();
+    selectRows({rowTexts().indexOf("b.txt"), rowTexts().indexOf("d.txt")});
+    table->selectionModel()->setCurrentIndex(model->index(rowTexts().indexOf("d.txt"), 0), QItemSelectionModel::NoUpdate);
+    const QPersistentModelIndex kept(model->index(rowTexts().indexOf("a.txt"), 0));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+
+    // Nothing changed: the rows stay as they are.
+    mPane->trashPage().reloadCompactedTrash();
+    waitForList();
+    QCOMPARE(inserted.count() + removed.count() + resets.count(), 0);
+
+    // Another program takes c back, trashes f, and rewrites b's info so that
+    // b is now the newest.
+    fs::remove(homeTrash() / "c.txt");
+    fs::remove(homeInfo() / "c.txt.trashinfo");
+    trash("f.txt", 6);
+    trash("b.txt", 7);
+    mPane->trashPage().reloadCompactedTrash();
+    waitForList();
+    QCOMPARE(rowTexts(), (QStringList {"b.txt", "f.txt", "e.txt", "d.txt", "a.txt"}));
+    QCOMPARE(resets.count(), 0);
+    QStringList selected;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows())
+        selected << index.data().toString();
+    selected.sort();
+    QCOMPARE(selected, (QStringList {"b.txt", "d.txt"}));
+    QCOMPARE(table->currentIndex().data().toString(), QString("d.txt"));
+    QVERIFY(kept.isValid());
+    QCOMPARE(kept.data().toString(), QString("a.txt"));
+    QCOMPARE(model->index(0, TrashTableModel::Deleted).data(TrashTableModel::SortRole).toLongLong(),
+             QDateTime(QDate(2024, 5, 7), QTime(10, 0)).toSecsSinceEpoch());
 }
 
 void ArchiveBrowserTest::anItemThatHasGoneIsSaidAndItsRowGoes()

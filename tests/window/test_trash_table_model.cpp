@@ -7,7 +7,10 @@
 #include "ArchiveExpiry.h"
 #include "Settings.h"
 #include "SpaceSaved.h"
+#include "TrashFolderReader.h"
+#include "TrashInfo.h"
 #include "TrashItems.h"
+#include "TrashRows.h"
 #include "TrashTableModel.h"
 #include "UserLanguage.h"
 
@@ -15,10 +18,14 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -82,6 +89,9 @@ private slots:
     void datesPast2262NeverExpire();
     void expiresShowsTheMomentTheHelperRemovesIt();
     void statusLineCountsAndSums();
+    void compactRowsGiveBackEveryItem();
+    void theReaderReadsAsTheItemReaderDoes();
+    void deletionDatesAcrossClockChanges();
     void savingsCountWhatTheDiskGotBack();
 };
 
@@ -397,6 +407,164 @@ void TrashTableModelTest::statusLineCountsAndSums()
         TrashTableModel model;
         model.setItems(c.items);
         QCOMPARE(model.statusText(), c.status);
+    }
+}
+
+namespace {
+
+bool sameItem(const TrashItem& a, const TrashItem& b)
+{
+    return a.path == b.path && a.name == b.name && a.originalPath == b.originalPath && a.deleted == b.deleted &&
+           a.changed == b.changed && a.size == b.size && a.packedSize == b.packedSize && a.packed == b.packed &&
+           a.folder == b.folder && a.originalDiskSize == b.originalDiskSize && a.packedDiskSize == b.packedDiskSize &&
+           a.infoUnreadable == b.infoUnreadable;
+}
+
+// The items of a files/ folder as the page's reader gives them.
+std::vector<TrashItem> readerItems(const fs::path& files, unsigned readers = 1)
+{
+    std::vector<TrashItem> items;
+    brellow::TrashFolderReader(files.string()).forEachItem([&](TrashItem&& item) { items.push_back(std::move(item)); },
+                                                          readers);
+    return items;
+}
+
+} // namespace
+
+void TrashTableModelTest::compactRowsGiveBackEveryItem()
+{
+    // The compact rows rebuild an item's original path from its folder and
+    // name where they can: each shape of path must come back byte for byte.
+    const auto with = [](std::string path, std::string name, std::string original) {
+        TrashItem it = item(std::move(path), 7, 1000, 3);
+        it.name = std::move(name);
+        it.originalPath = std::move(original);
+        return it;
+    };
+    TrashItem unknown = item("/t/files/plain", std::nullopt);
+    unknown.changed = -5;
+    unknown.folder = true;
+    unknown.infoUnreadable = true;   // its trash info is there but cannot be read
+    TrashItem onDisk = with("/t/files/blocks.zip", "blocks", "/home/u/blocks");
+    onDisk.originalDiskSize = 8192;
+    onDisk.packedDiskSize = 4096;
+    const std::vector<TrashItem> items = {
+        with("/t/files/a.txt.zip", "a.txt", "/home/u/a.txt"),
+        with("/t/files/top.zip", "top", "/top"),                 // right below the root
+        with("/t/files/two.zip", "two", "//two"),                // a path that begins with two slashes
+        with("/t/files/x.zip", "x", "/home/u/Other/y"),          // a name that is not the path's own
+        with("/t/files/caf\xe9.zip", "caf\xe9", "/home/u/caf\xe9"),  // bytes that are not UTF-8
+        with("/t/files/long name 2.zip", "long name", "/home/u/Docs/long name"),
+        unknown,
+        with("/v/.Trash-0/files/a.txt.zip", "a.txt", "/media/v/a.txt"),  // the same name in another Trash
+        onDisk,
+    };
+    brellow::TrashRows rows;
+    for (const TrashItem& it : items)
+        rows.add(it);
+    QCOMPARE(rows.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QVERIFY2(sameItem(rows.item(i), items[i]), items[i].path.c_str());
+        QCOMPARE(rows.find(items[i].path), std::optional<std::size_t>(i));
+    }
+    QCOMPARE(rows.find("/t/files/nothing"), std::optional<std::size_t>());
+    QCOMPARE(rows.find("/elsewhere/a.txt.zip"), std::optional<std::size_t>());
+    // Copied into another list, and after some rows went, each still is itself.
+    brellow::TrashRows copy;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        copy.add(rows, i);
+    copy.keepOnly({false, true, true, false, true, true, true, true, true});
+    QCOMPARE(copy.size(), std::size_t(7));
+    QVERIFY(sameItem(copy.item(0), items[1]));
+    QVERIFY(sameItem(copy.item(5), items[7]));
+    QCOMPARE(copy.find(items[0].path), std::optional<std::size_t>());
+    QCOMPARE(copy.find(items[7].path), std::optional<std::size_t>(5));
+    QVERIFY(copy.same(1, rows, 2));
+    QVERIFY(!copy.same(1, rows, 1));
+    QVERIFY(sameItem(copy.item(6), items[8]));
+}
+
+void TrashTableModelTest::theReaderReadsAsTheItemReaderDoes()
+{
+    // The page reads a folder by descriptor, several threads at once; what it
+    // gives must be what reading each item by its path gives, in the
+    // folder's order: packed and unpacked items, damaged and missing infos,
+    // a link, a folder, enough items for the threads to share them.
+    QTemporaryDir home;
+    const fs::path trash = fs::path(home.path().toStdString()) / "Trash";
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "item " + std::to_string(i) + (i % 2 ? ".txt.zip" : ".txt");
+        writeFile(trash / "files" / name, std::string(std::size_t(i), 'x'));
+        if (i % 7 == 0)
+            continue;   // no info
+        const std::string info = i % 11 == 0 ? "[Trash Info]\nPath=broken\n"
+                                             : "[Trash Info]\nPath=/home/u/D%20" + std::to_string(i % 5) + "/" + name +
+                                                   "\nDeletionDate=2025-0" + std::to_string(1 + i % 9) + "-1" +
+                                                   std::to_string(i % 10) + "T1" + std::to_string(i % 10) + ":3" +
+                                                   std::to_string(i % 6) + ":0" + std::to_string(i % 10) +
+                                                   "\nX-Brellow-OriginalSize=" + std::to_string(i * 3) + "\n";
+        writeFile(trash / "info" / (name + ".trashinfo"), info);
+    }
+    fs::create_directories(trash / "files" / "a folder" / "inside");
+    writeFile(trash / "files" / "a folder" / "inside" / "f", "12345");
+    fs::create_symlink("/nowhere", trash / "files" / "a link");
+    writeFile(trash / "files" / ".brellow-partial-x.zip", "half");
+
+    const std::vector<TrashItem> expected = brellow::listTrashItems({(trash / "files").string()});
+    QCOMPARE(expected.size(), std::size_t(602));
+    // The damaged infos and the archives' blocks come through, not only the
+    // fields both readers might have lost alike.
+    QVERIFY(std::any_of(expected.begin(), expected.end(), [](const TrashItem& it) { return it.infoUnreadable; }));
+    QVERIFY(std::any_of(expected.begin(), expected.end(), [](const TrashItem& it) { return it.packedDiskSize; }));
+    for (unsigned readers : {1u, 4u}) {
+        const std::vector<TrashItem> read = readerItems(trash / "files", readers);
+        QCOMPARE(read.size(), expected.size());
+        for (std::size_t i = 0; i < read.size(); ++i)
+            QVERIFY2(sameItem(read[i], expected[i]), expected[i].path.c_str());
+    }
+    QVERIFY(!brellow::TrashFolderReader((trash / "gone").string()).readable());
+}
+
+void TrashTableModelTest::deletionDatesAcrossClockChanges()
+{
+    // The reader converts the dates of one local hour once; around a change
+    // of the clock, and for dates that name no real time, it must still give
+    // what the trash info reader gives. (A time the clock shows twice has
+    // two moments, and the C library picks either by what it converted
+    // before: such times are left out.)
+    const QByteArray zone = qgetenv("TZ");
+    const auto restore = qScopeGuard([&] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        tzset();
+    });
+    const char* const dates[] = {
+        "2026-03-29T01:59:59", "2026-03-29T02:30:00", "2026-03-29T03:00:00",   // Berlin springs forward
+        "2026-10-25T01:30:00", "2026-10-25T03:30:00",                          // ... and falls back
+        "2026-04-05T01:15:00", "2026-04-05T02:15:00", "2026-10-04T02:15:00",   // Lord Howe moves by half an hour
+        "2026-06-01T12:00:00", "2026-06-01T12:59:59", "2026-06-01T12:60:00", "2026-06-01T12:00:61",
+        "2026-02-30T10:00:00", "2026-13-01T10:00:00", "2026-06-01 12:00:00", "2026-06-01T12:00",
+    };
+    for (const char* timeZone : {"Europe/Berlin", "Australia/Lord_Howe", "UTC"}) {
+        qputenv("TZ", timeZone);
+        tzset();
+        QTemporaryDir home;
+        const fs::path trash = fs::path(home.path().toStdString()) / "Trash";
+        fs::create_directories(trash / "files");
+        fs::create_directories(trash / "info");
+        int n = 0;
+        for (const char* date : dates) {
+            const std::string name = "d" + std::to_string(n++);
+            writeFile(trash / "files" / name, "x");
+            writeFile(trash / "info" / (name + ".trashinfo"),
+                      std::string("[Trash Info]\nPath=/home/u/") + name + "\nDeletionDate=" + date + "\n");
+        }
+        for (const TrashItem& read : readerItems(trash / "files")) {
+            const std::size_t index = std::stoul(read.name.substr(1));
+            QVERIFY2(read.deleted == brellow::trashinfo::parseDeletionDate(dates[index]),
+                     qPrintable(QStringLiteral("%1 in %2").arg(dates[index], timeZone)));
+        }
     }
 }
 

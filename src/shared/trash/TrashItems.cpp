@@ -85,7 +85,7 @@ TrashItem TrashFolder::read(std::string_view name, bool withSizes) const
     // An archive is Brellow's packed item when its info records the item's size.
     item.packed = info && info->originalSize && isArchiveName(item.name);
     if (info) {
-        item.deleted = trashinfo::parseDeletionDate(info->deletionDate);
+        item.deleted = mParseDate ? mParseDate(info->deletionDate) : trashinfo::parseDeletionDate(info->deletionDate);
         std::string original = trashinfo::originalLocation(item.path, info->path);
         if (item.packed)
             original = packedItemPath(item.path, original);

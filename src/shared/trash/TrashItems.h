@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,14 @@ public:
     explicit TrashFolder(std::string filesFolder);
 
     const std::string& path() const { return mPath; }
+    // False when files/ cannot be opened (its Trash has gone, say).
+    bool readable() const { return mFiles.valid(); }
+    // How read turns a DeletionDate into its moment: trashinfo's
+    // parseDeletionDate unless a caller that reads many items gives a faster
+    // one (it must give the same moments, and may be called from several
+    // threads at once).
+    using DateParser = std::function<std::optional<std::time_t>(std::string_view)>;
+    void parseDatesWith(DateParser parse) { mParseDate = std::move(parse); }
     // Hands each item's name in files/ to take, in listing order, Brellow's
     // own work files (an archive being written) left out; false when files/
     // cannot be read.
@@ -77,6 +86,7 @@ private:
     std::string mPath;
     UniqueFd mFiles;
     UniqueFd mInfo;
+    DateParser mParseDate;
 };
 
 template <typename Take>
