@@ -50,8 +50,7 @@ double millisecondsSince(Clock::time_point start)
 // reports each open of the watched folder itself as an event without a name.
 class FolderOpenCounter {
 public:
-    explicit FolderOpenCounter(const std::string& folder)
-        : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit FolderOpenCounter(const std::string& folder) : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (mFd < 0 || inotify_add_watch(mFd, folder.c_str(), IN_OPEN) < 0) {
             std::perror("inotify");
@@ -232,7 +231,7 @@ int main(int argc, char** argv)
                 firstRows = millisecondsSince(start);
             }
         }
-        view->repaint();   // paints synchronously, the table's visible rows included
+        view->repaint(); // paints synchronously, the table's visible rows included
         showTimes.push_back(millisecondsSince(start));
         if (run == 0) {
             firstShow = showTimes.back();
@@ -240,8 +239,7 @@ int main(int argc, char** argv)
         }
         readsWhileShowing += opens.take();
         if (table->model()->rowCount() != archives) {
-            std::fprintf(stderr, "the table shows %d rows, not %d\n", table->model()->rowCount(),
-                         archives);
+            std::fprintf(stderr, "the table shows %d rows, not %d\n", table->model()->rowCount(), archives);
             return 1;
         }
     }
@@ -269,7 +267,7 @@ int main(int argc, char** argv)
         brellow::TrashRows rows;
         for (const std::string& folder : brellow::findTrashFolders())
             brellow::TrashFolderReader(folder).forEachItem([&](brellow::TrashItem&& item) { rows.add(item); },
-                                                          brellow::TrashFolderReader::usefulReaders());
+                                                           brellow::TrashFolderReader::usefulReaders());
         listTimes.push_back(millisecondsSince(listStart));
     }
 

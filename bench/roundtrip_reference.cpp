@@ -34,8 +34,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::sessionBus();
     Answerer answerer;
-    if (!bus.connect(QString(), kPath, kInterface, QStringLiteral("ComOstrellaBrellowDidSelectNotification"),
-                     &answerer, SLOT(answer(QDBusMessage))))
+    if (!bus.connect(QString(), kPath, kInterface, QStringLiteral("ComOstrellaBrellowDidSelectNotification"), &answerer,
+                     SLOT(answer(QDBusMessage))))
         return 1;
     // A blocking call: once it returns the subscription is in effect.
     bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
             names.emplace_back(entry->d_name);
         closedir(listing);
     }
-    std::map<pid_t, std::string> running;  // archiver -> its item
+    std::map<pid_t, std::string> running; // archiver -> its item
     const auto waitForOne = [&] {
         int status = 0;
         const pid_t pid = wait(&status);

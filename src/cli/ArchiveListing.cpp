@@ -54,7 +54,8 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
     std::vector<std::pair<std::optional<std::time_t>, ArchiveEntry>> dated;
     dated.reserve(archivePaths.size());
     for (const std::string& path : archivePaths) {
-        ArchiveEntry entry {path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}, false};
+        ArchiveEntry entry {
+            path, measureTree(path).apparent, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}, {}, false};
         std::optional<std::time_t> when;
         if (const auto info = trashinfo::readItemInfo(path)) {
             entry.deletionDate = info->deletionDate;
@@ -85,7 +86,7 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
 }
 
 std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string& given,
-                                                                const std::vector<std::string>& archivePaths)
+                                                              const std::vector<std::string>& archivePaths)
 {
     std::vector<std::string> matches;
     for (const std::string& path : archivePaths) {

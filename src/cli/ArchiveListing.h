@@ -13,10 +13,10 @@
 namespace brellow::cli {
 
 struct ArchiveEntry {
-    std::string path;                          // absolute, as bytes
-    std::uintmax_t size = 0;                   // bytes; a folder counts what it holds
-    std::optional<std::string> deletionDate;   // from the trash info, as stored
-    std::optional<std::string> originalPath;   // from the trash info, unescaped bytes
+    std::string path;                        // absolute, as bytes
+    std::uintmax_t size = 0;                 // bytes; a folder counts what it holds
+    std::optional<std::string> deletionDate; // from the trash info, as stored
+    std::optional<std::string> originalPath; // from the trash info, unescaped bytes
     // Where the item was: originalPath without the archive's suffix for an
     // archive Brellow marked with the item's size, else originalPath.
     std::optional<std::string> itemPath;
@@ -42,7 +42,7 @@ struct Ambiguous {
 // given, or made absolute from the current folder), its name, or either of
 // them as `brellow list` shows them escaped. More than one match is ambiguous.
 std::variant<std::string, NotFound, Ambiguous> resolveArchive(const std::string& given,
-                                                                const std::vector<std::string>& archivePaths);
+                                                              const std::vector<std::string>& archivePaths);
 
 // Whether `given` names the Trash entry at path whose item goes by itemName:
 // as resolveArchive matches paths and entry names, and also by the item's own

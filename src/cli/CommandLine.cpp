@@ -20,6 +20,8 @@ struct CommandInfo {
     const char* help;
 };
 
+// The help texts keep their lines as they print.
+// clang-format off
 constexpr std::array kCommands {
     CommandInfo {Command::Status, "status",
                  QT_TRANSLATE_NOOP("brellow::cli",
@@ -122,31 +124,32 @@ constexpr std::array kCommands {
                  "the login item does.\n"
                  "Exit status 1 when it could not be started.\n")},
 };
+// clang-format on
 
-constexpr const char* kProgramHelp = QT_TRANSLATE_NOOP("brellow::cli",
-    "Usage: brellow COMMAND [OPTIONS]\n"
-    "       brellow --version\n"
-    "Talks to the Brellow helper, which packs the items of your Trash into archives.\n"
-    "\n"
-    "Commands:\n"
-    "  status                       print whether the helper is ready, compacting or not running\n"
-    "  start                        start the helper unless it runs\n"
-    "  compact [--wait]             compact the Trash now\n"
-    "  cancel                       stop the running pass\n"
-    "  quit                         end the helper\n"
-    "  list [--packed] [--archives] [--json] [NAME...]\n"
-    "                               list the items of your Trash folders\n"
-    "  extract NAME... [-o DIR]     extract archives and remove them from the Trash\n"
-    "  restore NAME...              put archived items back where they were trashed from\n"
-    "  restore --original PATH...   the same, naming items by their original path\n"
-    "  rm NAME... [--yes]           delete items from the Trash for good\n"
-    "  empty [--older-than DAYS] [--yes]\n"
-    "                               delete every item (or the old ones) for good\n"
-    "  help [COMMAND]               describe the program or a command\n"
-    "\n"
-    "NAME is an item's own name (notes.txt), or its archive's name or path (notes.txt.zip).\n"
-    "`brellow help COMMAND` or `brellow COMMAND --help` describes a command. Exit status, for\n"
-    "every command: 0 success, 1 failure, 2 bad usage, 3 no helper running.\n");
+constexpr const char* kProgramHelp = QT_TRANSLATE_NOOP(
+    "brellow::cli", "Usage: brellow COMMAND [OPTIONS]\n"
+                    "       brellow --version\n"
+                    "Talks to the Brellow helper, which packs the items of your Trash into archives.\n"
+                    "\n"
+                    "Commands:\n"
+                    "  status                       print whether the helper is ready, compacting or not running\n"
+                    "  start                        start the helper unless it runs\n"
+                    "  compact [--wait]             compact the Trash now\n"
+                    "  cancel                       stop the running pass\n"
+                    "  quit                         end the helper\n"
+                    "  list [--packed] [--archives] [--json] [NAME...]\n"
+                    "                               list the items of your Trash folders\n"
+                    "  extract NAME... [-o DIR]     extract archives and remove them from the Trash\n"
+                    "  restore NAME...              put archived items back where they were trashed from\n"
+                    "  restore --original PATH...   the same, naming items by their original path\n"
+                    "  rm NAME... [--yes]           delete items from the Trash for good\n"
+                    "  empty [--older-than DAYS] [--yes]\n"
+                    "                               delete every item (or the old ones) for good\n"
+                    "  help [COMMAND]               describe the program or a command\n"
+                    "\n"
+                    "NAME is an item's own name (notes.txt), or its archive's name or path (notes.txt.zip).\n"
+                    "`brellow help COMMAND` or `brellow COMMAND --help` describes a command. Exit status, for\n"
+                    "every command: 0 success, 1 failure, 2 bad usage, 3 no helper running.\n");
 
 UsageError usageError(const char* text, std::initializer_list<std::string> arguments = {})
 {
@@ -321,8 +324,8 @@ bool isAbbreviationOf(std::string_view given, std::string_view name)
 const CommandInfo* nearestCommand(const std::string& given)
 {
     // Words other trash tools use for a command.
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kSynonyms {{
-        {"remove", "rm"}, {"delete", "rm"}, {"clear", "empty"}, {"purge", "empty"}}};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kSynonyms {
+        {{"remove", "rm"}, {"delete", "rm"}, {"clear", "empty"}, {"purge", "empty"}}};
     for (const auto& [word, command] : kSynonyms) {
         if (given == word)
             return findCommand(std::string(command));
@@ -385,8 +388,9 @@ std::variant<Invocation, UsageError> parseCommandLine(const std::vector<std::str
     const CommandInfo* info = findCommand(arguments.front());
     if (!info) {
         if (const CommandInfo* nearest = nearestCommand(arguments.front()))
-            return usageError(QT_TRANSLATE_NOOP("brellow::cli", "unknown command %1; did you mean %2? (see brellow --help)"),
-                              {arguments.front(), nearest->name});
+            return usageError(
+                QT_TRANSLATE_NOOP("brellow::cli", "unknown command %1; did you mean %2? (see brellow --help)"),
+                {arguments.front(), nearest->name});
         return usageError(QT_TRANSLATE_NOOP("brellow::cli", "unknown command %1 (see brellow --help)"),
                           {arguments.front()});
     }

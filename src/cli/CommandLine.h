@@ -21,25 +21,25 @@ inline constexpr int kExitNoHelper = 3;
 struct Invocation {
     // Nothing for `brellow --help` and `brellow --version`, which name no command.
     std::optional<Command> command;
-    bool help = false;                        // --help, or `help [COMMAND]`
-    bool version = false;                     // --version
-    bool wait = false;                        // compact --wait
-    bool json = false;                        // list --json
-    bool archiveNames = false;                // list --archives: archive names, not item names
-    bool packedOnly = false;                  // list --packed: only the packed items
-    bool yes = false;                         // empty/rm --yes: remove without asking
-    std::optional<int> olderThanDays;         // empty --older-than DAYS
+    bool help = false;                // --help, or `help [COMMAND]`
+    bool version = false;             // --version
+    bool wait = false;                // compact --wait
+    bool json = false;                // list --json
+    bool archiveNames = false;        // list --archives: archive names, not item names
+    bool packedOnly = false;          // list --packed: only the packed items
+    bool yes = false;                 // empty/rm --yes: remove without asking
+    std::optional<int> olderThanDays; // empty --older-than DAYS
     // list/extract/restore/rm NAME... (item or archive names or paths), restore --original PATH...
     std::vector<std::string> archives;
-    std::optional<std::string> destination;   // extract -o DIR
-    bool parents = false;                     // extract --parents: make DIR when missing
-    bool originals = false;                   // restore --original: archives holds original paths
-    bool all = false;                         // every archive a name or path names
-    bool newest = false;                      // the newest of them
+    std::optional<std::string> destination; // extract -o DIR
+    bool parents = false;                   // extract --parents: make DIR when missing
+    bool originals = false;                 // restore --original: archives holds original paths
+    bool all = false;                       // every archive a name or path names
+    bool newest = false;                    // the newest of them
 };
 
 struct UsageError {
-    std::string message;   // one line, without the program name, in the user's language
+    std::string message; // one line, without the program name, in the user's language
 };
 
 // The arguments after the program's name.

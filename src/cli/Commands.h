@@ -13,8 +13,8 @@ namespace brellow::cli {
 class HelperClient;
 
 struct Context {
-    Installation installation;   // brellowd, srm, 7za, the edition marker
-    std::string appID;           // the settings domain of that edition
+    Installation installation; // brellowd, srm, 7za, the edition marker
+    std::string appID;         // the settings domain of that edition
 
     // The installation's archiver, and whether it is there to run.
     std::filesystem::path archiverPath() const { return installation.sevenZip(); }

@@ -9,8 +9,7 @@
 
 namespace brellow::cli {
 
-HelperClient::HelperClient(NotificationCenter& center, std::string appID)
-    : mCenter(center), mAppID(std::move(appID))
+HelperClient::HelperClient(NotificationCenter& center, std::string appID) : mCenter(center), mAppID(std::move(appID))
 {
     for (const char* name : {notify::kDStatus, notify::kDInformation, notify::kDProgress}) {
         mCenter.addObserver(name, [this](const Notification& notification) {
@@ -41,7 +40,8 @@ std::optional<std::string> HelperClient::askStatus(std::chrono::milliseconds tim
     send(notify::kDidSelect);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         std::optional<Notification> report = nextReport(std::max(left, std::chrono::milliseconds(0)));
         if (!report)
             return std::nullopt;

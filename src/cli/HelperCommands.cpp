@@ -86,7 +86,8 @@ public:
             counted(kSummary, QT_TRANSLATE_N_NOOP("brellow::PassSummary", "%Ln old archive(s) removed"), mExpired)};
         const std::size_t left = mTotal - mPacked - mGone;
         if (left > 0)
-            parts.push_back(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli", "%Ln item(s) left in the Trash"), left));
+            parts.push_back(
+                counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli", "%Ln item(s) left in the Trash"), left));
         std::cout << joinedList(parts) << std::endl;
     }
 
@@ -96,10 +97,10 @@ public:
             return;
         if (mBar.empty())
             std::cout << '\r'
-                      << withArguments(counted(kContext, QT_TRANSLATE_N_NOOP("brellow::cli",
-                                                                             "Compacting: %1 of %Ln item(s) done"),
-                                               mTotal),
-                                       {shownNumber(mPacked + mGone)})
+                      << withArguments(
+                             counted(kContext,
+                                     QT_TRANSLATE_N_NOOP("brellow::cli", "Compacting: %1 of %Ln item(s) done"), mTotal),
+                             {shownNumber(mPacked + mGone)})
                       << std::flush;
         else
             std::cout << '\r' << mBar << std::flush;
@@ -200,8 +201,7 @@ int status(HelperClient& client, const Context& context)
     printMissingArchiver(settings, context);
     const std::optional<PassSummary> summary = readPassSummary();
     printLastPass(summary);
-    std::cout << trashStatusText(findTrashFolders(), settings.limit(), summary)
-              << std::flush;
+    std::cout << trashStatusText(findTrashFolders(), settings.limit(), summary) << std::flush;
     return word ? kExitSuccess : kExitNoHelper;
 }
 
@@ -212,7 +212,8 @@ bool requestPass(HelperClient& client)
     client.send(notify::kCompactNow);
     const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         const std::optional<Notification> report = client.nextReport(left);
@@ -230,8 +231,7 @@ int reportItemsLeft(const TrashWatch& watch)
 {
     const std::vector<std::string> left = watch.itemsLeft();
     for (const auto& item : left)
-        std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "left in the Trash: %1"), {displayText(item)})
-                  << '\n';
+        std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "left in the Trash: %1"), {displayText(item)}) << '\n';
     const std::optional<PassSummary> summary = readPassSummary();
     if (!left.empty() && summary && summary->leftTotal() > 0)
         std::cout << describePassSummary(*summary).back() << '\n';
@@ -301,8 +301,7 @@ int command(HelperClient& client, const char* name)
     }
     client.send(name);
     if (std::string_view(name) == notify::kQuit && *word == status::kCompacting)
-        std::cout << translate("brellow::cli", "the helper ends when its running pass has ended")
-                  << std::endl;
+        std::cout << translate("brellow::cli", "the helper ends when its running pass has ended") << std::endl;
     return kExitSuccess;
 }
 
@@ -311,21 +310,16 @@ int command(HelperClient& client, const char* name)
 int runHelperCommand(const Invocation& invocation, HelperClient& client, const Context& context)
 {
     switch (*invocation.command) {
-    case Command::Status:
-        return status(client, context);
-    case Command::Compact:
-        return compact(invocation, client);
-    case Command::Cancel:
-        return command(client, notify::kCancel);
-    case Command::Quit:
-        return command(client, notify::kQuit);
+    case Command::Status: return status(client, context);
+    case Command::Compact: return compact(invocation, client);
+    case Command::Cancel: return command(client, notify::kCancel);
+    case Command::Quit: return command(client, notify::kQuit);
     case Command::List:
     case Command::Extract:
     case Command::Restore:
     case Command::Start:
     case Command::Empty:
-    case Command::Remove:
-        break;
+    case Command::Remove: break;
     }
     return kExitUsage;
 }

@@ -44,8 +44,7 @@ Candidate candidateOf(const ArchiveEntry& entry)
 
 Candidate candidateOf(const TrashItem& item)
 {
-    return {item.path, item.deleted,
-            item.originalPath.empty() ? std::nullopt : std::optional(item.originalFolder())};
+    return {item.path, item.deleted, item.originalPath.empty() ? std::nullopt : std::optional(item.originalFolder())};
 }
 
 bool namesEntry(const std::string& given, const ArchiveEntry& entry)
@@ -65,13 +64,15 @@ std::string ambiguousText(Verb verb, const std::string& name, std::size_t count)
 {
     const char* text =
         verb == Verb::Restore
-            ? QT_TRANSLATE_N_NOOP("brellow::cli",
-                                  "%1 names %Ln item(s) in your Trash; none was restored (give --newest, --all or an archive's path):")
+            ? QT_TRANSLATE_N_NOOP(
+                  "brellow::cli",
+                  "%1 names %Ln item(s) in your Trash; none was restored (give --newest, --all or an archive's path):")
         : verb == Verb::Extract
-            ? QT_TRANSLATE_N_NOOP("brellow::cli",
-                                  "%1 names %Ln item(s) in your Trash; none was extracted (give --newest, --all or an archive's path):")
-            : QT_TRANSLATE_N_NOOP("brellow::cli",
-                                  "%1 names %Ln item(s) in your Trash; none was removed (give --newest, --all or its path in the Trash):");
+            ? QT_TRANSLATE_N_NOOP(
+                  "brellow::cli",
+                  "%1 names %Ln item(s) in your Trash; none was extracted (give --newest, --all or an archive's path):")
+            : QT_TRANSLATE_N_NOOP("brellow::cli", "%1 names %Ln item(s) in your Trash; none was removed (give "
+                                                  "--newest, --all or its path in the Trash):");
     return withArguments(translate("brellow::cli", text, nullptr, countArgument(count)), {displayText(name)});
 }
 
@@ -105,9 +106,9 @@ std::vector<const Entry*> chooseFor(const std::string& name, const std::vector<E
     // The deletion dates as `list` shows them, to tell the candidates apart.
     for (const Entry* entry : matches) {
         const Candidate candidate = candidateOf(*entry);
-        const std::string deleted =
-            candidate.deleted ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "deleted %1"), {shownDateTime(*candidate.deleted)})
-                              : translate("brellow::cli", "deleted at an unknown time");
+        const std::string deleted = candidate.deleted ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "deleted %1"),
+                                                                {shownDateTime(*candidate.deleted)})
+                                                      : translate("brellow::cli", "deleted at an unknown time");
         const std::string folder =
             candidate.folder ? displayText(*candidate.folder) : translate("brellow::cli", "an unknown folder");
         const std::string from = cliText(QT_TRANSLATE_NOOP("brellow::cli", "from %1"), {folder});
@@ -202,11 +203,10 @@ bool report(bool restoring, const std::string& path, const ArchiveOutcome& outco
             std::cout << cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2 (%3 was taken)"),
                                  {shown, displayText(placed), displayText(wanted)});
         else
-            std::cout << (restoring
-                              ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2"),
-                                        {shown, displayText(placed)})
-                              : cliText(QT_TRANSLATE_NOOP("brellow::cli", "extracted %1 -> %2"),
-                                        {shown, displayText(placed)}));
+            std::cout << (restoring ? cliText(QT_TRANSLATE_NOOP("brellow::cli", "restored %1 -> %2"),
+                                              {shown, displayText(placed)})
+                                    : cliText(QT_TRANSLATE_NOOP("brellow::cli", "extracted %1 -> %2"),
+                                              {shown, displayText(placed)}));
         std::cout << std::endl;
     }
     if (outcome.ok)
@@ -218,13 +218,11 @@ bool report(bool restoring, const std::string& path, const ArchiveOutcome& outco
         printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not restore %1: %2; it stays in the Trash"),
                            {shown, reason}));
     else if (restoring)
-        printError(
-            cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not restore %1: %2; the archive is kept"),
-                    {shown, reason}));
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not restore %1: %2; the archive is kept"),
+                           {shown, reason}));
     else
-        printError(
-            cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not extract %1: %2; the archive is kept"),
-                    {shown, reason}));
+        printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "could not extract %1: %2; the archive is kept"),
+                           {shown, reason}));
     return false;
 }
 
@@ -315,8 +313,9 @@ bool mayAsk(const Invocation& invocation, const char* command)
 {
     if (invocation.yes || ::isatty(STDIN_FILENO))
         return true;
-    printError(cliText(QT_TRANSLATE_NOOP("brellow::cli", "%1: there is no terminal to ask on; give --yes to delete for good"),
-                       {command}));
+    printError(
+        cliText(QT_TRANSLATE_NOOP("brellow::cli", "%1: there is no terminal to ask on; give --yes to delete for good"),
+                {command}));
     return false;
 }
 
@@ -394,7 +393,7 @@ int runExtract(const Invocation& invocation, const Context& context)
     const Removal removal = removalFor(context);
     // Every name is checked before anything is extracted, since a successful
     // extraction removes the archive.
-    const auto entries = describeArchives(findAllCompactedTrash());   // by deletion date
+    const auto entries = describeArchives(findAllCompactedTrash()); // by deletion date
     bool failed = false;
     const auto archives = chooseEach(invocation, entries, Verb::Extract, failed);
     if (failed)

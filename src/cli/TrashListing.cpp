@@ -46,7 +46,9 @@ std::string shownName(const TrashItem& item, bool archiveNames)
 class LineWriter : public ListWriter {
 public:
     LineWriter(std::ostream& out, const Settings& settings, bool archiveNames)
-        : mOut(out), mSettings(settings), mArchiveNames(archiveNames)
+        : mOut(out)
+        , mSettings(settings)
+        , mArchiveNames(archiveNames)
     {
     }
 
@@ -79,7 +81,7 @@ private:
     std::ostream& mOut;
     const Settings& mSettings;
     bool mArchiveNames;
-    std::string mLine;   // one buffer for every line
+    std::string mLine; // one buffer for every line
 };
 
 // A JSON string of text that displayText made: valid UTF-8 without control
@@ -168,9 +170,9 @@ private:
 enum Column { Name, Size, Packed, Deleted, Expires, Location, ColumnCount };
 
 constexpr std::array<const char*, ColumnCount> kHeaders {
-    QT_TRANSLATE_NOOP("brellow::cli", "Name"),     QT_TRANSLATE_NOOP("brellow::cli", "Size"),
-    QT_TRANSLATE_NOOP("brellow::cli", "Packed"),   QT_TRANSLATE_NOOP("brellow::cli", "Deleted"),
-    QT_TRANSLATE_NOOP("brellow::cli", "Expires"),  QT_TRANSLATE_NOOP("brellow::cli", "Original Location"),
+    QT_TRANSLATE_NOOP("brellow::cli", "Name"),    QT_TRANSLATE_NOOP("brellow::cli", "Size"),
+    QT_TRANSLATE_NOOP("brellow::cli", "Packed"),  QT_TRANSLATE_NOOP("brellow::cli", "Deleted"),
+    QT_TRANSLATE_NOOP("brellow::cli", "Expires"), QT_TRANSLATE_NOOP("brellow::cli", "Original Location"),
 };
 
 // The widest text a size takes: under 1000 bytes in bytes, above in a unit
@@ -214,7 +216,10 @@ std::size_t widestDate()
 class TableWriter : public ListWriter {
 public:
     TableWriter(std::ostream& out, const Settings& settings, bool archiveNames, std::size_t nameWidth)
-        : mOut(out), mSettings(settings), mArchiveNames(archiveNames), mExpiring(settings.expiryAge().has_value())
+        : mOut(out)
+        , mSettings(settings)
+        , mArchiveNames(archiveNames)
+        , mExpiring(settings.expiryAge().has_value())
     {
         mNever = translate("brellow::cli", "never");
         std::array<std::string, ColumnCount> headers;

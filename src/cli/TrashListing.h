@@ -36,12 +36,12 @@ public:
 
 private:
     struct Record {
-        std::int64_t deleted;   // INT64_MAX without a readable date
-        std::uint32_t name;     // offset of its NUL-ended name in mNames
-        std::uint32_t folder;   // index in mFolders
+        std::int64_t deleted; // INT64_MAX without a readable date
+        std::uint32_t name;   // offset of its NUL-ended name in mNames
+        std::uint32_t folder; // index in mFolders
     };
 
-    std::vector<std::unique_ptr<TrashFolder>> mFolders;   // open for the second read
+    std::vector<std::unique_ptr<TrashFolder>> mFolders; // open for the second read
     std::string mNames;
     std::vector<Record> mRecords;
 };

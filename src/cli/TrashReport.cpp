@@ -25,7 +25,8 @@ std::string folderLine(const std::string& folder, std::optional<int> limitPercen
                        {shown, onDisk, shownSize(*limit), percent}) +
                "\n";
     return cliText(QT_TRANSLATE_NOOP("brellow::cli", "Trash %1: %2 on disk (%3 % of its disk)"),
-                   {shown, onDisk, percent}) + "\n";
+                   {shown, onDisk, percent}) +
+           "\n";
 }
 
 } // namespace
@@ -43,7 +44,8 @@ std::string trashStatusText(const std::vector<std::string>& trashFolders, std::o
     const int archives = countArgument(all.archives);
     if (all.bytes < 0)
         return text +
-               withArguments(translate("brellow::cli", "Space saved in all: nothing (its archives take %1 more) in %Ln archive(s)",
+               withArguments(translate("brellow::cli",
+                                       "Space saved in all: nothing (its archives take %1 more) in %Ln archive(s)",
                                        nullptr, archives),
                              {shownSize(static_cast<std::uint64_t>(-all.bytes))}) +
                "\n";

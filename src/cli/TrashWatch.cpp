@@ -99,8 +99,7 @@ std::vector<TrashChange> TrashWatch::update()
             folder.items.erase(*it);
             it = folder.listed.erase(it);
         }
-        std::stable_sort(packed.begin(), packed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(packed.begin(), packed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [finished, change] : packed)
             changes.push_back(std::move(change));
         std::move(gone.begin(), gone.end(), std::back_inserter(changes));

@@ -13,14 +13,14 @@ namespace brellow::cli {
 
 struct TrashChange {
     enum class Kind {
-        Packed,    // the item is gone and an archive named after it appeared
-        Expired,   // an archive that was there is gone
-        Gone,      // the item is gone without an archive of its own
+        Packed,  // the item is gone and an archive named after it appeared
+        Expired, // an archive that was there is gone
+        Gone,    // the item is gone without an archive of its own
     };
     Kind kind;
-    std::string path;      // the item or archive that went
-    std::string archive;   // for Packed: the new archive's path
-    std::string name;      // the item's own name (its trash info's), else the entry's
+    std::string path;    // the item or archive that went
+    std::string archive; // for Packed: the new archive's path
+    std::string name;    // the item's own name (its trash info's), else the entry's
 };
 
 class TrashWatch {
@@ -40,11 +40,11 @@ public:
 private:
     struct Folder {
         std::string path;
-        std::set<std::string> items;      // still waiting
-        std::vector<std::string> listed;  // the items in listing order
-        std::map<std::string, std::string> ownNames;  // entry name -> the item's own name
-        std::set<std::string> archives;   // there at the start, not yet gone
-        std::set<std::string> claimed;    // new archives already matched to an item
+        std::set<std::string> items;                 // still waiting
+        std::vector<std::string> listed;             // the items in listing order
+        std::map<std::string, std::string> ownNames; // entry name -> the item's own name
+        std::set<std::string> archives;              // there at the start, not yet gone
+        std::set<std::string> claimed;               // new archives already matched to an item
     };
     std::vector<Folder> mFolders;
     std::size_t mItemCount = 0;

@@ -39,8 +39,8 @@ int runWithBus(const Invocation& invocation, const Context& context)
 {
     auto& center = NotificationCenter::defaultCenter();
     if (!center.isConnected()) {
-        printError(withArguments(translate("brellow::cli", "cannot reach the D-Bus session bus: %1"),
-                                 {center.lastError()}));
+        printError(
+            withArguments(translate("brellow::cli", "cannot reach the D-Bus session bus: %1"), {center.lastError()}));
         return kExitFailure;
     }
     HelperClient client(center, context.appID);
@@ -79,7 +79,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The translations lie at the same relative place in the build tree and
     // in an installed tree.
-    installTranslations(app, QCoreApplication::applicationDirPath() + QStringLiteral("/" BRELLOW_TRANSLATIONS_FROM_BIN));
+    installTranslations(app,
+                        QCoreApplication::applicationDirPath() + QStringLiteral("/" BRELLOW_TRANSLATIONS_FROM_BIN));
     installCoreLocalization();
     // Removal logs to the system log; standard error is for this program's
     // own messages.
@@ -104,19 +105,12 @@ int main(int argc, char** argv)
     const auto installation = Installation::ofThisProgram(Installation::Place::Bin);
     const Context context {installation, appIDForFolder(installation.resourceFolder())};
     switch (*invocation.command) {
-    case Command::List:
-        return runList(invocation, context);
-    case Command::Extract:
-        return runExtract(invocation, context);
-    case Command::Restore:
-        return runRestore(invocation, context);
-    case Command::Remove:
-        return runRemove(invocation, context);
-    case Command::Empty:
-        return runEmpty(invocation, context);
-    case Command::Start:
-        return start(context);
-    default:
-        return runWithBus(invocation, context);
+    case Command::List: return runList(invocation, context);
+    case Command::Extract: return runExtract(invocation, context);
+    case Command::Restore: return runRestore(invocation, context);
+    case Command::Remove: return runRemove(invocation, context);
+    case Command::Empty: return runEmpty(invocation, context);
+    case Command::Start: return start(context);
+    default: return runWithBus(invocation, context);
     }
 }

@@ -57,8 +57,8 @@ ArchiveInfo writeArchiveInfo(const std::string& itemPath, const std::string& arc
         return infoExists(itemPath) ? ArchiveInfo::Failed : ArchiveInfo::NotNeeded;
 
     // The Path is a percent-escaped URI path, so the extension is appended as is.
-    std::string content = "[Trash Info]\nPath=" + fields->path + archiveExtension +
-                          "\nDeletionDate=" + fields->deletionDate + "\n";
+    std::string content =
+        "[Trash Info]\nPath=" + fields->path + archiveExtension + "\nDeletionDate=" + fields->deletionDate + "\n";
     // After Path and DeletionDate: other Trash tools skip keys they do not know.
     if (originalSize)
         content += std::string(kOriginalSizeKey) + "=" + std::to_string(*originalSize) + "\n";

@@ -14,9 +14,9 @@ namespace brellow::trashinfo {
 bool infoExists(const std::string& itemPath);
 
 enum class ArchiveInfo {
-    NotNeeded,  // the item has no trash info: the archive gets none
+    NotNeeded, // the item has no trash info: the archive gets none
     Written,
-    NameTaken,  // info for the archive's name exists already and was left alone
+    NameTaken, // info for the archive's name exists already and was left alone
     Failed,
 };
 

@@ -41,9 +41,8 @@ unsigned Archivers::count(const Settings& settings)
 {
     cpu_set_t processors;
     CPU_ZERO(&processors);
-    unsigned count = ::sched_getaffinity(0, sizeof processors, &processors) == 0
-                         ? static_cast<unsigned>(CPU_COUNT(&processors))
-                         : 1;
+    unsigned count =
+        ::sched_getaffinity(0, sizeof processors, &processors) == 0 ? static_cast<unsigned>(CPU_COUNT(&processors)) : 1;
     count = std::max(count, 1u);
     return settings.archivers ? std::min<unsigned>(*settings.archivers, count) : count;
 }

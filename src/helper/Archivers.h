@@ -46,8 +46,7 @@ public:
     static void runAll(std::size_t jobs, unsigned atOnce, const Start& start, const Finished& finished);
     // Runs tester on the open archive (passed on under its number), allowed
     // to write nowhere; ended by a cancel like an archiver.
-    std::optional<ExitStatus> test(const std::string& tester, const std::vector<std::string>& arguments,
-                                   int archiveFd);
+    std::optional<ExitStatus> test(const std::string& tester, const std::vector<std::string>& arguments, int archiveFd);
     // Ends every running archiver.
     void terminate();
 
@@ -57,7 +56,7 @@ private:
 
     Archiver mArchiver;
     const std::atomic<bool>& mCancelled;
-    std::vector<ChildProcess*> mTasks;  // the running archivers; guarded by mTaskLock
+    std::vector<ChildProcess*> mTasks; // the running archivers; guarded by mTaskLock
     std::mutex mTaskLock;
 };
 

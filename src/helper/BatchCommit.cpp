@@ -51,7 +51,8 @@ std::optional<BatchCommit::Placed> BatchCommit::reserveName(const PassBatch::Pac
         if (info == trashinfo::ArchiveInfo::NameTaken)
             continue;
         if (info == trashinfo::ArchiveInfo::Failed) {
-            logLine("Could not compact trash item named: " + shown + " (its archive's trash info could not be written)");
+            logLine("Could not compact trash item named: " + shown +
+                    " (its archive's trash info could not be written)");
             return std::nullopt;
         }
         return Placed {item, *candidate, info == trashinfo::ArchiveInfo::Written, false};
@@ -243,8 +244,8 @@ void BatchCommit::takeBackArchive(const Placed& placed)
     const bool ours = ::lstat(placed.archivePath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                       info.st_ino == placed.packed.archiveInode;
     if (!ours || ::unlink(placed.archivePath.c_str()) != 0) {
-        logLine("The archive " + escapedString(placed.archivePath) + " of trash item named: " +
-                escapedString(placed.packed.entryPath) + " could not be taken back" +
+        logLine("The archive " + escapedString(placed.archivePath) +
+                " of trash item named: " + escapedString(placed.packed.entryPath) + " could not be taken back" +
                 (ours ? std::string(" (") + std::strerror(errno) + ")" : std::string()));
         return;
     }

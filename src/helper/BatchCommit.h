@@ -69,8 +69,8 @@ private:
     struct Placed {
         PassBatch::Packed packed;
         std::string archivePath;
-        bool infoWritten = false;  // by this batch, so that only that info is ever taken back
-        bool inPlace = false;      // the archive has left the work folder
+        bool infoWritten = false; // by this batch, so that only that info is ever taken back
+        bool inPlace = false;     // the archive has left the work folder
     };
     // The batch's items found unchanged since they were packed; the others'
     // archives are discarded.
@@ -112,7 +112,7 @@ private:
     RemoveItem mRemoveItem;
     CommitSteps mSteps;
     StepGuard* mStepGuard = &FreeSteps::instance();
-    PassBatch mBatch;  // packed entries whose removal waits for the commit
+    PassBatch mBatch; // packed entries whose removal waits for the commit
 };
 
 } // namespace brellow

@@ -41,7 +41,7 @@ struct PassRequest {
     enum class Origin { User, Timer, LowSpace };
 
     PassRequest() = default;
-    PassRequest(std::vector<std::string> folders) : trashPaths(std::move(folders)) {}  // NOLINT: a list of folders
+    PassRequest(std::vector<std::string> folders) : trashPaths(std::move(folders)) {} // NOLINT: a list of folders
 
     std::vector<std::string> trashPaths;
     bool discoverTrashFolders = false;
@@ -168,26 +168,26 @@ private:
     RunLoop& mRunLoop;
     std::optional<RunLoop::TimerId> mTimer;
     double mCurrentTimerValue = -1.0;
-    std::string mAppID;  // before mRemoval, which is built for it
+    std::string mAppID; // before mRemoval, which is built for it
     Removal mRemoval;
     // Set by a cancel, cleared when a pass starts; a cancel that comes after
     // a pass was requested but before it started still ends it.
-    std::atomic<bool> mUserDidCancel{false};
-    std::atomic<bool> mCompressInProgress{false};
-    std::atomic<bool> mQuitWhenDone{false};
-    std::atomic<std::uint64_t> mCancelRequests{0};
-    std::atomic<bool> mOnBattery{false};
+    std::atomic<bool> mUserDidCancel {false};
+    std::atomic<bool> mCompressInProgress {false};
+    std::atomic<bool> mQuitWhenDone {false};
+    std::atomic<std::uint64_t> mCancelRequests {0};
+    std::atomic<bool> mOnBattery {false};
     // A timed pass waited for mains power, or was stopped by the change to battery.
-    std::atomic<bool> mTimedPassWaiting{false};
+    std::atomic<bool> mTimedPassWaiting {false};
     // Who asked for the pass at work (User when none works).
-    std::atomic<PassRequest::Origin> mWorkingOrigin{PassRequest::Origin::User};
+    std::atomic<PassRequest::Origin> mWorkingOrigin {PassRequest::Origin::User};
     StepGuard* mStepGuard = &FreeSteps::instance();
     DesktopNotices* mNotices = nullptr;
     PassProgress mProgress;
     // What the working pass did so far; written to the last-pass summary
     // when it ends. Only the working pass touches it.
     PassSummary mSummary;
-    ReportedRemoval mReportedRemoval;  // runs mRemoval between the start and end reports
+    ReportedRemoval mReportedRemoval; // runs mRemoval between the start and end reports
     ItemPacker mPacker;
     ArchiveExpiry mExpiry;
     PassRecovery mRecovery;

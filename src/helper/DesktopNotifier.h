@@ -27,7 +27,7 @@ public:
 
 private:
     QDBusConnection mBus;
-    std::atomic<std::uint32_t> mLastId {0};  // 0: none shown yet
+    std::atomic<std::uint32_t> mLastId {0}; // 0: none shown yet
 };
 
 } // namespace brellow

@@ -44,7 +44,9 @@ void mixPath(std::uint64_t& hash, const TreeNode& node)
 class Snapshotter : public TreeVisitor {
 public:
     Snapshotter(EntrySnapshot& snapshot, std::int64_t nowNs, dev_t device)
-        : mSnapshot(snapshot), mNowNs(nowNs), mDevice(device)
+        : mSnapshot(snapshot)
+        , mNowNs(nowNs)
+        , mDevice(device)
     {
     }
 
@@ -70,12 +72,8 @@ public:
             mixValue(hash, error);
             mixPath(hash, node);
             break;
-        case Failure::Open:
-            mixValue(hash, error);
-            break;
-        case Failure::List:
-            mixValue(hash, -1);
-            break;
+        case Failure::Open: mixValue(hash, error); break;
+        case Failure::List: mixValue(hash, -1); break;
         }
     }
 
@@ -127,8 +125,8 @@ EntrySnapshot snapshotEntry(const std::string& path)
     struct stat holderInfo {};
     if (!holder || ::fstat(holder.get(), &holderInfo) != 0)
         return snapshot;
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
     Snapshotter snapshotter(snapshot, now.count(), holderInfo.st_dev);
     walkTreeAt(holder.get(), path, snapshotter);
     return snapshot;

@@ -12,7 +12,7 @@ namespace brellow {
 
 struct EntrySnapshot {
     bool exists = false;
-    std::uint64_t fingerprint = 0;  // over every node's name, kind, size, inode, change and modification time
+    std::uint64_t fingerprint = 0; // over every node's name, kind, size, inode, change and modification time
     std::size_t nodes = 0;
     // Since the epoch; times later than the snapshot are left out.
     std::int64_t newestModificationNs = 0;

@@ -18,8 +18,8 @@
 namespace brellow {
 
 struct LowVolume {
-    std::string name;                     // as volumeName() gives it
-    std::vector<std::string> trashPaths;  // its Trash folders
+    std::string name;                    // as volumeName() gives it
+    std::vector<std::string> trashPaths; // its Trash folders
     VolumeSpace space;
 };
 
@@ -36,7 +36,7 @@ public:
     explicit FreeSpaceWatch(Handler handler);
     FreeSpaceWatch(const FreeSpaceWatch&) = delete;
     FreeSpaceWatch& operator=(const FreeSpaceWatch&) = delete;
-    ~FreeSpaceWatch();  // stops the watch and joins its thread
+    ~FreeSpaceWatch(); // stops the watch and joins its thread
 
     void start();
     // One look at every volume now (the watch's thread calls it each minute).
@@ -46,10 +46,10 @@ private:
     void run(std::stop_token stop);
 
     Handler mHandler;
-    LowSpaceRule mRule;  // the watch's thread only
+    LowSpaceRule mRule; // the watch's thread only
     std::mutex mLock;
     std::condition_variable_any mWake;
-    std::jthread mThread;  // last: stopped and joined first
+    std::jthread mThread; // last: stopped and joined first
 };
 
 } // namespace brellow

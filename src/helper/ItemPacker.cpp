@@ -47,28 +47,28 @@ constexpr const char* kRemaindersName = "remainders";
 
 std::int64_t nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 } // namespace
 
-ItemPacker::ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled,
-                       PassSummary& summary, PassProgress& progress, ReportedRemoval& removal)
+ItemPacker::ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled, PassSummary& summary,
+                       PassProgress& progress, ReportedRemoval& removal)
     : mArchivers(std::move(archiver), cancelled)
     , mCancelled(cancelled)
     , mSummary(summary)
     , mProgress(progress)
     , mRemoval(removal)
     , mWorkFolder(removal)
-    , mCommit(summary, removal, mWorkFolder,
-              [this](const std::string& entryName, const std::string& folder, const std::string& extension) {
-                  return uniqueFilename(entryName, folder, extension);
-              },
-              [this](const std::string& entryPath, const Settings& settings) {
-                  return removeEntryAfterPacking(entryPath, settings);
-              })
+    , mCommit(
+          summary, removal, mWorkFolder,
+          [this](const std::string& entryName, const std::string& folder, const std::string& extension) {
+              return uniqueFilename(entryName, folder, extension);
+          },
+          [this](const std::string& entryPath, const Settings& settings) {
+              return removeEntryAfterPacking(entryPath, settings);
+          })
 {
 }
 
@@ -149,7 +149,7 @@ ItemPacker::Prepared ItemPacker::prepareEntry(const std::string& folder, const s
         return left();
     if (const auto remainder = mRemainders.find(entryPath); remainder != mRemainders.end()) {
         if (remainder->second == before.fingerprint)
-            return left();  // what could not be removed last time, unchanged: its archive exists
+            return left(); // what could not be removed last time, unchanged: its archive exists
         mRemainders.erase(remainder);
     }
     if (before.specialFile) {
@@ -218,8 +218,9 @@ void ItemPacker::runJobs(const std::vector<Job>& jobs, const Settings& settings,
             return ExitStatus {};
         if (look == Look::First)
             mProgress.start(progress::kPack, job.entryPath, job.ownName);
-        auto status = mArchivers.run(mArchivers.arguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
-                                     parentPath(job.workArchive));
+        auto status =
+            mArchivers.run(mArchivers.arguments(format, job.workArchive, job.entryPath, job.storeOnly, oneThread),
+                           parentPath(job.workArchive));
         // Counted before this worker takes its next item.
         if (look == Look::First)
             mProgress.finish(progress::kPack, job.entryPath);

@@ -34,8 +34,8 @@ struct Settings;
 class ItemPacker {
 public:
     // archiver packs (7za, or zip); cancelled is the pass's cancel flag.
-    ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled, PassSummary& summary,
-               PassProgress& progress, ReportedRemoval& removal);
+    ItemPacker(Archiver archiver, const std::atomic<bool>& cancelled, PassSummary& summary, PassProgress& progress,
+               ReportedRemoval& removal);
     ItemPacker(const ItemPacker&) = delete;
     ItemPacker& operator=(const ItemPacker&) = delete;
 
@@ -111,7 +111,7 @@ private:
         std::string extension;
         EntrySnapshot before;
         bool storeOnly = false;
-        std::string ownName;  // the item's own name, as its trash info has it
+        std::string ownName; // the item's own name, as its trash info has it
     };
     // What the first look at an entry found: a job, the moment an entry still
     // being written settles, or nothing (the entry was counted and left).
@@ -119,8 +119,7 @@ private:
         std::optional<Job> job;
         std::optional<std::int64_t> settlesAt;
     };
-    Prepared prepareEntry(const std::string& folder, const std::string& entryName, const Settings& settings,
-                          Look look);
+    Prepared prepareEntry(const std::string& folder, const std::string& entryName, const Settings& settings, Look look);
     void runJobs(const std::vector<Job>& jobs, const Settings& settings, Look look);
     // Adds a job whose archiver ended to the batch, or counts it as failed.
     void finishJob(const Job& job, const std::optional<ExitStatus>& status);
@@ -139,7 +138,7 @@ private:
     // to the state folder under the pass lock, so that it holds across
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
-    std::set<std::string> mHeldBack;  // by path, for the working pass
+    std::set<std::string> mHeldBack; // by path, for the working pass
     WorkFolder mWorkFolder;
     // Packed entries of the working pass whose removal waits for their batch.
     BatchCommit mCommit;

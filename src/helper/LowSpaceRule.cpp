@@ -6,7 +6,7 @@ namespace brellow {
 
 namespace {
 
-constexpr std::uint64_t kLowBytes = 2'000'000'000;  // 2 GB
+constexpr std::uint64_t kLowBytes = 2'000'000'000; // 2 GB
 constexpr std::uint64_t kLowPercent = 10;
 
 } // namespace
@@ -24,7 +24,7 @@ bool isNearlyFull(const VolumeSpace& space)
 bool LowSpaceRule::shouldPack(dev_t volume, const VolumeSpace& space, Clock::time_point now)
 {
     if (!isNearlyFull(space)) {
-        mPackedAt.erase(volume);  // recovered
+        mPackedAt.erase(volume); // recovered
         return false;
     }
     const auto packed = mPackedAt.find(volume);

@@ -15,7 +15,7 @@ namespace brellow {
 
 struct VolumeSpace {
     std::uint64_t totalBytes = 0;
-    std::uint64_t freeBytes = 0;  // what an unprivileged writer may still use
+    std::uint64_t freeBytes = 0; // what an unprivileged writer may still use
 };
 
 // Under 10 % and under 2 GB free; an empty or unknown volume never is.

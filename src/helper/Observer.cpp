@@ -48,8 +48,7 @@ void Observer::panelSelectedNotification(const Notification* notification)
         // information word is announced.
         mCompressor.reportState([this](bool passAtWork) {
             mNC.post(notify::kDStatus, passAtWork ? status::kCompacting : status::kReady);
-            mNC.post(notify::kDInformation,
-                     mCompressor.removeInProgress() ? status::kStartRemove : status::kEndRemove);
+            mNC.post(notify::kDInformation, mCompressor.removeInProgress() ? status::kStartRemove : status::kEndRemove);
         });
     }
     // Logged once answered: the asker waits for the answer, not for the log.

@@ -120,7 +120,7 @@ enum class RecordKind { Packed, Awaited, Foreign, Forget };
 struct ParsedRecord {
     RecordKind kind = RecordKind::Packed;
     PackedArchive archive;
-    std::uint64_t forgotten = 0;   // for Forget: the offset of the record that went
+    std::uint64_t forgotten = 0; // for Forget: the offset of the record that went
     std::size_t length = 0;
 };
 
@@ -365,8 +365,8 @@ void PackedArchiveRecord::mergeRecent()
     std::erase_if(mRecent, gone);
     std::sort(mRecent.begin(), mRecent.end(), byKey);
     std::vector<Entry> merged;
-    merged.reserve(mEntries.size() + mRecent.size() - static_cast<std::size_t>(std::count_if(
-                                                          mEntries.begin(), mEntries.end(), gone)));
+    merged.reserve(mEntries.size() + mRecent.size() -
+                   static_cast<std::size_t>(std::count_if(mEntries.begin(), mEntries.end(), gone)));
     for (const Entry& entry : mEntries) {
         if (!gone(entry))
             merged.push_back(entry);
@@ -605,8 +605,8 @@ void PackedArchiveRecord::load()
     std::vector<char> chunk(kReadChunk);
     bool ended = false;
     while (!ended) {
-        const ssize_t count = ::pread(file.get(), chunk.data(), chunk.size(),
-                                      static_cast<off_t>(offset + buffer.size()));
+        const ssize_t count =
+            ::pread(file.get(), chunk.data(), chunk.size(), static_cast<off_t>(offset + buffer.size()));
         if (count <= 0)
             ended = true;
         else
@@ -625,7 +625,7 @@ void PackedArchiveRecord::load()
                 forgotten.push_back(number);
             } else {
                 const auto [folder, name] = splitPath(record.field[1]);
-                const Kind kind = record.kind == RecordKind::Foreign ? Kind::Foreign
+                const Kind kind = record.kind == RecordKind::Foreign   ? Kind::Foreign
                                   : record.kind == RecordKind::Awaited ? Kind::Awaited
                                                                        : Kind::Packed;
                 mRecent.push_back(Entry {fnv(name), number, offset + at, folderIndex(folder), kind});

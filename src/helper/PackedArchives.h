@@ -23,13 +23,13 @@
 namespace brellow {
 
 struct PackedArchive {
-    std::string archivePath;   // in a Trash folder's files/
-    std::string target;        // its trash info's Path, absolute: where a restore puts it
+    std::string archivePath; // in a Trash folder's files/
+    std::string target;      // its trash info's Path, absolute: where a restore puts it
     std::uint64_t size = 0;
     std::int64_t mtimeSeconds = 0;
-    std::int64_t mtimeMicroseconds = 0;   // a copy to another file system may keep no more
-    std::uint64_t originalSize = 0;       // X-Brellow-OriginalSize
-    std::uint64_t inode = 0;              // of the archive in files/; 0 when not known
+    std::int64_t mtimeMicroseconds = 0; // a copy to another file system may keep no more
+    std::uint64_t originalSize = 0;     // X-Brellow-OriginalSize
+    std::uint64_t inode = 0;            // of the archive in files/; 0 when not known
     // The archive left the Trash and nothing that could be it stood at its
     // target yet: looked for once more at the next pass.
     bool awaited = false;
@@ -39,12 +39,12 @@ struct PackedArchive {
 // What an archive-named entry of files/ is to the helper.
 struct DescribedArchive {
     enum class Kind {
-        Packed,    // its trash info carries X-Brellow-OriginalSize: archive holds it
-        Foreign,   // its trash info was read and does not: someone's own archive
-        Unknown,   // no archive name, no regular file, or no readable trash info (yet)
+        Packed,  // its trash info carries X-Brellow-OriginalSize: archive holds it
+        Foreign, // its trash info was read and does not: someone's own archive
+        Unknown, // no archive name, no regular file, or no readable trash info (yet)
     };
     Kind kind = Kind::Unknown;
-    PackedArchive archive;   // for Packed; archivePath and inode for Foreign too
+    PackedArchive archive; // for Packed; archivePath and inode for Foreign too
 };
 DescribedArchive describeArchive(const std::string& archivePath);
 
@@ -63,9 +63,9 @@ std::string packedArchivesPath();
 class PackedArchiveRecord {
 public:
     enum class Seen {
-        Unknown,    // no record of that name
-        Same,       // recorded, same inode
-        Replaced,   // recorded, but another file stands there now
+        Unknown,  // no record of that name
+        Same,     // recorded, same inode
+        Replaced, // recorded, but another file stands there now
     };
 
     // Reads the state file (this format or the earlier one of whole records,
@@ -117,8 +117,8 @@ private:
     struct Entry {
         std::uint64_t nameHash = 0;
         std::uint64_t inode = 0;
-        std::uint64_t offset = 0;   // of its whole record in the state file (or in mPending)
-        std::uint32_t folder = 0;   // in mFolders
+        std::uint64_t offset = 0; // of its whole record in the state file (or in mPending)
+        std::uint32_t folder = 0; // in mFolders
         Kind kind = Kind::Packed;
         bool seen = false;
         auto key() const { return std::pair(folder, nameHash); }

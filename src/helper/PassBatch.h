@@ -25,9 +25,9 @@ public:
         std::string entryPath;
         std::string workArchive;
         std::string extension;
-        EntrySnapshot before;  // the entry as it was when the archiver started
+        EntrySnapshot before; // the entry as it was when the archiver started
         std::uint64_t archiveSize = 0;
-        ino_t archiveInode = 0;  // so that a commit that fails takes back only its own file
+        ino_t archiveInode = 0; // so that a commit that fails takes back only its own file
     };
 
     // A batch is committed once it holds this many items, or once its first

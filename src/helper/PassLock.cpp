@@ -42,9 +42,9 @@ bool PassLock::acquire(const std::function<bool()>& giveUp, const std::function<
     // through a link, never blocking in open on a FIFO.
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0600));
     struct stat info {};
-    const char* problem = !fd ? std::strerror(errno)
-                              : ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ? "it is not a plain file"
-                                                                                          : nullptr;
+    const char* problem = !fd                                                       ? std::strerror(errno)
+                          : ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ? "it is not a plain file"
+                                                                                    : nullptr;
     if (problem) {
         logLine("Cannot lock " + escapedString(path) + ": " + problem);
         return !giveUp();

@@ -55,11 +55,11 @@ public:
 private:
     struct Running {
         std::string path;
-        std::string name;  // escaped
+        std::string name; // escaped
     };
     struct Phase {
         ProgressReport report;
-        std::vector<Running> running;  // in the order they started
+        std::vector<Running> running; // in the order they started
     };
     Phase& phaseNamed(const char* phase);
     // The phase's count with what is being packed, longest first.
@@ -78,7 +78,7 @@ private:
     std::optional<Clock::time_point> mLastSent;
     std::optional<std::string> mWaiting;
     bool mTimerArmed = false;
-    std::uint64_t mPass = 0;  // a timer armed in an earlier pass sends nothing
+    std::uint64_t mPass = 0; // a timer armed in an earlier pass sends nothing
 };
 
 // What a pass has to do, counted before it starts: the items to pack and the

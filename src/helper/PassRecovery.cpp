@@ -51,11 +51,7 @@ bool infoGone(const std::string& entryPath)
 
 } // namespace
 
-PassRecovery::PassRecovery(ItemPacker& packer, ReportedRemoval& removal)
-    : mPacker(packer)
-    , mRemoval(removal)
-{
-}
+PassRecovery::PassRecovery(ItemPacker& packer, ReportedRemoval& removal) : mPacker(packer), mRemoval(removal) {}
 
 PassRecovery::Reading PassRecovery::readArchive(const std::string& archivePath, std::uint64_t notedSize) const
 {
@@ -88,8 +84,8 @@ bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Set
     }
     struct stat info {};
     const bool there = ::lstat(removal.archivePath.c_str(), &info) == 0;
-    const bool ours = there && S_ISREG(info.st_mode) &&
-                      (removal.archiveInode == 0 || info.st_ino == removal.archiveInode);
+    const bool ours =
+        there && S_ISREG(info.st_mode) && (removal.archiveInode == 0 || info.st_ino == removal.archiveInode);
     if (!ours) {
         // The archive never took its name (or lost it in a power cut): the
         // item stays, and so does a file another program put there. The

@@ -19,7 +19,8 @@ constexpr int kCallTimeoutMs = 2000;
 } // namespace
 
 PowerSource::PowerSource(QDBusConnection systemBus, std::function<void(bool onBattery)> changed)
-    : mBus(std::move(systemBus)), mChanged(std::move(changed))
+    : mBus(std::move(systemBus))
+    , mChanged(std::move(changed))
 {
 }
 
@@ -28,15 +29,14 @@ void PowerSource::start()
     if (!mBus.isConnected())
         return;
     mBus.connect(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                 QStringLiteral("PropertiesChanged"), this,
-                 SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+                 QStringLiteral("PropertiesChanged"), this, SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
     readOnBattery();
 }
 
 void PowerSource::readOnBattery()
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kInterface << kProperty;
     const QDBusMessage reply = mBus.call(get, QDBus::Block, kCallTimeoutMs);
     // No UPower (a desktop, a container): on mains power.

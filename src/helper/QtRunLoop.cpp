@@ -12,10 +12,7 @@
 
 namespace brellow {
 
-QtRunLoop::QtRunLoop(NotificationCenter& center)
-    : mCenter(center)
-{
-}
+QtRunLoop::QtRunLoop(NotificationCenter& center) : mCenter(center) {}
 
 QtRunLoop::~QtRunLoop() = default;
 
@@ -55,8 +52,9 @@ void QtRunLoop::arm(TimerId id, double seconds, std::function<void(TimerId)> fir
     // the deadline into the past and fire at once, again and again.
     const double bounded = seconds > 0.0 ? std::min(seconds, kLongestTimerSeconds) : 0.0;
     const auto delay = std::chrono::duration<double>(bounded);
-    Timer entry {std::make_unique<QTimer>(), std::chrono::steady_clock::now() +
-                                                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(delay),
+    Timer entry {std::make_unique<QTimer>(),
+                 std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(delay),
                  std::move(fire)};
     entry.timer->setSingleShot(true);
     QObject::connect(entry.timer.get(), &QTimer::timeout, &mContext, [this, id] { wake(id); });
@@ -68,8 +66,8 @@ void QtRunLoop::armFor(Timer& entry)
 {
     // A QTimer counts at most INT_MAX milliseconds (about 24 days); longer
     // intervals are covered in steps towards the deadline.
-    const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
-        entry.deadline - std::chrono::steady_clock::now());
+    const auto remaining =
+        std::chrono::duration_cast<std::chrono::milliseconds>(entry.deadline - std::chrono::steady_clock::now());
     const auto step = std::clamp<long long>(remaining.count(), 0, INT_MAX);
     entry.timer->start(static_cast<int>(step));
 }

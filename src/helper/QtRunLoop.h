@@ -42,9 +42,9 @@ private:
     void armFor(Timer& entry);
 
     NotificationCenter& mCenter;
-    QObject mContext;  // lives on the main thread; queued calls run there
+    QObject mContext; // lives on the main thread; queued calls run there
     std::atomic<TimerId> mNextId {0};
-    std::map<TimerId, Timer> mTimers;  // main thread only
+    std::map<TimerId, Timer> mTimers; // main thread only
     std::function<void()> mBeforeExit;
 };
 

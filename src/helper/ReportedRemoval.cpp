@@ -5,11 +5,7 @@
 
 namespace brellow {
 
-ReportedRemoval::ReportedRemoval(NotificationPoster& poster, const Removal& removal)
-    : mNC(poster)
-    , mRemoval(removal)
-{
-}
+ReportedRemoval::ReportedRemoval(NotificationPoster& poster, const Removal& removal) : mNC(poster), mRemoval(removal) {}
 
 std::optional<ExitStatus> ReportedRemoval::removeReportingProgress(const std::string& path, const Settings& settings)
 {

@@ -201,8 +201,7 @@ void RestoreWatcher::admit(const std::string& archivePath, bool homeTrash)
         mArchives.addForeign(archivePath, described.archive.inode);
         mDirty = true;
         break;
-    case DescribedArchive::Kind::Unknown:
-        break;
+    case DescribedArchive::Kind::Unknown: break;
     }
 }
 
@@ -232,15 +231,12 @@ void RestoreWatcher::scanFolder(const std::string& folder, bool homeTrash)
             !std::binary_search(others.begin(), others.end(), PackedArchiveRecord::nameHash(name)))
             return;
         switch (mArchives.see(folder, name, inode)) {
-        case PackedArchiveRecord::Seen::Same:
-            return;
+        case PackedArchiveRecord::Seen::Same: return;
         case PackedArchiveRecord::Seen::Replaced:
             mArchives.forget(joinPath(folder, archiveName));
             mDirty = true;
             [[fallthrough]];
-        case PackedArchiveRecord::Seen::Unknown:
-            admit(joinPath(folder, archiveName), homeTrash);
-            return;
+        case PackedArchiveRecord::Seen::Unknown: admit(joinPath(folder, archiveName), homeTrash); return;
         }
     });
     // A folder not read whole keeps the records of what was not seen.
@@ -310,9 +306,7 @@ bool RestoreWatcher::settle(PackedArchive& archive)
     case RestoredOutcome::Kind::NotTheArchive:
         logLine("Left " + shown + " alone: it is not the archive Brellow packed");
         return true;
-    case RestoredOutcome::Kind::Unpacked:
-        noteUnpacked(archive, outcome.placed);
-        return true;
+    case RestoredOutcome::Kind::Unpacked: noteUnpacked(archive, outcome.placed); return true;
     case RestoredOutcome::Kind::Failed:
         logLine("Could not unpack " + shown + ", restored from the Trash by another program: " + outcome.reason +
                 "; the archive is kept");

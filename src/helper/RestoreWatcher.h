@@ -83,16 +83,16 @@ private:
     WatchFolders mWatchFolders;
     StepGuard* mStepGuard = &FreeSteps::instance();
     PackedArchiveRecord mArchives;
-    std::string mHomeTrash;   // its files/ folder; empty when there is none
+    std::string mHomeTrash; // its files/ folder; empty when there is none
     // Items unpacked since the last pass ended, for that pass's summary.
     std::vector<std::string> mUnpackedSincePass;
     bool mSaveFailureLogged = false;
-    bool mDirty = false;   // the records changed since the state file was written
+    bool mDirty = false; // the records changed since the state file was written
 
     std::mutex mLock;
     std::condition_variable_any mWake;
     std::deque<std::function<void()>> mQueue;
-    std::jthread mWorker;   // last: it starts once everything above exists
+    std::jthread mWorker; // last: it starts once everything above exists
 };
 
 // Hands every report to the bus and tells the watcher when a pass has ended

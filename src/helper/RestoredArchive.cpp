@@ -61,9 +61,9 @@ struct UnpackNote {
 std::string noteText(const UnpackNote& note)
 {
     std::string text;
-    for (const std::string& field : {note.target, std::to_string(note.archiveDevice),
-                                     std::to_string(note.archiveInode), note.folder, std::to_string(note.itemDevice),
-                                     std::to_string(note.itemInode), note.work}) {
+    for (const std::string& field :
+         {note.target, std::to_string(note.archiveDevice), std::to_string(note.archiveInode), note.folder,
+          std::to_string(note.itemDevice), std::to_string(note.itemInode), note.work}) {
         text += field;
         text += '\0';
     }
@@ -81,10 +81,10 @@ std::optional<UnpackNote> parseNote(const std::string& text)
     if (fields.size() != 7)
         return std::nullopt;
     try {
-        return UnpackNote {fields[0], static_cast<dev_t>(std::stoull(fields[1])),
-                           static_cast<ino_t>(std::stoull(fields[2])), fields[3],
-                           static_cast<dev_t>(std::stoull(fields[4])), static_cast<ino_t>(std::stoull(fields[5])),
-                           fields[6]};
+        return UnpackNote {
+            fields[0], static_cast<dev_t>(std::stoull(fields[1])), static_cast<ino_t>(std::stoull(fields[2])),
+            fields[3], static_cast<dev_t>(std::stoull(fields[4])), static_cast<ino_t>(std::stoull(fields[5])),
+            fields[6]};
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -197,8 +197,8 @@ RestoredOutcome unpackRestoredArchive(const std::string& sevenZip, const PackedA
         return kept;
     }
     struct stat now {};
-    const bool same = ::lstat(archive.target.c_str(), &now) == 0 && now.st_ino == status.st_ino &&
-                      now.st_dev == status.st_dev;
+    const bool same =
+        ::lstat(archive.target.c_str(), &now) == 0 && now.st_ino == status.st_ino && now.st_dev == status.st_dev;
     if (!same || ::unlink(archive.target.c_str()) != 0) {
         RestoredOutcome kept = outcome(Kind::Failed, "the archive could not be removed afterwards");
         kept.placed = *placed;

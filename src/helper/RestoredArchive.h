@@ -14,10 +14,10 @@ namespace brellow {
 
 struct RestoredOutcome {
     enum class Kind {
-        NotThere,       // nothing stands at the target (yet)
-        NotTheArchive,  // something else stands there; left alone
-        Unpacked,       // the item stands at placed, the archive is gone
-        Failed,         // the archive stays; reason says why
+        NotThere,      // nothing stands at the target (yet)
+        NotTheArchive, // something else stands there; left alone
+        Unpacked,      // the item stands at placed, the archive is gone
+        Failed,        // the archive stays; reason says why
     };
     Kind kind = Kind::NotThere;
     std::string placed;

@@ -20,7 +20,8 @@ constexpr int kCallTimeoutMs = 2000;
 } // namespace
 
 SleepInhibitor::SleepInhibitor(QDBusConnection systemBus, std::function<void()> announced)
-    : mBus(std::move(systemBus)), mAnnounced(std::move(announced))
+    : mBus(std::move(systemBus))
+    , mAnnounced(std::move(announced))
 {
 }
 

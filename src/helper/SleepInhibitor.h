@@ -46,8 +46,8 @@ private:
     std::atomic<bool> mSleeping {false};
     std::atomic<bool> mShuttingDown {false};
     std::mutex mLock;
-    unsigned mSteps = 0;   // steps at work; guarded by mLock
-    UniqueFd mHeld;        // guarded by mLock
+    unsigned mSteps = 0; // steps at work; guarded by mLock
+    UniqueFd mHeld;      // guarded by mLock
     bool mFailureLogged = false;
 };
 

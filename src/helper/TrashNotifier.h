@@ -36,7 +36,7 @@ private:
     Handler mHandler;
     UniqueFd mInotify;
     std::unique_ptr<QSocketNotifier> mNotifier;
-    std::map<int, std::string> mFolders;   // by watch descriptor
+    std::map<int, std::string> mFolders; // by watch descriptor
     std::set<std::string> mWatched;
 };
 

@@ -18,14 +18,11 @@ namespace brellow {
 namespace {
 
 constexpr std::string_view kWorkPrefix = ".brellow-partial-";
-constexpr std::size_t kWorkRandomLength = 6;  // mkdtemp's XXXXXX
+constexpr std::size_t kWorkRandomLength = 6; // mkdtemp's XXXXXX
 
 } // namespace
 
-WorkFolder::WorkFolder(ReportedRemoval& removal)
-    : mRemoval(removal)
-{
-}
+WorkFolder::WorkFolder(ReportedRemoval& removal) : mRemoval(removal) {}
 
 std::optional<std::string> WorkFolder::newArchive(const std::string& folder, const std::string& extension)
 {

@@ -34,7 +34,7 @@ public:
 
 private:
     ReportedRemoval& mRemoval;
-    std::string mPath;  // "" until its first archive
+    std::string mPath; // "" until its first archive
     unsigned mArchives = 0;
 };
 

@@ -85,7 +85,8 @@ int main(int argc, char** argv)
     const std::string folder = installation.resourceFolder().string();
     // The desktop notices are in the user's language; the log stays English,
     // for the core's texts are not routed through the translations here.
-    installTranslations(app, QString::fromStdString((installation.resourceFolder() / BRELLOW_TRANSLATIONS_FROM_HELPER).string()));
+    installTranslations(
+        app, QString::fromStdString((installation.resourceFolder() / BRELLOW_TRANSLATIONS_FROM_HELPER).string()));
 
     // UPower and logind, when the system bus and they are there; without
     // them the helper works as on a desktop on mains power.
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
     });
     // Archives restored from the Trash by other programs are unpacked where
     // they land; the watcher hears of the folders' changes and of each pass's end.
-    Compressor* scheduler = nullptr;  // the steps' announcements reach it once it exists
+    Compressor* scheduler = nullptr; // the steps' announcements reach it once it exists
     SleepInhibitor sleepInhibitor(systemBus, [&scheduler] {
         if (scheduler)
             scheduler->stopForSleep();

@@ -2,10 +2,7 @@
 
 namespace brellow {
 
-ArchiveWorker::ArchiveWorker(QObject* parent)
-    : QObject(parent)
-{
-}
+ArchiveWorker::ArchiveWorker(QObject* parent) : QObject(parent) {}
 
 ArchiveWorker::~ArchiveWorker()
 {

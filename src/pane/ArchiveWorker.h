@@ -23,11 +23,11 @@ class ArchiveWorker : public QObject {
     Q_OBJECT
 public:
     struct Result {
-        std::string archive;              // the item's files/ path
+        std::string archive; // the item's files/ path
         bool ok = false;
-        std::optional<Error> error;       // why not, when !ok
-        std::vector<std::string> placed;  // where restored or extracted entries went
-        bool gone = false;                // nothing was there any more when its turn came
+        std::optional<Error> error;      // why not, when !ok
+        std::vector<std::string> placed; // where restored or extracted entries went
+        bool gone = false;               // nothing was there any more when its turn came
     };
     using Step = std::function<Result(const std::string& archive)>;
     using Done = std::function<void(const Result&)>;
@@ -47,7 +47,7 @@ public:
 
 private:
     std::atomic<bool> mStop {false};
-    bool mRunning = false;   // main thread only
+    bool mRunning = false; // main thread only
     // Last: destroyed (and joined) first, while what its job reads still exists.
     WorkerThread mThread {QStringLiteral("trash operation")};
 };

@@ -52,8 +52,11 @@ QScrollArea* makeScrollingPage(const char* objectName, QWidget* content)
 } // namespace
 
 BrellowPref::BrellowPref(NotificationCenter& center, QObject* parent)
-    : QObject(parent), mContext(center), mHelper(new HelperSupervisor(mContext, this)),
-      mSettings(new SettingsPage(mContext, this)), mTrash(new TrashPage(mContext, this))
+    : QObject(parent)
+    , mContext(center)
+    , mHelper(new HelperSupervisor(mContext, this))
+    , mSettings(new SettingsPage(mContext, this))
+    , mTrash(new TrashPage(mContext, this))
 {
     // A pass may have added or expired archives; each list shows what they save.
     connect(mHelper, &HelperSupervisor::helperReady, mTrash, &TrashPage::reloadCompactedTrash);

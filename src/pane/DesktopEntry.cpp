@@ -38,9 +38,7 @@ std::string unescapeValue(std::string_view value)
         case 't': result += '\t'; break;
         case 'r': result += '\r'; break;
         case '\\': result += '\\'; break;
-        default:
-            result += '\\';
-            result += value[i];
+        default: result += '\\'; result += value[i];
         }
     }
     return result;
@@ -68,7 +66,7 @@ std::optional<std::vector<std::string>> splitExec(std::string_view exec)
 {
     std::vector<std::string> arguments;
     std::string current;
-    bool inArgument = false;  // an argument has begun (a quoted one may be empty)
+    bool inArgument = false; // an argument has begun (a quoted one may be empty)
     bool quoted = false;
     for (std::size_t i = 0; i < exec.size(); ++i) {
         const char c = exec[i];

@@ -43,9 +43,12 @@ constexpr int kStopping = 1;
 } // namespace
 
 HelperSupervisor::HelperSupervisor(PaneContext& context, QObject* parent)
-    : QObject(parent), mContext(context), mCenter(context.center()), mHelperWatch(new ProcessWatch(this)),
-      mAnswerTimer(new QTimer(this)),
-      mLookupThread(new WorkerThread(QStringLiteral("helper look-up"), this))
+    : QObject(parent)
+    , mContext(context)
+    , mCenter(context.center())
+    , mHelperWatch(new ProcessWatch(this))
+    , mAnswerTimer(new QTimer(this))
+    , mLookupThread(new WorkerThread(QStringLiteral("helper look-up"), this))
 {
     connect(mHelperWatch, &ProcessWatch::ended, this, [this] { helperEnded(); });
     mAnswerTimer->setSingleShot(true);
@@ -146,7 +149,8 @@ void HelperSupervisor::superviseHelper(bool ownOnly)
             mAnswerTimer->start();
         return;
     }
-    QMetaObject::invokeMethod(this, [this] { notifyHelperOfSelect(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { notifyHelperOfSelect(); }, Qt::QueuedConnection);
 }
 
 void HelperSupervisor::helperEnded()
@@ -255,10 +259,12 @@ void HelperSupervisor::lookForHelper()
     // The look runs on the look-up thread, ahead of the wait for its answer.
     auto look = std::make_shared<std::packaged_task<std::int32_t()>>(findRunningHelper);
     std::future<std::int32_t> answer = look->get_future();
-    mLookupThread->run<bool>([look] {
-        (*look)();
-        return true;
-    }, [](bool) {});
+    mLookupThread->run<bool>(
+        [look] {
+            (*look)();
+            return true;
+        },
+        [](bool) {});
     lookForHelper(std::move(answer));
 }
 
@@ -271,7 +277,7 @@ void HelperSupervisor::lookForHelper(std::future<std::int32_t> found)
     mLookupThread->run<std::int32_t>([shared] { return shared.get(); },
                                      [this, look](std::int32_t) {
                                          if (look != mLookCount)
-                                             return;   // a later look's answer runs what waits
+                                             return; // a later look's answer runs what waits
                                          for (auto& next : std::exchange(mAfterLook, {}))
                                              next();
                                      });
@@ -363,15 +369,12 @@ void HelperSupervisor::helperInformation(const Notification& notification)
 void HelperSupervisor::compactNow(QPushButton* sender)
 {
     switch (tagOf(sender)) {
-    case 0:
-        mContext.postCommand(notify::kCompactNow);
-        break;
+    case 0: mContext.postCommand(notify::kCompactNow); break;
     case 1:
         sender->setEnabled(false);
         mContext.postCommand(notify::kCancel);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -17,7 +17,7 @@
 namespace brellow {
 
 struct LoginItem {
-    std::string URL;   // "" when the entry names no absolute program
+    std::string URL; // "" when the entry names no absolute program
     bool Hidden = false;
 };
 

@@ -27,10 +27,11 @@ QString shownTitle(const QString& title)
         const char* title;
         const char* text;
     };
-    static constexpr Mnemonic kMnemonics[] = {{"Start", QT_TRANSLATE_NOOP("brellow::PaneControls", "St&art")},
-                                              {"Stop", QT_TRANSLATE_NOOP("brellow::PaneControls", "Sto&p")},
-                                              {"Compact Now", QT_TRANSLATE_NOOP("brellow::PaneControls", "&Compact Now")},
-                                              {"Cancel", QT_TRANSLATE_NOOP("brellow::PaneControls", "Ca&ncel")}};
+    static constexpr Mnemonic kMnemonics[] = {
+        {"Start", QT_TRANSLATE_NOOP("brellow::PaneControls", "St&art")},
+        {"Stop", QT_TRANSLATE_NOOP("brellow::PaneControls", "Sto&p")},
+        {"Compact Now", QT_TRANSLATE_NOOP("brellow::PaneControls", "&Compact Now")},
+        {"Cancel", QT_TRANSLATE_NOOP("brellow::PaneControls", "Ca&ncel")}};
     for (const Mnemonic& mnemonic : kMnemonics) {
         if (title == QLatin1String(mnemonic.title))
             return QCoreApplication::translate("brellow::PaneControls", mnemonic.text);

@@ -22,7 +22,10 @@ public:
 
     // name: the box's label in English, marked for translation.
     CountValidator(QObject* parent, const char* name, int lowest, int highest)
-        : QValidator(parent), mName(name), mLowest(lowest), mHighest(highest)
+        : QValidator(parent)
+        , mName(name)
+        , mLowest(lowest)
+        , mHighest(highest)
     {
     }
     State validate(QString& input, int& position) const override;

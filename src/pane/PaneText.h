@@ -19,7 +19,8 @@ public:
     static constexpr const char* kHelperReadyText = QT_TR_NOOP("Helper is Ready");
     static constexpr const char* kHelperNotRespondingText = QT_TR_NOOP("Helper is not responding");
     static constexpr const char* kArchiverMissingText = QT_TR_NOOP("Install p7zip-full to use 7z archives");
-    static constexpr const char* kExtractorMissingText = QT_TR_NOOP("Install p7zip-full to restore or extract archives");
+    static constexpr const char* kExtractorMissingText =
+        QT_TR_NOOP("Install p7zip-full to restore or extract archives");
     static constexpr const char* kHelperCompactingText = QT_TR_NOOP("Helper is Compacting your Trash");
     static constexpr const char* kVersionText = "v" BRELLOW_VERSION;
     static constexpr const char* kStartTitle = "Start";

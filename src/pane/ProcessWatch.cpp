@@ -41,7 +41,13 @@ void ProcessWatch::watch(pid_t pid)
         return;
     }
     if (errno == ESRCH) {
-        QMetaObject::invokeMethod(this, [this, pid] { if (mPid == pid) report(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, pid] {
+                if (mPid == pid)
+                    report();
+            },
+            Qt::QueuedConnection);
         return;
     }
     mPoll = std::make_unique<QTimer>();

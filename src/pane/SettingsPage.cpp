@@ -86,7 +86,7 @@ void SettingsPage::didSelect()
 {
     showStoredValues();
     const bool secure = mContext.secureRemoveToolExists();
-    for (QWidget* control : std::initializer_list<QWidget*>{mUseSecureDeleteCheckbox, m1Random, m7DoD, m35Gutmann})
+    for (QWidget* control : std::initializer_list<QWidget*> {mUseSecureDeleteCheckbox, m1Random, m7DoD, m35Gutmann})
         control->setEnabled(secure);
     // After the states: the levels stay disabled while secure removal is off.
     updateDependentControls();
@@ -105,15 +105,14 @@ void SettingsPage::checkStorage(const std::string& sysfsRoot)
     // statfs and sysfs may hang on a dead mount: never on the main thread.
     // A look still stuck on a hung mount holds the ones after it: one
     // thread, however often the window is shown.
-    mStorageThread->run<std::string>(
-        [sysfsRoot] { return storage::overwriteNote(findTrashFolders(), sysfsRoot); },
-        [this](std::string note) {
-            if (!mContext.mainView)
-                return;
-            mStorageNote->setText(QString::fromStdString(note));
-            mStorageNote->setVisible(!note.empty());
-            Q_EMIT storageChecked();
-        });
+    mStorageThread->run<std::string>([sysfsRoot] { return storage::overwriteNote(findTrashFolders(), sysfsRoot); },
+                                     [this](std::string note) {
+                                         if (!mContext.mainView)
+                                             return;
+                                         mStorageNote->setText(QString::fromStdString(note));
+                                         mStorageNote->setVisible(!note.empty());
+                                         Q_EMIT storageChecked();
+                                     });
 }
 
 void SettingsPage::showStoredValues()
@@ -268,9 +267,9 @@ void SettingsPage::refuseCount(QComboBox* box)
     if (!range)
         return;
     mContext.inform(PaneText::tr("%1 takes whole numbers from %2 to %3")
-                                       .arg(PaneText::tr(range->name()))
-                                       .arg(range->lowest())
-                                       .arg(range->highest()));
+                        .arg(PaneText::tr(range->name()))
+                        .arg(range->lowest())
+                        .arg(range->highest()));
 }
 
 void SettingsPage::updateDependentControls()
@@ -337,7 +336,9 @@ void SettingsPage::radiobuttonClicked(QObject* sender)
 
 std::array<std::pair<QRadioButton*, SecureLevel>, 3> SettingsPage::levelButtons() const
 {
-    return {{{m1Random, SecureLevel::OnePass}, {m7DoD, SecureLevel::SevenPasses}, {m35Gutmann, SecureLevel::ThirtyFivePasses}}};
+    return {{{m1Random, SecureLevel::OnePass},
+             {m7DoD, SecureLevel::SevenPasses},
+             {m35Gutmann, SecureLevel::ThirtyFivePasses}}};
 }
 
 void SettingsPage::levelChosen(SecureLevel level)

@@ -85,7 +85,7 @@ private:
     // Stores a plain switch as its box shows it, and tells the helper.
     void storeCheckbox(QCheckBox* checkbox, const char* key);
     void limitPercentChanged();
-    void countChanged(QComboBox* box);   // Every or Older than
+    void countChanged(QComboBox* box); // Every or Older than
     // What every switch does after storing: flush, announce, and enable the
     // controls that depend on it.
     void switchStored();

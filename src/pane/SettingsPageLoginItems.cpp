@@ -16,9 +16,9 @@ void SettingsPage::addToUsersLoginItems()
     if (!mContext.launcherPath())
         return;
     if (auto added = LIAEAddURLAtEnd(desktop::fileURLForPath(*mContext.launcherPath()), true); !added)
-        mContext.showError(
-            QT_TRANSLATE_NOOP("brellow::BrellowPref", "Brellow could not be added to the programs started at login: %1"),
-            added.error());
+        mContext.showError(QT_TRANSLATE_NOOP("brellow::BrellowPref",
+                                             "Brellow could not be added to the programs started at login: %1"),
+                           added.error());
 }
 
 void SettingsPage::removeFromUsersLoginItems()
@@ -41,9 +41,9 @@ void SettingsPage::removeURLForLoginItems(const std::string& url)
         done = LIAERemove(static_cast<int>(found - items.begin()), url);
     }
     if (!done)
-        mContext.showError(
-            QT_TRANSLATE_NOOP("brellow::BrellowPref", "Brellow could not be removed from the programs started at login: %1"),
-            done.error());
+        mContext.showError(QT_TRANSLATE_NOOP("brellow::BrellowPref",
+                                             "Brellow could not be removed from the programs started at login: %1"),
+                           done.error());
 }
 
 } // namespace brellow

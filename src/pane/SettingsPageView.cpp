@@ -121,7 +121,8 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
     auto* runEveryBox = makeNamed<QGroupBox>("mRunEveryBox", page, PaneText::tr("Automatic compaction"));
     {
         auto* form = makeForm();
-        mAutoRunCheckbox = makeNamed<QCheckBox>("mAutoRunCheckbox", runEveryBox, PaneText::tr("Compact a&utomatically"));
+        mAutoRunCheckbox =
+            makeNamed<QCheckBox>("mAutoRunCheckbox", runEveryBox, PaneText::tr("Compact a&utomatically"));
         addCheckboxRow(form, mAutoRunCheckbox);
         mRunEveryComboBox = makeCountBox("mRunEveryComboBox", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Every"),
                                          PaneText::tr("Interval"), runEveryBox, refuse);
@@ -133,8 +134,7 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
         mCompactOnBatteryCheckbox =
             makeNamed<QCheckBox>("mCompactOnBatteryCheckbox", runEveryBox, PaneText::tr("Also compact on &battery"));
         addCheckboxRow(form, mCompactOnBatteryCheckbox);
-        mNotifyCheckbox = makeNamed<QCheckBox>("mNotifyCheckbox", runEveryBox,
-                                               PaneText::tr("Show notif&ications"));
+        mNotifyCheckbox = makeNamed<QCheckBox>("mNotifyCheckbox", runEveryBox, PaneText::tr("Show notif&ications"));
         addCheckboxRow(form, mNotifyCheckbox);
         runEveryBox->setLayout(form);
         forms.push_back(form);
@@ -145,11 +145,13 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
     auto* archiveBox = new QGroupBox(PaneText::tr("Archives"), page);
     {
         auto* form = makeForm();
-        mArchiveFormatPopUpButton = makePopUp("mArchiveFormatPopUpButton", {"zip", "7z"}, PaneText::tr("Archive format"), archiveBox);
+        mArchiveFormatPopUpButton =
+            makePopUp("mArchiveFormatPopUpButton", {"zip", "7z"}, PaneText::tr("Archive format"), archiveBox);
         auto* formatLabel = new QLabel(PaneText::tr("Archive &format"));
         formatLabel->setBuddy(mArchiveFormatPopUpButton);
         form->addRow(formatLabel, mArchiveFormatPopUpButton);
-        mAutoDeleteCheckbox = makeNamed<QCheckBox>("mAutoDeleteCheckbox", archiveBox, PaneText::tr("&Delete old archives"));
+        mAutoDeleteCheckbox =
+            makeNamed<QCheckBox>("mAutoDeleteCheckbox", archiveBox, PaneText::tr("&Delete old archives"));
         addCheckboxRow(form, mAutoDeleteCheckbox);
         mNumberOfComboBox = makeCountBox("mNumberOfComboBox", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Older than"),
                                          PaneText::tr("Age"), archiveBox, refuse);
@@ -172,7 +174,8 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
     auto* secureBox = new QGroupBox(PaneText::tr("Secure deletion"), page);
     {
         auto* form = makeForm();
-        mUseSecureDeleteCheckbox = makeNamed<QCheckBox>("mUseSecureDeleteCheckbox", secureBox, PaneText::tr("Delete secu&rely"));
+        mUseSecureDeleteCheckbox =
+            makeNamed<QCheckBox>("mUseSecureDeleteCheckbox", secureBox, PaneText::tr("Delete secu&rely"));
         addCheckboxRow(form, mUseSecureDeleteCheckbox);
         mStorageNote = makeTextField("mStorageNote", PaneText::tr("Storage note"), secureBox);
         mStorageNote->setVisible(false);
@@ -209,9 +212,9 @@ void SettingsPage::buildPage(QWidget* page, QWidget* helperBox)
 void SettingsPage::addLimitControls(QFormLayout* form, QWidget* box)
 {
     mLimitCheckbox = makeNamed<QCheckBox>("mLimitCheckbox", box, PaneText::tr("Limit the Trash to"));
-    mLimitPercent = makeCountBox("mLimitPercent", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Limit"),
-                                 PaneText::tr("Limit"), box, [this](QComboBox* limit) { refuseCount(limit); },
-                                 Settings::kMinLimitPercent, Settings::kMaxLimitPercent);
+    mLimitPercent = makeCountBox(
+        "mLimitPercent", QT_TRANSLATE_NOOP("brellow::BrellowPref", "Limit"), PaneText::tr("Limit"), box,
+        [this](QComboBox* limit) { refuseCount(limit); }, Settings::kMinLimitPercent, Settings::kMaxLimitPercent);
     auto* unit = new QLabel(PaneText::tr("% of its disk"), box);
     unit->setBuddy(mLimitPercent);
     auto* row = new QHBoxLayout;
@@ -219,9 +222,10 @@ void SettingsPage::addLimitControls(QFormLayout* form, QWidget* box)
     row->addWidget(unit);
     row->addStretch(1);
     form->addRow(mLimitCheckbox, row);
-    mStoreCompressedCheckbox = makeNamed<QCheckBox>("mStoreCompressedCheckbox", box,
-                                               PaneText::tr("Store already-compressed files\nwithout compressing them"));
-    mStoreCompressedCheckbox->setAccessibleName(PaneText::tr("Store already-compressed files without compressing them"));
+    mStoreCompressedCheckbox = makeNamed<QCheckBox>(
+        "mStoreCompressedCheckbox", box, PaneText::tr("Store already-compressed files\nwithout compressing them"));
+    mStoreCompressedCheckbox->setAccessibleName(
+        PaneText::tr("Store already-compressed files without compressing them"));
     addCheckboxRow(form, mStoreCompressedCheckbox);
 }
 

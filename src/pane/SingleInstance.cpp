@@ -6,7 +6,8 @@
 namespace brellow {
 
 SingleInstance::SingleInstance(QDBusConnection connection, QObject* parent)
-    : QObject(parent), mConnection(std::move(connection))
+    : QObject(parent)
+    , mConnection(std::move(connection))
 {
 }
 
@@ -18,9 +19,9 @@ SingleInstance::Outcome SingleInstance::claim()
     QDBusConnectionInterface* bus = mConnection.interface();
     if (!bus)
         return Outcome::Failed;
-    const auto reply = bus->registerService(QString::fromLatin1(kSettingsServiceName),
-                                            QDBusConnectionInterface::DontQueueService,
-                                            QDBusConnectionInterface::DontAllowReplacement);
+    const auto reply =
+        bus->registerService(QString::fromLatin1(kSettingsServiceName), QDBusConnectionInterface::DontQueueService,
+                             QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
         return Outcome::First;
 

@@ -91,8 +91,9 @@ std::string overwriteNote(const std::vector<std::string>& folders, const std::st
     if (limited.empty())
         return {};
     if (folders.size() == 1)
-        return withArguments(translate("brellow::storage", "Overwriting cannot reach the old data: the Trash lies on %1."),
-                             {limited.front().second});
+        return withArguments(
+            translate("brellow::storage", "Overwriting cannot reach the old data: the Trash lies on %1."),
+            {limited.front().second});
     std::string places;
     for (std::size_t i = 0; i < limited.size(); ++i)
         places += (i == 0 ? "" : "; ") +

@@ -15,8 +15,8 @@ namespace brellow::storage {
 
 // What is known of the storage under a folder.
 struct Medium {
-    std::string fileSystem;           // "btrfs", "zfs", "xfs", "ext4", ... or "" when unknown
-    std::optional<bool> rotational;   // of the block device, when known
+    std::string fileSystem;         // "btrfs", "zfs", "xfs", "ext4", ... or "" when unknown
+    std::optional<bool> rotational; // of the block device, when known
 };
 
 // btrfs, ZFS, bcachefs, and XFS (made with reflink by default): a file's

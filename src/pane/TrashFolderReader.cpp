@@ -35,7 +35,7 @@ class TrashFolderReader::DeletionDates {
 public:
     std::optional<std::time_t> parse(std::string_view text)
     {
-        constexpr std::size_t kHour = 13;   // "YYYY-MM-DDThh"
+        constexpr std::size_t kHour = 13; // "YYYY-MM-DDThh"
         if (text.size() != 19 || text[13] != ':' || text[16] != ':')
             return trashinfo::parseDeletionDate(text);
         const auto twoDigits = [&](std::size_t at) -> int {
@@ -88,7 +88,7 @@ private:
         return ::localtime_r(&moment, &local) ? local.tm_gmtoff : LONG_MIN;
     }
 
-    std::mutex mLock;   // the reading threads share the hours
+    std::mutex mLock; // the reading threads share the hours
     std::unordered_map<std::string, std::optional<std::time_t>> mHours;
 };
 
@@ -126,7 +126,7 @@ bool TrashFolderReader::forEachItem(const std::function<void(TrashItem&&)>& visi
             for (std::size_t slice = 1; slice < slices; ++slice)
                 helpers.emplace_back(readSlice, slice);
             readSlice(0);
-        }   // joined here
+        } // joined here
         for (TrashItem& item : items)
             visit(std::move(item));
         names.clear();

@@ -96,12 +96,7 @@ constexpr int kNamesAsked = 3;
 // for the table; only from there does it reach the window (which closes).
 class SearchEscape : public QObject {
 public:
-    SearchEscape(QLineEdit* field, QWidget* next)
-        : QObject(field)
-        , mField(field)
-        , mNext(next)
-    {
-    }
+    SearchEscape(QLineEdit* field, QWidget* next) : QObject(field), mField(field), mNext(next) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -155,11 +150,7 @@ protected:
 // each time the Trash tab is brought to the front.
 class ReloadWhenShown : public QObject {
 public:
-    ReloadWhenShown(TrashPage& page, QObject* parent)
-        : QObject(parent)
-        , mPane(page)
-    {
-    }
+    ReloadWhenShown(TrashPage& page, QObject* parent) : QObject(parent), mPane(page) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -404,7 +395,8 @@ void TrashPage::buildControls(QWidget* page)
     mDeleteButton = makeNamed<QPushButton>("mDeleteButton", page, PaneText::tr("&Delete"));
     mSecureDeleteButton = makeNamed<QPushButton>("mSecureDeleteButton", page, PaneText::tr("Delete Securel&y"));
     mExtractButton = makeNamed<QPushButton>("mExtractButton", page, PaneText::tr("E&xtract…"));
-    mExtractButton->setToolTip(PaneText::tr("Unpack the selected packed items into a folder; they then leave the Trash"));
+    mExtractButton->setToolTip(
+        PaneText::tr("Unpack the selected packed items into a folder; they then leave the Trash"));
     mShowContentsButton = makeNamed<QPushButton>("mShowContentsButton", page, PaneText::tr("Show C&ontents"));
     mEmptyTrashButton = makeNamed<QPushButton>("mEmptyTrashButton", page, PaneText::tr("E&mpty Trash…"));
     // Tab goes from the table through the buttons in this order; two rows,
@@ -432,7 +424,8 @@ void TrashPage::setUpTrashColumns()
     QHeaderView* header = mTrashTableView->horizontalHeader();
     const QFontMetrics metrics = mTrashTableView->fontMetrics();
     const int padding = metrics.horizontalAdvance(QLatin1Char('x')) * 2;
-    const QString sampleDate = TrashTableModel::dateText(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 59)).toSecsSinceEpoch());
+    const QString sampleDate =
+        TrashTableModel::dateText(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 59)).toSecsSinceEpoch());
     const QString sampleSize = TrashTableModel::sizeText(999'900'000);
     mTrashTableView->setItemDelegateForColumn(TrashTableModel::Location, new LeftElidingDelegate(mTrashTableView));
     header->setStretchLastSection(false);
@@ -444,7 +437,8 @@ void TrashPage::setUpTrashColumns()
         header->resizeSection(column, metrics.horizontalAdvance(sampleDate) + padding);
     for (int column : {TrashTableModel::Size, TrashTableModel::Packed}) {
         const QString title = mTrashTableModel->headerData(column, Qt::Horizontal).toString();
-        header->resizeSection(column, std::max(metrics.horizontalAdvance(sampleSize), metrics.horizontalAdvance(title)) + padding);
+        header->resizeSection(
+            column, std::max(metrics.horizontalAdvance(sampleSize), metrics.horizontalAdvance(title)) + padding);
     }
     // The window opens wide enough for a typical name and folder.
     int fixed = 0;
@@ -469,9 +463,8 @@ void TrashPage::setUpTrashColumns()
     auto* saveLater = new QTimer(this);
     saveLater->setSingleShot(true);
     saveLater->setInterval(500);
-    connect(saveLater, &QTimer::timeout, this, [header] {
-        windowSettings().setValue(QLatin1String(kHeaderStateKey), header->saveState());
-    });
+    connect(saveLater, &QTimer::timeout, this,
+            [header] { windowSettings().setValue(QLatin1String(kHeaderStateKey), header->saveState()); });
     connect(header, &QHeaderView::sectionResized, saveLater, qOverload<>(&QTimer::start));
     connect(header, &QHeaderView::sortIndicatorChanged, saveLater, qOverload<>(&QTimer::start));
     connect(header, &QHeaderView::sectionResized, this, [this](int column) {
@@ -500,10 +493,12 @@ void TrashPage::fitLocationColumn()
     int nameWanted = metrics.horizontalAdvance(QString::fromUtf8(kTypicalName));
     int locationWanted = metrics.averageCharWidth() * kLocationMinimumChars;
     for (int row = 0; row < std::min(mTrashTableModel->rowCount(), kMeasuredRows); ++row) {
-        nameWanted = std::max(nameWanted, metrics.horizontalAdvance(
-                                              mTrashTableModel->index(row, TrashTableModel::Name).data().toString()));
-        locationWanted = std::max(locationWanted, metrics.horizontalAdvance(
-                                                      mTrashTableModel->index(row, TrashTableModel::Location).data().toString()));
+        nameWanted =
+            std::max(nameWanted,
+                     metrics.horizontalAdvance(mTrashTableModel->index(row, TrashTableModel::Name).data().toString()));
+        locationWanted = std::max(
+            locationWanted,
+            metrics.horizontalAdvance(mTrashTableModel->index(row, TrashTableModel::Location).data().toString()));
     }
     nameWanted += icon + padding;
     locationWanted += padding;
@@ -587,7 +582,8 @@ void TrashPage::buildSortMenu(QWidget* parent)
     QHeaderView* header = mTrashTableView->horizontalHeader();
     auto* columns = new QActionGroup(menu);
     columns->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (int column : {TrashTableModel::Name, TrashTableModel::Location, TrashTableModel::Deleted, TrashTableModel::Size}) {
+    for (int column :
+         {TrashTableModel::Name, TrashTableModel::Location, TrashTableModel::Deleted, TrashTableModel::Size}) {
         QAction* action = menu->addAction(mTrashTableModel->headerData(column, Qt::Horizontal).toString());
         action->setCheckable(true);
         action->setData(column);
@@ -606,9 +602,8 @@ void TrashPage::buildSortMenu(QWidget* parent)
         action->setCheckable(true);
         action->setData(int(order));
         orders->addAction(action);
-        connect(action, &QAction::triggered, this, [header, order = order] {
-            header->setSortIndicator(header->sortIndicatorSection(), order);
-        });
+        connect(action, &QAction::triggered, this,
+                [header, order = order] { header->setSortIndicator(header->sortIndicatorSection(), order); });
     }
     mSortButton->setMenu(menu);
     connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { showSortOrder(); });
@@ -878,8 +873,8 @@ void TrashPage::enableExtractButtons()
 }
 
 void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string> archives,
-                                        std::function<ArchiveOutcome(const std::string& archive)> step,
-                                        std::function<void()> afterAll)
+                                      std::function<ArchiveOutcome(const std::string& archive)> step,
+                                      std::function<void()> afterAll)
 {
     mArchiveFailures.clear();
     mArchivesPlaced.clear();
@@ -931,26 +926,30 @@ void TrashPage::startArchiveOperation(const char* verb, std::vector<std::string>
             return;
         }
         // An item that came back under another name says so.
-        if (!undoing && result.ok && result.placed.size() == 1 && shownPath(lastPathComponent(result.placed.front())) != name)
-            mArchiveFailures << PaneText::tr("“%1” came back as “%2”").arg(name, shownPath(lastPathComponent(result.placed.front())));
+        if (!undoing && result.ok && result.placed.size() == 1 &&
+            shownPath(lastPathComponent(result.placed.front())) != name)
+            mArchiveFailures << PaneText::tr("“%1” came back as “%2”")
+                                    .arg(name, shownPath(lastPathComponent(result.placed.front())));
         if (result.ok) {
             ++mArchivesDone;
             return;
         }
         // The log is English, whatever the window's language.
-        logLine("Could not " + QString::fromLatin1(verb).toLower().toStdString() + " " +
-                escapedString(result.archive) + ": " + (result.error ? result.error->message() : std::string()));
+        logLine("Could not " + QString::fromLatin1(verb).toLower().toStdString() + " " + escapedString(result.archive) +
+                ": " + (result.error ? result.error->message() : std::string()));
         mArchiveFailures << failure.arg(name, result.error ? QString::fromStdString(result.error->shown()) : QString());
     };
     const auto finished = [this, action, total, restoring] {
         removeRowsNow();
         QStringList lines;
-        lines << PaneText::tr("%1: %2 of %3 done.").arg(action, QLocale().toString(mArchivesDone), QLocale().toString(total));
+        lines << PaneText::tr("%1: %2 of %3 done.")
+                     .arg(action, QLocale().toString(mArchivesDone), QLocale().toString(total));
         if (mArchivesPlaced.size() == 1)
             lines << PaneText::tr("Now at %1").arg(shownPath(mArchivesPlaced.front()));
         lines << mArchiveFailures.mid(0, kFailuresShown);
         if (mArchiveFailures.size() > kFailuresShown)
-            lines << PaneText::tr("… and %Ln more (see the log)", nullptr, int(mArchiveFailures.size() - kFailuresShown));
+            lines << PaneText::tr("… and %Ln more (see the log)", nullptr,
+                                  int(mArchiveFailures.size() - kFailuresShown));
         mArchiveMessageField->setText(lines.join(QLatin1Char('\n')));
         mArchiveStatusString->setText(mTrashTableModel->statusText());
         if (restoring) {
@@ -994,9 +993,8 @@ void TrashPage::restoreButton(QObject*)
         return;
     }
     startArchiveOperation(QT_TRANSLATE_NOOP("brellow::BrellowPref", "Restore"), std::move(archives),
-                          [removal = mContext.sharedRemoval(), sevenZip = mContext.archiverPath()](const std::string& item) {
-                              return restoreItem(*removal, sevenZip, item);
-                          });
+                          [removal = mContext.sharedRemoval(), sevenZip = mContext.archiverPath()](
+                              const std::string& item) { return restoreItem(*removal, sevenZip, item); });
 }
 
 void TrashPage::undoRestore()
@@ -1019,11 +1017,12 @@ void TrashPage::undoRestore()
 }
 
 QMessageBox* TrashPage::askBeforeDestroying(const QString& title, const QString& text, const QString& detail,
-                                              const QString& confirmTitle)
+                                            const QString& confirmTitle)
 {
     // Deleting cannot be undone: ask first. Cancel and Escape delete
     // nothing, and Cancel is the default.
-    auto* question = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, mTrashTableView->window());
+    auto* question =
+        new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, mTrashTableView->window());
     question->setObjectName(QStringLiteral("mDeleteQuestion"));
     makePlain(question);
     question->setInformativeText(detail);
@@ -1062,7 +1061,8 @@ void TrashPage::deleteButton(QObject* sender)
         text = secure ? PaneText::tr("Delete “%1” securely for good?").arg(names.front())
                       : PaneText::tr("Delete “%1” for good?").arg(names.front());
     } else {
-        text = secure ? PaneText::tr("Delete %1 securely for good?").arg(count) : PaneText::tr("Delete %1 for good?").arg(count);
+        text = secure ? PaneText::tr("Delete %1 securely for good?").arg(count)
+                      : PaneText::tr("Delete %1 for good?").arg(count);
         detail = namesAsked(names) + QLatin1Char('\n') + detail;
     }
     QMessageBox* question = askBeforeDestroying(PaneText::tr("Delete Items"), text, detail, PaneText::tr("Delete"));
@@ -1073,15 +1073,16 @@ void TrashPage::deleteButton(QObject* sender)
                     emit archiveOperationEnded();
                     return;
                 }
-                startArchiveOperation(secure ? QT_TRANSLATE_NOOP("brellow::BrellowPref", "Delete securely")
-                                             : QT_TRANSLATE_NOOP("brellow::BrellowPref", "Delete"),
-                                      std::move(archives),
-                                      [removal = mContext.sharedRemoval(), secure, asSettings](const std::string& item) {
-                                          const RemovalKind kind = asSettings ? RemovalKind::AsSettings
-                                                                   : secure   ? RemovalKind::Secure
-                                                                              : RemovalKind::Plain;
-                                          return removeTrashItem(*removal, kind, item);
-                                      });
+                startArchiveOperation(
+                    secure ? QT_TRANSLATE_NOOP("brellow::BrellowPref", "Delete securely")
+                           : QT_TRANSLATE_NOOP("brellow::BrellowPref", "Delete"),
+                    std::move(archives),
+                    [removal = mContext.sharedRemoval(), secure, asSettings](const std::string& item) {
+                        const RemovalKind kind = asSettings ? RemovalKind::AsSettings
+                                                 : secure   ? RemovalKind::Secure
+                                                            : RemovalKind::Plain;
+                        return removeTrashItem(*removal, kind, item);
+                    });
             });
     question->open();
 }
@@ -1094,11 +1095,11 @@ void TrashPage::emptyTrash()
     std::vector<std::string> items = mTrashTableModel->allPaths();
     const std::size_t count = items.size();
     const QString what = PaneText::tr("%Ln item(s)", nullptr, int(std::min<std::size_t>(count, INT_MAX)));
-    QMessageBox* question = askBeforeDestroying(
-        PaneText::tr("Empty Trash"),
-        PaneText::tr("Empty the Trash? %1, %2 will be deleted for good.")
-            .arg(what, TrashTableModel::sizeText(mTrashTableModel->totalSize())),
-        PaneText::tr("This cannot be undone."), PaneText::tr("Empty Trash"));
+    QMessageBox* question =
+        askBeforeDestroying(PaneText::tr("Empty Trash"),
+                            PaneText::tr("Empty the Trash? %1, %2 will be deleted for good.")
+                                .arg(what, TrashTableModel::sizeText(mTrashTableModel->totalSize())),
+                            PaneText::tr("This cannot be undone."), PaneText::tr("Empty Trash"));
     question->setObjectName(QStringLiteral("mEmptyTrashQuestion"));
     auto* confirm = question->findChild<QPushButton*>(QStringLiteral("confirm"));
     connect(question, &QMessageBox::finished, this, [this, question, confirm, items = std::move(items)]() mutable {
@@ -1108,7 +1109,9 @@ void TrashPage::emptyTrash()
         }
         startArchiveOperation(
             QT_TRANSLATE_NOOP("brellow::BrellowPref", "Empty Trash"), std::move(items),
-            [removal = mContext.sharedRemoval()](const std::string& item) { return removeTrashItem(*removal, RemovalKind::AsSettings, item); },
+            [removal = mContext.sharedRemoval()](const std::string& item) {
+                return removeTrashItem(*removal, RemovalKind::AsSettings, item);
+            },
             // Trash info whose item another program removed goes too.
             [] {
                 for (const std::string& folder : findTrashFolders())
@@ -1132,7 +1135,7 @@ void TrashPage::extractButton(QObject* sender)
     panel->setLabelText(QFileDialog::Accept, PaneText::tr("Select Folder"));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly, true);
-    panel->setOption(QFileDialog::ReadOnly, false);   // new folders can be made in it
+    panel->setOption(QFileDialog::ReadOnly, false); // new folders can be made in it
     panel->setDirectory(mLastExtractFolder.isEmpty() ? QDir::homePath() : mLastExtractFolder);
     panel->setWindowModality(Qt::WindowModal);
     connect(panel, &QFileDialog::finished, this, [this, panel](int result) { openPanelDidEnd(panel, result); });
@@ -1152,15 +1155,15 @@ void TrashPage::openPanelDidEnd(QFileDialog* panel, int returnCode, const void*)
         emit archiveOperationEnded();
         return;
     }
-    startArchiveOperation(QT_TRANSLATE_NOOP("brellow::BrellowPref", "Extract"), std::move(archives),
-                          [removal = mContext.sharedRemoval(), sevenZip = *mContext.archiverPath(),
-                           folder = QFile::encodeName(chosen.first()).toStdString()](const std::string& item) {
-                              if (!isArchiveName(lastPathComponent(item)))
-                                  return ArchiveOutcome {false, {},
-                                                         Error(QT_TRANSLATE_NOOP("brellow::Error",
-                                                                                 "it is not packed; use Restore instead"))};
-                              return extractArchiveInto(*removal, sevenZip, item, folder);
-                          });
+    startArchiveOperation(
+        QT_TRANSLATE_NOOP("brellow::BrellowPref", "Extract"), std::move(archives),
+        [removal = mContext.sharedRemoval(), sevenZip = *mContext.archiverPath(),
+         folder = QFile::encodeName(chosen.first()).toStdString()](const std::string& item) {
+            if (!isArchiveName(lastPathComponent(item)))
+                return ArchiveOutcome {
+                    false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "it is not packed; use Restore instead"))};
+            return extractArchiveInto(*removal, sevenZip, item, folder);
+        });
 }
 
 void TrashPage::showContents()
@@ -1218,8 +1221,9 @@ void TrashPage::showContents()
             if (!dialog)
                 return;
             fillContentsTree(tree, contents.entries);
-            note->setText(contents.reason.empty() ? PaneText::tr("%Ln entries", nullptr, int(contents.entries.size()))
-                                                  : PaneText::tr("Cannot list it: %1").arg(QString::fromStdString(contents.reason)));
+            note->setText(contents.reason.empty()
+                              ? PaneText::tr("%Ln entries", nullptr, int(contents.entries.size()))
+                              : PaneText::tr("Cannot list it: %1").arg(QString::fromStdString(contents.reason)));
         });
 }
 

@@ -16,11 +16,7 @@ std::size_t hashOf(std::uint32_t trash, std::string_view fileName)
 
 } // namespace
 
-TrashRows::TrashRows()
-    : mStrings {std::string()}
-    , mStringIndex {{std::string(), 0}}
-{
-}
+TrashRows::TrashRows() : mStrings {std::string()}, mStringIndex {{std::string(), 0}} {}
 
 TrashRows::TrashRows(const TrashRows& other) = default;
 TrashRows& TrashRows::operator=(const TrashRows& other) = default;

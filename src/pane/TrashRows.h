@@ -81,7 +81,12 @@ public:
 
 private:
     enum Flag : std::uint8_t {
-        kDeleted = 1, kChanged = 2, kSize = 4, kPackedSize = 8, kPacked = 16, kFolder = 32,
+        kDeleted = 1,
+        kChanged = 2,
+        kSize = 4,
+        kPackedSize = 8,
+        kPacked = 16,
+        kFolder = 32,
         kOriginal = 64,    // the original path is the original folder and the name
         kRootParent = 128, // ... where the folder is the root ("/name")
     };
@@ -100,11 +105,11 @@ private:
         std::uint64_t packedDiskSize = 0;
         Text fileName;
         Text name;
-        Text original;           // only where the original path is not folder and name
-        std::uint32_t trash = 0;     // the interned files/ folder
-        std::uint32_t location = 0;  // the interned original folder; 0 is the empty text
+        Text original;              // only where the original path is not folder and name
+        std::uint32_t trash = 0;    // the interned files/ folder
+        std::uint32_t location = 0; // the interned original folder; 0 is the empty text
         std::uint8_t flags = 0;
-        std::uint8_t more = 0;   // MoreFlag
+        std::uint8_t more = 0; // MoreFlag
     };
     // A row's optional field: its value where its flag is set.
     template <typename T, typename Field>
@@ -125,9 +130,9 @@ private:
     // its rows twice.
     std::deque<Row> mRows;
     std::string mArena;
-    std::vector<std::string> mStrings;   // the interned folders; 0 is ""
+    std::vector<std::string> mStrings; // the interned folders; 0 is ""
     std::unordered_map<std::string, std::uint32_t> mStringIndex;
-    std::array<std::uint32_t, 2> mRecent {};   // the folders interned last (a files/ folder, an original one)
+    std::array<std::uint32_t, 2> mRecent {}; // the folders interned last (a files/ folder, an original one)
     std::size_t mNextRecent = 0;
     std::vector<std::uint32_t> mSlots;
 };

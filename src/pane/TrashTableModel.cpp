@@ -65,8 +65,7 @@ int compareOptional(const std::optional<T>& a, const std::optional<T>& b)
 
 } // namespace
 
-TrashTableModel::TrashTableModel(QObject* parent)
-    : QAbstractTableModel(parent)
+TrashTableModel::TrashTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
     // The C locale compares bytes and ignores numeric mode: sort as in
     // English there, the nearest to what a user without a locale expects.
@@ -417,10 +416,8 @@ std::optional<qint64> TrashTableModel::expiresAt(std::size_t item) const
 QVariant TrashTableModel::display(std::size_t item, int column) const
 {
     switch (column) {
-    case Name:
-        return nameText(item);
-    case Location:
-        return withHomeAsTilde(folderText(item));
+    case Name: return nameText(item);
+    case Location: return withHomeAsTilde(folderText(item));
     case Deleted: {
         const auto deleted = mItems.deleted(item);
         return deleted ? dateText(*deleted) : QString();
@@ -439,8 +436,7 @@ QVariant TrashTableModel::display(std::size_t item, int column) const
             return QString();
         return *expires == std::numeric_limits<qint64>::max() ? tr("Never") : dateText(std::time_t(*expires));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -463,8 +459,7 @@ QVariant TrashTableModel::sortValue(std::size_t item, int column) const
         const auto expires = expiresAt(item);
         return expires ? QVariant(*expires) : QVariant();
     }
-    default:
-        return display(item, column);
+    default: return display(item, column);
     }
 }
 
@@ -497,12 +492,11 @@ QVariant TrashTableModel::data(const QModelIndex& index, int role) const
             texts = new QStringList;
             for (int column = 0; column < ColumnCount; ++column)
                 *texts << display(item, column).toString();
-            mShown.insert(item, texts);   // the cache owns it
+            mShown.insert(item, texts); // the cache owns it
         }
         return texts->value(index.column());
     }
-    case Qt::DecorationRole:
-        return index.column() == Name ? QVariant(iconFor(item)) : QVariant();
+    case Qt::DecorationRole: return index.column() == Name ? QVariant(iconFor(item)) : QVariant();
     case Qt::ToolTipRole: {
         // The whole path, where the cell may be cut short.
         if (index.column() == Location)
@@ -515,12 +509,11 @@ QVariant TrashTableModel::data(const QModelIndex& index, int role) const
             return plainTip(tr("Packed into %1").arg(shown(std::string(mItems.fileName(item)))));
         return {};
     }
-    case SortRole:
-        return sortValue(item, index.column());
+    case SortRole: return sortValue(item, index.column());
     case Qt::TextAlignmentRole:
-        return index.column() == Size || index.column() == Packed ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    default:
-        return {};
+        return index.column() == Size || index.column() == Packed ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                                  : QVariant();
+    default: return {};
     }
 }
 

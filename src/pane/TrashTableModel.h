@@ -126,7 +126,7 @@ private:
     void reorderRows(const std::function<void()>& arrange);
 
     TrashRows mItems;
-    std::vector<std::uint32_t> mRows;   // indexes into mItems, in the order shown
+    std::vector<std::uint32_t> mRows; // indexes into mItems, in the order shown
     // The original folders as shown, decoded once per folder.
     mutable std::vector<QString> mFolderTexts;
     // Which items the listing in progress has seen.

@@ -10,8 +10,7 @@
 
 namespace brellow {
 
-TrashTableView::TrashTableView(QWidget* parent)
-    : QTableView(parent)
+TrashTableView::TrashTableView(QWidget* parent) : QTableView(parent)
 {
     setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -2,9 +2,7 @@
 
 namespace brellow {
 
-WorkerThread::WorkerThread(const QString& name, QObject* parent)
-    : QObject(parent)
-    , mWorker(new QObject)
+WorkerThread::WorkerThread(const QString& name, QObject* parent) : QObject(parent), mWorker(new QObject)
 {
     mThread.setObjectName(name);
     mWorker->moveToThread(&mThread);

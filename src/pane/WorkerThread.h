@@ -39,9 +39,8 @@ public:
     void deliver(std::function<void()> step);
 
 private:
-
     QThread mThread;
-    QObject* mWorker = nullptr;   // lives on mThread; deleted when it finishes
+    QObject* mWorker = nullptr; // lives on mThread; deleted when it finishes
 };
 
 } // namespace brellow

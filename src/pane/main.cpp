@@ -107,7 +107,7 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         nameApplication();
         loadTranslations(app);
-        parseCommandLine(app);  // prints and exits
+        parseCommandLine(app); // prints and exits
         return 0;
     }
     // Fontconfig reads its configuration and font cache, a good part of the
@@ -137,13 +137,11 @@ int main(int argc, char** argv)
 
     SingleInstance instance(QDBusConnection::sessionBus());
     switch (instance.claim()) {
-    case SingleInstance::Outcome::ActivatedOther:
-        return 0;
+    case SingleInstance::Outcome::ActivatedOther: return 0;
     case SingleInstance::Outcome::Failed:
         logLine("Another brellow-settings owns the session's settings window but does not answer");
         return 1;
-    case SingleInstance::Outcome::First:
-        break;
+    case SingleInstance::Outcome::First: break;
     }
 
     fonts.join();

@@ -14,14 +14,19 @@ bool applyShortOptions(std::string_view group, Options& options, bool& sawDoD, s
 {
     for (char letter : group) {
         switch (letter) {
-        case 'r': case 'R': options.recursive = true; break;
+        case 'r':
+        case 'R': options.recursive = true; break;
         case 'f': options.force = true; break;
         case 'v': options.verbose = true; break;
-        case 's': if (!sawDoD) options.level = Level::Random1; break;
-        case 'm': sawDoD = true; options.level = Level::DoD7; break;
-        default:
-            error = std::string("unknown option -- '") + letter + "'";
-            return false;
+        case 's':
+            if (!sawDoD)
+                options.level = Level::Random1;
+            break;
+        case 'm':
+            sawDoD = true;
+            options.level = Level::DoD7;
+            break;
+        default: error = std::string("unknown option -- '") + letter + "'"; return false;
         }
     }
     return true;

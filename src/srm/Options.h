@@ -7,9 +7,9 @@ namespace brellow::srm {
 
 // How many overwrite passes a regular file gets before it is unlinked.
 enum class Level {
-    Random1,    // -s
-    DoD7,       // -m
-    Gutmann35,  // no level option
+    Random1,   // -s
+    DoD7,      // -m
+    Gutmann35, // no level option
 };
 
 struct Options {
@@ -23,7 +23,7 @@ struct Options {
 struct ParseResult {
     Options options;
     bool help = false;
-    std::string error;  // non-empty on a usage error
+    std::string error; // non-empty on a usage error
 };
 
 // Parses the command line. Options end at "--" or at the first operand, so a

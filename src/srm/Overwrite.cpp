@@ -16,11 +16,20 @@ namespace {
 
 // A multiple of 3, so fixed patterns repeat seamlessly across chunks, and of
 // the page size, so writes stay aligned.
-constexpr std::size_t kChunk = 3 << 19;  // 1.5 MiB
+constexpr std::size_t kChunk = 3 << 19; // 1.5 MiB
 
-Pass randomPass() { return Pass{true, {}}; }
-Pass bytePass(unsigned char b) { return Pass{false, {b, b, b}}; }
-Pass triplePass(unsigned char a, unsigned char b, unsigned char c) { return Pass{false, {a, b, c}}; }
+Pass randomPass()
+{
+    return Pass {true, {}};
+}
+Pass bytePass(unsigned char b)
+{
+    return Pass {false, {b, b, b}};
+}
+Pass triplePass(unsigned char a, unsigned char b, unsigned char c)
+{
+    return Pass {false, {a, b, c}};
+}
 
 // US DoD 5220.22-M (ECE), 7 passes: the 3-pass (E) sequence of a byte, its
 // complement and random data, a pass of a single other byte (C), then (E)
@@ -28,8 +37,7 @@ Pass triplePass(unsigned char a, unsigned char b, unsigned char c) { return Pass
 //   0x00, 0xFF, random, 0x96, 0x00, 0xFF, random
 std::vector<Pass> dodPasses()
 {
-    return {bytePass(0x00), bytePass(0xFF), randomPass(), bytePass(0x96),
-            bytePass(0x00), bytePass(0xFF), randomPass()};
+    return {bytePass(0x00), bytePass(0xFF), randomPass(), bytePass(0x96), bytePass(0x00), bytePass(0xFF), randomPass()};
 }
 
 // Gutmann's 35 passes: 4 random, his 27 fixed patterns in published order,
@@ -54,7 +62,7 @@ std::vector<Pass> gutmannPasses()
     return passes;
 }
 
-using Extent = std::pair<off_t, off_t>;  // [begin, end)
+using Extent = std::pair<off_t, off_t>; // [begin, end)
 
 // The data regions of the first `size` bytes. File systems without hole
 // reporting give the whole range as one region.
@@ -65,7 +73,7 @@ std::vector<Extent> dataExtents(int fd, off_t size)
     while (offset < size) {
         const off_t data = ::lseek(fd, offset, SEEK_DATA);
         if (data < 0) {
-            if (errno != ENXIO)  // ENXIO: only a hole remains
+            if (errno != ENXIO) // ENXIO: only a hole remains
                 extents.emplace_back(offset, size);
             break;
         }
@@ -82,12 +90,11 @@ std::vector<Extent> dataExtents(int fd, off_t size)
 
 // `buffer` holds kChunk + 2 bytes; for a fixed pattern it is pre-filled so
 // that starting at buffer[offset % 3] gives the bytes for that offset.
-int writeExtent(int fd, Extent extent, const Pass& pass, std::vector<unsigned char>& buffer,
-                FastRandom& random)
+int writeExtent(int fd, Extent extent, const Pass& pass, std::vector<unsigned char>& buffer, FastRandom& random)
 {
     for (off_t offset = extent.first; offset < extent.second;) {
-        const auto length = static_cast<std::size_t>(
-            std::min<off_t>(static_cast<off_t>(kChunk), extent.second - offset));
+        const auto length =
+            static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kChunk), extent.second - offset));
         const unsigned char* source = buffer.data() + offset % 3;
         if (pass.random) {
             random.fill(buffer.data(), length);
@@ -105,13 +112,13 @@ int syncData(int fd)
     while (::fdatasync(fd) != 0) {
         if (errno == EINTR)
             continue;
-        return errno == EINVAL ? 0 : errno;  // EINVAL: nothing to sync on this file system
+        return errno == EINVAL ? 0 : errno; // EINVAL: nothing to sync on this file system
     }
     return 0;
 }
 
-int runPass(int fd, const std::vector<Extent>& extents, const Pass& pass,
-            std::vector<unsigned char>& buffer, FastRandom& random)
+int runPass(int fd, const std::vector<Extent>& extents, const Pass& pass, std::vector<unsigned char>& buffer,
+            FastRandom& random)
 {
     if (!pass.random) {
         for (std::size_t i = 0; i < buffer.size(); ++i)

@@ -16,9 +16,9 @@ namespace brellow::srm {
 // One overwrite pass: random data, or a 3-byte pattern repeated by file offset.
 struct Pass {
     bool random = false;
-    std::array<unsigned char, 3> pattern{};
+    std::array<unsigned char, 3> pattern {};
 
-    std::string describe() const;  // "random" or the pattern in hex, e.g. "924924"
+    std::string describe() const; // "random" or the pattern in hex, e.g. "924924"
 };
 
 std::vector<Pass> passesFor(Level level);
@@ -30,7 +30,6 @@ using PassObserver = std::function<void(std::size_t number, std::size_t count, c
 // once per pass of `level`, syncing the data after each pass. Holes are left
 // alone: they hold no data, and writing them would only allocate blocks.
 // Returns 0 or an errno value.
-int overwriteFile(int fd, off_t size, Level level, FastRandom& random,
-                  const PassObserver& observer = {});
+int overwriteFile(int fd, off_t size, Level level, FastRandom& random, const PassObserver& observer = {});
 
 } // namespace brellow::srm

@@ -11,7 +11,10 @@ namespace brellow::srm {
 
 namespace {
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
 
 std::uint64_t splitmix(std::uint64_t& x)
 {
@@ -40,8 +43,7 @@ bool seedFromKernel(std::uint64_t (&state)[4])
 // with a weaker seed.
 void seedFromClock(std::uint64_t (&state)[4])
 {
-    std::uint64_t x = static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::uint64_t x = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     x ^= static_cast<std::uint64_t>(::getpid()) << 32;
     for (auto& word : state)
         word = splitmix(x);
@@ -54,7 +56,7 @@ FastRandom::FastRandom()
     if (!seedFromKernel(state_))
         seedFromClock(state_);
     if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0)
-        state_[0] = 1;  // the all-zero state is a fixed point
+        state_[0] = 1; // the all-zero state is a fixed point
 }
 
 std::uint64_t FastRandom::next()

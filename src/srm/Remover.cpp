@@ -20,7 +20,10 @@ namespace brellow::srm {
 namespace {
 
 // Errors that mean "there is nothing by that name", which -f keeps quiet.
-bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+bool isMissing(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
 
 bool sameInode(const struct stat& a, const struct stat& b)
 {
@@ -60,7 +63,7 @@ UniqueFd openPinned(int pinned)
     const std::string self = "/proc/self/fd/" + std::to_string(pinned);
     const int base = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int fd = ::open(self.c_str(), base | O_NOATIME);
-    if (fd < 0 && errno == EPERM)  // O_NOATIME needs ownership
+    if (fd < 0 && errno == EPERM) // O_NOATIME needs ownership
         fd = ::open(self.c_str(), base);
     return UniqueFd(fd);
 }
@@ -69,8 +72,7 @@ UniqueFd openPinned(int pinned)
 // but the expected regular file.
 UniqueFd openByName(int dirFd, const std::string& name, const struct stat& st)
 {
-    UniqueFd fd(::openat(dirFd, name.c_str(),
-                         O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+    UniqueFd fd(::openat(dirFd, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
     struct stat now {};
     if (fd && (::fstat(fd.get(), &now) != 0 || !S_ISREG(now.st_mode) || !sameInode(now, st))) {
         errno = EAGAIN;
@@ -96,7 +98,7 @@ UniqueFd openForOverwrite(int dirFd, const std::string& name, const struct stat&
         addOwnerBits(dirFd, name, now, S_IWUSR);
         fd = openPinned(pinned.get());
     }
-    if (!fd && errno == ENOENT)  // no /proc
+    if (!fd && errno == ENOENT) // no /proc
         fd = openByName(dirFd, name, st);
     return fd;
 }
@@ -143,8 +145,8 @@ bool Remover::removeNamed(const std::string& path)
     return removeEntry(parentFd.get(), name, path, st, parentStat.st_dev);
 }
 
-bool Remover::removeEntry(int dirFd, const std::string& name, const std::string& shown,
-                          const struct stat& st, dev_t parentDevice)
+bool Remover::removeEntry(int dirFd, const std::string& name, const std::string& shown, const struct stat& st,
+                          dev_t parentDevice)
 {
     if (S_ISDIR(st.st_mode)) {
         if (!options_.recursive)
@@ -168,8 +170,7 @@ bool Remover::removeEntry(int dirFd, const std::string& name, const std::string&
 //
 // A file with other hard links is only unlinked: its data stays reachable
 // through the other names, which were never asked to be removed.
-bool Remover::removeFile(int dirFd, const std::string& name, const std::string& shown,
-                         const struct stat& st)
+bool Remover::removeFile(int dirFd, const std::string& name, const std::string& shown, const struct stat& st)
 {
     if (st.st_nlink > 1)
         return unlinkEntry(dirFd, name, shown, 0);
@@ -185,8 +186,7 @@ bool Remover::removeFile(int dirFd, const std::string& name, const std::string& 
     return unlinkEntry(dirFd, hidden, shown, 0);
 }
 
-bool Remover::overwriteEntry(int dirFd, const std::string& name, const std::string& shown,
-                             const struct stat& st)
+bool Remover::overwriteEntry(int dirFd, const std::string& name, const std::string& shown, const struct stat& st)
 {
     if (st.st_size == 0)
         return true;
@@ -204,8 +204,7 @@ bool Remover::overwriteEntry(int dirFd, const std::string& name, const std::stri
     PassObserver observer;
     if (options_.verbose) {
         observer = [&shown](std::size_t number, std::size_t count, const Pass& pass) {
-            std::printf("srm: %s: pass %zu/%zu (%s)\n", shown.c_str(), number, count,
-                        pass.describe().c_str());
+            std::printf("srm: %s: pass %zu/%zu (%s)\n", shown.c_str(), number, count, pass.describe().c_str());
         };
     }
     if (int error = overwriteFile(fd.get(), now.st_size, options_.level, random_, observer))
@@ -234,8 +233,8 @@ std::string Remover::hideName(int dirFd, const std::string& name, int& error)
     return name;
 }
 
-bool Remover::removeTree(int dirFd, const std::string& name, const std::string& shown,
-                         const struct stat& st, dev_t parentDevice)
+bool Remover::removeTree(int dirFd, const std::string& name, const std::string& shown, const struct stat& st,
+                         dev_t parentDevice)
 {
     addOwnerBits(dirFd, name, st, S_IRWXU);
     UniqueFd folder(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

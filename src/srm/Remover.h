@@ -22,14 +22,12 @@ public:
     bool removeNamed(const std::string& path);
 
 private:
-    bool removeEntry(int dirFd, const std::string& name, const std::string& shown,
-                     const struct stat& st, dev_t parentDevice);
-    bool removeFile(int dirFd, const std::string& name, const std::string& shown,
-                    const struct stat& st);
-    bool overwriteEntry(int dirFd, const std::string& name, const std::string& shown,
-                        const struct stat& st);
-    bool removeTree(int dirFd, const std::string& name, const std::string& shown,
-                    const struct stat& st, dev_t parentDevice);
+    bool removeEntry(int dirFd, const std::string& name, const std::string& shown, const struct stat& st,
+                     dev_t parentDevice);
+    bool removeFile(int dirFd, const std::string& name, const std::string& shown, const struct stat& st);
+    bool overwriteEntry(int dirFd, const std::string& name, const std::string& shown, const struct stat& st);
+    bool removeTree(int dirFd, const std::string& name, const std::string& shown, const struct stat& st,
+                    dev_t parentDevice);
     bool removeChildren(int folderFd, const std::string& shown, dev_t device);
     bool unlinkEntry(int dirFd, const std::string& name, const std::string& shown, int flags);
     std::string hideName(int dirFd, const std::string& name, int& error);

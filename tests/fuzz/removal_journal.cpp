@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& removal : removals)
         FUZZ_CHECK(!removal.entryPath.empty() && !removal.archivePath.empty());
     if (!removaljournal::begin(removals))
-        return 0;   // more than a state file may hold
+        return 0; // more than a state file may hold
     const auto reread = removaljournal::pending();
     FUZZ_CHECK(reread.size() == removals.size());
     for (std::size_t i = 0; i < removals.size(); ++i) {

@@ -116,10 +116,10 @@ protected:
     void startHelper(const std::string& program = BRELLOW_RESOURCE_DIR "/brellowd", bool ownProcessGroup = false,
                      bool lateReportsOfAKilledHelper = false)
     {
-        mHelper = ownProcessGroup ? std::make_unique<ChildProgram>("/usr/bin/setsid", std::vector<std::string> {program},
-                                                                   helperEnvironment())
-                                  : std::make_unique<ChildProgram>(program, std::vector<std::string> {},
-                                                                   helperEnvironment());
+        mHelper = ownProcessGroup
+                      ? std::make_unique<ChildProgram>("/usr/bin/setsid", std::vector<std::string> {program},
+                                                       helperEnvironment())
+                      : std::make_unique<ChildProgram>(program, std::vector<std::string> {}, helperEnvironment());
         ASSERT_TRUE(mHelper->start()) << mHelper->error();
         if (lateReportsOfAKilledHelper) {
             ASSERT_TRUE(mRecorder.waitFor([](const SignalRecorder::Records& records) {
@@ -192,8 +192,8 @@ protected:
     QProcessEnvironment mHelperVariables;
 };
 
-#define REQUIRE_PRIVATE_TRASH()                                                                          \
-    if (!onlyTheTemporaryTrash())                                                                        \
+#define REQUIRE_PRIVATE_TRASH()                                                                                        \
+    if (!onlyTheTemporaryTrash())                                                                                      \
     GTEST_SKIP() << "this machine has Trash folders on other volumes; a pass would touch them"
 
 } // namespace brellow::test

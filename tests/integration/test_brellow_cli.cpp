@@ -85,18 +85,33 @@ std::string withoutProgress(const std::string& out)
 
 TEST_F(BrellowCli, BadUsageAndHelp)
 {
-    for (const auto& arguments : std::vector<std::vector<std::string>> {
-             {}, {"frobnicate"}, {"status", "now"}, {"compact", "--json"}, {"extract"}, {"extract", "a.zip", "-o"},
-             {"extract", "a.zip", "--parents"}, {"restore", "--all", "--newest", "a"}, {"list", "--wait"},
-             {"help", "frobnicate"}, {"help", "list", "restore"}, {"start", "now"}}) {
+    for (const auto& arguments : std::vector<std::vector<std::string>> {{},
+                                                                        {"frobnicate"},
+                                                                        {"status", "now"},
+                                                                        {"compact", "--json"},
+                                                                        {"extract"},
+                                                                        {"extract", "a.zip", "-o"},
+                                                                        {"extract", "a.zip", "--parents"},
+                                                                        {"restore", "--all", "--newest", "a"},
+                                                                        {"list", "--wait"},
+                                                                        {"help", "frobnicate"},
+                                                                        {"help", "list", "restore"},
+                                                                        {"start", "now"}}) {
         const Result result = run(arguments);
         EXPECT_EQ(result.exitCode, 2) << testing::PrintToString(arguments);
         EXPECT_TRUE(oneErrorLine(result)) << testing::PrintToString(arguments);
         EXPECT_EQ(result.out, "");
     }
-    for (const auto& arguments : std::vector<std::vector<std::string>> {
-             {"--help"}, {"status", "--help"}, {"compact", "--help"}, {"cancel", "--help"}, {"quit", "--help"},
-             {"list", "--help"}, {"extract", "--help"}, {"start", "--help"}, {"help"}, {"help", "restore"}}) {
+    for (const auto& arguments : std::vector<std::vector<std::string>> {{"--help"},
+                                                                        {"status", "--help"},
+                                                                        {"compact", "--help"},
+                                                                        {"cancel", "--help"},
+                                                                        {"quit", "--help"},
+                                                                        {"list", "--help"},
+                                                                        {"extract", "--help"},
+                                                                        {"start", "--help"},
+                                                                        {"help"},
+                                                                        {"help", "restore"}}) {
         const Result result = run(arguments);
         EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(arguments);
         EXPECT_TRUE(result.out.starts_with("Usage: brellow")) << result.out;
@@ -158,10 +173,12 @@ TEST_F(BrellowCli, SpeaksTheUsersLanguage)
 
     // list for scripts stays English throughout, sizes with a point; its
     // table on a terminal is German throughout, dates with the year in full.
-    EXPECT_EQ(runIn(germanLocale, {"list"}).out, "photos\t2.0 kB of 1.2 MB\t2026-12-01T10:00:00\t/home/me/photos\tnever\n");
+    EXPECT_EQ(runIn(germanLocale, {"list"}).out,
+              "photos\t2.0 kB of 1.2 MB\t2026-12-01T10:00:00\t/home/me/photos\tnever\n");
     std::map<QString, QString> germanTerminal = germanLocale;
     germanTerminal[QStringLiteral("LANGUAGE")] = QStringLiteral("de");
-    const Result table = runIn(germanTerminal, {"-qec", std::string(BRELLOW_CLI) + " list", "/dev/null"}, "/usr/bin/script");
+    const Result table =
+        runIn(germanTerminal, {"-qec", std::string(BRELLOW_CLI) + " list", "/dev/null"}, "/usr/bin/script");
     for (const char* shown : {"Größe", "Gepackt", "Gelöscht", "Ursprünglicher Ort", "1,2 MB", "2,0 kB",
                               "01.12.2026 10:00:00  /home/me/photos\r\n"})
         EXPECT_NE(table.out.find(shown), std::string::npos) << shown << "\n" << table.out;
@@ -174,7 +191,7 @@ TEST_F(BrellowCli, StatusEscapesControlCharactersOfTheSummary)
 {
     const struct {
         const char* name;
-        std::string finished;  // as JSON text
+        std::string finished; // as JSON text
         std::string shown;
     } cases[] = {
         {"title and bell", "\\u001b]0;pwned\\u0007", "&#27;]0;pwned&#7;"},
@@ -189,8 +206,9 @@ TEST_F(BrellowCli, StatusEscapesControlCharactersOfTheSummary)
                   "{\"started\": \"\", \"finished\": \"" + c.finished + "\", \"packed\": 1}");
         const Result status = run({"status"});
         EXPECT_EQ(status.exitCode, 3) << c.name;
-        EXPECT_TRUE(status.out.starts_with("not running\nStart it with: brellow start\nLast pass " + c.shown + ": 1 item packed, ")) << c.name
-                                                                                                     << status.out;
+        EXPECT_TRUE(status.out.starts_with("not running\nStart it with: brellow start\nLast pass " + c.shown +
+                                           ": 1 item packed, "))
+            << c.name << status.out;
         for (const char* raw : {"\x1b", "\x07", "\r", "\x7f", "\t", "\xc2\x9b", "\xc2\x85"})
             EXPECT_EQ(status.out.find(raw), std::string::npos) << c.name << ": " << status.out;
     }
@@ -202,8 +220,8 @@ TEST_F(BrellowCli, WithoutAHelperNothingAnswers)
     EXPECT_EQ(status.exitCode, 3);
     EXPECT_TRUE(status.out.starts_with("not running\nStart it with: brellow start\nTrash ")) << status.out;
     EXPECT_EQ(status.err, "");
-    for (const auto& arguments : std::vector<std::vector<std::string>> {
-             {"compact"}, {"compact", "--wait"}, {"cancel"}, {"quit"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>> {{"compact"}, {"compact", "--wait"}, {"cancel"}, {"quit"}}) {
         const Result result = run(arguments);
         EXPECT_EQ(result.exitCode, 3) << arguments.front();
         EXPECT_EQ(result.err, "brellow: no helper is running\n");
@@ -329,8 +347,13 @@ TEST_F(BrellowCli, StatusTellsTheLastPass)
     std::ifstream in(mHome.stateHome() / "brellow/last-pass.json");
     const auto summary = nlohmann::json::parse(in);
     EXPECT_EQ(summary["packed"], 1);
-    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1}, {"special", 1}, {"changed", 0}, {"failed", 0},
-                                               {"mountPoints", 0}, {"hidden", 0}, {"ownArchives", 0}}));
+    EXPECT_EQ(summary["left"], nlohmann::json({{"beingWritten", 1},
+                                               {"special", 1},
+                                               {"changed", 0},
+                                               {"failed", 0},
+                                               {"mountPoints", 0},
+                                               {"hidden", 0},
+                                               {"ownArchives", 0}}));
     EXPECT_EQ(summary["bytesItems"], 6);
     EXPECT_EQ(summary["bytesArchives"], fs::file_size(mHome.trashFiles() / "packed.zip"));
 
@@ -371,8 +394,8 @@ TEST_F(BrellowCli, CancelAndQuitDuringAPass)
     EXPECT_EQ(waiting->exitCode(), 0) << waiting->standardError();
     EXPECT_EQ(withoutProgress(waiting->standardOutput()),
               "0 items packed, 0 old archives removed, 2 items left in the Trash\nleft in the Trash: " +
-                  (mHome.trashFiles() / "first").string() + "\nleft in the Trash: " +
-                  (mHome.trashFiles() / "second").string() + "\n");
+                  (mHome.trashFiles() / "first").string() +
+                  "\nleft in the Trash: " + (mHome.trashFiles() / "second").string() + "\n");
     EXPECT_TRUE(waiting->standardOutput().starts_with("Packing first (1 of 2)\n") ||
                 waiting->standardOutput().starts_with("Packing second (1 of 2)\n"))
         << waiting->standardOutput();
@@ -444,10 +467,13 @@ TEST_F(BrellowCli, CompactWaitTellsItemsByTheirOwnNamesAsTheyFinish)
     REQUIRE_PRIVATE_TRASH();
     const fs::path gates = mProgramDir.path().toStdString() + "/gates";
     fs::create_directories(gates);
-    const std::string helper = programCopy(
-        "for a; do archive=$p; p=$a; done\nname=${p##*/}\ntouch '" + gates.string() + "/started-'\"$name\"\n"
-        "while [ ! -e '" + gates.string() + "/open-'\"$name\" ]; do sleep 0.01; done\nprintf zip > \"$archive\"\n"
-        "touch '" + gates.string() + "/done-'\"$name\"\n");
+    const std::string helper = programCopy("for a; do archive=$p; p=$a; done\nname=${p##*/}\ntouch '" + gates.string() +
+                                           "/started-'\"$name\"\n"
+                                           "while [ ! -e '" +
+                                           gates.string() +
+                                           "/open-'\"$name\" ]; do sleep 0.01; done\nprintf zip > \"$archive\"\n"
+                                           "touch '" +
+                                           gates.string() + "/done-'\"$name\"\n");
     // Largest first: big and draft run at once, small when one of them ends.
     writeFile(mHome.trashFiles() / "big", std::string(3000, 'b'));
     writeFile(mHome.trashInfo() / "big.trashinfo",
@@ -642,8 +668,8 @@ TEST_F(BrellowCli, ExtractsIntoAFolderWithBlanksAndConsumesTheArchive)
     const fs::path source = mHome.home() / "source";
     fs::create_directories(source);
     writeFile(source / "notes.txt", "the notes");
-    ChildProgram pack("/usr/bin/7za", {"a", "-tzip", (mHome.trashFiles() / "notes.txt.zip").string(),
-                                       (source / "notes.txt").string()},
+    ChildProgram pack("/usr/bin/7za",
+                      {"a", "-tzip", (mHome.trashFiles() / "notes.txt.zip").string(), (source / "notes.txt").string()},
                       mHome.environment());
     ASSERT_TRUE(pack.start());
     ASSERT_TRUE(pack.waitForExit());
@@ -687,8 +713,8 @@ namespace {
 
 // Trashes a file that lay at original (a path below the home), as a file
 // manager does: the item under trashName with its trash info.
-void trashFile(const TempHome& home, const std::string& trashName, const fs::path& original,
-               const std::string& content, const std::string& date)
+void trashFile(const TempHome& home, const std::string& trashName, const fs::path& original, const std::string& content,
+               const std::string& date)
 {
     writeFile(home.trashFiles() / trashName, content);
     writeFile(home.trashInfo() / (trashName + ".trashinfo"),
@@ -785,12 +811,12 @@ TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
         std::vector<std::string> archives;
     };
     for (const Case& named : std::vector<Case> {
-             {"report.pdf", {"report.pdf.zip"}},                          // an item's own name
-             {"report.pdf.zip", {"report.pdf.zip"}},                      // its archive's name
-             {trash + "notes.2.txt.zip", {"notes.2.txt.zip"}},            // its archive's path
+             {"report.pdf", {"report.pdf.zip"}},               // an item's own name
+             {"report.pdf.zip", {"report.pdf.zip"}},           // its archive's name
+             {trash + "notes.2.txt.zip", {"notes.2.txt.zip"}}, // its archive's path
              {"notes.2.txt.zip", {"notes.2.txt.zip"}},
-             {"notes.txt", {"notes.txt.zip", "notes.2.txt.zip"}},         // two items of one name
-             {"photos.zip", {"photos.zip"}},                              // a user's own zip
+             {"notes.txt", {"notes.txt.zip", "notes.2.txt.zip"}}, // two items of one name
+             {"photos.zip", {"photos.zip"}},                      // a user's own zip
              {"report", {}},
          }) {
         const Result result = run({"list", "--json", named.name});
@@ -807,9 +833,10 @@ TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "brellow: notes.txt names 2 items in your Trash; none was restored (give --newest, --all or "
                           "an archive's path):\n"
-                          "  " + trash + "notes.txt.zip\tdeleted 2026-12-01 10:00:00\tfrom " + (home / "docs").string() +
-                          "\n  " + trash + "notes.2.txt.zip\tdeleted 2026-12-02 10:00:00\tfrom " +
-                          (home / "old").string() + "\n");
+                          "  " +
+                              trash + "notes.txt.zip\tdeleted 2026-12-01 10:00:00\tfrom " + (home / "docs").string() +
+                              "\n  " + trash + "notes.2.txt.zip\tdeleted 2026-12-02 10:00:00\tfrom " +
+                              (home / "old").string() + "\n");
     EXPECT_EQ(names(mHome.trashFiles()).size(), 4u);
 
     // Past a name of nothing, the others are restored, one line each.
@@ -821,7 +848,7 @@ TEST_F(BrellowCli, ItemNamesAndAmbiguousNames)
     EXPECT_EQ(readFile(home / "old/notes.txt"), "old notes");
 
     result = run({"extract", "--all", "notes.txt", "photos.zip", "-o", (home / "out").string(), "--parents"});
-    EXPECT_EQ(result.exitCode, 1) << result.out;   // photos.zip is no archive the archiver reads
+    EXPECT_EQ(result.exitCode, 1) << result.out; // photos.zip is no archive the archiver reads
     EXPECT_EQ(readFile(home / "out/notes.txt"), "docs notes");
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"photos.zip"});
 }
@@ -871,16 +898,17 @@ TEST_F(BrellowCli, RmAndEmptyRemoveWithTheirTrashInfoButNeverThroughAMountPoint)
     result = run({"empty", "--older-than", "30", "--yes"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "removed " + trash + "old.txt\n");
-    EXPECT_EQ(result.err, "brellow: could not remove " + trash + "folder: it is or holds a mount point (" + stick + ")\n");
+    EXPECT_EQ(result.err,
+              "brellow: could not remove " + trash + "folder: it is or holds a mount point (" + stick + ")\n");
     EXPECT_EQ(readFile(fs::path(stick) / "precious"), "kept");
     EXPECT_TRUE(fs::exists(mHome.trashInfo() / "folder.trashinfo"));
 
     // On a terminal it asks, naming the count and the size: no keeps all.
     const auto onTerminal = [&](const std::string& answer, const std::string& command) {
-        ChildProgram terminal("/bin/sh",
-                              {"-c", "printf '" + answer + "\\n' | script -qec '" + BRELLOW_CLI + " " + command +
-                                         "' /dev/null"},
-                              mHome.environment(mBus.address()));
+        ChildProgram terminal(
+            "/bin/sh",
+            {"-c", "printf '" + answer + "\\n' | script -qec '" + BRELLOW_CLI + " " + command + "' /dev/null"},
+            mHome.environment(mBus.address()));
         EXPECT_TRUE(terminal.start()) << terminal.error();
         EXPECT_TRUE(terminal.waitForExit());
         return Result {terminal.exitCode(), terminal.standardOutput(), terminal.standardError()};
@@ -1020,7 +1048,7 @@ TEST_F(BrellowCli, RestoreAndExtractNameAnInfoThatStaysAndLeaveNoWorkFolder)
     struct Case {
         const char* name;
         bool restoring;
-        std::vector<std::string> strace;   // none: run untraced
+        std::vector<std::string> strace; // none: run untraced
         bool infoStays;
     };
     for (const Case& step : std::vector<Case> {
@@ -1041,8 +1069,8 @@ TEST_F(BrellowCli, RestoreAndExtractNameAnInfoThatStaysAndLeaveNoWorkFolder)
         ASSERT_TRUE(pack.start());
         ASSERT_TRUE(pack.waitForExit());
         ASSERT_EQ(pack.exitCode(), 0) << pack.standardOutput();
-        writeFile(info, "[Trash Info]\nPath=" + (folder / "plain.zip").string() +
-                            "\nDeletionDate=2026-12-01T10:00:00\n");
+        writeFile(info,
+                  "[Trash Info]\nPath=" + (folder / "plain.zip").string() + "\nDeletionDate=2026-12-01T10:00:00\n");
 
         std::vector<std::string> command {"plain.zip"};
         command.insert(command.begin(), step.restoring ? "restore" : "extract");

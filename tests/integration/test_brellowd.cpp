@@ -28,7 +28,6 @@ using namespace brellow;
 using namespace brellow::test;
 namespace fs = std::filesystem;
 
-
 TEST_F(Helper, AnnouncesItsStateAtStartUpAndAnswersDidSelectOnce)
 {
     startHelper();
@@ -66,9 +65,9 @@ TEST_F(Helper, TerminationSignalsAreAQuit)
         ASSERT_EQ(::kill(static_cast<pid_t>(mHelper->pid()), signal), 0);
         ASSERT_TRUE(mHelper->waitForExit());
         EXPECT_EQ(mHelper->exitCode(), 0);
-        EXPECT_NE(mHelper->standardError().find(std::string("Brellow Helper received ") + name +
-                                                "; it ends as on a quit\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            mHelper->standardError().find(std::string("Brellow Helper received ") + name + "; it ends as on a quit\n"),
+            std::string::npos)
             << mHelper->standardError();
     }
 }
@@ -97,8 +96,8 @@ TEST_F(Helper, CompactNowPacksTheTrash)
     EXPECT_EQ(reports(), (Reports {kCompacting, kCompacting, kStartRemove, kEndRemove, kReady}));
     EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {".hidden", "a.txt.zip"}));
     EXPECT_EQ(names(mHome.trashInfo()), std::vector<std::string> {"a.txt.zip.trashinfo"});
-    EXPECT_NE(mHelper->standardError().find("Successfully compacted trash item named: " +
-                                            (mHome.trashFiles() / "a.txt").string() + "\n"),
+    EXPECT_NE(mHelper->standardError().find(
+                  "Successfully compacted trash item named: " + (mHome.trashFiles() / "a.txt").string() + "\n"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(mHome.trashDir() / "directorysizes")) << "a size cache nobody kept";
     EXPECT_TRUE(mHelper->isRunning());
@@ -112,8 +111,8 @@ TEST_F(Helper, APassReadsTrashInfoAsClientsWriteItAndKeepsWhatItCannotRead)
     REQUIRE_PRIVATE_TRASH();
     struct Case {
         const char* name;
-        std::string info;   // the text after Path=/home/u/NAME, a line break and DeletionDate=
-        std::string date;   // as written: carried over verbatim
+        std::string info; // the text after Path=/home/u/NAME, a line break and DeletionDate=
+        std::string date; // as written: carried over verbatim
         bool packed;
     };
     const std::vector<Case> cases {
@@ -123,8 +122,8 @@ TEST_F(Helper, APassReadsTrashInfoAsClientsWriteItAndKeepsWhatItCannotRead)
          "2026-12-01T10:00:00", true},
         {"zone.txt", "[Trash Info]\nPath=/home/u/zone.txt\nDeletionDate=2026-12-01T10:00:00+01:00\n",
          "2026-12-01T10:00:00+01:00", true},
-        {"utc.txt", "[Trash Info]\nPath=/home/u/utc.txt\nDeletionDate=2026-12-01T10:00:00Z\n",
-         "2026-12-01T10:00:00Z", true},
+        {"utc.txt", "[Trash Info]\nPath=/home/u/utc.txt\nDeletionDate=2026-12-01T10:00:00Z\n", "2026-12-01T10:00:00Z",
+         true},
         {"extra.txt",
          "[Trash Info]\nPath=/home/u/extra.txt\nX-Client-Origin=files\nDeletionDate=2026-12-01T10:00:00\n"
          "[Other Group]\nPath=/elsewhere\n",
@@ -189,14 +188,13 @@ TEST_F(Helper, APackedFolderLeavesTheTrashsSizeCache)
     setAge(mHome.trashFiles() / "pipes", std::chrono::hours(1));
     const std::string kept = "4096 1764583200 pipes\n"
                              "123 1764583200 gone%20long%20ago\n";
-    writeFile(mHome.trashDir() / "directorysizes", "19 1764583200 my%20dir\n" + kept.substr(0, 22) +
-                                                       "21 1764583200 caf%C3%A9%20100%25\n" + kept.substr(22));
+    writeFile(mHome.trashDir() / "directorysizes",
+              "19 1764583200 my%20dir\n" + kept.substr(0, 22) + "21 1764583200 caf%C3%A9%20100%25\n" + kept.substr(22));
     startHelper();
 
     send(notify::kCompactNow);
     ASSERT_TRUE(waitForReport(kReady)) << mHelper->standardError();
-    EXPECT_EQ(names(mHome.trashFiles()),
-              (std::vector<std::string> {"caf\xc3\xa9 100%.zip", "my dir.zip", "pipes"}));
+    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"caf\xc3\xa9 100%.zip", "my dir.zip", "pipes"}));
     EXPECT_EQ(readFile(mHome.trashDir() / "directorysizes"), kept);
     EXPECT_EQ(names(mHome.trashDir()), (std::vector<std::string> {"directorysizes", "files", "info"}));
 }
@@ -213,8 +211,8 @@ TEST_F(Helper, ARefusedPassThreadEndsTheRequestAndTheNextOneRuns)
     startHelper();
     // The helper's first new thread from now on is the pass thread.
     ChildProgram strace("/usr/bin/strace",
-                        {"-f", "-o", "/dev/null", "-e", "trace=clone3", "-e", "inject=clone3:error=EAGAIN:when=1",
-                         "-p", std::to_string(mHelper->pid())},
+                        {"-f", "-o", "/dev/null", "-e", "trace=clone3", "-e", "inject=clone3:error=EAGAIN:when=1", "-p",
+                         std::to_string(mHelper->pid())},
                         mHome.environment(mBus.address()));
     ASSERT_TRUE(strace.start()) << strace.error();
     ASSERT_TRUE(spinUntil([&] { return strace.standardError().find("attached") != std::string::npos; }))
@@ -321,7 +319,8 @@ TEST_F(Helper, CancelEndsEveryRunningArchiver)
     // Each archiver notes its process; several may run at once.
     const fs::path started = mHome.home() / "archiver-pids";
     const auto program = programCopy("for a; do archive=$p; p=$a; done\nprintf partial > \"$archive\"\n"
-                                     "echo $$ >> '" + started.string() + "'\nexec sleep 120\n");
+                                     "echo $$ >> '" +
+                                     started.string() + "'\nexec sleep 120\n");
     writeFile(mHome.trashFiles() / "first", "1");
     writeFile(mHome.trashFiles() / "second", "2");
     startHelper(program);

@@ -32,9 +32,8 @@ bool extractWhole(const fs::path& archive, const fs::path& into)
     // 7za reads archive names as wildcards; a plain copy's name is safe.
     const fs::path plain = into.parent_path() / (into.filename().string() + ".zip");
     fs::copy_file(archive, plain);
-    const std::string command =
-        "7za t '" + plain.string() + "' >/dev/null 2>&1 && 7za x -y -o'" + into.string() + "' '" + plain.string() +
-        "' >/dev/null 2>&1";
+    const std::string command = "7za t '" + plain.string() + "' >/dev/null 2>&1 && 7za x -y -o'" + into.string() +
+                                "' '" + plain.string() + "' >/dev/null 2>&1";
     const bool whole = std::system(command.c_str()) == 0;
     fs::remove(plain);
     return whole;
@@ -184,9 +183,15 @@ std::string describe(const KillCase& kill)
     return std::string(point[int(kill.point)]) + "_" + victim[int(kill.victim)];
 }
 
-void PrintTo(const KillCase& kill, std::ostream* out) { *out << describe(kill); }
+void PrintTo(const KillCase& kill, std::ostream* out)
+{
+    *out << describe(kill);
+}
 
-std::string caseName(const ::testing::TestParamInfo<KillCase>& info) { return describe(info.param); }
+std::string caseName(const ::testing::TestParamInfo<KillCase>& info)
+{
+    return describe(info.param);
+}
 
 class KilledPass : public Interrupted, public ::testing::WithParamInterface<KillCase> {
 protected:
@@ -333,7 +338,8 @@ TEST_F(Interrupted, TwoHelpersPackEachItemOnce)
     compactAndWait();
     ASSERT_TRUE(waitForReport(kReady, 2, kLongWait)) << second.standardError();
     expectTrashWhole();
-    EXPECT_EQ(names(mHome.trashFiles()), (std::vector<std::string> {"a.txt.zip", "b.txt.zip", "c.zip", "thesis.bin.zip"}));
+    EXPECT_EQ(names(mHome.trashFiles()),
+              (std::vector<std::string> {"a.txt.zip", "b.txt.zip", "c.zip", "thesis.bin.zip"}));
     const std::string logs = mHelper->standardError() + second.standardError();
     for (const auto& [item, content] : mItems) {
         const std::string line = "Successfully compacted trash item named: " + (mHome.trashFiles() / item).string();
@@ -352,9 +358,10 @@ TEST_F(Interrupted, HelpersWithAndWithoutARuntimeFolderPassOneAtATime)
     trash("a.txt", "alpha");
     const fs::path gates = mHome.home() / "gates";
     fs::create_directories(gates);
-    const std::string program = programCopy("touch '" + (gates / "reached").string() + "'\nwhile [ ! -e '" +
-                                            (gates / "gate").string() + "' ]; do sleep 0.05; done\n"
-                                            "exec /usr/bin/7za \"$@\"\n");
+    const std::string program =
+        programCopy("touch '" + (gates / "reached").string() + "'\nwhile [ ! -e '" + (gates / "gate").string() +
+                    "' ]; do sleep 0.05; done\n"
+                    "exec /usr/bin/7za \"$@\"\n");
     startHelper(program);
     QProcessEnvironment withoutRuntime = mHome.environment(mBus.address());
     withoutRuntime.remove("XDG_RUNTIME_DIR");
@@ -370,7 +377,8 @@ TEST_F(Interrupted, HelpersWithAndWithoutARuntimeFolderPassOneAtATime)
     ASSERT_TRUE(spinUntil([&] {
         return mHelper->standardError().find(waiting) != std::string::npos ||
                second.standardError().find(waiting) != std::string::npos;
-    })) << mHelper->standardError() << second.standardError();
+    })) << mHelper->standardError()
+        << second.standardError();
     writeFile(gates / "gate", "");
     ASSERT_TRUE(waitForReport(kReady, 2, kLongWait)) << mHelper->standardError() << second.standardError();
     expectTrashWhole();
@@ -410,11 +418,17 @@ namespace {
 std::string gatedArchiver(const fs::path& folder, int gateAt)
 {
     const std::string count = (folder / "runs").string();
-    return "echo x >> '" + count + "'\n"
-           "if [ \"$(wc -l < '" + count + "')\" -ge " + std::to_string(gateAt) + " ] && mkdir '" +
-           (folder / "held").string() + "' 2>/dev/null; then\n"
-           "  touch '" + (folder / "reached").string() + "'\n"
-           "  while [ ! -e '" + (folder / "gate").string() + "' ]; do sleep 0.05; done\n"
+    return "echo x >> '" + count +
+           "'\n"
+           "if [ \"$(wc -l < '" +
+           count + "')\" -ge " + std::to_string(gateAt) + " ] && mkdir '" + (folder / "held").string() +
+           "' 2>/dev/null; then\n"
+           "  touch '" +
+           (folder / "reached").string() +
+           "'\n"
+           "  while [ ! -e '" +
+           (folder / "gate").string() +
+           "' ]; do sleep 0.05; done\n"
            "fi\n"
            "exec /usr/bin/7za \"$@\"\n";
 }
@@ -505,9 +519,14 @@ TEST_F(Interrupted, NamedPipeIsNeverReadAndCancelAndQuitStillWork)
     // The real 7za, held at a gate while the file `hold` exists.
     const fs::path gates = mHome.home() / "gates";
     fs::create_directories(gates);
-    startHelper(programCopy("if [ -e '" + (gates / "hold").string() + "' ]; then\n"
-                            "  touch '" + (gates / "reached").string() + "'\n"
-                            "  while [ ! -e '" + (gates / "gate").string() + "' ]; do sleep 0.05; done\n"
+    startHelper(programCopy("if [ -e '" + (gates / "hold").string() +
+                            "' ]; then\n"
+                            "  touch '" +
+                            (gates / "reached").string() +
+                            "'\n"
+                            "  while [ ! -e '" +
+                            (gates / "gate").string() +
+                            "' ]; do sleep 0.05; done\n"
                             "fi\n"
                             "exec /usr/bin/7za \"$@\"\n"));
 
@@ -572,9 +591,16 @@ protected:
             GTEST_SKIP() << "strace cannot trace here";
         const std::string program = programCopy(standIn);
         mTrace = mHome.home() / "trace";
-        std::vector<std::string> arguments {"-f", "-qq", "-s", "4096", "-o", mTrace.string(), "-e",
+        std::vector<std::string> arguments {"-f",
+                                            "-qq",
+                                            "-s",
+                                            "4096",
+                                            "-o",
+                                            mTrace.string(),
+                                            "-e",
                                             "trace=fsync,fdatasync,syncfs,rename,renameat,renameat2,unlink,unlinkat,"
-                                            "execve" + moreCalls};
+                                            "execve" +
+                                                moreCalls};
         if (!moreCalls.empty())
             arguments.insert(arguments.begin(), "-y");
         arguments.insert(arguments.end(), options.begin(), options.end());
@@ -593,7 +619,7 @@ protected:
         constexpr std::string_view kUnfinished = " <unfinished ...>";
         constexpr std::string_view kResumed = " resumed>";
         std::vector<std::string> finished;
-        std::map<std::string, std::string> started;  // by thread
+        std::map<std::string, std::string> started; // by thread
         std::istringstream lines(readFile(mTrace));
         for (std::string line; std::getline(lines, line);) {
             const std::string thread = line.substr(0, line.find(' '));
@@ -641,7 +667,7 @@ TEST_F(Traced, EveryRemovalFollowsASyncOfItsArchiveAndAQuitMidBatchKeepsTheTrash
 
     // Each original goes only after a sync that came after its archive was
     // moved into place (which also follows its trash info).
-    std::map<std::string, std::size_t> placed;  // item name -> index of its archive's move
+    std::map<std::string, std::size_t> placed; // item name -> index of its archive's move
     std::vector<std::size_t> syncs;
     std::size_t removed = 0;
     const auto finished = calls();
@@ -663,9 +689,9 @@ TEST_F(Traced, EveryRemovalFollowsASyncOfItsArchiveAndAQuitMidBatchKeepsTheTrash
             SCOPED_TRACE(item);
             ++removed;
             ASSERT_EQ(placed.count(item), 1u) << "removed before its archive was in place";
-            EXPECT_TRUE(std::any_of(syncs.begin(), syncs.end(),
-                                    [&](std::size_t sync) { return sync > placed[item] && sync < at; }))
-                << "removed without a sync after its archive was moved into place";
+            EXPECT_TRUE(std::any_of(syncs.begin(), syncs.end(), [&](std::size_t sync) {
+                return sync > placed[item] && sync < at;
+            })) << "removed without a sync after its archive was moved into place";
         }
     }
     EXPECT_EQ(removed, mItems.size());
@@ -743,14 +769,15 @@ TEST_F(Traced, ABatchOfItemsIsSyncedAndJournalledOnceNotPerItem)
     compactAndWait();
     const auto packed = names(mHome.trashFiles());
     ASSERT_EQ(packed.size(), std::size_t(kItems));
-    EXPECT_TRUE(std::all_of(packed.begin(), packed.end(), [](const std::string& name) { return name.ends_with(".zip"); }));
+    EXPECT_TRUE(
+        std::all_of(packed.begin(), packed.end(), [](const std::string& name) { return name.ends_with(".zip"); }));
 
     int syncs = 0, journalWrites = 0, fsyncs = 0;
     for (const auto& call : calls()) {
         syncs += call.find("syncfs(") != std::string::npos;
         fsyncs += call.find("fsync(") != std::string::npos || call.find("fdatasync(") != std::string::npos;
-        journalWrites += call.find("rename") != std::string::npos &&
-                         call.find("\"removal-in-progress\")") != std::string::npos;
+        journalWrites +=
+            call.find("rename") != std::string::npos && call.find("\"removal-in-progress\")") != std::string::npos;
     }
     // 64 items a batch at most, or two seconds of packing: a handful, more
     // on a slow machine, never one per item.
@@ -824,7 +851,8 @@ TEST_F(Traced, AnInfoWhoseRemovalFailedIsRemovedByALaterPass)
         return;
     compactAndWait();
     EXPECT_EQ(names(mHome.trashFiles()), std::vector<std::string> {"note 2.txt.zip"});
-    EXPECT_EQ(names(mHome.trashInfo()), (std::vector<std::string> {"note 2.txt.trashinfo", "note 2.txt.zip.trashinfo"}));
+    EXPECT_EQ(names(mHome.trashInfo()),
+              (std::vector<std::string> {"note 2.txt.trashinfo", "note 2.txt.zip.trashinfo"}));
     const std::string item = (mHome.trashFiles() / "note 2.txt").string();
     EXPECT_NE(mHelper->standardError().find("The trash info of trash item named: " + item +
                                             " could not be removed; the next pass removes it"),
@@ -885,7 +913,7 @@ TEST_F(Interrupted, RecoveryAfterACutDuringTheCommitLeavesEachItemOnce)
     const struct {
         const char* item;
         std::function<void(const fs::path& item, const fs::path& archive)> cut;
-        const char* line;  // what the recovery says of it
+        const char* line; // what the recovery says of it
     } cases[] = {
         {"whole.txt", [](const fs::path&, const fs::path&) {}, "Finishing the interrupted removal of "},
         // The archive's name was lost, its info kept.

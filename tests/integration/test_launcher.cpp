@@ -47,7 +47,7 @@ TEST(LauncherTest, StartsOneDetachedHelperThatOutlivesIt)
     ASSERT_TRUE(spinUntil([] { return findRunningHelper() != -1; }));
     const pid_t helper = findRunningHelper();
     EXPECT_EQ(::getsid(helper), helper);
-    ASSERT_TRUE(reports.waitFor(1));  // the helper's announcement: it is on the bus
+    ASSERT_TRUE(reports.waitFor(1)); // the helper's announcement: it is on the bus
 
     runLauncher();
     EXPECT_EQ(findRunningHelper(), helper);

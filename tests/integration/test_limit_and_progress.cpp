@@ -99,7 +99,7 @@ TEST_F(LimitAndProgress, LimitRemovesTheOldestArchivesUntilTheTrashFits)
         {"old.zip", 3 * kDay, std::chrono::hours(1)},
         {"mid.7z", 2 * kDay, 10 * kDay},
         {"new.zip", 1 * kDay, 20 * kDay},
-        {"recent.zip", std::chrono::minutes(10), 30 * kDay},  // trashed in the last hour: kept
+        {"recent.zip", std::chrono::minutes(10), 30 * kDay}, // trashed in the last hour: kept
     };
     for (const Archive& archive : archives) {
         const fs::path path = stage / "files" / archive.name;
@@ -117,21 +117,36 @@ TEST_F(LimitAndProgress, LimitRemovesTheOldestArchivesUntilTheTrashFits)
         const char* name;
         std::string settings;
         std::vector<std::string> left;
-        const char* removal;  // how each removal is logged
+        const char* removal; // how each removal is logged
         bool staysAbove;
     };
     const std::string secure = R"("mSecureDeleteCheckbox": true, "m1RandomStored": true, )";
     const Case cases[] = {
-        {"20 %: the two oldest go", R"({"mLimitCheckbox": true, "mLimitPercent": 20})",
-         {"new.zip", "pipes", "recent.zip"}, "Delete old item named: ", false},
-        {"5 %: all old enough go", R"({"mLimitCheckbox": true, "mLimitPercent": 5})",
-         {"pipes", "recent.zip"}, "Delete old item named: ", true},
-        {"limit off", R"({"mLimitCheckbox": false, "mLimitPercent": 5})",
-         {"mid.7z", "new.zip", "old.zip", "pipes", "recent.zip"}, nullptr, false},
-        {"share out of range", R"({"mLimitCheckbox": true, "mLimitPercent": 0})",
-         {"mid.7z", "new.zip", "old.zip", "pipes", "recent.zip"}, nullptr, false},
-        {"secure removal", "{" + secure + R"("mLimitCheckbox": true, "mLimitPercent": 20})",
-         {"new.zip", "pipes", "recent.zip"}, "Secure delete old item named: ", false},
+        {"20 %: the two oldest go",
+         R"({"mLimitCheckbox": true, "mLimitPercent": 20})",
+         {"new.zip", "pipes", "recent.zip"},
+         "Delete old item named: ",
+         false},
+        {"5 %: all old enough go",
+         R"({"mLimitCheckbox": true, "mLimitPercent": 5})",
+         {"pipes", "recent.zip"},
+         "Delete old item named: ",
+         true},
+        {"limit off",
+         R"({"mLimitCheckbox": false, "mLimitPercent": 5})",
+         {"mid.7z", "new.zip", "old.zip", "pipes", "recent.zip"},
+         nullptr,
+         false},
+        {"share out of range",
+         R"({"mLimitCheckbox": true, "mLimitPercent": 0})",
+         {"mid.7z", "new.zip", "old.zip", "pipes", "recent.zip"},
+         nullptr,
+         false},
+        {"secure removal",
+         "{" + secure + R"("mLimitCheckbox": true, "mLimitPercent": 20})",
+         {"new.zip", "pipes", "recent.zip"},
+         "Secure delete old item named: ",
+         false},
     };
     const std::string trashDir = mHome.trashDir().string();
     for (const Case& c : cases) {

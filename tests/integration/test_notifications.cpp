@@ -57,7 +57,8 @@ TEST_F(Notifications, postsFromOneWorkerThreadArriveInOrderWithTheirObjects)
     SignalRecorder recorder(bus.newConnection(), {notify::kDStatus});
     NotificationCenter sender(bus.newConnection());
     std::vector<std::string> objects = numbers(300);
-    objects.push_back("Gr\xc3\xbc\xc3\x9f" "e");
+    objects.push_back("Gr\xc3\xbc\xc3\x9f"
+                      "e");
 
     std::thread worker([&] {
         for (const std::string& object : objects)
@@ -79,8 +80,8 @@ TEST_F(Notifications, handlerGetsOnlyItsNameFromAnySenderWithAnyObject)
 
     fromFirst.post(notify::kCancel, "a");
     fromFirst.post(notify::kCompactNow, "a");
-    first.send(rawSignal(notify::kCompactNow));       // no object at all: dropped
-    first.send(rawSignal(notify::kCompactNow) << 7);  // an object that is no string: dropped
+    first.send(rawSignal(notify::kCompactNow));      // no object at all: dropped
+    first.send(rawSignal(notify::kCompactNow) << 7); // an object that is no string: dropped
     fromSecond.post(notify::kCompactNow, "b");
     // Each sender's last: once both are in, everything before them is too.
     fromFirst.post(notify::kQuit, "end");
@@ -92,7 +93,7 @@ TEST_F(Notifications, handlerGetsOnlyItsNameFromAnySenderWithAnyObject)
     }));
     std::vector<std::string> objects = recorder.objectsOf(notify::kCompactNow);
     std::sort(objects.begin(), objects.end());
-    EXPECT_EQ(objects, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(objects, (std::vector<std::string> {"a", "b"}));
     EXPECT_EQ(recorder.records().size(), 4u);
 }
 
@@ -109,9 +110,9 @@ TEST_F(Notifications, everySubscriberReceivesABroadcast)
 
     NotificationCenter(bus.newConnection()).post(notify::kDStatus, status::kReady);
 
-    const std::vector<std::string> expected{status::kReady};
-    ASSERT_TRUE(spinUntil([&] { return first.records().size() + second.records().size() + thirdA.size()
-                                           + thirdB.size() >= 4; }));
+    const std::vector<std::string> expected {status::kReady};
+    ASSERT_TRUE(spinUntil(
+        [&] { return first.records().size() + second.records().size() + thirdA.size() + thirdB.size() >= 4; }));
     EXPECT_EQ(first.objectsOf(notify::kDStatus), expected);
     EXPECT_EQ(second.objectsOf(notify::kDStatus), expected);
     EXPECT_EQ(thirdA, expected);
@@ -130,7 +131,7 @@ TEST_F(Notifications, subscriptionIsInEffectOnceWaitForSubscriptionsReturns)
         sender.post(notify::kDidSelect, std::to_string(round));
 
         ASSERT_TRUE(spinUntil([&] { return !received.empty(); })) << "round " << round;
-        EXPECT_EQ(received, std::vector<std::string>{std::to_string(round)});
+        EXPECT_EQ(received, std::vector<std::string> {std::to_string(round)});
     }
 }
 
@@ -158,7 +159,7 @@ TEST_F(Notifications, removeObserverDropsEverySubscriptionAndANewOneStartsAfresh
     sender.post(notify::kDStatus, "kept");
     sender.post(notify::kDInformation, "marker");
     ASSERT_TRUE(marker.waitFor(2));
-    EXPECT_EQ(received, std::vector<std::string>{"kept"});
+    EXPECT_EQ(received, std::vector<std::string> {"kept"});
 }
 
 TEST_F(Notifications, flushFromAWorkerNeedsNoMainLoopAndCoversEarlierPosts)
@@ -183,7 +184,7 @@ TEST_F(Notifications, flushFromAWorkerNeedsNoMainLoopAndCoversEarlierPosts)
     ASSERT_TRUE(result.get());
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.objectsOf(notify::kDInformation),
-              (std::vector<std::string>{status::kStartRemove, status::kEndRemove}));
+              (std::vector<std::string> {status::kStartRemove, status::kEndRemove}));
 }
 
 // A separate process on the session bus named by its environment, as the
@@ -198,8 +199,7 @@ TEST_P(SenderProcess, everyPostBeforeFlushArrivesThoughTheSenderEndsRightAfter)
     TempHome home;
     SignalRecorder recorder(bus.newConnection(), {notify::kDStatus});
     ChildProgram child(QCoreApplication::applicationFilePath().toStdString(),
-                       {"--sender-child", GetParam(), std::to_string(kChildPosts)},
-                       home.environment(bus.address()));
+                       {"--sender-child", GetParam(), std::to_string(kChildPosts)}, home.environment(bus.address()));
 
     ASSERT_TRUE(child.start()) << child.error();
     ASSERT_TRUE(child.waitForExit());

@@ -91,10 +91,11 @@ protected:
         auto environment = mHome.environment(mBus.address());
         std::unique_ptr<ChildProgram> program;
         if (tool == Tool::TrashRestore) {
-            program = std::make_unique<ChildProgram>(
-                "/bin/sh", std::vector<std::string> {"-c", "echo 0 | trash-restore \"$1\"", "sh",
-                                                     origin(item).parent_path().string()},
-                environment);
+            program =
+                std::make_unique<ChildProgram>("/bin/sh",
+                                               std::vector<std::string> {"-c", "echo 0 | trash-restore \"$1\"", "sh",
+                                                                         origin(item).parent_path().string()},
+                                               environment);
         } else {
             // gio reaches the Trash through gvfs, which its own session bus starts.
             environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
@@ -357,8 +358,8 @@ TEST_F(RestoreElsewhere, OnAVolumeOnlyTheHelpersOwnArchivesAreUnpacked)
     info("own.txt", "from-own/own.txt", "");
     const std::string crafted = "the zip's own content";
     writeFile(volume / "crafted.txt", crafted);
-    ChildProgram zipper("/usr/bin/zip", {"-jq", (trash / "files/crafted.txt.zip").string(),
-                                         (volume / "crafted.txt").string()},
+    ChildProgram zipper("/usr/bin/zip",
+                        {"-jq", (trash / "files/crafted.txt.zip").string(), (volume / "crafted.txt").string()},
                         QProcessEnvironment::systemEnvironment());
     ASSERT_TRUE(zipper.start() && zipper.waitForExit() && zipper.exitCode() == 0) << zipper.standardError();
     fs::remove(volume / "crafted.txt");

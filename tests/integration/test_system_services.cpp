@@ -58,7 +58,8 @@ protected:
     void SetUp() override
     {
         Helper::SetUp();
-        mHelperVariables.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromStdString(mSystemBus.address()));
+        mHelperVariables.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                                QString::fromStdString(mSystemBus.address()));
     }
 
     std::string mockLog(const char* name) const { return (mHome.home() / (std::string(name) + ".log")).string(); }
@@ -87,12 +88,15 @@ protected:
     // does the work given.
     std::string gated(const std::string& work) const
     {
-        return "touch '" + started().string() + "'\nwhile [ ! -e '" + gate().string() +
-               "' ]; do sleep 0.01; done\n" + work;
+        return "touch '" + started().string() + "'\nwhile [ ! -e '" + gate().string() + "' ]; do sleep 0.01; done\n" +
+               work;
     }
     fs::path started() const { return mHome.home() / "started"; }
     fs::path gate() const { return mHome.home() / "gate"; }
-    bool waitUntilStarted() { return spinUntil([&] { return fs::exists(started()); }); }
+    bool waitUntilStarted()
+    {
+        return spinUntil([&] { return fs::exists(started()); });
+    }
 
     PrivateBus mSystemBus;
 };
@@ -125,12 +129,11 @@ std::vector<std::string> inhibitors(QDBusConnection bus)
 
 void emitPrepareForSleep(QDBusConnection bus, bool start)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
-                                                       QStringLiteral("/org/freedesktop/login1"),
-                                                       QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                       QStringLiteral("EmitSignal"));
-    call << QStringLiteral("org.freedesktop.login1.Manager") << QStringLiteral("PrepareForSleep")
-         << QStringLiteral("b") << QVariantList {QVariant::fromValue(QDBusVariant(start))};
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"));
+    call << QStringLiteral("org.freedesktop.login1.Manager") << QStringLiteral("PrepareForSleep") << QStringLiteral("b")
+         << QVariantList {QVariant::fromValue(QDBusVariant(start))};
     bus.call(call);
 }
 
@@ -231,8 +234,7 @@ TEST_F(SystemServices, ANearlyFullDiskIsPackedAtOnceAndNoticesAreSentAndReplaced
     fs::create_directories(mHome.trashFiles());
     fs::create_directories(mHome.trashInfo());
     MockService notices(mBus.address(), false, mockLog("notifications"), "notification_daemon");
-    ASSERT_TRUE(notices.start(mBus.connection(), QStringLiteral("org.freedesktop.Notifications")))
-        << notices.output();
+    ASSERT_TRUE(notices.start(mBus.connection(), QStringLiteral("org.freedesktop.Notifications"))) << notices.output();
 
     trash("log.txt", std::string(400'000, 'a'));
     struct statvfs volume {};

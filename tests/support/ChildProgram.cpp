@@ -5,9 +5,9 @@
 
 namespace brellow::test {
 
-ChildProgram::ChildProgram(std::string program, std::vector<std::string> arguments,
-                           QProcessEnvironment environment)
-    : mProgram(std::move(program)), mArguments(std::move(arguments))
+ChildProgram::ChildProgram(std::string program, std::vector<std::string> arguments, QProcessEnvironment environment)
+    : mProgram(std::move(program))
+    , mArguments(std::move(arguments))
 {
     mProcess.setProcessEnvironment(environment);
     mProcess.setStandardInputFile(QProcess::nullDevice());

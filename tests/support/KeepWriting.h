@@ -40,5 +40,5 @@ private:
     std::mutex mLock;
     std::condition_variable mWake;
     bool mStop = false;
-    std::thread mWriter;  // last: starts once the rest is set up
+    std::thread mWriter; // last: starts once the rest is set up
 };

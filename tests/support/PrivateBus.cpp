@@ -27,26 +27,24 @@ QString socketParent()
 
 QByteArray busConfig(const QString& socketFolder)
 {
-    return QByteArrayLiteral(
-               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig>\n"
-               "  <type>session</type>\n"
-               "  <listen>unix:dir=")
-        + QFile::encodeName(socketFolder)
-        + QByteArrayLiteral(
-               "</listen>\n"
-               "  <auth>EXTERNAL</auth>\n"
-               // The limits of the distribution's session bus, far above dbus-daemon's own.
-               "  <limit name=\"max_incoming_bytes\">1000000000</limit>\n"
-               "  <limit name=\"max_outgoing_bytes\">1000000000</limit>\n"
-               "  <limit name=\"max_message_size\">1000000000</limit>\n"
-               "  <policy context=\"default\">\n"
-               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-               "    <allow eavesdrop=\"true\"/>\n"
-               "    <allow own=\"*\"/>\n"
-               "  </policy>\n"
-               "</busconfig>\n");
+    return QByteArrayLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig>\n"
+                             "  <type>session</type>\n"
+                             "  <listen>unix:dir=") +
+           QFile::encodeName(socketFolder) +
+           QByteArrayLiteral("</listen>\n"
+                             "  <auth>EXTERNAL</auth>\n"
+                             // The limits of the distribution's session bus, far above dbus-daemon's own.
+                             "  <limit name=\"max_incoming_bytes\">1000000000</limit>\n"
+                             "  <limit name=\"max_outgoing_bytes\">1000000000</limit>\n"
+                             "  <limit name=\"max_message_size\">1000000000</limit>\n"
+                             "  <policy context=\"default\">\n"
+                             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                             "    <allow eavesdrop=\"true\"/>\n"
+                             "    <allow own=\"*\"/>\n"
+                             "  </policy>\n"
+                             "</busconfig>\n");
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -62,8 +60,7 @@ std::string readAddressLine(QProcess& daemon)
     const QDeadlineTimer deadline(kDefaultTimeout);
     while (!daemon.canReadLine()) {
         if (deadline.hasExpired() || daemon.state() == QProcess::NotRunning)
-            throw std::runtime_error("dbus-daemon printed no address: "
-                                     + daemon.readAllStandardError().toStdString());
+            throw std::runtime_error("dbus-daemon printed no address: " + daemon.readAllStandardError().toStdString());
         daemon.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
     }
     return daemon.readLine().trimmed().toStdString();
@@ -71,7 +68,7 @@ std::string readAddressLine(QProcess& daemon)
 
 QString uniqueConnectionName()
 {
-    static std::atomic<int> next{0};
+    static std::atomic<int> next {0};
     return QStringLiteral("brellow-test-%1").arg(next++);
 }
 
@@ -85,7 +82,7 @@ void isolateFromUserBus()
 bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const QDeadlineTimer deadline(timeout);
-    QTimer wake;  // wakes the loop for conditions that no event announces
+    QTimer wake; // wakes the loop for conditions that no event announces
     wake.start(10ms);
     while (!done()) {
         if (deadline.hasExpired())
@@ -146,8 +143,8 @@ QDBusConnection PrivateBus::newConnection()
     QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(mAddress), name);
     mConnectionNames.push_back(name);
     if (!connection.isConnected())
-        throw std::runtime_error("cannot connect to the private bus: "
-                                 + connection.lastError().message().toStdString());
+        throw std::runtime_error("cannot connect to the private bus: " +
+                                 connection.lastError().message().toStdString());
     return connection;
 }
 

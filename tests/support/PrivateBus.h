@@ -21,7 +21,7 @@
 namespace brellow::test {
 
 // How long a wait lasts before a test gives up; only reached when it fails.
-inline constexpr std::chrono::milliseconds kDefaultTimeout{20000};
+inline constexpr std::chrono::milliseconds kDefaultTimeout {20000};
 
 // Points DBUS_SESSION_BUS_ADDRESS at a socket that does not exist, so that a
 // stray QDBusConnection::sessionBus() fails instead of reaching the user's bus
@@ -74,8 +74,7 @@ public:
     // Spins the event loop until that many records are in (or the predicate
     // holds); false on timeout.
     bool waitFor(std::size_t count, std::chrono::milliseconds timeout = kDefaultTimeout);
-    bool waitFor(const std::function<bool(const Records&)>& done,
-                 std::chrono::milliseconds timeout = kDefaultTimeout);
+    bool waitFor(const std::function<bool(const Records&)>& done, std::chrono::milliseconds timeout = kDefaultTimeout);
 
 private:
     std::unique_ptr<NotificationCenter> mCenter;

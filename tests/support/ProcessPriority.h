@@ -24,8 +24,7 @@ inline int niceOf(const std::string& procFolder)
     // The command name in parentheses may hold blanks; field 3 follows it.
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::string field;
-    for (int number = 3; number <= 19 && fields >> field; ++number) {
-    }
+    for (int number = 3; number <= 19 && fields >> field; ++number) {}
     return std::stoi(field);
 }
 

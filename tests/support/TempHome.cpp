@@ -83,8 +83,7 @@ QProcessEnvironment TempHome::environment(const std::string& busAddress) const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : variables())
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
-    const std::string bus =
-        busAddress.empty() ? "unix:path=" + (runtimeDir() / "no-bus").string() : busAddress;
+    const std::string bus = busAddress.empty() ? "unix:path=" + (runtimeDir() / "no-bus").string() : busAddress;
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(bus));
     // Nor the machine's system bus: the power source and the sleep lock of a
     // test are stand-ins on a private bus, or none.

@@ -36,10 +36,10 @@ protected:
     void SetUp() override
     {
         privateHome();
-        for (const char* key : {keys::kAutoRun, keys::kRunEvery, keys::kRunPeriod, keys::kAutoDelete, keys::kNumberOf,
-                                keys::kPeriod, keys::kArchiveFormat, keys::kSecureDelete, keys::k1Random,
-                                keys::k7DoD, keys::k35Gutmann, keys::kLimit, keys::kLimitPercent,
-                                keys::kStoreCompressed, keys::kCompactOnBattery, keys::kNotify})
+        for (const char* key :
+             {keys::kAutoRun, keys::kRunEvery, keys::kRunPeriod, keys::kAutoDelete, keys::kNumberOf, keys::kPeriod,
+              keys::kArchiveFormat, keys::kSecureDelete, keys::k1Random, keys::k7DoD, keys::k35Gutmann, keys::kLimit,
+              keys::kLimitPercent, keys::kStoreCompressed, keys::kCompactOnBattery, keys::kNotify})
             store().removeAppValue(key);
         std::filesystem::create_directory(mProgram / "files");
         mTrash = (mProgram / "files").string();

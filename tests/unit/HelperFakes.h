@@ -139,6 +139,7 @@ public:
         std::lock_guard lock(mLock);
         mPosts.clear();
     }
+
 private:
     std::mutex mLock;
     std::condition_variable mPosted;

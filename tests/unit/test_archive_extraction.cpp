@@ -67,7 +67,8 @@ private:
 TEST_F(Extraction, EntriesArriveBesideWhatIsThereAndTheArchiveGoesOnlyThen)
 {
     const std::string data(70000, '\x7f');
-    const fs::path archive = archiveOf("Report 1.zip", "Report", {{"Report/data.bin", data}, {"Report/n ote.txt", "hi"}});
+    const fs::path archive =
+        archiveOf("Report 1.zip", "Report", {{"Report/data.bin", data}, {"Report/n ote.txt", "hi"}});
     const fs::path notes = archiveOf("notes.txt.7z", "notes.txt", {{"notes.txt", "old notes"}}, "7z");
     const fs::path again = archiveOf("notes.txt 1.7z", "notes.txt", {{"notes.txt", "older notes"}}, "7z");
     const fs::path linked = archiveOf("d.zip", "d", {{"d/x", "inside"}});
@@ -90,7 +91,8 @@ TEST_F(Extraction, EntriesArriveBesideWhatIsThereAndTheArchiveGoesOnlyThen)
     EXPECT_EQ(readFile(destination / "Report (extracted)/n ote.txt"), "hi");
     EXPECT_EQ(namesIn(destination / "Report"), std::vector<std::string> {"mine"});
 
-    for (const auto& [next, expected] : {std::pair {notes, "notes (extracted).txt"}, {again, "notes (extracted 2).txt"}}) {
+    for (const auto& [next, expected] :
+         {std::pair {notes, "notes (extracted).txt"}, {again, "notes (extracted 2).txt"}}) {
         outcome = extractArchiveInto(mRemoval, kSevenZip, next.string(), destination.string());
         ASSERT_TRUE(outcome.ok) << outcome.reason();
         EXPECT_EQ(outcome.placed, std::vector<std::string> {(destination / expected).string()});
@@ -186,8 +188,8 @@ TEST_F(Extraction, CraftedArchivesChangeNothingAndAreKept)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
         StderrCapture log;
-        const auto outcome = extractArchiveInto(mRemoval, c.sevenZip, (files() / c.archive).string(),
-                                                destination.string());
+        const auto outcome =
+            extractArchiveInto(mRemoval, c.sevenZip, (files() / c.archive).string(), destination.string());
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(outcome.placed.empty());
         EXPECT_NE(outcome.reason().find(c.reason), std::string::npos) << outcome.reason();

@@ -126,10 +126,10 @@ protected:
         ChildStreams streams;
         streams.discardOutput = true;
         streams.writeOnlyBeneath = files().string();
-        auto child = ChildProcess::spawn(kSevenZip,
-                                         {"a", "-t" + format(), "-mx=1", "-spd", (files() / archiveName).string(),
-                                          (files() / name).string()},
-                                         streams);
+        auto child = ChildProcess::spawn(
+            kSevenZip,
+            {"a", "-t" + format(), "-mx=1", "-spd", (files() / archiveName).string(), (files() / name).string()},
+            streams);
         EXPECT_TRUE(child) << (child ? "" : child.error().message());
         if (child) {
             EXPECT_EQ(child->reap(), 0);
@@ -148,7 +148,7 @@ std::map<std::string, std::string> itemPicture(const fs::path& item)
         return {{".", fs::read_symlink(item).string()}};
     std::map<std::string, std::string> picture;
     for (const auto& entry : fs::recursive_directory_iterator(item)) {
-        std::string what = entry.is_symlink() ? "link " + fs::read_symlink(entry.path()).string()
+        std::string what = entry.is_symlink()     ? "link " + fs::read_symlink(entry.path()).string()
                            : entry.is_directory() ? "folder"
                                                   : "file " + readFile(entry.path());
         picture[entry.path().lexically_relative(item).string()] = what;
@@ -203,9 +203,7 @@ TEST_P(Links, LinksComeBackWithTheirExactTargets)
 
 INSTANTIATE_TEST_SUITE_P(FormatsAndConfinement, Links,
                          ::testing::Combine(::testing::Values("zip", "7z"), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::get<0>(info.param) + modeName(std::get<1>(info.param));
-                         });
+                         [](const auto& info) { return std::get<0>(info.param) + modeName(std::get<1>(info.param)); });
 
 namespace {
 
@@ -270,8 +268,11 @@ TEST_P(LinkAttack, AnArchiverWritingOutsideItsWorkFolderWritesNothingThereConfin
     fs::create_directories(destination);
     const fs::path archiver = scratch("7za");
     writeFile(archiver, "#!/bin/sh\n"
-                        "[ \"$1\" = x ] && echo escaped > '" + (destination / "escaped").string() + "'\n"
-                        "exec " + kSevenZip + " \"$@\"\n");
+                        "[ \"$1\" = x ] && echo escaped > '" +
+                            (destination / "escaped").string() +
+                            "'\n"
+                            "exec " +
+                            kSevenZip + " \"$@\"\n");
     fs::permissions(archiver, fs::perms::owner_all);
     writeFile(scratch("notes.txt"), "notes");
     const fs::path archive = pack(scratch("notes.txt"), "notes.txt.zip", "zip");
@@ -357,16 +358,15 @@ TEST_F(WorkFolders, LeftoversOfBrellowsOwnAreCleanedByTheNextRestoreOrExtractThe
     before.erase(std::remove(before.begin(), before.end(), ".brellow-unpack-KILLED"), before.end());
 
     StderrCapture log;
-    const auto outcome =
-        extractArchiveInto(mRemoval, kSevenZip, smallArchive("x").string(), destination.string());
+    const auto outcome = extractArchiveInto(mRemoval, kSevenZip, smallArchive("x").string(), destination.string());
     ASSERT_TRUE(outcome.ok) << outcome.reason();
     before.push_back("x");
     std::sort(before.begin(), before.end());
     EXPECT_EQ(namesIn(destination), before);
     for (const auto& path : {removed.string(), killed}) {
-        EXPECT_NE(log.text().find("Removed the work folder " + path +
-                                  " that an earlier restore or extract left behind"),
-                  std::string::npos)
+        EXPECT_NE(
+            log.text().find("Removed the work folder " + path + " that an earlier restore or extract left behind"),
+            std::string::npos)
             << log.text();
     }
     EXPECT_TRUE(fs::exists(target));
@@ -399,9 +399,10 @@ TEST(Durability, TheUnpackedItemIsOnDiskBeforeItsArchiveGoes)
     TempDir dir;
     const std::string trace = (dir / "trace").string();
     ::setenv("BRELLOW_TEST_TRACED", "1", 1);
-    const auto status = runToCompletion("/usr/bin/strace", {"-f", "-qq", "-o", trace, "-e",
-                                                            "trace=syncfs,unlink,unlinkat,renameat2", fs::read_symlink("/proc/self/exe").string(),
-                                                            "--gtest_filter=WorkFolders.RestoreAndExtractTraced"},
+    const auto status = runToCompletion("/usr/bin/strace",
+                                        {"-f", "-qq", "-o", trace, "-e", "trace=syncfs,unlink,unlinkat,renameat2",
+                                         fs::read_symlink("/proc/self/exe").string(),
+                                         "--gtest_filter=WorkFolders.RestoreAndExtractTraced"},
                                         ChildProcess::Output::Discard);
     ::unsetenv("BRELLOW_TEST_TRACED");
     ASSERT_TRUE(status);

@@ -40,10 +40,7 @@ protected:
         return archiveName;
     }
 
-    ArchiveOutcome restore(const fs::path& archive)
-    {
-        return restoreArchive(mRemoval, kSevenZip, archive.string());
-    }
+    ArchiveOutcome restore(const fs::path& archive) { return restoreArchive(mRemoval, kSevenZip, archive.string()); }
     void expectConsumed(const std::string& archiveName)
     {
         EXPECT_FALSE(fs::exists(files() / archiveName));
@@ -134,11 +131,8 @@ TEST_P(Restore, AVolumePathClimbingAboveTheVolumesTopIsRefused)
         const char* path;
         bool refused;
     } cases[] = {
-        {"../pic.jpg", true},
-        {"photos/../../outside/pic.jpg", true},
-        {"%2E%2E/pic.jpg", true},
-        {"./../pic.jpg", true},
-        {"photos/../pic.jpg", false},
+        {"../pic.jpg", true},   {"photos/../../outside/pic.jpg", true}, {"%2E%2E/pic.jpg", true},
+        {"./../pic.jpg", true}, {"photos/../pic.jpg", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -69,9 +69,9 @@ TEST(ChildPriority, BackgroundChildrenRunAtNice19AndIdleIoWhileTheCallerKeepsIts
         bool background;
         int nice;
         int ioClass;
-        int policy;  // the background ones run only on time no other program wants
+        int policy; // the background ones run only on time no other program wants
     };
-    for (const Case c : {Case{true, 19, kIoClassIdle, SCHED_IDLE}, Case{false, ownNice, ownIoClass, ownPolicy}}) {
+    for (const Case c : {Case {true, 19, kIoClassIdle, SCHED_IDLE}, Case {false, ownNice, ownIoClass, ownPolicy}}) {
         SCOPED_TRACE(c.background ? "background" : "normal");
         const BackgroundPriority setting(c.background);
         auto child = start("/bin/sleep", {"60"});
@@ -95,7 +95,8 @@ TEST_P(ChildProcessTest, TerminateReachesAChildWhoseParentBlocksOrIgnoresSignals
     sigemptyset(&block);
     sigaddset(&block, SIGTERM);
     ::pthread_sigmask(SIG_BLOCK, &block, &previous);
-    struct sigaction ignore {}, oldAction {};
+    struct sigaction ignore {
+    }, oldAction {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGTERM, &ignore, &oldAction);
     auto child = start("/bin/sleep", {"60"});
@@ -137,10 +138,10 @@ TEST_P(ChildProcessTest, StandardInputIsNullAndOutputGoesWhereAsked)
     brellow::ChildStreams streams;
     streams.output = file;
     streams.passOn = passed;
-    auto child = ChildProcess::spawn("/bin/sh",
-                                     {"-c", "readlink /proc/self/fd/0; readlink /proc/self/fd/" +
-                                                std::to_string(passed) + "; echo err >&2"},
-                                     streams);
+    auto child = ChildProcess::spawn(
+        "/bin/sh",
+        {"-c", "readlink /proc/self/fd/0; readlink /proc/self/fd/" + std::to_string(passed) + "; echo err >&2"},
+        streams);
     ASSERT_TRUE(child) << (child ? "" : child.error().message());
     child->reap();
     ::close(file);
@@ -210,8 +211,9 @@ TEST(ChildProcess, ChildThatIgnoresTerminationIsKilledByItsOwnersWait)
         SCOPED_TRACE(duringWait ? "during the wait" : "before the wait");
         TempDir dir;
         const auto trapped = dir / "trapped";
-        auto child = ChildProcess::spawn("/bin/sh", {"-c", "trap '' TERM; : > \"$0\"; exec sleep 120", trapped.string()},
-                                         ChildProcess::Output::Discard);
+        auto child =
+            ChildProcess::spawn("/bin/sh", {"-c", "trap '' TERM; : > \"$0\"; exec sleep 120", trapped.string()},
+                                ChildProcess::Output::Discard);
         ASSERT_TRUE(child) << (child ? "" : child.error().message());
         while (!std::filesystem::exists(trapped))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

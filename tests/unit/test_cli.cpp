@@ -41,9 +41,9 @@ TEST(DisplayText, EscapesWhatATerminalWouldActOnAndKeepsTheRest)
         {"tab\tnew\nline\rcr", "tab\\tnew\\nline\\rcr"},
         {"\x1b[31mred", "\\x1b[31mred"},
         {"del\x7f", "del\\x7f"},
-        {"c1\xc2\x9b", "c1\\xc2\\x9b"},           // a one-byte CSI in UTF-8
-        {"cut\xe2\x82", "cut\\xe2\\x82"},         // a sequence that ends too early
-        {"over\xc0\xaf", "over\\xc0\\xaf"},       // an overlong "/"
+        {"c1\xc2\x9b", "c1\\xc2\\x9b"},            // a one-byte CSI in UTF-8
+        {"cut\xe2\x82", "cut\\xe2\\x82"},          // a sequence that ends too early
+        {"over\xc0\xaf", "over\\xc0\\xaf"},        // an overlong "/"
         {"sur\xed\xa0\x80", "sur\\xed\\xa0\\x80"}, // a UTF-16 surrogate
     };
     for (const auto& c : cases) {
@@ -130,9 +130,13 @@ TEST(CommandLine, SuggestsTheNearestCommand)
     const auto message = [](const std::string& command) {
         return std::get<UsageError>(parseCommandLine({command})).message;
     };
-    for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::string>> {
-             {"ls", "list"}, {"lst", "list"}, {"lsit", "list"}, {"emtpy", "empty"}, {"stauts", "status"},
-             {"remove", "rm"}, {"restor", "restore"}}) {
+    for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::string>> {{"ls", "list"},
+                                                                                        {"lst", "list"},
+                                                                                        {"lsit", "list"},
+                                                                                        {"emtpy", "empty"},
+                                                                                        {"stauts", "status"},
+                                                                                        {"remove", "rm"},
+                                                                                        {"restor", "restore"}}) {
         EXPECT_EQ(message(typed), "unknown command " + typed + "; did you mean " + meant + "? (see brellow --help)")
             << typed;
     }
@@ -161,7 +165,7 @@ TEST_F(TrashWatchTest, TellsPackedItemsExpiredArchivesAndVanishedItemsApart)
 {
     for (const auto* name : {"a", "b", "c", "d", "old.zip", "keep.7z", ".hidden"})
         put(name);
-    put("d.zip");   // a user's own archive named like d's would be
+    put("d.zip"); // a user's own archive named like d's would be
     TrashWatch watch({mFolder.str()});
     EXPECT_EQ(watch.itemCount(), 4u);
     EXPECT_TRUE(watch.update().empty());
@@ -178,7 +182,7 @@ TEST_F(TrashWatchTest, TellsPackedItemsExpiredArchivesAndVanishedItemsApart)
     put("d 1.zip");
     take("d");
     take("old.zip");
-    take("b");   // gone without an archive
+    take("b"); // gone without an archive
     changes = watch.update();
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0].kind, TrashChange::Kind::Expired);
@@ -254,7 +258,7 @@ std::string listed(const std::vector<std::string>& folders, const Settings& sett
         return true;
     });
     std::ostringstream out;
-    const auto writer = std::string(form) == "json"  ? jsonWriter(out, settings)
+    const auto writer = std::string(form) == "json"    ? jsonWriter(out, settings)
                         : std::string(form) == "table" ? tableWriter(out, settings, archiveNames, nameWidth)
                                                        : lineWriter(out, settings, archiveNames);
     listing.forEach([&](const brellow::TrashItem& item) { writer->write(item); });
@@ -275,7 +279,7 @@ TEST_F(ArchiveListingTest, ListsEveryItemPackedOrNotByDeletionDate)
     writeFile(home() / "files/folder/b", "de");
     writeFile(home() / "info/folder.trashinfo",
               "[Trash Info]\nPath=/home/me/folder\nDeletionDate=2026-12-02T09:00:00\n");
-    const std::string oddName = "caf\xe9\tnew.txt";   // Latin-1, with a tab
+    const std::string oddName = "caf\xe9\tnew.txt"; // Latin-1, with a tab
     writeFile(volume() / "files" / oddName, "z");
     writeFile(volume() / "info" / (oddName + ".trashinfo"),
               "[Trash Info]\nPath=photos/caf%E9%09new.txt\nDeletionDate=2026-11-30T08:15:00\n");
@@ -286,10 +290,11 @@ TEST_F(ArchiveListingTest, ListsEveryItemPackedOrNotByDeletionDate)
     // and both sizes. Without an age, nothing expires.
     const Settings noExpiry;
     EXPECT_EQ(listed(folders, noExpiry, "lines"),
-              "caf\\xe9\\tnew.txt\t1 byte\t2026-11-30T08:15:00\t" + stick + "/photos/caf\\xe9\\tnew.txt\tnever\n"
-              "My Report.pdf\t1.0 kB of 4.1 kB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\tnever\n"
-              "folder\t5 bytes\t2026-12-02T09:00:00\t/home/me/folder\tnever\n"
-              "no info.7z\t7 bytes\t-\t-\tnever\n");
+              "caf\\xe9\\tnew.txt\t1 byte\t2026-11-30T08:15:00\t" + stick +
+                  "/photos/caf\\xe9\\tnew.txt\tnever\n"
+                  "My Report.pdf\t1.0 kB of 4.1 kB\t2026-12-01T10:00:00\t/home/me/My Report.pdf\tnever\n"
+                  "folder\t5 bytes\t2026-12-02T09:00:00\t/home/me/folder\tnever\n"
+                  "no info.7z\t7 bytes\t-\t-\tnever\n");
     EXPECT_NE(listed(folders, noExpiry, "lines", true).find("\nMy Report.pdf.zip\t1.0 kB of 4.1 kB\t"),
               std::string::npos);
 
@@ -342,7 +347,7 @@ TEST(DisplayWidth, CountsColumnsNotBytes)
     EXPECT_EQ(displayWidth("notes.txt"), 9u);
     EXPECT_EQ(displayWidth("Café"), 4u);
     EXPECT_EQ(displayWidth("写真.jpg"), 8u);
-    EXPECT_EQ(displayWidth("e\xcc\x81"), 1u);   // e and a combining acute accent
+    EXPECT_EQ(displayWidth("e\xcc\x81"), 1u); // e and a combining acute accent
     std::setlocale(LC_CTYPE, before.c_str());
 }
 
@@ -374,11 +379,12 @@ TEST_F(ArchiveListingTest, ShowsWhenTheHelperRemovesEachItem)
     const auto json = nlohmann::json::parse(listed(folders, oneMonth, "json"));
     for (const auto& c : cases) {
         EXPECT_NE(text.find(std::string("\t/home/me/") + c.name + "\t" + c.expires + "\n"), std::string::npos)
-            << c.name << "\n" << text;
+            << c.name << "\n"
+            << text;
         for (const auto& entry : json) {
             if (entry["name"] == c.name) {
-                EXPECT_EQ(entry["expires"], std::string(c.expires) == "never" ? nlohmann::json(nullptr)
-                                                                              : nlohmann::json(c.expires))
+                EXPECT_EQ(entry["expires"],
+                          std::string(c.expires) == "never" ? nlohmann::json(nullptr) : nlohmann::json(c.expires))
                     << c.name;
             }
         }
@@ -405,7 +411,7 @@ TEST_F(ArchiveListingTest, FindsTheArchiveAUserNames)
     EXPECT_EQ(resolved((home() / "files/../files/a.zip").string()), a);
     EXPECT_EQ(resolved("a.zip"), "ambiguous");
     EXPECT_EQ(resolved("b\xff.7z"), odd);
-    EXPECT_EQ(resolved("b\\xff.7z"), odd);   // as `brellow list` shows it
+    EXPECT_EQ(resolved("b\\xff.7z"), odd); // as `brellow list` shows it
     EXPECT_EQ(resolved(displayText(odd)), odd);
     EXPECT_EQ(resolved("c.zip"), "not found");
     EXPECT_EQ(resolved((mRoot / "elsewhere/a.zip").string()), "not found");
@@ -421,12 +427,12 @@ TEST(TrashItemName, IsTheItemsOwnNameForAPackedArchiveOnly)
     };
     for (const Case& named : std::vector<Case> {
              {"notes.txt.zip", "/home/me/notes.txt.zip", true, "notes.txt"},
-             {"notes.txt 2.zip", "/home/me/notes.txt.zip", true, "notes.txt"},   // packed under a numbered name
+             {"notes.txt 2.zip", "/home/me/notes.txt.zip", true, "notes.txt"}, // packed under a numbered name
              {"notes 2.txt.7z", "/home/me/notes 2.txt.7z", true, "notes 2.txt"},
-             {"photos 12.zip", std::nullopt, true, "photos"},                    // no Path: the number goes
+             {"photos 12.zip", std::nullopt, true, "photos"}, // no Path: the number goes
              {"photos 12.zip", "/home/me/elsewhere", true, "photos"},
-             {"mine.zip", "/home/me/mine.zip", false, "mine.zip"},               // a user's own zip
-             {"report.pdf", "/home/me/report.pdf", false, "report.pdf"},         // not packed
+             {"mine.zip", "/home/me/mine.zip", false, "mine.zip"},       // a user's own zip
+             {"report.pdf", "/home/me/report.pdf", false, "report.pdf"}, // not packed
          }) {
         EXPECT_EQ(brellow::trashItemName(named.archive, named.path, named.marked), named.item) << named.archive;
     }

@@ -131,7 +131,7 @@ TEST_F(Compaction, ZipToolStoresLinksAsLinksAndUsesTheZipExtension)
     TempDir outside;
     writeFile(outside / "big", std::string(100000, 'x'));
     fs::create_directory_symlink(outside.path(), entry("link"));
-    set(keys::kArchiveFormat, PrefValue::fromString("7z"));  // zip makes zip archives whatever is stored
+    set(keys::kArchiveFormat, PrefValue::fromString("7z")); // zip makes zip archives whatever is stored
     auto& scheduler = compressor(Archiver::ZipOnly);
     ASSERT_EQ(scheduler.packer().pathTo7zip(), "/usr/bin/zip");
     scheduler.compressThisTrash(trash());
@@ -159,7 +159,7 @@ TEST_F(Compaction, ArchiverCommandLines)
         {"zip", "a\n-tzip\n-mx=9\n-spd\n" + work + ".zip\n" + F + "/x\n"},
     };
     auto& scheduler = compressor();
-    writeFile(entry("x"), "x");  // the stand-in writes no archive, so x stays
+    writeFile(entry("x"), "x"); // the stand-in writes no archive, so x stays
     for (const auto& c : cases) {
         set(keys::kArchiveFormat, PrefValue::fromString(c.format));
         scheduler.compressThisTrash(trash());
@@ -214,7 +214,8 @@ TEST_F(Compaction, BatchSharesOneWorkFolderAndAFailedArchiveTakesOnlyItsOwnFiles
     // and a temporary file of its own, and fails.
     const auto record = mProgram / "archives";
     writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf '%s\\n' \"$archive\" >> '" +
-                                      record.string() + "'\ncase \"$p\" in */b) printf partial > \"$archive\"; "
+                                      record.string() +
+                                      "'\ncase \"$p\" in */b) printf partial > \"$archive\"; "
                                       "printf tmp > \"$(dirname \"$archive\")/zi123\"; exit 2;; esac\n"
                                       "printf zip > \"$archive\"\n");
     for (const char* name : {"a", "b", "c"})
@@ -259,8 +260,8 @@ TEST_F(Compaction, CancelEndsTheArchiverAndKeepsTheEntry)
     // The stand-in starts an archive, then works for a long time.
     const auto started = mProgram / "started";
     writeScript(mProgram / "7za", "for last; do :; done\nfor a; do archive=$p; p=$a; done\n"
-                                  "printf partial > \"$archive\"\ntouch '" + started.string() +
-                                      "'\nexec sleep 60\n");
+                                  "printf partial > \"$archive\"\ntouch '" +
+                                      started.string() + "'\nexec sleep 60\n");
     writeFile(entry("first"), "1");
     writeFile(entry("second"), "2");
     set(keys::kArchivers, PrefValue::fromInt(1));
@@ -310,7 +311,8 @@ TEST_F(Compaction, SeveralArchiversRunAtOnceLargestFirstAndProgressCountsEachIte
     const auto started = mProgram / "started";
     const auto gate = mProgram / "gate";
     writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\necho \"${p##*/}\" >> '" + started.string() +
-                                      "'\nwhile [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done\n"
+                                      "'\nwhile [ ! -e '" + gate.string() +
+                                      "' ]; do sleep 0.01; done\n"
                                       "printf zip > \"$archive\"\n");
     const std::map<std::string, std::size_t> sizes {{"a", 1}, {"b", 3000}, {"c", 2000}, {"d", 10}};
     for (const auto& [name, size] : sizes)
@@ -344,7 +346,8 @@ TEST_F(Compaction, SeveralArchiversRunAtOnceLargestFirstAndProgressCountsEachIte
         EXPECT_GE(report->done, done) << text;
         done = report->done;
         reported.insert(report->name);
-        bothNamed = bothNamed || (report->done == 0 && report->others == 1 && (report->name == "b" || report->name == "c"));
+        bothNamed =
+            bothNamed || (report->done == 0 && report->others == 1 && (report->name == "b" || report->name == "c"));
     }
     EXPECT_TRUE(bothNamed);
     EXPECT_EQ(done, 3u) << "the last report is sent while the last item is being packed";
@@ -360,7 +363,8 @@ TEST_F(Compaction, CancelEndsEveryRunningArchiver)
     // Each stand-in starts its archive, notes its process, then works for long.
     const auto started = mProgram / "started";
     writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf partial > \"$archive\"\n"
-                                  "echo $$ >> '" + started.string() + "'\nexec sleep 60\n");
+                                  "echo $$ >> '" +
+                                      started.string() + "'\nexec sleep 60\n");
     for (const char* name : {"x", "y", "z"})
         writeFile(entry(name), name);
     set(keys::kArchivers, PrefValue::fromInt(2));
@@ -407,7 +411,8 @@ TEST_F(Compaction, TrashInfoFollowsTheItems)
     EXPECT_NE(info.find("\nX-Brellow-OriginalSize=3\n"), std::string::npos) << info;
     EXPECT_EQ(readFile(top / "info/tree.zip.trashinfo"),
               "[Trash Info]\nPath=/home/u/tree.zip\nDeletionDate=2026-01-02T03:04:05\nX-Brellow-OriginalSize=13\n"
-              "X-Brellow-OriginalDiskSize=" + std::to_string(treeDisk) + "\n");
+              "X-Brellow-OriginalDiskSize=" +
+                  std::to_string(treeDisk) + "\n");
 }
 
 namespace {
@@ -460,8 +465,10 @@ TEST_F(Compaction, RemainderThatCannotBeRemovedIsPackedOnceAndLeftAloneWhileUnch
     const std::string logged = log.text();
     EXPECT_EQ(names(), (std::vector<std::string> {"proj", "proj.zip"}));
     EXPECT_EQ(occurrences(logged, "Successfully compacted trash item named: " + trash() + "/proj\n"), 1) << logged;
-    EXPECT_EQ(occurrences(logged, "What remains of trash item named: " + trash() + "/proj is left alone: 3 entries, "
-                                  "among them " + trash() + "/proj/sub\n"),
+    EXPECT_EQ(occurrences(logged, "What remains of trash item named: " + trash() +
+                                      "/proj is left alone: 3 entries, "
+                                      "among them " +
+                                      trash() + "/proj/sub\n"),
               1)
         << logged;
     EXPECT_EQ(occurrences(logged, "Could not remove item named: " + trash() + "/proj (" + (mProgram / "srm").string() +
@@ -488,8 +495,9 @@ TEST_F(Compaction, AnotherEntrysTrashInfoIsNeverTouched)
     const std::string bDisk = std::to_string(measureTree(entry("B")).allocated);
     // While A is being packed, another program starts trashing an "A.zip".
     writeScript(mProgram / "7za", "for a; do archive=$p; p=$a; done\nprintf zip > \"$archive\"\n"
-                                  "case \"$p\" in */A) printf '" + infoText("/home/u/theirs-a.zip") +
-                                      "' > '" + (top / "info/A.zip.trashinfo").string() + "';; esac\n");
+                                  "case \"$p\" in */A) printf '" +
+                                      infoText("/home/u/theirs-a.zip") + "' > '" +
+                                      (top / "info/A.zip.trashinfo").string() + "';; esac\n");
     compressor().compressThisTrash(trash());
 
     EXPECT_EQ(names(), (std::vector<std::string> {"A 1.zip", "B 1.zip"}));
@@ -516,7 +524,8 @@ TEST_F(Compaction, EntryChangedInTheLastSecondsWaits)
     StderrCapture log;
     scheduler.compressThisTrash(trash());
     EXPECT_EQ(names(), (std::vector<std::string> {"folder", "settled.zip"}));
-    EXPECT_NE(log.text().find("Trash item named: " + trash() + "/folder is still being written; it waits for the "
+    EXPECT_NE(log.text().find("Trash item named: " + trash() +
+                              "/folder is still being written; it waits for the "
                               "next pass"),
               std::string::npos)
         << log.text();
@@ -538,7 +547,7 @@ TEST_F(Compaction, LeftoversOfAnInterruptedPassAreCleared)
         writeFile(top / "info" / name, infoText("/x"));
     setMtime(top / "info/gone.trashinfo", old);
     setMtime(top / "info/kept.trashinfo", old);
-    writeFile(entry("kept"), "k");  // being trashed right now: its info came first
+    writeFile(entry("kept"), "k"); // being trashed right now: its info came first
 
     StderrCapture log;
     compressor().recovery().clearLeftovers(trash(), Settings::read(store()));
@@ -614,7 +623,7 @@ namespace {
 struct ExpiryCase {
     const char* name;
     std::optional<PrefValue> autoDelete, count, period;
-    std::optional<std::string> expected;  // local time of the expiry, or none
+    std::optional<std::string> expected; // local time of the expiry, or none
 };
 
 // Ten minutes, an age of exact seconds.
@@ -725,8 +734,8 @@ TEST_F(Compaction, ExpiryCountsFromTheDeletionDate)
         bool kept;
     };
     const Case cases[] = {
-        {"report.zip", cut - 700 * kDay, local(cut + kDay), true},     // old file, trashed recently
-        {"packed long ago.7z", cut + 3600, local(cut - kDay), false},  // archive of an item trashed long ago
+        {"report.zip", cut - 700 * kDay, local(cut + kDay), true},    // old file, trashed recently
+        {"packed long ago.7z", cut + 3600, local(cut - kDay), false}, // archive of an item trashed long ago
         {"at the cut.zip", cut - kDay, local(cut), true},
         {"no info old.zip", cut - 10, "", false},
         {"no info new.zip", cut + 10, "", true},
@@ -770,7 +779,7 @@ TEST_F(Compaction, OnlyZipAndSevenZipAreFormatsAndNothingIsPackedTwice)
         const char* archive;
         bool logged;
     } cases[] = {
-        {"tar", "x.zip", true}, {"7Z", "x.zip", true}, {"", "x.zip", true},
+        {"tar", "x.zip", true},  {"7Z", "x.zip", true}, {"", "x.zip", true},
         {"zip", "x.zip", false}, {"7z", "x.7z", false},
     };
     auto& scheduler = compressor();
@@ -794,7 +803,7 @@ TEST_F(Compaction, FutureModificationTimeIsNotBeingWritten)
     const std::time_t monthAhead = now + 31 * 24 * 3600;
     const struct {
         const char* name;
-        std::time_t inside;  // the newest time inside the folder
+        std::time_t inside; // the newest time inside the folder
         bool packed;
     } cases[] = {
         {"a month ahead", monthAhead, true},
@@ -855,7 +864,8 @@ TEST_F(Compaction, ItemIsKeptAndItsArchiveTakenBackWhenTheRemovalJournalCannotBe
         std::function<void()> block;
     } cases[] = {
         {"state folder is a file", [&] { writeFile(state / "brellow", "in the way"); }},
-        {"journal's name is a folder", [&] {
+        {"journal's name is a folder",
+         [&] {
              fs::remove(state / "brellow");
              fs::create_directories(state / "brellow/removal-in-progress/x");
          }},
@@ -932,7 +942,7 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
     const struct {
         const char* name;
         std::function<void(CommitSteps&)> fail;
-        std::vector<std::string> left;  // in files/ after the failed pass
+        std::vector<std::string> left; // in files/ after the failed pass
         std::string line;
         // Once the archives were placed, a failed sync keeps the note: a cut
         // may bring one back beside its item.
@@ -949,7 +959,7 @@ TEST_F(FailedCommit, TakesBackTheBatchsArchivesAndTheNextPassPacksEachItemOnce)
          [t = trash()](CommitSteps& steps) {
              steps.makeDurable = [t](const std::vector<std::string>& paths) {
                  return parentPath(paths.front()) == t ? std::string("/t: Input/output error")
-                                                        : PassBatch::makeDurable(paths);
+                                                       : PassBatch::makeDurable(paths);
              };
          },
          {"a", "b", "c"},
@@ -1065,9 +1075,9 @@ TEST_F(Compaction, AgesBeyondTheClocksRangeExpireNothing)
         int count;
         const char* unit;
     } cases[] = {
-        {1000, "Year(s)"},         {400, "Year(s)"},         {2147483647, "Year(s)"},   {5000, "Month(s)"},
-        {2147483647, "Month(s)"},  {200000, "Day(s)"},       {2147483647, "Day(s)"},    {20000, "Week(s)"},
-        {2147483647, "Week(s)"},   {3000000, "Hour(s)"},     {2147483647, "Hour(s)"},   {2147483647, "Minute(s)"},
+        {1000, "Year(s)"},        {400, "Year(s)"},     {2147483647, "Year(s)"}, {5000, "Month(s)"},
+        {2147483647, "Month(s)"}, {200000, "Day(s)"},   {2147483647, "Day(s)"},  {20000, "Week(s)"},
+        {2147483647, "Week(s)"},  {3000000, "Hour(s)"}, {2147483647, "Hour(s)"}, {2147483647, "Minute(s)"},
         {200000000, "Minute(s)"},
     };
     writeFile(entry("yesterday.zip"), "");
@@ -1075,7 +1085,8 @@ TEST_F(Compaction, AgesBeyondTheClocksRangeExpireNothing)
     auto& scheduler = compressor();
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.count) + " " + c.unit;
-        store({{keys::kAutoDelete, on}, {keys::kNumberOf, PrefValue::fromInt(c.count)},
+        store({{keys::kAutoDelete, on},
+               {keys::kNumberOf, PrefValue::fromInt(c.count)},
                {keys::kPeriod, PrefValue::fromString(c.unit)}});
         const auto now = Compressor::Clock::now();
         const auto expires = Settings::read(store()).expiresAt(now - std::chrono::hours(24));

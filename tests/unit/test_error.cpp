@@ -60,7 +60,8 @@ TEST(ErrorCarrier, OneFailureReadsInEnglishForTheLogAndTranslatedForTheUser)
          "<brellow::Error> the archive could not be removed afterwards: <brellow::Error> it is or holds a mount "
          "point (/p)"},
         {Error(QT_TRANSLATE_NOOP("brellow::Error", "the archiver ended with %2"), {}, 0, {ExitStatus(2).argument()}),
-         "the archiver ended with exit status 2", "<brellow::Error> the archiver ended with <brellow::Error> exit status 2"},
+         "the archiver ended with exit status 2",
+         "<brellow::Error> the archiver ended with <brellow::Error> exit status 2"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.error.message(), c.english);

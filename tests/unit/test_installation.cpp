@@ -55,12 +55,14 @@ TEST(Installation, FoundBesideTheProgramOrThroughItsLinks)
         {"a helper linked into a folder", root / "faked/brellowd", {}, {}, root / "faked"},
         {"started as nothing that exists", root / "gone/brellow", fromBin, root / "usr/bin/brellow",
          root / "usr/lib/brellow"},
-        {"no resource folder anywhere", root / "usr/bin/brellow", "../libexec/brellow", {},
+        {"no resource folder anywhere",
+         root / "usr/bin/brellow",
+         "../libexec/brellow",
+         {},
          root / "usr/libexec/brellow"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Installation::find(c.startedAs, c.resourcesFromProgram, c.runningFile).resourceFolder(),
-                  c.expected)
+        EXPECT_EQ(Installation::find(c.startedAs, c.resourcesFromProgram, c.runningFile).resourceFolder(), c.expected)
             << c.what;
 
     const Installation installation(root / "usr/lib/brellow");

@@ -78,10 +78,10 @@ TEST_F(LoginItemsTest, ReadsEntriesByTheDesktopEntryRules)
     const Case cases[] = {
         {"plain Exec with arguments and a field code", "[Desktop Entry]\nExec=/usr/bin/tool --go %U\n", true,
          "file:///usr/bin/tool", false},
-        {"quoted path with blanks", "[Desktop Entry]\nExec=\"/opt/My App/run\" %f\n", true,
-         "file:///opt/My%20App/run", false},
-        {"escaped quote, dollar and backslash",
-         "[Desktop Entry]\nExec=\"/opt/a\\\\\\\\b\\\\\"c\\\\$d\"\n", true, "file:///opt/a%5Cb%22c%24d", false},
+        {"quoted path with blanks", "[Desktop Entry]\nExec=\"/opt/My App/run\" %f\n", true, "file:///opt/My%20App/run",
+         false},
+        {"escaped quote, dollar and backslash", "[Desktop Entry]\nExec=\"/opt/a\\\\\\\\b\\\\\"c\\\\$d\"\n", true,
+         "file:///opt/a%5Cb%22c%24d", false},
         {"blanks around the key and comments", "# note\n[Desktop Entry]\n# Exec=/not/this\nExec = /bin/x\n", true,
          "file:///bin/x", false},
         {"the hidden flag", "[Desktop Entry]\nExec=/bin/x\nX-Brellow-Hidden=true\n", true, "file:///bin/x", true},
@@ -107,9 +107,8 @@ TEST_F(LoginItemsTest, ReadsEntriesByTheDesktopEntryRules)
 
 TEST_F(LoginItemsTest, AwkwardProgramPathsRoundTrip)
 {
-    for (const std::string name :
-         {"plain", "with blank", "quote\"d", "single'q", "back\\slash", "dollar$HOME", "per%cent %U", "tick`s`",
-          "new\nline", "tab\there", "semi;colon&amp", "ünïcode"}) {
+    for (const std::string name : {"plain", "with blank", "quote\"d", "single'q", "back\\slash", "dollar$HOME",
+                                   "per%cent %U", "tick`s`", "new\nline", "tab\there", "semi;colon&amp", "ünïcode"}) {
         fs::remove_all(autostartFolder());
         const std::string path = program(name);
         ASSERT_EQ(code(LIAEAddURLAtEnd(desktop::fileURLForPath(path), true)), 0) << name;
@@ -124,8 +123,8 @@ TEST_F(LoginItemsTest, AwkwardProgramPathsRoundTrip)
 // from its ends included.
 TEST(DesktopEntryValues, WrittenValuesReadBackUnchanged)
 {
-    for (const std::string value : {" lead", "trail ", "  both  ", " ", "in side", "back\\slash\\s", "tab\t",
-                                    "cr\r", "new\nline", ""}) {
+    for (const std::string value :
+         {" lead", "trail ", "  both  ", " ", "in side", "back\\slash\\s", "tab\t", "cr\r", "new\nline", ""}) {
         const auto entry = desktop::parseDesktopEntry("[Desktop Entry]\nName=" + desktop::escapeValue(value) + "\n");
         ASSERT_TRUE(entry) << value;
         EXPECT_EQ(desktop::unescapeValue(entry->at("Name")), value) << value;
@@ -138,8 +137,8 @@ TEST_F(LoginItemsTest, AddTakesTheNextFreeNameAndReplacesNothing)
     writeEntry("brellow-launcher.desktop", "[Desktop Entry]\nExec=/bin/other\n");
     ASSERT_EQ(code(LIAEAddURLAtEnd(desktop::fileURLForPath(launcher), false)), 0);
     ASSERT_EQ(code(LIAEAddURLAtEnd(desktop::fileURLForPath(launcher), false)), 0);
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"brellow-launcher-2.desktop", "brellow-launcher-3.desktop",
-                                                      "brellow-launcher.desktop"}));
+    EXPECT_EQ(entryNames(), (std::vector<std::string> {"brellow-launcher-2.desktop", "brellow-launcher-3.desktop",
+                                                       "brellow-launcher.desktop"}));
     EXPECT_EQ(readFile(autostartFolder() / "brellow-launcher.desktop"), "[Desktop Entry]\nExec=/bin/other\n");
 }
 
@@ -163,7 +162,7 @@ TEST_F(LoginItemsTest, RemoveDeletesTheEntryAtAnIndexOfTheListedItems)
     writeEntry("notes.txt", "not an entry");
     ASSERT_EQ(items().size(), 3u);
     EXPECT_EQ(code(LIAERemove(1, "file:///bin/c")), 0);
-    EXPECT_EQ(entryNames(), (std::vector<std::string>{"a.desktop", "b.desktop", "d.desktop", "notes.txt"}));
+    EXPECT_EQ(entryNames(), (std::vector<std::string> {"a.desktop", "b.desktop", "d.desktop", "notes.txt"}));
     EXPECT_EQ(code(LIAERemove(2, "file:///bin/d")), EINVAL);
 }
 
@@ -173,16 +172,18 @@ TEST_F(LoginItemsTest, RemoveLeavesAnEntryThatTookThePositionMeanwhile)
     const std::string url = "file:///opt/brellow/brellow-launcher";
     const struct {
         const char* name;
-        std::function<void()> meanwhile;  // between the caller's listing and the removal
+        std::function<void()> meanwhile; // between the caller's listing and the removal
         int result;
         std::vector<std::string> left;
     } cases[] = {
         {"nothing changed", [] {}, 0, {"z.desktop"}},
         {"another entry sorted in before it",
-         [&] { writeEntry("a.desktop", "[Desktop Entry]\nExec=/usr/bin/mail\n"); }, ESTALE,
+         [&] { writeEntry("a.desktop", "[Desktop Entry]\nExec=/usr/bin/mail\n"); },
+         ESTALE,
          {"a.desktop", "m.desktop", "z.desktop"}},
         {"its file now starts another program",
-         [&] { writeEntry("m.desktop", "[Desktop Entry]\nExec=/usr/bin/editor\n"); }, ESTALE,
+         [&] { writeEntry("m.desktop", "[Desktop Entry]\nExec=/usr/bin/editor\n"); },
+         ESTALE,
          {"m.desktop", "z.desktop"}},
     };
     for (const auto& c : cases) {

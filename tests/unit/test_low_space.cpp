@@ -23,15 +23,15 @@ TEST(LowSpace, UnderTenPercentAndUnderTwoGigabytes)
         std::uint64_t total, free;
         bool nearlyFull;
     } cases[] = {
-        {100 * GB, 1 * GB, true},            // 1 %, 1 GB
-        {100 * GB, 2 * GB - 1, true},        // 2 %, just under 2 GB
-        {100 * GB, 2 * GB, false},           // the 2 GB line itself is not under it
-        {10 * GB, 999'999'999, true},        // just under 10 %
-        {10 * GB, 1 * GB, false},            // 10 % exactly
-        {1'000'000, 99'999, true},           // a small volume: the share decides
+        {100 * GB, 1 * GB, true},     // 1 %, 1 GB
+        {100 * GB, 2 * GB - 1, true}, // 2 %, just under 2 GB
+        {100 * GB, 2 * GB, false},    // the 2 GB line itself is not under it
+        {10 * GB, 999'999'999, true}, // just under 10 %
+        {10 * GB, 1 * GB, false},     // 10 % exactly
+        {1'000'000, 99'999, true},    // a small volume: the share decides
         {1'000'000, 100'000, false},
-        {0, 0, false},                       // nothing known of the volume
-        {UINT64_MAX, UINT64_MAX / 20, false},  // no overflow on a huge volume: 5 % but far over 2 GB
+        {0, 0, false},                        // nothing known of the volume
+        {UINT64_MAX, UINT64_MAX / 20, false}, // no overflow on a huge volume: 5 % but far over 2 GB
     };
     for (const auto& c : cases)
         EXPECT_EQ(isNearlyFull({c.total, c.free}), c.nearlyFull) << c.total << " / " << c.free;
@@ -52,7 +52,7 @@ TEST(LowSpace, PackedOnceUntilRecoveredOrAnHourPassed)
     EXPECT_FALSE(rule.shouldPack(1, recovered, start + std::chrono::minutes(62)));
     EXPECT_TRUE(rule.shouldPack(1, full, start + std::chrono::minutes(63))) << "recovered, then full again";
 
-    rule.forget(2);  // its pass could not start
+    rule.forget(2); // its pass could not start
     EXPECT_TRUE(rule.shouldPack(2, full, start + std::chrono::minutes(1)));
 }
 

@@ -40,9 +40,10 @@ protected:
         // Above 1 % of the volume, so that the size limit has work to do.
         writeFile(volume() / "Trash/files/big", std::string(200'000, 'b'));
         writeFile(volume() / "precious/thesis.txt", std::string(40'000, 't'));
-        const auto zipped = runToCompletion(kSevenZip, {"a", "-tzip", "-bd", (volume() / "precious.zip").string(),
-                                                        (volume() / "precious/thesis.txt").string()},
-                                            ChildProcess::Output::Discard);
+        const auto zipped = runToCompletion(
+            kSevenZip,
+            {"a", "-tzip", "-bd", (volume() / "precious.zip").string(), (volume() / "precious/thesis.txt").string()},
+            ChildProcess::Output::Discard);
         EXPECT_TRUE(zipped && zipped->succeeded());
         return std::nullopt;
     }
@@ -101,7 +102,7 @@ TEST_F(MountRemoval, AnArchiveThatIsOrHoldsAMountPointIsNeverRemoved)
     struct Layout {
         const char* name;
         std::function<void()> make;
-        const char* mountPoint;  // below Trash/files
+        const char* mountPoint; // below Trash/files
     };
     const Layout layouts[] = {
         {"a folder named like an archive holding a bind mount",
@@ -125,18 +126,14 @@ TEST_F(MountRemoval, AnArchiveThatIsOrHoldsAMountPointIsNeverRemoved)
     };
     struct Route {
         const char* name;
-        bool secure;  // secure removal on in the settings
+        bool secure; // secure removal on in the settings
         std::function<void(Removal&)> remove;
     };
     const Route routes[] = {
         {"expiry", false,
-         [this](Removal&) {
-             compressor().expiry().removeArchive(archive(), aDayOld(), Compressor::Clock::now());
-         }},
+         [this](Removal&) { compressor().expiry().removeArchive(archive(), aDayOld(), Compressor::Clock::now()); }},
         {"expiry, secure", true,
-         [this](Removal&) {
-             compressor().expiry().removeArchive(archive(), aDayOld(), Compressor::Clock::now());
-         }},
+         [this](Removal&) { compressor().expiry().removeArchive(archive(), aDayOld(), Compressor::Clock::now()); }},
         {"size limit", false,
          [this](Removal& removal) {
              RecordingPoster poster;
@@ -152,8 +149,7 @@ TEST_F(MountRemoval, AnArchiveThatIsOrHoldsAMountPointIsNeverRemoved)
          }},
         {"Delete", false, [this](Removal& removal) { removal.insecureRemovePath(archive()); }},
         {"Delete Securely", false, [this](Removal& removal) { removal.secureRemovePath(archive()); }},
-        {"Delete as the settings say", true,
-         [this](Removal& removal) { removal.removePath(archive()); }},
+        {"Delete as the settings say", true, [this](Removal& removal) { removal.removePath(archive()); }},
     };
 
     for (const Layout& layout : layouts) {
@@ -205,12 +201,12 @@ TEST_F(MountRemoval, ExtractKeepsABindMountedArchiveAndSaysWhy)
     const std::string logged = log.text();
 
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.reason(), "the archive could not be removed afterwards: it is or holds a mount point (" +
-                                  archive() + ")");
+    EXPECT_EQ(outcome.reason(),
+              "the archive could not be removed afterwards: it is or holds a mount point (" + archive() + ")");
     EXPECT_EQ(readFile(destination / "thesis.txt"), std::string(40'000, 't'));
     expectPreciousIntact("extract");
-    const auto zipped = runToCompletion(kSevenZip, {"t", (volume() / "precious.zip").string()},
-                                        ChildProcess::Output::Discard);
+    const auto zipped =
+        runToCompletion(kSevenZip, {"t", (volume() / "precious.zip").string()}, ChildProcess::Output::Discard);
     EXPECT_TRUE(zipped && zipped->succeeded()) << "the user's archive is whole";
     EXPECT_NE(logged.find("Trash item named: " + archive() + " is or holds a mount point"), std::string::npos)
         << logged;

@@ -60,12 +60,14 @@ TEST(EscapedString, WritesControlCharactersAsNumbersAndCutsLongText)
         {std::string("nul\0tab\tcr\rdel\x7f", 15), "nul&#0;tab&#9;cr&#13;del&#127;"},
         {std::string(1024, 'x'), std::string(1024, 'x')},
         {std::string(1025, 'x'), std::string(1024, 'x') + cut},
-        {std::string(5000, '\n'), [] {
+        {std::string(5000, '\n'),
+         [] {
              std::string all;
              for (int i = 0; i < 1024; ++i)
                  all += "&#10;";
              return all;
-         }() + cut},
+         }() +
+             cut},
     };
     for (const auto& c : cases)
         EXPECT_EQ(escapedString(c.in), c.out) << c.in.substr(0, 40);
@@ -83,7 +85,9 @@ TEST(EscapedString, WritesC1ControlsAndInvalidUtf8AndGivesThemBack)
         std::string in;
         std::string out;
     } cases[] = {
-        {"csi \xc2\x9b" "2J", "csi &#155;2J"},
+        {"csi \xc2\x9b"
+         "2J",
+         "csi &#155;2J"},
         {"\xc2\x80 \xc2\x85 \xc2\x9f", "&#128; &#133; &#159;"},
         {"nbsp \xc2\xa0 stays, \xc3\xa9 too", "nbsp \xc2\xa0 stays, \xc3\xa9 too"},
         {"lone \x9b", "lone &x9b;"},
@@ -114,7 +118,8 @@ TEST(LogLine, NoTextMakesASecondLineOrAControlSequence)
     EXPECT_NE(text.find("x&#10;FORGED line&#27;[2J, userinfo: (null)\n"), std::string::npos) << text;
 
     brellow::test::StderrCapture c1;
-    brellow::logLine("csi \xc2\x9b" "2J, bad \xff\xfe end");
+    brellow::logLine("csi \xc2\x9b"
+                     "2J, bad \xff\xfe end");
     EXPECT_NE(c1.text().find("csi &#155;2J, bad &xff;&xfe; end\n"), std::string::npos) << c1.text();
 }
 
@@ -146,10 +151,9 @@ TEST(PathExtension, IsThePartAfterTheLastDotAndNamesArchives)
         std::string extension;
         bool archive;
     } cases[] = {
-        {"a.zip", "zip", true},      {"a.txt.zip", "zip", true},  {"x 1.7z", "7z", true},
-        {".hidden.zip", "zip", true}, {"a.zip.txt", "txt", false}, {"A.ZIP", "ZIP", false},
-        {"f.7Z", "7Z", false},       {"noext", "", false},        {".zip", "", false},
-        {".7z", "", false},          {"trailing.", "", false},    {"a.zipx", "zipx", false},
+        {"a.zip", "zip", true},      {"a.txt.zip", "zip", true}, {"x 1.7z", "7z", true},   {".hidden.zip", "zip", true},
+        {"a.zip.txt", "txt", false}, {"A.ZIP", "ZIP", false},    {"f.7Z", "7Z", false},    {"noext", "", false},
+        {".zip", "", false},         {".7z", "", false},         {"trailing.", "", false}, {"a.zipx", "zipx", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pathExtension(c.name), c.extension) << c.name;

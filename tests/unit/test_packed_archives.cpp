@@ -110,17 +110,17 @@ TEST_F(PackedArchivesTest, ADamagedEndLosesOnlyTheLastRecord)
         const char* name;
         std::function<void(const fs::path&, std::uintmax_t lastRecord)> damage;
     } cases[] = {
-        {"cut in the middle", [](const fs::path& file, auto last) {
-             fs::resize_file(file, last + (fs::file_size(file) - last) / 2);
-         }},
-        {"cut before its last byte", [](const fs::path& file, auto) {
-             fs::resize_file(file, fs::file_size(file) - 1);
-         }},
-        {"zeros", [](const fs::path& file, auto last) {
+        {"cut in the middle",
+         [](const fs::path& file, auto last) { fs::resize_file(file, last + (fs::file_size(file) - last) / 2); }},
+        {"cut before its last byte",
+         [](const fs::path& file, auto) { fs::resize_file(file, fs::file_size(file) - 1); }},
+        {"zeros",
+         [](const fs::path& file, auto last) {
              fs::resize_file(file, last);
              fs::resize_file(file, last + 300);
          }},
-        {"a byte changed", [](const fs::path& file, auto last) {
+        {"a byte changed",
+         [](const fs::path& file, auto last) {
              std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
              out.seekp(static_cast<std::streamoff>(last + 20));
              out.put('#');
@@ -160,16 +160,16 @@ TEST_F(PackedArchivesTest, TheEarlierFormatIsReadAndRewritten)
     struct stat status {};
     ASSERT_EQ(::lstat((trash / "kept.txt.zip").c_str(), &status), 0);
     std::string earlier;
-    for (const std::string& field : std::vector<std::string> {"packed", (trash / "kept.txt.zip").string(), "/home/u/kept.txt.zip", "2",
-                                    "1700000000", "250", "7", "awaited", (trash / "gone.zip").string(),
-                                    "/home/u/gone.zip", "3", "1700000001", "0", "9"})
+    for (const std::string& field : std::vector<std::string> {
+             "packed", (trash / "kept.txt.zip").string(), "/home/u/kept.txt.zip", "2", "1700000000", "250", "7",
+             "awaited", (trash / "gone.zip").string(), "/home/u/gone.zip", "3", "1700000001", "0", "9"})
         earlier += field + '\0';
     fs::create_directories(mState / "brellow");
     writeFile(stateFile(), earlier);
 
     PackedArchiveRecord record = loaded();
-    PackedArchive kept {(trash / "kept.txt.zip").string(), "/home/u/kept.txt.zip", 2, 1700000000, 250, 7,
-                        status.st_ino, false};
+    PackedArchive kept {
+        (trash / "kept.txt.zip").string(), "/home/u/kept.txt.zip", 2, 1700000000, 250, 7, status.st_ino, false};
     PackedArchive gone {(trash / "gone.zip").string(), "/home/u/gone.zip", 3, 1700000001, 0, 9, 0, true};
     EXPECT_EQ(record.find(kept.archivePath), kept);
     EXPECT_EQ(record.find(gone.archivePath), gone);
@@ -213,8 +213,8 @@ TEST_F(PackedArchivesTest, ALookOverTheFoldersFindsWhatWent)
     const std::string second = nameOf(archiveNumber(mFolder, 1));
     auto others = std::vector<std::uint64_t> {hash(second), hash("new.zip")};
     std::sort(others.begin(), others.end());
-    EXPECT_EQ(record.seeListing(mFolder, {{hash("new.zip"), 3}, {hash(first), archiveNumber(mFolder, 0).inode},
-                                          {hash(second), 1}}),
+    EXPECT_EQ(record.seeListing(
+                  mFolder, {{hash("new.zip"), 3}, {hash(first), archiveNumber(mFolder, 0).inode}, {hash(second), 1}}),
               others);
     // What the listing left is looked at by name.
     using Seen = PackedArchiveRecord::Seen;

@@ -46,11 +46,11 @@ TEST_F(PassExtras, ProgressIsSentAtMostTenTimesASecondAndNeverLagsBehind)
     progress.begin();
     progress.setTotal(progress::kPack, 4);
 
-    progress.step(progress::kPack, "/t/files/a");  // the first goes at once
+    progress.step(progress::kPack, "/t/files/a"); // the first goes at once
     clock.now += 30ms;
-    progress.step(progress::kPack, "/t/files/b&c");  // too soon: waits ...
+    progress.step(progress::kPack, "/t/files/b&c"); // too soon: waits ...
     clock.now += 30ms;
-    progress.step(progress::kPack, "/t/files/d e");  // ... and is replaced by a later one
+    progress.step(progress::kPack, "/t/files/d e"); // ... and is replaced by a later one
     EXPECT_EQ(mPoster.objects(notify::kDProgress), std::vector<std::string> {"PACK 0 4 a"});
     EXPECT_EQ(mLoop.armedTimers(), 1u);
     // Armed 30 ms after the last one sent, for a tenth of a second after it.
@@ -198,9 +198,9 @@ TEST(CompressedContent, ItemsMadeOnlyOfCompressedFiles)
     fs::copy_file(folder / "random.bin", folder / "dense/data");
     make("dense/photo.png");
     const std::pair<const char*, bool> cases[] = {
-        {"photo.JPG", true},   {"album", true},      {"mixed", false},    {"notes.txt", false},
-        {"backup.tar", false}, {"empty", false},     {"links", true},     {"missing.zip", false},
-        {"random.bin", true},  {"small.bin", false}, {"log.bin", false},  {"dense", true},
+        {"photo.JPG", true},   {"album", true},      {"mixed", false},   {"notes.txt", false},
+        {"backup.tar", false}, {"empty", false},     {"links", true},    {"missing.zip", false},
+        {"random.bin", true},  {"small.bin", false}, {"log.bin", false}, {"dense", true},
     };
     for (const auto& [name, compressed] : cases)
         EXPECT_EQ(holdsOnlyCompressedFiles((folder / name).string()), compressed) << name;
@@ -209,8 +209,8 @@ TEST(CompressedContent, ItemsMadeOnlyOfCompressedFiles)
 TEST_F(PassExtras, CompressedItemsAreStoredOnlyWhenTheSettingIsOn)
 {
     const auto record = mProgram / "args";
-    writeScript(mProgram / "7za", "printf '%s ' \"$@\" | sed 's/brellow-partial-....../W/g' > '" +
-                                      record.string() + "'\n");
+    writeScript(mProgram / "7za",
+                "printf '%s ' \"$@\" | sed 's/brellow-partial-....../W/g' > '" + record.string() + "'\n");
     const std::string F = trash();
     const std::string work = F + "/.W/archive-1";
     writeFile(entry("photo.jpg"), "x");
@@ -256,10 +256,10 @@ TEST_F(PassExtras, ProgressNamesWhatIsBeingPackedAndCountsItemsAsTheyFinish)
 
     progress.start(progress::kPack, "/t/files/holiday.mp4");
     progress.start(progress::kPack, "/t/files/empty.txt");
-    progress.step(progress::kPack, "/t/files/pipe");  // left in the Trash: done at once
+    progress.step(progress::kPack, "/t/files/pipe"); // left in the Trash: done at once
     progress.finish(progress::kPack, "/t/files/holiday.mp4");
-    progress.finish(progress::kPack, "/t/files/never started");  // a cancel came first: not counted
-    progress.finish(progress::kPack, "/t/files/empty.txt");        // nothing left running: nothing to say
+    progress.finish(progress::kPack, "/t/files/never started"); // a cancel came first: not counted
+    progress.finish(progress::kPack, "/t/files/empty.txt");     // nothing left running: nothing to say
     progress.start(progress::kPack, "/t/files/last");
     progress.finish(progress::kPack, "/t/files/last");
     EXPECT_EQ(mPoster.objects(notify::kDProgress),

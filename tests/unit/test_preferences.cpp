@@ -18,10 +18,10 @@
 
 using brellow::Preferences;
 using brellow::PrefValue;
-using nlohmann::json;
 using brellow::test::readFile;
 using brellow::test::TempDir;
 using brellow::test::writeFile;
+using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
@@ -245,20 +245,27 @@ TEST_F(PreferencesTest, HostileSettingsFileReadsAsEmptyAndIsSetAsideAtTheNextCha
     } cases[] = {
         {"FIFO", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }, "is not a plain file"},
         {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file()); }, "is not a plain file"},
-        {"link elsewhere", [&] {
+        {"link elsewhere",
+         [&] {
              writeFile(target, stored);
              fs::create_symlink(target, file());
-         }, "is not a plain file"},
-        {"2 MB", [&] { writeFile(file(), R"({"mAutoRunCheckbox": true, "x": ")" + std::string(2 << 20, 'x') + R"("})"); },
+         },
+         "is not a plain file"},
+        {"2 MB",
+         [&] { writeFile(file(), R"({"mAutoRunCheckbox": true, "x": ")" + std::string(2 << 20, 'x') + R"("})"); },
          "is too large"},
-        {"another user's", [&] {
+        {"another user's",
+         [&] {
              writeFile(file(), stored);
              ASSERT_EQ(::chown(file().c_str(), ::getuid() + 4242, ::getgid() + 4242), 0);
-         }, "is not the user's"},
-        {"writable by others", [&] {
+         },
+         "is not the user's"},
+        {"writable by others",
+         [&] {
              writeFile(file(), stored);
              ASSERT_EQ(::chmod(file().c_str(), 0666), 0);
-         }, "is writable by others"},
+         },
+         "is writable by others"},
     };
     for (const auto& c : cases) {
         fs::remove_all(mFolder);

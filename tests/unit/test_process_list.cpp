@@ -37,11 +37,13 @@ TEST(ProcessListTest, FindsTheFirstLiveHelperOfTheUser)
         {"empty table", {}, -1},
         {"another user's helper is not counted", {record("brellowd", other, 10)}, -1},
         {"first match in table order",
-         {record("bash", me, 5), record("brellowd", me, 30), record("brellowd", me, 20)}, 30},
+         {record("bash", me, 5), record("brellowd", me, 30), record("brellowd", me, 20)},
+         30},
         {"a longer name containing the helper's counts", {record("my-brellowd-x", me, 40)}, 40},
         {"the test is case-sensitive", {record("Brellowd", me, 41)}, -1},
         {"an ended process is skipped",
-         {record("brellowd", me, 50, 'Z'), record("brellowd", me, 51, 'X'), record("brellowd", me, 52, 'R')}, 52},
+         {record("brellowd", me, 50, 'Z'), record("brellowd", me, 51, 'X'), record("brellowd", me, 52, 'R')},
+         52},
     };
     for (const Case& c : cases)
         EXPECT_EQ(findHelperProcess(c.table, me), c.expected) << c.what;
@@ -51,8 +53,8 @@ TEST(ProcessListTest, RealTableListsThisProcess)
 {
     const auto table = GetBSDProcessList();
     ASSERT_TRUE(table.has_value()) << table.error().message();
-    const auto self = std::find_if(table->begin(), table->end(),
-                                   [](const ProcessRecord& r) { return r.pid == ::getpid(); });
+    const auto self =
+        std::find_if(table->begin(), table->end(), [](const ProcessRecord& r) { return r.pid == ::getpid(); });
     ASSERT_NE(self, table->end());
     EXPECT_EQ(self->ruid, ::getuid());
     EXPECT_EQ(self->state, 'R');

@@ -71,7 +71,12 @@ TEST_F(RemovalTest, CommandLinesFollowTheSettings)
         {"secure on, every level false", yes, no, no, no, {srm, "-r", "-f", "-s", "P"}, {srm, "-r", "-f", "-s", "P"}},
         {"both levels: seven passes", yes, yes, yes, no, {srm, "-r", "-f", "-m", "P"}, {srm, "-r", "-f", "-m", "P"}},
         {"switch of another kind", PrefValue::fromString("true"), yes, {}, {}, rmLine, {srm, "-r", "-f", "-s", "P"}},
-        {"level of another kind", yes, PrefValue::fromInt(1), {}, {}, {srm, "-r", "-f", "-s", "P"},
+        {"level of another kind",
+         yes,
+         PrefValue::fromInt(1),
+         {},
+         {},
+         {srm, "-r", "-f", "-s", "P"},
          {srm, "-r", "-f", "-s", "P"}},
     };
     for (const auto& c : cases) {

@@ -110,7 +110,7 @@ TEST_F(Test, PassReportsAndRearmsAndARequestWhileAnotherRunsPostsNothing)
     writeFile(entry("keep.txt"), "x");
     auto& scheduler = compressor();
 
-    scheduler.setCompressInProgress(true);  // another pass is working
+    scheduler.setCompressInProgress(true); // another pass is working
     EXPECT_FALSE(scheduler.runPassNow({{trash()}}));
     scheduler.requestPass({{trash()}});
     // The working pass's own READY answers the requests: no word of theirs
@@ -172,7 +172,7 @@ TEST_F(Test, StaleTimerFiringIsIgnored)
     set(keys::kAutoRun, PrefValue::fromBool(true));
     auto& scheduler = compressor();
     scheduler.startTimer();
-    scheduler.HandleTimer(12345);  // not the armed one
+    scheduler.HandleTimer(12345); // not the armed one
     EXPECT_TRUE(scheduler.timerArmed());
     EXPECT_TRUE(mPoster.posts().empty());
 }
@@ -258,7 +258,7 @@ TEST_F(Test, CancelBetweenTheRequestAndTheStartOfAPassEndsIt)
     writeFile(entry("a"), "data");
     auto& scheduler = compressor();
     PassRequest request({trash()});
-    request.cancelMark = 0;  // asked for before any cancel
+    request.cancelMark = 0; // asked for before any cancel
     scheduler.userDidCancel();
     scheduler.runPassNow(request);
     EXPECT_EQ(names(), std::vector<std::string> {"a"});
@@ -406,7 +406,7 @@ TEST_F(Test, CommitsAreHeldStepsAndNoneStartsOnceASuspendIsAnnounced)
 TEST_F(Test, APassSpeaksOnlyWhenTheUserCanAct)
 {
     RecordingNotices notices;
-    writeFile(mProgram / "7za", "not a program");  // there, but it cannot run
+    writeFile(mProgram / "7za", "not a program"); // there, but it cannot run
     auto& scheduler = compressor();
     scheduler.setNotices(notices);
     scheduler.runPassNow({{trash()}});

@@ -92,9 +92,9 @@ TEST_F(SettingsTest, EveryKeyMissingOfAnotherKindOutOfRangeAndGood)
 {
     const struct {
         const char* key;
-        const char* stored;  // the JSON value; nullptr: missing
+        const char* stored; // the JSON value; nullptr: missing
         const char* typed;
-        const char* logged = "";  // a problem the helper logs once per pass
+        const char* logged = ""; // a problem the helper logs once per pass
     } cases[] = {
         {keys::kAutoRun, nullptr, "off"},
         {keys::kAutoRun, R"("yes")", "off"},
@@ -220,9 +220,10 @@ TEST_F(SettingsTest, TimerAgeAndLimitFollowTheFields)
         EXPECT_EQ(settings.limit(), c.limit) << c.stored;
     }
     // An unusable share is a problem only while the limit is on.
-    EXPECT_EQ(readFrom(R"j({"mLimitCheckbox": true, "mLimitPercent": 0})j").problems,
-              std::vector<std::string> {
-                  "The Trash size limit mLimitPercent is not a whole number from 1 to 90; no archives are removed for it"});
+    EXPECT_EQ(
+        readFrom(R"j({"mLimitCheckbox": true, "mLimitPercent": 0})j").problems,
+        std::vector<std::string> {
+            "The Trash size limit mLimitPercent is not a whole number from 1 to 90; no archives are removed for it"});
     EXPECT_TRUE(readFrom(R"j({"mLimitPercent": 0})j").problems.empty());
 }
 
@@ -236,15 +237,19 @@ TEST_F(SettingsTest, SecureLevelAndSrmOptions)
         std::vector<std::string> srmOptions;
     } cases[] = {
         {"{}", SecureLevel::OnePass, {"-r", "-f", "-s"}},
-        {R"j({"m1RandomStored": true, "m7DoDStored": false, "m35GutmannStored": false})j", SecureLevel::OnePass,
+        {R"j({"m1RandomStored": true, "m7DoDStored": false, "m35GutmannStored": false})j",
+         SecureLevel::OnePass,
          {"-r", "-f", "-s"}},
-        {R"j({"m1RandomStored": false, "m7DoDStored": true, "m35GutmannStored": false})j", SecureLevel::SevenPasses,
+        {R"j({"m1RandomStored": false, "m7DoDStored": true, "m35GutmannStored": false})j",
+         SecureLevel::SevenPasses,
          {"-r", "-f", "-m"}},
         {R"j({"m1RandomStored": false, "m7DoDStored": false, "m35GutmannStored": true})j",
-         SecureLevel::ThirtyFivePasses, {"-r", "-f"}},
+         SecureLevel::ThirtyFivePasses,
+         {"-r", "-f"}},
         {R"j({"m1RandomStored": true, "m7DoDStored": true})j", SecureLevel::SevenPasses, {"-r", "-f", "-m"}},
         {R"j({"m1RandomStored": true, "m35GutmannStored": true})j", SecureLevel::OnePass, {"-r", "-f", "-s"}},
-        {R"j({"m1RandomStored": false, "m7DoDStored": false, "m35GutmannStored": false})j", SecureLevel::OnePass,
+        {R"j({"m1RandomStored": false, "m7DoDStored": false, "m35GutmannStored": false})j",
+         SecureLevel::OnePass,
          {"-r", "-f", "-s"}},
         {R"j({"m1RandomStored": "x", "m35GutmannStored": 1})j", SecureLevel::OnePass, {"-r", "-f", "-s"}},
         {R"j({"m7DoDStored": true})j", SecureLevel::SevenPasses, {"-r", "-f", "-m"}},
@@ -329,8 +334,8 @@ Clock::time_point countedBack(Clock::time_point now, const ExpiryAge& age)
     if (age.unit == TimeUnit::Day || age.unit == TimeUnit::Week) {
         local.tm_mday -= static_cast<int>(age.unit == TimeUnit::Week ? age.count * 7 : age.count);
     } else {
-        const long long total = (local.tm_year + 1900LL) * 12 + local.tm_mon -
-                                (age.unit == TimeUnit::Year ? age.count * 12 : age.count);
+        const long long total =
+            (local.tm_year + 1900LL) * 12 + local.tm_mon - (age.unit == TimeUnit::Year ? age.count * 12 : age.count);
         local.tm_year = static_cast<int>(total / 12 - 1900);
         local.tm_mon = static_cast<int>(total % 12);
         local.tm_mday = std::min(local.tm_mday, daysIn(static_cast<int>(total / 12), local.tm_mon));
@@ -363,34 +368,60 @@ TEST(ExpiresAt, MonthEndsLeapDaysClockChangesAndEveryUnit)
         Clock::time_point expected;
     } cases[] = {
         {"31 January + 1 month: 1 March", localTime(2026, 1, 31, 10, 0), {1, Unit::Month}, localTime(2026, 3, 1, 0, 0)},
-        {"30 January + 1 month: 1 March", localTime(2026, 1, 30, 23, 59), {1, Unit::Month},
+        {"30 January + 1 month: 1 March",
+         localTime(2026, 1, 30, 23, 59),
+         {1, Unit::Month},
          localTime(2026, 3, 1, 0, 0)},
-        {"31 January + 1 month in a leap year: 1 March", localTime(2024, 1, 31, 10, 0), {1, Unit::Month},
+        {"31 January + 1 month in a leap year: 1 March",
+         localTime(2024, 1, 31, 10, 0),
+         {1, Unit::Month},
          localTime(2024, 3, 1, 0, 0)},
-        {"29 January + 1 month in a leap year: 29 February", localTime(2024, 1, 29, 10, 0), {1, Unit::Month},
+        {"29 January + 1 month in a leap year: 29 February",
+         localTime(2024, 1, 29, 10, 0),
+         {1, Unit::Month},
          localTime(2024, 2, 29, 10, 0) + kTick},
         {"31 March + 1 month: 1 May", localTime(2026, 3, 31, 12, 30), {1, Unit::Month}, localTime(2026, 5, 1, 0, 0)},
-        {"15 January + 13 months", localTime(2026, 1, 15, 8, 0), {13, Unit::Month}, localTime(2027, 2, 15, 8, 0) + kTick},
+        {"15 January + 13 months",
+         localTime(2026, 1, 15, 8, 0),
+         {13, Unit::Month},
+         localTime(2027, 2, 15, 8, 0) + kTick},
         {"31 December + 2 months", localTime(2025, 12, 31, 8, 0), {2, Unit::Month}, localTime(2026, 3, 1, 0, 0)},
         {"29 February + 1 year: 1 March", localTime(2024, 2, 29, 10, 0), {1, Unit::Year}, localTime(2025, 3, 1, 0, 0)},
-        {"29 February + 4 years: 29 February", localTime(2024, 2, 29, 10, 0), {4, Unit::Year},
+        {"29 February + 4 years: 29 February",
+         localTime(2024, 2, 29, 10, 0),
+         {4, Unit::Year},
          localTime(2028, 2, 29, 10, 0) + kTick},
         {"2 years", localTime(2026, 6, 15, 9, 45), {2, Unit::Year}, localTime(2028, 6, 15, 9, 45) + kTick},
         {"30 minutes", localTime(2026, 3, 31, 12, 0), {30, Unit::Minute}, localTime(2026, 3, 31, 12, 30) + kTick},
-        {"5 hours across the spring change: exact hours", utc(2026, 3, 28, 23, 0), {5, Unit::Hour},
+        {"5 hours across the spring change: exact hours",
+         utc(2026, 3, 28, 23, 0),
+         {5, Unit::Hour},
          utc(2026, 3, 29, 4, 0) + kTick},
-        {"1 day across the spring change: same wall-clock time, 23 hours", localTime(2026, 3, 28, 12, 30),
-         {1, Unit::Day}, localTime(2026, 3, 29, 12, 30) + kTick},
-        {"1 day across the autumn change: 25 hours", localTime(2026, 10, 24, 12, 30), {1, Unit::Day},
+        {"1 day across the spring change: same wall-clock time, 23 hours",
+         localTime(2026, 3, 28, 12, 30),
+         {1, Unit::Day},
+         localTime(2026, 3, 29, 12, 30) + kTick},
+        {"1 day across the autumn change: 25 hours",
+         localTime(2026, 10, 24, 12, 30),
+         {1, Unit::Day},
          localTime(2026, 10, 25, 12, 30) + kTick},
-        {"a wall-clock time the spring change skips: the change", localTime(2026, 3, 28, 2, 30), {1, Unit::Day},
+        {"a wall-clock time the spring change skips: the change",
+         localTime(2026, 3, 28, 2, 30),
+         {1, Unit::Day},
          utc(2026, 3, 29, 1, 0)},
-        {"a wall-clock time the autumn change shows twice: the first", localTime(2026, 10, 24, 2, 30),
-         {1, Unit::Day}, utc(2026, 10, 25, 0, 30) + kTick},
+        {"a wall-clock time the autumn change shows twice: the first",
+         localTime(2026, 10, 24, 2, 30),
+         {1, Unit::Day},
+         utc(2026, 10, 25, 0, 30) + kTick},
         {"2 weeks", localTime(2026, 3, 17, 12, 30), {2, Unit::Week}, localTime(2026, 3, 31, 12, 30) + kTick},
-        {"3 days over a year's end", localTime(2025, 12, 30, 18, 0), {3, Unit::Day}, localTime(2026, 1, 2, 18, 0) + kTick},
-        {"the fraction of a second is kept", localTime(2026, 5, 5, 5, 5) + std::chrono::milliseconds(250),
-         {1, Unit::Week}, localTime(2026, 5, 12, 5, 5) + std::chrono::milliseconds(250) + kTick},
+        {"3 days over a year's end",
+         localTime(2025, 12, 30, 18, 0),
+         {3, Unit::Day},
+         localTime(2026, 1, 2, 18, 0) + kTick},
+        {"the fraction of a second is kept",
+         localTime(2026, 5, 5, 5, 5) + std::chrono::milliseconds(250),
+         {1, Unit::Week},
+         localTime(2026, 5, 12, 5, 5) + std::chrono::milliseconds(250) + kTick},
     };
     for (const auto& c : cases) {
         const auto at = expiresAt(c.age, c.deleted);
@@ -407,7 +438,8 @@ TEST(ExpiresAt, AgreesWithCountingBackEveryDayOfTwoYears)
     for (const char* zone : {"Europe/Berlin", "America/New_York"}) {
         const ScopedEnv tz("TZ", zone);
         for (int day = 0; day < 731; ++day) {
-            for (const auto& [hour, minute] : {std::pair {0, 0}, std::pair {2, 30}, std::pair {13, 17}, std::pair {23, 59}}) {
+            for (const auto& [hour, minute] :
+                 {std::pair {0, 0}, std::pair {2, 30}, std::pair {13, 17}, std::pair {23, 59}}) {
                 const auto deleted = localTime(2023, 12, 1 + day, hour, minute);
                 for (const TimeUnit unit : {TimeUnit::Minute, TimeUnit::Hour, TimeUnit::Day, TimeUnit::Week,
                                             TimeUnit::Month, TimeUnit::Year}) {
@@ -428,8 +460,8 @@ TEST(ExpiresAt, AgreesWithCountingBackEveryDayOfTwoYears)
 TEST(ExpiresAt, NeverPastTheClocksRange)
 {
     const ScopedEnv zone("TZ", "Europe/Berlin");
-    for (const TimeUnit unit : {TimeUnit::Minute, TimeUnit::Hour, TimeUnit::Day, TimeUnit::Week, TimeUnit::Month,
-                                TimeUnit::Year}) {
+    for (const TimeUnit unit :
+         {TimeUnit::Minute, TimeUnit::Hour, TimeUnit::Day, TimeUnit::Week, TimeUnit::Month, TimeUnit::Year}) {
         EXPECT_FALSE(expiresAt({1, unit}, Clock::time_point::max())) << unitTitle(unit);
         EXPECT_FALSE(expiresAt({INT_MAX, unit}, localTime(2026, 1, 1, 0, 0))) << unitTitle(unit);
         EXPECT_FALSE(expiresAt({0, unit}, localTime(2026, 1, 1, 0, 0))) << unitTitle(unit);
@@ -446,9 +478,9 @@ TEST(ExpiresAt, NeverPastTheClocksRange)
 
 TEST(ClockTime, DatesBeyondTheRangeAreHeldAtItsEnds)
 {
-    constexpr std::int64_t k2263 = 9'248'731'200;      // 2263-01-28
-    constexpr std::int64_t k2300 = 10'413'792'000;     // 2300-01-01
-    constexpr std::int64_t k9999 = 253'402'300'799;    // 9999-12-31T23:59:59
+    constexpr std::int64_t k2263 = 9'248'731'200;   // 2263-01-28
+    constexpr std::int64_t k2300 = 10'413'792'000;  // 2300-01-01
+    constexpr std::int64_t k9999 = 253'402'300'799; // 9999-12-31T23:59:59
     const struct {
         const char* name;
         std::int64_t seconds;
@@ -504,7 +536,7 @@ protected:
 
 struct FutureCase {
     const char* name;
-    const char* deletionDate;  // "": no trash info, the modification time counts
+    const char* deletionDate; // "": no trash info, the modification time counts
     std::int64_t mtime;
 };
 

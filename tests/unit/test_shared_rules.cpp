@@ -48,11 +48,8 @@ TEST(Paths, JoinedWithOneSlash)
     const struct {
         const char *folder, *name, *joined;
     } cases[] = {
-        {"/home/u/Trash/files", "a b", "/home/u/Trash/files/a b"},
-        {"/", "x", "/x"},
-        {"", "x", "/x"},
-        {"/media/usb/", ".Trash-1000", "/media/usb/.Trash-1000"},
-        {"rel", "x", "rel/x"},
+        {"/home/u/Trash/files", "a b", "/home/u/Trash/files/a b"}, {"/", "x", "/x"},      {"", "x", "/x"},
+        {"/media/usb/", ".Trash-1000", "/media/usb/.Trash-1000"},  {"rel", "x", "rel/x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(joinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
@@ -66,7 +63,7 @@ TEST(Paths, AnythingAtSeesLinksNotWhatTheyNameAndNothingBelowAFile)
     EXPECT_TRUE(anythingAt(dir.str() + "/file"));
     EXPECT_TRUE(anythingAt(dir.str() + "/dangling"));
     EXPECT_FALSE(anythingAt(dir.str() + "/missing"));
-    EXPECT_FALSE(anythingAt(dir.str() + "/file/below"));  // ENOTDIR: nothing can be there
+    EXPECT_FALSE(anythingAt(dir.str() + "/file/below")); // ENOTDIR: nothing can be there
 }
 
 TEST(Paths, AnythingAtBehindAClosedFolderIsSomething)
@@ -152,14 +149,18 @@ TEST(ArchiveNames, BuiltTable)
 TEST(ArchiveNames, RecognisedTable)
 {
     const std::vector<std::pair<std::string, std::string>> theItems {
-        {"a.zip", "a"}, {"a 1.zip", "a"}, {"a 1024.7z", "a"}, {"a 1.zip", "a 1"},
-        {"notes.txt.zip", "notes.txt"}, {"notes.txt 3.zip", "notes.txt"},
+        {"a.zip", "a"},
+        {"a 1.zip", "a"},
+        {"a 1024.7z", "a"},
+        {"a 1.zip", "a 1"},
+        {"notes.txt.zip", "notes.txt"},
+        {"notes.txt 3.zip", "notes.txt"},
     };
     for (const auto& [archive, item] : theItems)
         EXPECT_TRUE(isArchiveNameFor(archive, item)) << archive << " of " << item;
     const std::vector<std::pair<std::string, std::string>> others {
-        {"a.zip", "b"}, {"ab.zip", "a"}, {"a1.zip", "a"}, {"a .zip", "a"}, {"a x.zip", "a"}, {"a 1x.zip", "a"},
-        {"a", "a"}, {"a.", "a"}, {".zip", ""}, {"a 1.zip", "a 2"}, {"b a.zip", "a"},
+        {"a.zip", "b"}, {"ab.zip", "a"}, {"a1.zip", "a"}, {"a .zip", "a"},    {"a x.zip", "a"}, {"a 1x.zip", "a"},
+        {"a", "a"},     {"a.", "a"},     {".zip", ""},    {"a 1.zip", "a 2"}, {"b a.zip", "a"},
     };
     for (const auto& [archive, item] : others)
         EXPECT_FALSE(isArchiveNameFor(archive, item)) << archive << " of " << item;
@@ -174,9 +175,8 @@ std::vector<std::pair<std::string, std::string>> keysOf(std::string_view text, s
                                                         bool* seen = nullptr)
 {
     std::vector<std::pair<std::string, std::string>> keys;
-    const bool found = keyfile::forEachKey(text, group, [&](std::string_view key, std::string_view value) {
-        keys.emplace_back(key, value);
-    });
+    const bool found = keyfile::forEachKey(
+        text, group, [&](std::string_view key, std::string_view value) { keys.emplace_back(key, value); });
     if (seen)
         *seen = found;
     return keys;
@@ -198,9 +198,8 @@ TEST(KeyFiles, OnlyTheNamedGroupInFileOrder)
                              "[Trash Info Extra]\n"
                              "Path=extra";
     bool seen = false;
-    EXPECT_EQ(keysOf(text, "Trash Info", &seen),
-              (std::vector<std::pair<std::string, std::string>> {{"Path", "/a%20b"}, {"Path", "second"},
-                                                                  {"Empty", ""}}));
+    EXPECT_EQ(keysOf(text, "Trash Info", &seen), (std::vector<std::pair<std::string, std::string>> {
+                                                     {"Path", "/a%20b"}, {"Path", "second"}, {"Empty", ""}}));
     EXPECT_TRUE(seen);
     EXPECT_TRUE(keysOf("[Desktop Entry]\n", "Desktop Entry", &seen).empty());
     EXPECT_TRUE(seen);
@@ -212,12 +211,11 @@ TEST(KeyFiles, OnlyTheNamedGroupInFileOrder)
 
 TEST(Utf8, ValidityTable)
 {
-    for (const char* valid : {"", "plain", "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
-                              "\xED\x9F\xBF"})
+    for (const char* valid :
+         {"", "plain", "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF"})
         EXPECT_TRUE(isValidUtf8(valid)) << valid;
     for (const char* invalid : {"\x80", "\xC3", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF",
-                                "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "ok\xC3(",
-                                "\xE2\x82"})
+                                "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "ok\xC3(", "\xE2\x82"})
         EXPECT_FALSE(isValidUtf8(invalid)) << invalid;
     EXPECT_EQ(utf8SequenceLength("a\xC3\xA9", 1), 2u);
     EXPECT_EQ(utf8SequenceLength("a\xC3\xA9", 2), 0u);
@@ -300,7 +298,6 @@ TEST(SmallFiles, StateFilesLiveInTheStateFolderAndTakeOverTheCachesOnce)
     EXPECT_EQ(statefiles::read("remainders"), "kept");
 }
 
-
 // A file written whole under a free name, or an Error that names the file
 // in the way and carries its errno; no temporary file stays behind.
 // A cut while a state file was replaced leaves its temporary file: cleared at
@@ -324,7 +321,7 @@ TEST(SmallFiles, LeftoverTemporaryStateFilesAreClearedButNeverALiveWritersOne)
         bool removed;
     } cases[] = {
         {".brellow-" + gone + "-1.tmp", minutes(2), true},
-        {".brellow-" + gone + "-2.tmp", std::chrono::seconds(5), false},  // another namespace's writer may be at it
+        {".brellow-" + gone + "-2.tmp", std::chrono::seconds(5), false}, // another namespace's writer may be at it
         {".brellow-" + live + "-3.tmp", hours(2), false},
         {".brellow-" + live + "-4.tmp", hours(48), true},
         {".brellow-x-5.tmp", hours(2), false},

@@ -29,17 +29,19 @@ TEST(ProgressReports, RoundTripAndMalformedReports)
     const ProgressReport several {progress::kPack, 18, 21, "holiday.mp4", 1};
     EXPECT_EQ(formatProgress(several), "PACK 18 21 holiday.mp4\t1");
     EXPECT_EQ(parseProgress(formatProgress(several)), several);
-    for (const char* bad : {"", "PACK", "PACK 1 2", "pack 1 2 x", "PACK -1 2 x", "PACK 1 x 2", "OTHER 1 2 x",
-                            "PACK 1  2 x", "PACK 99999999999999999999 2 x", "PACK 1 2 x\t", "PACK 1 2 x\ty",
-                            "PACK 1 2 x\t1\t2"})
+    for (const char* bad :
+         {"", "PACK", "PACK 1 2", "pack 1 2 x", "PACK -1 2 x", "PACK 1 x 2", "OTHER 1 2 x", "PACK 1  2 x",
+          "PACK 99999999999999999999 2 x", "PACK 1 2 x\t", "PACK 1 2 x\ty", "PACK 1 2 x\t1\t2"})
         EXPECT_FALSE(parseProgress(bad)) << bad;
 }
 
 TEST(ProgressReports, WhatTheUserReads)
 {
     EXPECT_EQ(progressText({progress::kPack, 2, 12, "photos"}, "photos"), "Packing photos (3 of 12)");
-    EXPECT_EQ(progressText({progress::kPack, 18, 21, "h", 1}, "holiday.mp4"), "Packing holiday.mp4 and 1 more (19 of 21)");
-    EXPECT_EQ(progressText({progress::kPack, 0, 21, "h", 3}, "holiday.mp4"), "Packing holiday.mp4 and 3 more (1 of 21)");
+    EXPECT_EQ(progressText({progress::kPack, 18, 21, "h", 1}, "holiday.mp4"),
+              "Packing holiday.mp4 and 1 more (19 of 21)");
+    EXPECT_EQ(progressText({progress::kPack, 0, 21, "h", 3}, "holiday.mp4"),
+              "Packing holiday.mp4 and 3 more (1 of 21)");
     EXPECT_EQ(progressText({progress::kExpire, 119, 4858, "x"}, "x.zip"),
               "Removing old archives (120 of 4 858): x.zip");
     EXPECT_EQ(progressText({progress::kLimit, 0, 3, "y"}, "y.7z"),
@@ -63,8 +65,10 @@ TEST(Translation, UntranslatedTextsArgumentsAndCounts)
         int n;
         const char* text;
     } counts[] = {
-        {"%n item(s)", 0, "0 items"},   {"%n item(s)", 1, "1 item"},
-        {"%n item(s)", 2, "2 items"},   {"%Ln archive(s) left", 4858, "4 858 archives left"},
+        {"%n item(s)", 0, "0 items"},
+        {"%n item(s)", 1, "1 item"},
+        {"%n item(s)", 2, "2 items"},
+        {"%Ln archive(s) left", 4858, "4 858 archives left"},
         {"%n still being written", 1, "1 still being written"},
     };
     for (const auto& c : counts)
@@ -105,8 +109,8 @@ TEST(Translation, AnInstalledLocalizationTakesEveryText)
 TEST(SpaceSaved, SizesAsFileManagersShowThem)
 {
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0 bytes"},        {1, "1 byte"},          {999, "999 bytes"},  {1000, "1.0 kB"},
-        {1234567, "1.2 MB"},   {999950, "1.0 MB"},     {1200000000, "1.2 GB"},
+        {0, "0 bytes"},      {1, "1 byte"},      {999, "999 bytes"},     {1000, "1.0 kB"},
+        {1234567, "1.2 MB"}, {999950, "1.0 MB"}, {1200000000, "1.2 GB"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(sizeText(bytes), text) << bytes;

@@ -67,7 +67,7 @@ bool present(const fs::path& path)
 }
 
 struct RunResult {
-    int status = -1;  // exit code; 128 + signal when killed; -1 on timeout
+    int status = -1; // exit code; 128 + signal when killed; -1 on timeout
     std::string out;
     std::string err;
 };
@@ -75,13 +75,12 @@ struct RunResult {
 // Runs srm without a shell, stdin closed off, as `account` when given and
 // different from ours, in `cwd` when given; kills it after a minute (a
 // blocked open of a fifo would otherwise hang the test).
-RunResult runSrm(const std::vector<std::string>& args, const Account* account = nullptr,
-                 const fs::path& cwd = {})
+RunResult runSrm(const std::vector<std::string>& args, const Account* account = nullptr, const fs::path& cwd = {})
 {
     TempDir io;
     const std::string outPath = (io.path() / "out").string();
     const std::string errPath = (io.path() / "err").string();
-    std::vector<std::string> storage{kSrm};
+    std::vector<std::string> storage {kSrm};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& arg : storage)
@@ -98,8 +97,7 @@ RunResult runSrm(const std::vector<std::string>& args, const Account* account = 
             ::_exit(126);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0)
             ::_exit(126);
-        if (switchUser && (::setgroups(0, nullptr) != 0 || ::setgid(account->gid) != 0 ||
-                           ::setuid(account->uid) != 0))
+        if (switchUser && (::setgroups(0, nullptr) != 0 || ::setgid(account->gid) != 0 || ::setuid(account->uid) != 0))
             ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -144,7 +142,10 @@ struct LevelCase {
     std::vector<std::string> options;
 };
 
-void PrintTo(const LevelCase& level, std::ostream* os) { *os << level.name; }
+void PrintTo(const LevelCase& level, std::ostream* os)
+{
+    *os << level.name;
+}
 
 class SrmLevel : public SrmTest, public ::testing::WithParamInterface<LevelCase> {
 protected:
@@ -157,7 +158,7 @@ protected:
 
 TEST_P(SrmLevel, RemovesFilesAndTrees)
 {
-    const std::string badName = "bad-\xff\xfe.bin";  // not valid UTF-8
+    const std::string badName = "bad-\xff\xfe.bin"; // not valid UTF-8
     fs::create_directories(at("tree/a/b"));
     fs::create_directories(at("tree/empty"));
     writeFile(at("plain.bin"), std::string(10000, 'p'));
@@ -186,8 +187,8 @@ TEST_P(SrmLevel, LinksGoTheirTargetsStay)
     fs::create_symlink(at("outside/dir"), at("top-link-dir"));
     fs::create_symlink(at("outside/dir"), at("slash-link-dir"));
 
-    const RunResult run = removeAsCallersDo(
-        {arg("tree"), arg("top-link-file"), arg("top-link-dir"), arg("slash-link-dir") + "/"});
+    const RunResult run =
+        removeAsCallersDo({arg("tree"), arg("top-link-file"), arg("top-link-dir"), arg("slash-link-dir") + "/"});
 
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* name : {"tree", "top-link-file", "top-link-dir", "slash-link-dir"})
@@ -260,8 +261,8 @@ TEST_P(SrmLevel, HardLinkedFilesAreOnlyUnlinked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SrmLevel,
-                         ::testing::Values(LevelCase{"Random1", {"-s"}}, LevelCase{"DoD7", {"-m"}},
-                                           LevelCase{"Gutmann35", {}}),
+                         ::testing::Values(LevelCase {"Random1", {"-s"}}, LevelCase {"DoD7", {"-m"}},
+                                           LevelCase {"Gutmann35", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -355,7 +356,7 @@ TEST_F(SrmTest, SpecialFilesAreRefusedWithoutBeingOpened)
     const auto make = [&](const char* name, const char* kind, mode_t type, dev_t device) {
         if (::mknod(at(name).c_str(), type | 0666, device) == 0)
             specials.push_back({name, kind});
-        else  // devices need root and a file system that allows them
+        else // devices need root and a file system that allows them
             std::printf("note: no %s in this test: mknod: %s\n", kind, std::strerror(errno));
     };
     fs::create_directories(at("tree/sub"));

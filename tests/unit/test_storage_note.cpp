@@ -34,11 +34,11 @@ TEST(StorageNote, ByFileSystemKindAndRotation)
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"btrfs", true, cow + " (btrfs)"},  {"zfs", std::nullopt, cow + " (zfs)"},
-        {"xfs", true, cow + " (xfs)"},      {"bcachefs", false, cow + " (bcachefs)"},
-        {"ext4", true, std::nullopt},       {"ext4", false, flash},
+        {"btrfs", true, cow + " (btrfs)"},    {"zfs", std::nullopt, cow + " (zfs)"},
+        {"xfs", true, cow + " (xfs)"},        {"bcachefs", false, cow + " (bcachefs)"},
+        {"ext4", true, std::nullopt},         {"ext4", false, flash},
         {"ext4", std::nullopt, std::nullopt}, {"vfat", false, flash},
-        {"", std::nullopt, std::nullopt},   {"tmpfs", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},     {"tmpfs", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(overwriteLimit({c.fileSystem, c.rotational}), c.expected)

@@ -73,8 +73,8 @@ TEST(MountInfo, ParsesFieldsAndDecodesEscapes)
     EXPECT_EQ(disk.minor, 17u);
 
     EXPECT_EQ(entries[9].mountPoint, "/data\ttab\nnl\\bs");
-    EXPECT_EQ(entries[12].fsType, "exfat");        // two optional fields
-    EXPECT_EQ(entries[14].mountPoint, "/srv a");   // the mount point, not the root field
+    EXPECT_EQ(entries[12].fsType, "exfat");      // two optional fields
+    EXPECT_EQ(entries[14].mountPoint, "/srv a"); // the mount point, not the root field
     EXPECT_EQ(entries[14].source, "/dev/sda4");
 
     for (const MountEntry& entry : entries)
@@ -95,9 +95,9 @@ TEST(MountInfo, ClassifiesFileSystems)
         {"/run/user/1000", "tmpfs", true, false},
         {"/var/lib/docker/x", "overlay", true, false},
         {"/snap/core/1", "squashfs", true, false},
-        {"/dev", "ext4", true, false},           // the root itself
-        {"/sys/kernel/x", "ext4", true, false},  // anything below
-        {"/device", "ext4", false, false},       // a mere name prefix
+        {"/dev", "ext4", true, false},          // the root itself
+        {"/sys/kernel/x", "ext4", true, false}, // anything below
+        {"/device", "ext4", false, false},      // a mere name prefix
         {"/proceedings", "xfs", false, false},
         {"/mnt/share", "nfs", false, true},
         {"/mnt/share", "nfs4", false, true},
@@ -114,7 +114,7 @@ TEST(MountInfo, ClassifiesFileSystems)
         {"/home/me/vault", "fuse.gocryptfs", false, false},
     };
     for (const Case& c : cases) {
-        MountEntry entry{c.mountPoint, c.fsType, "src", 8, 1};
+        MountEntry entry {c.mountPoint, c.fsType, "src", 8, 1};
         EXPECT_EQ(isSystemInternal(entry), c.system) << c.mountPoint << " " << c.fsType;
         EXPECT_EQ(isNetwork(entry), c.network) << c.mountPoint << " " << c.fsType;
     }
@@ -122,8 +122,8 @@ TEST(MountInfo, ClassifiesFileSystems)
 
 TEST(MountInfo, LocalVolumesInTableOrder)
 {
-    const std::vector<std::string> local = {
-        "/", "/media/me/My Disk", "/mnt/usb", "/data\ttab\nnl\\bs", "/mnt/stick", "/mnt/btrfs", "/srv a"};
+    const std::vector<std::string> local = {"/",          "/media/me/My Disk", "/mnt/usb", "/data\ttab\nnl\\bs",
+                                            "/mnt/stick", "/mnt/btrfs",        "/srv a"};
     EXPECT_EQ(localVolumes(kMountTable), local);
 }
 
@@ -133,9 +133,9 @@ TEST(OrderedTrashFolders, HomeFirstThenTheVolumesWithoutDuplicates)
 {
     const std::string home = "/home/me/.local/share/Trash/files";
     const std::map<std::string, std::optional<std::string>> trashOf = {
-        {"/", home},                                 // the start-up volume's Trash is the home Trash
+        {"/", home}, // the start-up volume's Trash is the home Trash
         {"/mnt/data", "/mnt/data/.Trash-1000/files"},
-        {"/mnt/bind", "/mnt/data/.Trash-1000/files"},  // a second mount of the same volume
+        {"/mnt/bind", "/mnt/data/.Trash-1000/files"}, // a second mount of the same volume
         {"/mnt/none", std::nullopt},
         {"/media/usb", "/media/usb/.Trash-1000/files"},
     };
@@ -168,7 +168,7 @@ TEST(VolumeTrashFolder, FollowsTheRulesAndCreatesNothing)
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> setUp;
-        std::optional<std::string> expected;  // relative to top
+        std::optional<std::string> expected; // relative to top
     };
     const std::vector<Case> cases = {
         {"nothing there", [](const fs::path&) {}, std::nullopt},
@@ -272,7 +272,7 @@ TEST(VolumeTrashFolder, OwnersAndModesDecide)
     const std::string id = std::to_string(U);
 
     struct Folder {
-        std::string path;  // relative to top
+        std::string path; // relative to top
         uid_t owner;
         mode_t mode;
     };
@@ -289,28 +289,21 @@ TEST(VolumeTrashFolder, OwnersAndModesDecide)
         return folders;
     };
     const std::vector<Case> cases = {
-        {"root's sticky .Trash", with({{".Trash", 0, 01777}, {".Trash/" + id, U, 0700}, {shared, U, 0700}}),
-         shared},
-        {"the user's own sticky .Trash", {{".Trash", U, 01777}, {".Trash/" + id, U, 0755}, {shared, U, 0755}},
-         shared},
-        {".Trash of another user", with({{".Trash", O, 01777}, {".Trash/" + id, U, 0700}, {shared, U, 0700}}),
-         own},
-        {"$uid of another user", with({{".Trash", 0, 01777}, {".Trash/" + id, O, 0777}, {shared, U, 0700}}),
-         own},
-        {"files/ of another user", with({{".Trash", 0, 01777}, {".Trash/" + id, U, 0700}, {shared, O, 0700}}),
-         own},
-        {"files/ writable by others",
-         with({{".Trash", 0, 01777}, {".Trash/" + id, U, 0700}, {shared, U, 0777}}), own},
+        {"root's sticky .Trash", with({{".Trash", 0, 01777}, {".Trash/" + id, U, 0700}, {shared, U, 0700}}), shared},
+        {"the user's own sticky .Trash", {{".Trash", U, 01777}, {".Trash/" + id, U, 0755}, {shared, U, 0755}}, shared},
+        {".Trash of another user", with({{".Trash", O, 01777}, {".Trash/" + id, U, 0700}, {shared, U, 0700}}), own},
+        {"$uid of another user", with({{".Trash", 0, 01777}, {".Trash/" + id, O, 0777}, {shared, U, 0700}}), own},
+        {"files/ of another user", with({{".Trash", 0, 01777}, {".Trash/" + id, U, 0700}, {shared, O, 0700}}), own},
+        {"files/ writable by others", with({{".Trash", 0, 01777}, {".Trash/" + id, U, 0700}, {shared, U, 0777}}), own},
         {".Trash-$uid of another user", {{".Trash-" + id, O, 0700}, {own, U, 0700}}, std::nullopt},
         {".Trash-$uid/files of another user", {{".Trash-" + id, U, 0700}, {own, O, 0700}}, std::nullopt},
         {"FAT-like: all the user's, nothing sticky",
-         {{".Trash", U, 0777}, {".Trash/" + id, U, 0777}, {shared, U, 0777}, {".Trash-" + id, U, 0777},
-          {own, U, 0777}},
+         {{".Trash", U, 0777}, {".Trash/" + id, U, 0777}, {shared, U, 0777}, {".Trash-" + id, U, 0777}, {own, U, 0777}},
          own},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir top;  // stands for the mount point
+        TempDir top; // stands for the mount point
         for (const Folder& folder : c.folders) {
             const fs::path path = top.path() / folder.path;
             fs::create_directories(path);
@@ -392,8 +385,8 @@ TEST(TrashDiscovery, FindsArchivesOfTheHomeTrash)
     auto outside = std::find_if(archives.begin(), archives.end(),
                                 [&](const std::string& path) { return path.rfind(prefix, 0) != 0; });
     EXPECT_EQ(std::vector<std::string>(archives.begin(), outside), expected);
-    EXPECT_TRUE(std::none_of(outside, archives.end(),
-                             [&](const std::string& path) { return path.rfind(prefix, 0) == 0; }));
+    EXPECT_TRUE(
+        std::none_of(outside, archives.end(), [&](const std::string& path) { return path.rfind(prefix, 0) == 0; }));
 }
 
 } // namespace

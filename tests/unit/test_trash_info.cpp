@@ -81,12 +81,10 @@ TEST(TrashInfoNames, InfoBesideEachItemAndBack)
         const char* infoName;
         std::optional<std::string> item;
     } cases[] = {
-        {"a b.pdf.trashinfo", "a b.pdf"},
-        {"x.trashinfo.trashinfo", "x.trashinfo"},
-        {".trashinfo", std::nullopt},        // describes no name
-        {"x.trashinfo~", std::nullopt},      // an editor's copy
-        {"x.TRASHINFO", std::nullopt},
-        {".trashinfo.tmp-12", std::nullopt}, // Brellow's own temporary file
+        {"a b.pdf.trashinfo", "a b.pdf"}, {"x.trashinfo.trashinfo", "x.trashinfo"},
+        {".trashinfo", std::nullopt},                                          // describes no name
+        {"x.trashinfo~", std::nullopt},                                        // an editor's copy
+        {"x.TRASHINFO", std::nullopt},    {".trashinfo.tmp-12", std::nullopt}, // Brellow's own temporary file
     };
     for (const auto& c : cases) {
         EXPECT_EQ(itemNameOfInfo(c.infoName), c.item) << c.infoName;
@@ -138,8 +136,8 @@ TEST_F(TrashInfoTest, ForgetsInfoOnlyWhenTheItemIsGone)
     fs::remove(files() / "kept");
     forgetRemovedItem(item("kept"));
     EXPECT_FALSE(fs::exists(info() / "kept.trashinfo"));
-    forgetRemovedItem(item("kept"));  // nothing left to do
-    EXPECT_EQ(namesIn(info()), (std::set<std::string>{"link.trashinfo"}));
+    forgetRemovedItem(item("kept")); // nothing left to do
+    EXPECT_EQ(namesIn(info()), (std::set<std::string> {"link.trashinfo"}));
 }
 
 TEST_F(TrashInfoTest, ForgetNeverFollowsALinkedInfoFolder)
@@ -160,8 +158,8 @@ TEST_F(TrashInfoTest, ArchiveInfoCopiesPathAndDeletionDate)
               ArchiveInfo::Written);
     const fs::path written = info() / "My Report.pdf 1.7z.trashinfo";
     // The item's size comes after the keys every Trash tool reads.
-    EXPECT_EQ(readFile(written), infoText("/home/me/My%20Report.pdf.7z", "2024-01-02T03:04:05") +
-                                     "X-Brellow-OriginalSize=5000000000\n");
+    EXPECT_EQ(readFile(written),
+              infoText("/home/me/My%20Report.pdf.7z", "2024-01-02T03:04:05") + "X-Brellow-OriginalSize=5000000000\n");
     const auto read = readItemInfo(item("My Report.pdf 1.7z"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->originalSize, std::optional<std::uint64_t>(5000000000));
@@ -170,8 +168,7 @@ TEST_F(TrashInfoTest, ArchiveInfoCopiesPathAndDeletionDate)
     ASSERT_EQ(::stat(written.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     // No temporary file is left behind.
-    EXPECT_EQ(namesIn(info()),
-              (std::set<std::string>{"My Report.pdf.trashinfo", "My Report.pdf 1.7z.trashinfo"}));
+    EXPECT_EQ(namesIn(info()), (std::set<std::string> {"My Report.pdf.trashinfo", "My Report.pdf 1.7z.trashinfo"}));
 }
 
 TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
@@ -184,14 +181,11 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
     const std::string date = "2024-01-02T03:04:05";
     const std::vector<Case> cases = {
         {"reordered, CRLF, comment, blanks around =",
-         "# note\r\n[Trash Info]\r\nDeletionDate = " + date + "\r\nPath = /a%25b\r\n",
-         infoText("/a%25b.zip", date)},
-        {"other group ignored",
-         "[Other]\nPath=/wrong\n[Trash Info]\nPath=/right\nDeletionDate=" + date + "\n",
+         "# note\r\n[Trash Info]\r\nDeletionDate = " + date + "\r\nPath = /a%25b\r\n", infoText("/a%25b.zip", date)},
+        {"other group ignored", "[Other]\nPath=/wrong\n[Trash Info]\nPath=/right\nDeletionDate=" + date + "\n",
          infoText("/right.zip", date)},
         {"no final newline", "[Trash Info]\nPath=/x\nDeletionDate=" + date, infoText("/x.zip", date)},
-        {"byte-order mark", "\xEF\xBB\xBF[Trash Info]\nPath=/x\nDeletionDate=" + date + "\n",
-         infoText("/x.zip", date)},
+        {"byte-order mark", "\xEF\xBB\xBF[Trash Info]\nPath=/x\nDeletionDate=" + date + "\n", infoText("/x.zip", date)},
         {"no group", "Path=/x\nDeletionDate=" + date + "\n", std::nullopt},
         {"no date", "[Trash Info]\nPath=/x\n", std::nullopt},
         {"no path", "[Trash Info]\nDeletionDate=" + date + "\n", std::nullopt},
@@ -210,7 +204,7 @@ TEST_F(TrashInfoTest, ArchiveInfoReadsWhatFileManagersWrite)
         if (c.expected)
             EXPECT_EQ(readFile(info() / "x.zip.trashinfo"), *c.expected);
         else
-            EXPECT_EQ(namesIn(info()), (std::set<std::string>{"x.trashinfo"}));
+            EXPECT_EQ(namesIn(info()), (std::set<std::string> {"x.trashinfo"}));
     }
 }
 
@@ -299,7 +293,7 @@ TEST_F(TrashInfoTest, ArchiveInfoNeverReplacesAnExistingInfo)
 
     EXPECT_EQ(writeArchiveInfo(item("a"), item("a.zip"), ".zip"), ArchiveInfo::NameTaken);
     EXPECT_EQ(readFile(info() / "a.zip.trashinfo"), other);
-    EXPECT_EQ(namesIn(info()), (std::set<std::string>{"a.trashinfo", "a.zip.trashinfo"}));
+    EXPECT_EQ(namesIn(info()), (std::set<std::string> {"a.trashinfo", "a.zip.trashinfo"}));
 }
 
 TEST_F(TrashInfoTest, ArchiveInfoNeedsTheItemsInfoAndOneTrashDirectory)
@@ -318,7 +312,7 @@ TEST_F(TrashInfoTest, ArchiveInfoNeedsTheItemsInfoAndOneTrashDirectory)
     fs::create_directories(mRoot / "Other/info");
     EXPECT_EQ(writeArchiveInfo(item("a"), (mRoot / "Other/files/a.zip").string(), ".zip"), ArchiveInfo::NotNeeded);
     EXPECT_TRUE(namesIn(mRoot / "Other/info").empty());
-    EXPECT_EQ(namesIn(info()), (std::set<std::string>{"a.trashinfo", "bare.trashinfo"}));
+    EXPECT_EQ(namesIn(info()), (std::set<std::string> {"a.trashinfo", "bare.trashinfo"}));
 }
 
 TEST_F(TrashInfoTest, NamesThatAreNotUtf8)
@@ -332,7 +326,7 @@ TEST_F(TrashInfoTest, NamesThatAreNotUtf8)
 
     fs::remove(files() / name);
     forgetRemovedItem(item(name));
-    EXPECT_EQ(namesIn(info()), (std::set<std::string>{name + ".zip.trashinfo"}));
+    EXPECT_EQ(namesIn(info()), (std::set<std::string> {name + ".zip.trashinfo"}));
 }
 
 } // namespace

@@ -34,10 +34,10 @@ struct WalkCase {
     const char* name;
     std::function<void(const fs::path& entry, const fs::path& outside)> make;
     std::size_t nodes;
-    std::uint64_t snapshotBytes;  // files and links
-    std::uint64_t measuredBytes;  // regular files only
-    std::string firstInside;      // below the entry; "" for none
-    std::string specialFile;      // below the entry; "" for none
+    std::uint64_t snapshotBytes; // files and links
+    std::uint64_t measuredBytes; // regular files only
+    std::string firstInside;     // below the entry; "" for none
+    std::string specialFile;     // below the entry; "" for none
     std::function<void(const fs::path& entry, const fs::path& outside)> change;
     bool changeSeen;
 };
@@ -79,9 +79,17 @@ const std::vector<WalkCase>& walkCases()
              fs::create_directory(entry);
              for (const char* name : {"b\nnew line", "\xff\xfe", "a\\back", "-dash", " space", "z"})
                  writeText(entry / name, "xy");
-             ASSERT_EQ(::mkfifo((entry / "\x01" "fifo").c_str(), 0600), 0);
+             ASSERT_EQ(::mkfifo((entry / "\x01"
+                                         "fifo")
+                                    .c_str(),
+                                0600),
+                       0);
          },
-         8, 12, 12, "\x01" "fifo", "\x01" "fifo",
+         8, 12, 12,
+         "\x01"
+         "fifo",
+         "\x01"
+         "fifo",
          [](const fs::path& entry, const fs::path&) { fs::rename(entry / "\xff\xfe", entry / "\xff\xfd"); }, true},
         {"a link to a folder, not followed",
          [](const fs::path& entry, const fs::path& outside) {
@@ -126,13 +134,12 @@ TEST_P(TreeWalk, SnapshotAndSizeSeeTheWholeTreeAndOnlyIt)
     EXPECT_EQ(!snapshotEntry(entry.string()).sameAs(before), walkCase.changeSeen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TreeWalk, ::testing::ValuesIn(walkCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, TreeWalk, ::testing::ValuesIn(walkCases()), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 // Removes what it is told to as the walk reaches a node, and notes what the
 // walk hands over.
@@ -166,9 +173,9 @@ TEST(TreeWalkVanishing, WhatVanishesMidWalkIsReportedAndTheWalkGoesOn)
     VanishingVisitor visitor;
     visitor.onVisit = [&](const TreeNode& node) {
         if (node.name == "a")
-            fs::remove(entry / "b");  // gone before its lstat
+            fs::remove(entry / "b"); // gone before its lstat
         if (node.name == "c")
-            fs::remove(entry / "c");  // gone between its lstat and its opening
+            fs::remove(entry / "c"); // gone between its lstat and its opening
     };
     const UniqueFd holder = openFolderHolding(entry.string());
     ASSERT_TRUE(holder);

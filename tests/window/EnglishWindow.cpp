@@ -11,8 +11,7 @@ namespace {
 
 void speakEnglish()
 {
-    brellow::installTranslations(*QCoreApplication::instance(), QStringLiteral(BRELLOW_TRANSLATIONS_DIR),
-                                 QLocale::c());
+    brellow::installTranslations(*QCoreApplication::instance(), QStringLiteral(BRELLOW_TRANSLATIONS_DIR), QLocale::c());
     brellow::installCoreLocalization();
 }
 

@@ -185,7 +185,7 @@ private:
     std::unique_ptr<QTemporaryDir> mScratch;
     std::unique_ptr<NotificationCenter> mCenter;
     std::unique_ptr<BrellowPref> mPane;
-    std::unique_ptr<QWidget> mViewOwner;   // the pane only uses its view
+    std::unique_ptr<QWidget> mViewOwner; // the pane only uses its view
     QWidget* mView = nullptr;
     std::mutex mRunsLock;
     std::vector<Run> mRuns;
@@ -247,7 +247,8 @@ void ArchiveBrowserTest::init()
 void ArchiveBrowserTest::setToolRunner(Removal::ToolRunner runner)
 {
     const Removal& removal = mPane->context().removal();
-    mPane->context().setRemoval(std::make_shared<const Removal>(removal.appID(), removal.secureRemoveTool(), std::move(runner)));
+    mPane->context().setRemoval(
+        std::make_shared<const Removal>(removal.appID(), removal.secureRemoveTool(), std::move(runner)));
 }
 
 void ArchiveBrowserTest::cleanup()
@@ -260,8 +261,8 @@ void ArchiveBrowserTest::cleanup()
     mScratch.reset();
 }
 
-fs::path ArchiveBrowserTest::makeArchive(const fs::path& trash, const std::string& archiveName,
-                                         const std::string& name, const std::string& content)
+fs::path ArchiveBrowserTest::makeArchive(const fs::path& trash, const std::string& archiveName, const std::string& name,
+                                         const std::string& content)
 {
     const fs::path source = scratch() / ("src-" + archiveName);
     fs::create_directories(source);
@@ -385,8 +386,8 @@ void ArchiveBrowserTest::listsTheItemsOfEveryTrashFolderInOrder()
                 paths.push_back((folder / name).string());
         return paths;
     };
-    std::vector<std::string> expected = archives(homeTrash(), {"b.zip", "a.7z", "notes.txt", ".hidden.zip", ".zip", "UP.ZIP",
-                                                               "x.zip.txt", "c 2.zip", "folder.zip"});
+    std::vector<std::string> expected = archives(homeTrash(), {"b.zip", "a.7z", "notes.txt", ".hidden.zip", ".zip",
+                                                               "UP.ZIP", "x.zip.txt", "c 2.zip", "folder.zip"});
     for (const auto& path : archives(volumeTrash(), {"v1.7z", "other", "v2.zip"}))
         expected.push_back(path);
 
@@ -446,11 +447,11 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
 {
     struct Case {
         const char* name;
-        bool deleteSecurely;   // which button is pressed
+        bool deleteSecurely; // which button is pressed
         bool secureSetting;
-        std::vector<std::string> options;   // between "-r", "-f" and the path
+        std::vector<std::string> options; // between "-r", "-f" and the path
         bool srmResource;
-        bool sevenPasses = true;   // the level stored; none stored otherwise
+        bool sevenPasses = true; // the level stored; none stored otherwise
     };
     const Case cases[] = {
         // rm never reaches into a file system mounted inside an archive's name.
@@ -482,7 +483,8 @@ void ArchiveBrowserTest::deleteRemovesTheSelectionInRowOrder()
 
         QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
         selectRows({2, 0});
-        (c.deleteSecurely ? control<QPushButton>("mSecureDeleteButton") : control<QPushButton>("mDeleteButton"))->click();
+        (c.deleteSecurely ? control<QPushButton>("mSecureDeleteButton") : control<QPushButton>("mDeleteButton"))
+            ->click();
         QVERIFY(answerDeleteQuestion(true).startsWith(c.deleteSecurely ? "Delete 2 items securely for good?"
                                                                        : "Delete 2 items for good?"));
         waitForOperation(ended);
@@ -597,8 +599,10 @@ void ArchiveBrowserTest::buttonsFollowTheSelection()
 {
     makeArchive(homeTrash(), "kept.zip", "item", "x");
     showArchivesTab();
-    const std::vector<QPushButton*> buttons = {control<QPushButton>("mRestoreButton"), control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton"),
-                                               control<QPushButton>("mExtractButton"), control<QPushButton>("mShowContentsButton")};
+    const std::vector<QPushButton*> buttons = {
+        control<QPushButton>("mRestoreButton"), control<QPushButton>("mDeleteButton"),
+        control<QPushButton>("mSecureDeleteButton"), control<QPushButton>("mExtractButton"),
+        control<QPushButton>("mShowContentsButton")};
     const auto enabled = [&] {
         std::vector<bool> states;
         for (QPushButton* button : buttons)
@@ -649,8 +653,9 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     const fs::path folder = home / "Documents";
     fs::create_directories(folder);
     makeArchive(homeTrash(), "notes.txt.zip", "notes.txt", "my notes\n");
-    writeFile(homeInfo() / "notes.txt.zip.trashinfo", "[Trash Info]\nPath=" + (folder / "notes.txt.zip").string() +
-                                                          "\nDeletionDate=2024-05-01T10:00:00\nX-Brellow-OriginalSize=9\n");
+    writeFile(homeInfo() / "notes.txt.zip.trashinfo",
+              "[Trash Info]\nPath=" + (folder / "notes.txt.zip").string() +
+                  "\nDeletionDate=2024-05-01T10:00:00\nX-Brellow-OriginalSize=9\n");
     makeArchive(homeTrash(), "lost.zip", "lost.txt", "lost");
     fs::remove(homeInfo() / "lost.zip.trashinfo");
     showArchivesTab();
@@ -665,7 +670,7 @@ void ArchiveBrowserTest::restoresEachToItsPlaceAndShowsFailures()
     QSignalSpy ended(&mPane->trashPage(), &TrashPage::archiveOperationEnded);
     selectRows({0, 1});
     control<QTableView>("mTrashTableView")->setFocus();
-    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Return);   // Enter restores
+    QTest::keyClick(control<QTableView>("mTrashTableView"), Qt::Key_Return); // Enter restores
     waitForOperation(ended);
 
     QCOMPARE(readFile(folder / "notes.txt"), std::string("my notes\n"));
@@ -696,7 +701,7 @@ void ArchiveBrowserTest::extractsIntoAFolderWithBlanksAndConsumesTheArchives()
     waitForOperation(ended);
 
     QVERIFY(readFile(destination / "data.bin") == data);
-    QCOMPARE(listingOrder(destination).size(), std::size_t(3));   // ".", ".." and data.bin
+    QCOMPARE(listingOrder(destination).size(), std::size_t(3)); // ".", ".." and data.bin
     QVERIFY(!fs::exists(homeTrash() / "w*?.zip"));
     QVERIFY(!fs::exists(homeInfo() / "w*?.zip.trashinfo"));
     QVERIFY(fs::exists(homeInfo() / "wxy.zip.trashinfo"));
@@ -777,8 +782,8 @@ void ArchiveBrowserTest::busyWhileAWorkerRuns()
     chooseFolder(destination);
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started), kTimeout);
     QCoreApplication::processEvents();
-    for (QPushButton* button : {control<QPushButton>("mRestoreButton"), control<QPushButton>("mDeleteButton"), control<QPushButton>("mSecureDeleteButton"),
-                                control<QPushButton>("mExtractButton")})
+    for (QPushButton* button : {control<QPushButton>("mRestoreButton"), control<QPushButton>("mDeleteButton"),
+                                control<QPushButton>("mSecureDeleteButton"), control<QPushButton>("mExtractButton")})
         QVERIFY(!button->isEnabled());
     // One item to go: the bar counts it.
     QVERIFY(control<QProgressBar>("mDeleteProgress")->isVisible());
@@ -811,17 +816,20 @@ void ArchiveBrowserTest::followsTheTrashFoldersAsTheyChange()
     // follows without being asked, and keeps the selection.
     selectRows({0});
     writeFile(homeTrash() / "new.txt", "x");
-    writeFile(homeInfo() / "new.txt.trashinfo", "[Trash Info]\nPath=/home/u/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
+    writeFile(homeInfo() / "new.txt.trashinfo",
+              "[Trash Info]\nPath=/home/u/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(), (QStringList {"new.txt", "kept.txt"}), 2000);
     QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().size(), 1);
-    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().first().data().toString(), QString("kept.txt"));
+    QCOMPARE(control<QTableView>("mTrashTableView")->selectionModel()->selectedRows().first().data().toString(),
+             QString("kept.txt"));
     fs::remove(homeTrash() / "kept.txt");
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(), QStringList {"new.txt"}, 2000);
     // A change of the trash info alone shows too (written anew and renamed
     // into place, as programs replace a file).
     writeFile(homeInfo() / "new.tmp", "[Trash Info]\nPath=/home/u/Moved/new.txt\nDeletionDate=2030-01-01T10:00:00\n");
     fs::rename(homeInfo() / "new.tmp", homeInfo() / "new.txt.trashinfo");
-    QTRY_COMPARE_WITH_TIMEOUT(control<QTableView>("mTrashTableView")->model()->index(0, 1).data().toString(), QString("/home/u/Moved"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QTableView>("mTrashTableView")->model()->index(0, 1).data().toString(),
+                              QString("/home/u/Moved"), 2000);
 }
 
 void ArchiveBrowserTest::showsTheFirstRowsBeforeTheListingEnds()
@@ -851,7 +859,7 @@ void ArchiveBrowserTest::showsTheFirstRowsBeforeTheListingEnds()
     QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kTimeout);
     QVERIFY(mPane->trashPage().archiveListingRunning());
     QVERIFY(!control<QLabel>("mArchiveStatusString")->text().isEmpty());
-    openGate();   // the rest follows
+    openGate(); // the rest follows
     waitForList();
     QCOMPARE(model->rowCount(), 5);
 }
@@ -861,8 +869,9 @@ void ArchiveBrowserTest::aReloadChangesOnlyTheRowsWhoseItemsChanged()
     // Newest deleted first: e, d, c, b, a.
     const auto trash = [&](const std::string& name, int day) {
         writeFile(homeTrash() / name, "x");
-        writeFile(homeInfo() / (name + ".trashinfo"),
-                  "[Trash Info]\nPath=/home/u/" + name + "\nDeletionDate=2024-05-0" + std::to_string(day) + "T10:00:00\n");
+        writeFile(homeInfo() / (name + ".trashinfo"), "[Trash Info]\nPath=/home/u/" + name +
+                                                          "\nDeletionDate=2024-05-0" + std::to_string(day) +
+                                                          "T10:00:00\n");
     };
     trash("a.txt", 1);
     trash("b.txt", 2);
@@ -874,7 +883,8 @@ void ArchiveBrowserTest::aReloadChangesOnlyTheRowsWhoseItemsChanged()
     auto* table = control<QTableView>("mTrashTableView");
     QAbstractItemModel* model = table->model();
     selectRows({rowTexts().indexOf("b.txt"), rowTexts().indexOf("d.txt")});
-    table->selectionModel()->setCurrentIndex(model->index(rowTexts().indexOf("d.txt"), 0), QItemSelectionModel::NoUpdate);
+    table->selectionModel()->setCurrentIndex(model->index(rowTexts().indexOf("d.txt"), 0),
+                                             QItemSelectionModel::NoUpdate);
     const QPersistentModelIndex kept(model->index(rowTexts().indexOf("a.txt"), 0));
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
@@ -910,7 +920,8 @@ void ArchiveBrowserTest::aReloadChangesOnlyTheRowsWhoseItemsChanged()
 void ArchiveBrowserTest::anItemThatHasGoneIsSaidAndItsRowGoes()
 {
     writeFile(homeTrash() / "gone.txt", "x");
-    writeFile(homeInfo() / "gone.txt.trashinfo", "[Trash Info]\nPath=/home/u/gone.txt\nDeletionDate=2024-05-01T10:00:00\n");
+    writeFile(homeInfo() / "gone.txt.trashinfo",
+              "[Trash Info]\nPath=/home/u/gone.txt\nDeletionDate=2024-05-01T10:00:00\n");
     writeFile(homeTrash() / "here.txt", "x");
     showArchivesTab();
     selectRows({rowTexts().indexOf("gone.txt")});
@@ -935,12 +946,12 @@ void ArchiveBrowserTest::restoresUnpackedItemsWithoutReplacing()
     fs::create_directories(docs);
     writeFile(docs / "notes2.txt", "the user's own");
     writeFile(homeTrash() / "notes2.txt", "trashed notes");
-    writeFile(homeInfo() / "notes2.txt.trashinfo", "[Trash Info]\nPath=" + (docs / "notes2.txt").string() +
-                                                      "\nDeletionDate=2024-05-01T10:00:00\n");
+    writeFile(homeInfo() / "notes2.txt.trashinfo",
+              "[Trash Info]\nPath=" + (docs / "notes2.txt").string() + "\nDeletionDate=2024-05-01T10:00:00\n");
     fs::create_directories(homeTrash() / "Project.2" / "src");
     writeFile(homeTrash() / "Project.2" / "src" / "a.c", "int a;");
-    writeFile(homeInfo() / "Project.2.trashinfo",
-              "[Trash Info]\nPath=" + (home / "Gone%20Folder/Project").string() + "\nDeletionDate=2024-05-02T10:00:00\n");
+    writeFile(homeInfo() / "Project.2.trashinfo", "[Trash Info]\nPath=" + (home / "Gone%20Folder/Project").string() +
+                                                      "\nDeletionDate=2024-05-02T10:00:00\n");
     showArchivesTab();
     QCOMPARE(rowTexts(), (QStringList {"Project", "notes2.txt"}));
 
@@ -990,7 +1001,8 @@ void ArchiveBrowserTest::emptyTrashAsksThenEmptiesEveryFolder()
     };
     control<QPushButton>("mEmptyTrashButton")->click();
     QVERIFY(question());
-    QVERIFY2(question()->text().startsWith(QString("Empty the Trash? %1 items, ").arg(items)), qPrintable(question()->text()));
+    QVERIFY2(question()->text().startsWith(QString("Empty the Trash? %1 items, ").arg(items)),
+             qPrintable(question()->text()));
     QVERIFY(question()->text().endsWith(" will be deleted for good."));
     QCOMPARE(question()->defaultButton()->text(), QString("Cancel"));
     question()->defaultButton()->click();
@@ -1002,7 +1014,7 @@ void ArchiveBrowserTest::emptyTrashAsksThenEmptiesEveryFolder()
         if (button->text() == "Empty Trash")
             button->click();
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, kTimeout);
-    QCOMPARE(listingOrder(homeTrash()).size(), std::size_t(2));   // "." and ".."
+    QCOMPARE(listingOrder(homeTrash()).size(), std::size_t(2)); // "." and ".."
     QCOMPARE(listingOrder(homeInfo()).size(), std::size_t(2));
     if (mHaveVolume) {
         QCOMPARE(listingOrder(volumeTrash()).size(), std::size_t(2));
@@ -1040,11 +1052,12 @@ void ArchiveBrowserTest::showContentsListsWhatAPackedItemHolds()
     fs::create_directories(tree / "src/lib");
     writeFile(tree / "README", "read me");
     writeFile(tree / "src/lib/a.c", "int a;");
-    const auto packed = runToCompletion(kSevenZip, {"a", "-bd", "-spd", (homeTrash() / "Project X.7z").string(),
-                                                    tree.string()}, ChildProcess::Output::Discard);
+    const auto packed =
+        runToCompletion(kSevenZip, {"a", "-bd", "-spd", (homeTrash() / "Project X.7z").string(), tree.string()},
+                        ChildProcess::Output::Discard);
     QVERIFY(packed && packed->succeeded());
     writeFile(homeInfo() / "Project X.7z.trashinfo", "[Trash Info]\nPath=/home/u/Project%20X.7z\n"
-                                                      "DeletionDate=2024-05-01T10:00:00\nX-Brellow-OriginalSize=13\n");
+                                                     "DeletionDate=2024-05-01T10:00:00\nX-Brellow-OriginalSize=13\n");
     mPane->trashPage().reloadCompactedTrash();
     QTRY_VERIFY_WITH_TIMEOUT(rowTexts().contains("Project X"), kTimeout);
     selectRows({rowTexts().indexOf("Project X")});

@@ -104,7 +104,7 @@ struct PaneUnderTest {
     ~PaneUnderTest() { paneWindows().erase(&pane); }
     QString status() const { return control<QLabel>(pane, "mStatusString")->text(); }
 
-    QWidget window;  // destroyed after the pane, which only uses its controls
+    QWidget window; // destroyed after the pane, which only uses its controls
     NotificationCenter center;
     BrellowPref pane;
 };
@@ -126,7 +126,7 @@ public:
                 if (!releasing)
                     mOpenedByOthers = true;
                 if (fd >= 0)
-                    ::close(fd);  // the reader sees the end at once
+                    ::close(fd); // the reader sees the end at once
                 if (releasing || fd < 0)
                     return;
             }
@@ -231,8 +231,9 @@ void pick(QComboBox* popUp, const QString& title)
 void writeEntry(const std::string& name, const std::string& program)
 {
     fs::create_directories(autostartFolder());
-    std::ofstream(autostartFolder() / name) << "[Desktop Entry]\nType=Application\nExec="
-                                            << desktop::escapeValue(desktop::quoteExecArgument(program)) << "\n";
+    std::ofstream(autostartFolder() / name)
+        << "[Desktop Entry]\nType=Application\nExec=" << desktop::escapeValue(desktop::quoteExecArgument(program))
+        << "\n";
 }
 
 std::vector<std::string> loginItemPaths()
@@ -269,9 +270,8 @@ private:
     {
         const std::size_t before = mRecorder->objectsOf(kMarker).size();
         p.center.post(kMarker, "");
-        return mRecorder->waitFor([&](const SignalRecorder::Records&) {
-            return mRecorder->objectsOf(kMarker).size() > before;
-        });
+        return mRecorder->waitFor(
+            [&](const SignalRecorder::Records&) { return mRecorder->objectsOf(kMarker).size() > before; });
     }
     std::vector<std::string> commands() const
     {
@@ -318,9 +318,9 @@ private slots:
         // The pane starts the helper with its own environment: on this bus.
         qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(mBus->address()));
         mRecorder = std::make_unique<SignalRecorder>(
-            mBus->newConnection(), std::vector<std::string>{notify::kDidSelect, notify::kPrefsChanged,
-                                                            notify::kCompactNow, notify::kCancel, notify::kQuit,
-                                                            kMarker});
+            mBus->newConnection(),
+            std::vector<std::string> {notify::kDidSelect, notify::kPrefsChanged, notify::kCompactNow, notify::kCancel,
+                                      notify::kQuit, kMarker});
         fs::remove(settingsFile());
         Preferences::forAppID(kStandardAppID).synchronize();
         fs::remove_all(autostartFolder());
@@ -347,7 +347,7 @@ private slots:
         const pid_t pid = selectAndWaitUntilReady(*p);
         QVERIFY(pid > 0);
         QVERIFY(p->pane.helper().startedHelper());
-        QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
+        QCOMPARE(liveHelpers(), std::vector<pid_t> {pid});
         QCOMPARE(titleOf(control<QPushButton>(p->pane, "mStartStopButton")), QString("Stop"));
         QCOMPARE(control<QTabWidget>(p->pane, "mTabView")->currentWidget()->objectName(), QString("settings"));
         // Started in a session of its own, so a closing terminal does not end it.
@@ -359,9 +359,9 @@ private slots:
         p->pane.didSelect();
         QCOMPARE(p->pane.helper().helperPid(), pid);
         QVERIFY(spinUntil([&] { return mRecorder->objectsOf(notify::kDidSelect).size() == 2; }));
-        QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
+        QCOMPARE(liveHelpers(), std::vector<pid_t> {pid});
         QCOMPARE(control<QTabWidget>(p->pane, "mTabView")->currentWidget()->objectName(), QString("settings"));
-        QCOMPARE(mRecorder->objectsOf(notify::kDidSelect), (std::vector<std::string>{kStandardAppID, kStandardAppID}));
+        QCOMPARE(mRecorder->objectsOf(notify::kDidSelect), (std::vector<std::string> {kStandardAppID, kStandardAppID}));
     }
 
     // The host looks for the helper while it builds the window: the first
@@ -379,7 +379,7 @@ private slots:
         second->pane.helper().lookForHelper();
         QCOMPARE(selectAndWaitUntilReady(*second), pid);
         QVERIFY(!second->pane.helper().startedHelper());
-        QCOMPARE(liveHelpers(), std::vector<pid_t>{pid});
+        QCOMPARE(liveHelpers(), std::vector<pid_t> {pid});
     }
 
     // The host asks before it builds the window. Without a helper it starts
@@ -432,8 +432,9 @@ private slots:
         QVERIFY(button->isEnabled());
         // Showing: busy until the first report, then counting its phase's items.
         QVERIFY(!control<QProgressBar>(p->pane, "mCompactingProgress")->isHidden());
-        QVERIFY(control<QProgressBar>(p->pane, "mCompactingProgress")->maximum() == 0 || control<QProgressBar>(p->pane, "mCompactingProgress")->maximum() == 3);
-        QCOMPARE(mRecorder->objectsOf(notify::kCompactNow), std::vector<std::string>{kStandardAppID});
+        QVERIFY(control<QProgressBar>(p->pane, "mCompactingProgress")->maximum() == 0 ||
+                control<QProgressBar>(p->pane, "mCompactingProgress")->maximum() == 3);
+        QCOMPARE(mRecorder->objectsOf(notify::kCompactNow), std::vector<std::string> {kStandardAppID});
 
         button->click();
         QVERIFY(!button->isEnabled());
@@ -513,7 +514,7 @@ private slots:
         control<QLabel>(pane, "mInformationTextField")->setText("old");
         control<QLabel>(pane, "mStatusString")->setText("old");
         const Step steps[] = {
-            {notify::kDInformation, "STARTREMOVE", "old", "Compact Now", "", 0},  // not compacting: cleared
+            {notify::kDInformation, "STARTREMOVE", "old", "Compact Now", "", 0}, // not compacting: cleared
             {notify::kDStatus, "BOGUS", "old", "Compact Now", "", 0},
             {notify::kDStatus, "COMPACTING", compacting, "Cancel", "", 1},
             {notify::kDInformation, "STARTREMOVE", compacting, "Cancel", deleting, 1},
@@ -528,14 +529,14 @@ private slots:
             {notify::kDInformation, "STARTREMOVE", compacting, "Cancel", deleting, 1},
             {notify::kDInformation, "ENDREMOVE", compacting, "Cancel", "Packing photos (3 of 12)", 1},
             {notify::kDStatus, "READY", ready, "Compact Now", "", 0},
-            {notify::kDProgress, "PACK 3 12 late", ready, "Compact Now", "", 0},  // after the pass: stale
+            {notify::kDProgress, "PACK 3 12 late", ready, "Compact Now", "", 0}, // after the pass: stale
             // Another program restored an archive, and the helper unpacked it.
             {notify::kDInformation, "UNPACKED a&amp;b report.odt", ready, "Compact Now",
              "a&b report.odt was restored from the Trash by another program and unpacked", 0},
         };
         for (const Step& step : steps) {
             control<QPushButton>(pane, "mStartStopButton")->setText("Start");
-            const Notification notification{step.name, step.word};
+            const Notification notification {step.name, step.word};
             if (notification.name == notify::kDStatus)
                 pane.helper().helperStatus(notification);
             else if (notification.name == notify::kDProgress)
@@ -571,7 +572,7 @@ private slots:
         QCoreApplication::processEvents();
         p->pane.didUnselect();
         QVERIFY(drained(*p));
-        QCOMPARE(commands(), (std::vector<std::string>{notify::kPrefsChanged, notify::kQuit}));
+        QCOMPARE(commands(), (std::vector<std::string> {notify::kPrefsChanged, notify::kQuit}));
         QVERIFY(liveHelpers().empty());
         QCOMPARE(p->status(), QString(PaneText::kHelperMissingText));
     }
@@ -599,7 +600,7 @@ private slots:
         mRecorder->clear();
         p->pane.didUnselect();
         QVERIFY(drained(*p));
-        QCOMPARE(commands(), (std::vector<std::string>{notify::kPrefsChanged, notify::kQuit}));
+        QCOMPARE(commands(), (std::vector<std::string> {notify::kPrefsChanged, notify::kQuit}));
         // It ends, and is reaped: no zombie is taken for a running helper.
         QVERIFY(spinUntil([&] { return !fs::exists("/proc/" + std::to_string(first)); }));
 
@@ -607,7 +608,7 @@ private slots:
         const pid_t second = selectAndWaitUntilReady(*p);
         QVERIFY(second > 0);
         QVERIFY(second != first);
-        QCOMPARE(liveHelpers(), std::vector<pid_t>{second});
+        QCOMPARE(liveHelpers(), std::vector<pid_t> {second});
     }
 
     void leavingWithAutomaticRunOnKeepsTheHelper()
@@ -619,7 +620,7 @@ private slots:
         mRecorder->clear();
         p->pane.didUnselect();
         QVERIFY(drained(*p));
-        QCOMPARE(commands(), std::vector<std::string>{notify::kPrefsChanged});
+        QCOMPARE(commands(), std::vector<std::string> {notify::kPrefsChanged});
         QVERIFY(isAlive(pid));
         // The pane's handlers are gone: a report that reaches its centre no
         // longer changes the window.
@@ -627,7 +628,7 @@ private slots:
         bool reported = false;
         p->center.addObserver(notify::kDStatus, [&](const Notification&) { reported = true; });
         p->center.waitForSubscriptions();
-        p->center.post(notify::kDidSelect, kStandardAppID);  // the helper answers with READY
+        p->center.post(notify::kDidSelect, kStandardAppID); // the helper answers with READY
         QVERIFY(spinUntil([&] { return reported; }));
         QCOMPARE(p->status(), QString("left"));
     }
@@ -640,35 +641,64 @@ private slots:
         struct Case {
             const char* what;
             std::function<void()> act;
-            nlohmann::json expected;  // keys that must be in the file with these values
+            nlohmann::json expected; // keys that must be in the file with these values
         };
         const Case cases[] = {
-            {"automatic run", [&] { control<QCheckBox>(pane, "mAutoRunCheckbox")->click(); }, {{"mAutoRunCheckbox", true}}},
-            {"typed 7", [&] { typeInto(control<QComboBox>(pane, "mRunEveryComboBox"), "7"); }, {{"mRunEveryComboBox", 7}}},
-            {"run period", [&] { pick(control<QComboBox>(pane, "mRunPeriodPopUpButton"), "Minute(s)"); },
+            {"automatic run",
+             [&] { control<QCheckBox>(pane, "mAutoRunCheckbox")->click(); },
+             {{"mAutoRunCheckbox", true}}},
+            {"typed 7",
+             [&] { typeInto(control<QComboBox>(pane, "mRunEveryComboBox"), "7"); },
+             {{"mRunEveryComboBox", 7}}},
+            {"run period",
+             [&] { pick(control<QComboBox>(pane, "mRunPeriodPopUpButton"), "Minute(s)"); },
              {{"mRunPeriodPopUpButton", "Minute(s)"}}},
-            {"delete old archives, toggled as the accessibility bus does", [&] { control<QCheckBox>(pane, "mAutoDeleteCheckbox")->toggle(); }, {{"mAutoDeleteCheckbox", true}}},
-            {"typed 365", [&] { typeInto(control<QComboBox>(pane, "mNumberOfComboBox"), "365"); }, {{"mNumberOfComboBox", 365}}},
-            {"picked from the list", [&] { pick(control<QComboBox>(pane, "mNumberOfComboBox"), "90"); }, {{"mNumberOfComboBox", 90}}},
-            {"age period", [&] { pick(control<QComboBox>(pane, "mPeriodPopUpButton"), "Week(s)"); }, {{"mPeriodPopUpButton", "Week(s)"}}},
-            {"archive format", [&] { pick(control<QComboBox>(pane, "mArchiveFormatPopUpButton"), "7z"); },
+            {"delete old archives, toggled as the accessibility bus does",
+             [&] { control<QCheckBox>(pane, "mAutoDeleteCheckbox")->toggle(); },
+             {{"mAutoDeleteCheckbox", true}}},
+            {"typed 365",
+             [&] { typeInto(control<QComboBox>(pane, "mNumberOfComboBox"), "365"); },
+             {{"mNumberOfComboBox", 365}}},
+            {"picked from the list",
+             [&] { pick(control<QComboBox>(pane, "mNumberOfComboBox"), "90"); },
+             {{"mNumberOfComboBox", 90}}},
+            {"age period",
+             [&] { pick(control<QComboBox>(pane, "mPeriodPopUpButton"), "Week(s)"); },
+             {{"mPeriodPopUpButton", "Week(s)"}}},
+            {"archive format",
+             [&] { pick(control<QComboBox>(pane, "mArchiveFormatPopUpButton"), "7z"); },
              {{"mArchiveFormatPopUpButton", "7z"}}},
-            {"secure delete", [&] { control<QCheckBox>(pane, "mUseSecureDeleteCheckbox")->click(); }, {{"mSecureDeleteCheckbox", true}}},
-            {"35 passes", [&] { control<QRadioButton>(pane, "m35Gutmann")->click(); },
+            {"secure delete",
+             [&] { control<QCheckBox>(pane, "mUseSecureDeleteCheckbox")->click(); },
+             {{"mSecureDeleteCheckbox", true}}},
+            {"35 passes",
+             [&] { control<QRadioButton>(pane, "m35Gutmann")->click(); },
              {{"m1RandomStored", false}, {"m7DoDStored", false}, {"m35GutmannStored", true}}},
-            {"1 pass again", [&] { control<QRadioButton>(pane, "m1Random")->click(); },
+            {"1 pass again",
+             [&] { control<QRadioButton>(pane, "m1Random")->click(); },
              {{"m1RandomStored", true}, {"m7DoDStored", false}, {"m35GutmannStored", false}}},
-            {"automatic run off", [&] { control<QCheckBox>(pane, "mAutoRunCheckbox")->click(); }, {{"mAutoRunCheckbox", false}}},
+            {"automatic run off",
+             [&] { control<QCheckBox>(pane, "mAutoRunCheckbox")->click(); },
+             {{"mAutoRunCheckbox", false}}},
             {"size limit", [&] { control<QCheckBox>(pane, "mLimitCheckbox")->toggle(); }, {{"mLimitCheckbox", true}}},
-            {"limit typed 25", [&] { typeInto(control<QComboBox>(pane, "mLimitPercent"), "25"); }, {{"mLimitPercent", 25}}},
-            {"limit picked from the list", [&] { pick(control<QComboBox>(pane, "mLimitPercent"), "5"); }, {{"mLimitPercent", 5}}},
-            {"store compressed files", [&] { control<QCheckBox>(pane, "mStoreCompressedCheckbox")->click(); },
+            {"limit typed 25",
+             [&] { typeInto(control<QComboBox>(pane, "mLimitPercent"), "25"); },
+             {{"mLimitPercent", 25}}},
+            {"limit picked from the list",
+             [&] { pick(control<QComboBox>(pane, "mLimitPercent"), "5"); },
+             {{"mLimitPercent", 5}}},
+            {"store compressed files",
+             [&] { control<QCheckBox>(pane, "mStoreCompressedCheckbox")->click(); },
              {{"mStoreCompressedCheckbox", true}}},
-            {"also compact on battery", [&] { control<QCheckBox>(pane, "mCompactOnBatteryCheckbox")->click(); },
+            {"also compact on battery",
+             [&] { control<QCheckBox>(pane, "mCompactOnBatteryCheckbox")->click(); },
              {{"mCompactOnBatteryCheckbox", true}}},
-            {"no notifications", [&] { control<QCheckBox>(pane, "mNotifyCheckbox")->toggle(); },
+            {"no notifications",
+             [&] { control<QCheckBox>(pane, "mNotifyCheckbox")->toggle(); },
              {{"mNotifyCheckbox", false}}},
-            {"a sender that is no control", [&] { pane.settingsPage().checkboxClicked(control<QTabWidget>(pane, "mTabView")); }, nlohmann::json::object()},
+            {"a sender that is no control",
+             [&] { pane.settingsPage().checkboxClicked(control<QTabWidget>(pane, "mTabView")); },
+             nlohmann::json::object()},
         };
         for (const Case& c : cases) {
             const std::size_t announced = mRecorder->objectsOf(notify::kPrefsChanged).size();
@@ -679,9 +709,8 @@ private slots:
             expected.update(c.expected);
             QVERIFY2(storedSettings() == expected,
                      qPrintable(QString("%1: %2").arg(c.what, QString::fromStdString(storedSettings().dump()))));
-            QVERIFY2(mRecorder->waitFor([&](const auto&) {
-                         return mRecorder->objectsOf(notify::kPrefsChanged).size() > announced;
-                     }),
+            QVERIFY2(mRecorder->waitFor(
+                         [&](const auto&) { return mRecorder->objectsOf(notify::kPrefsChanged).size() > announced; }),
                      c.what);
         }
         QCOMPARE(control<QRadioButton>(pane, "m1Random")->isChecked(), true);
@@ -698,8 +727,8 @@ private slots:
         const std::pair<const char*, std::pair<bool, QString>> cases[] = {
             {"{}", {false, "10"}},
             {R"({"mLimitCheckbox":true,"mLimitPercent":35})", {true, "35"}},
-            {R"({"mLimitCheckbox":"yes","mLimitPercent":"35"})", {false, "10"}},  // other kinds
-            {R"({"mLimitCheckbox":true,"mLimitPercent":500})", {false, "10"}},    // out of range: off
+            {R"({"mLimitCheckbox":"yes","mLimitPercent":"35"})", {false, "10"}}, // other kinds
+            {R"({"mLimitCheckbox":true,"mLimitPercent":500})", {false, "10"}},   // out of range: off
             {R"({"mLimitCheckbox":true})", {true, "10"}},
         };
         for (const auto& [json, shown] : cases) {
@@ -738,7 +767,7 @@ private slots:
             bool secure, level1, level7, level35;
             bool operator==(const Shown&) const = default;
         };
-        const Shown preset{true, "24", "Minute(s)", true, "365", "Year(s)", "7z", true, false, true, true};
+        const Shown preset {true, "24", "Minute(s)", true, "365", "Year(s)", "7z", true, false, true, true};
         struct Case {
             const char* what;
             const char* json;
@@ -759,11 +788,14 @@ private slots:
                  "mAutoDeleteCheckbox":false,"mNumberOfComboBox":-3,"mPeriodPopUpButton":"Week(s)",
                  "mArchiveFormatPopUpButton":"zip","mSecureDeleteCheckbox":true})j",
              {true, "7", "Minute(s)", false, "-3", "Week(s)", "zip", true, true, false, false}},
-            {"all levels false: one pass", R"j({"m1RandomStored":false,"m7DoDStored":false,"m35GutmannStored":false})j",
+            {"all levels false: one pass",
+             R"j({"m1RandomStored":false,"m7DoDStored":false,"m35GutmannStored":false})j",
              {false, "1", "Hour(s)", false, "1", "Month(s)", "zip", false, true, false, false}},
-            {"only m7DoDStored", R"j({"m7DoDStored":true})j",
+            {"only m7DoDStored",
+             R"j({"m7DoDStored":true})j",
              {false, "1", "Hour(s)", false, "1", "Month(s)", "zip", false, false, true, false}},
-            {"35 passes", R"j({"m1RandomStored":false,"m7DoDStored":false,"m35GutmannStored":true,
+            {"35 passes",
+             R"j({"m1RandomStored":false,"m7DoDStored":false,"m35GutmannStored":true,
                  "mArchiveFormatPopUpButton":"7z"})j",
              {false, "1", "Hour(s)", false, "1", "Month(s)", "7z", false, false, false, true}},
             {"titles that match no unit the setting takes",
@@ -791,22 +823,32 @@ private slots:
             const std::string file = readWhole(settingsFile());
 
             pane.settingsPage().showStoredValues();
-            const Shown shown{control<QCheckBox>(pane, "mAutoRunCheckbox")->isChecked(),   control<QComboBox>(pane, "mRunEveryComboBox")->currentText(),
-                              titleOfSelectedItem(control<QComboBox>(pane, "mRunPeriodPopUpButton")),
-                              control<QCheckBox>(pane, "mAutoDeleteCheckbox")->isChecked(), control<QComboBox>(pane, "mNumberOfComboBox")->currentText(),
-                              titleOfSelectedItem(control<QComboBox>(pane, "mPeriodPopUpButton")),
-                              titleOfSelectedItem(control<QComboBox>(pane, "mArchiveFormatPopUpButton")),
-                              control<QCheckBox>(pane, "mUseSecureDeleteCheckbox")->isChecked(), control<QRadioButton>(pane, "m1Random")->isChecked(),
-                              control<QRadioButton>(pane, "m7DoD")->isChecked(), control<QRadioButton>(pane, "m35Gutmann")->isChecked()};
+            const Shown shown {control<QCheckBox>(pane, "mAutoRunCheckbox")->isChecked(),
+                               control<QComboBox>(pane, "mRunEveryComboBox")->currentText(),
+                               titleOfSelectedItem(control<QComboBox>(pane, "mRunPeriodPopUpButton")),
+                               control<QCheckBox>(pane, "mAutoDeleteCheckbox")->isChecked(),
+                               control<QComboBox>(pane, "mNumberOfComboBox")->currentText(),
+                               titleOfSelectedItem(control<QComboBox>(pane, "mPeriodPopUpButton")),
+                               titleOfSelectedItem(control<QComboBox>(pane, "mArchiveFormatPopUpButton")),
+                               control<QCheckBox>(pane, "mUseSecureDeleteCheckbox")->isChecked(),
+                               control<QRadioButton>(pane, "m1Random")->isChecked(),
+                               control<QRadioButton>(pane, "m7DoD")->isChecked(),
+                               control<QRadioButton>(pane, "m35Gutmann")->isChecked()};
             QVERIFY2(shown == c.expected, c.what);
             // The same typed result as the helper's.
             const Settings read = Settings::read(Preferences::forAppID(kStandardAppID));
             const auto unit = [](std::optional<TimeUnit> u) { return u ? QString(unitTitle(*u)) : QString(); };
-            const Shown helper{read.autoRun, QString::number(read.runEvery), unit(read.runPeriod), read.autoDelete,
-                               QString::number(read.numberOf), unit(read.period), formatName(read.archiveFormat),
-                               read.secureDelete, read.secureLevel == SecureLevel::OnePass,
-                               read.secureLevel == SecureLevel::SevenPasses,
-                               read.secureLevel == SecureLevel::ThirtyFivePasses};
+            const Shown helper {read.autoRun,
+                                QString::number(read.runEvery),
+                                unit(read.runPeriod),
+                                read.autoDelete,
+                                QString::number(read.numberOf),
+                                unit(read.period),
+                                formatName(read.archiveFormat),
+                                read.secureDelete,
+                                read.secureLevel == SecureLevel::OnePass,
+                                read.secureLevel == SecureLevel::SevenPasses,
+                                read.secureLevel == SecureLevel::ThirtyFivePasses};
             QVERIFY2(shown == helper, c.what);
             // Showing writes nothing.
             Preferences::forAppID(kStandardAppID).synchronize();
@@ -824,8 +866,10 @@ private slots:
         BrellowPref& pane = p->pane;
         QVERIFY(control<QCheckBox>(pane, "mUseSecureDeleteCheckbox")->isChecked());
         QVERIFY(control<QRadioButton>(pane, "m7DoD")->isChecked());
-        for (QWidget* control : std::initializer_list<QWidget*>{control<QCheckBox>(pane, "mUseSecureDeleteCheckbox"), control<QPushButton>(pane, "mSecureDeleteButton"),
-                                                                control<QRadioButton>(pane, "m1Random"), control<QRadioButton>(pane, "m7DoD"), control<QRadioButton>(pane, "m35Gutmann")})
+        for (QWidget* control : std::initializer_list<QWidget*> {
+                 control<QCheckBox>(pane, "mUseSecureDeleteCheckbox"),
+                 control<QPushButton>(pane, "mSecureDeleteButton"), control<QRadioButton>(pane, "m1Random"),
+                 control<QRadioButton>(pane, "m7DoD"), control<QRadioButton>(pane, "m35Gutmann")})
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
         auto q = makePane(mNoHelper);
         q->pane.didSelect();
@@ -844,7 +888,7 @@ private slots:
         QVERIFY(nlohmann::json::parse(readWhole(stored)) == nlohmann::json({{"mAutoDeleteCheckbox", true}}));
         QVERIFY(!fs::exists(settingsFile()));
         QVERIFY(spinUntil([&] { return !mRecorder->objectsOf(notify::kPrefsChanged).empty(); }));
-        QCOMPARE(mRecorder->objectsOf(notify::kPrefsChanged), std::vector<std::string>{kSecondEditionAppID});
+        QCOMPARE(mRecorder->objectsOf(notify::kPrefsChanged), std::vector<std::string> {kSecondEditionAppID});
         fs::remove(stored);
     }
 
@@ -940,7 +984,8 @@ private slots:
                 // at once, and a message saying what the box takes.
                 information->clear();
                 typeInto(box, typed);
-                QVERIFY2(box->currentText() == stored, qPrintable(what + " shows " + box->currentText() + " not " + stored));
+                QVERIFY2(box->currentText() == stored,
+                         qPrintable(what + " shows " + box->currentText() + " not " + stored));
                 QVERIFY2(information->text() == b.message, qPrintable(what + ": " + information->text()));
                 information->clear();
                 box->lineEdit()->selectAll();
@@ -972,9 +1017,13 @@ private slots:
             std::vector<QWidget*> dependents;
         };
         const Case cases[] = {
-            {control<QCheckBox>(pane, "mAutoRunCheckbox"), {control<QComboBox>(pane, "mRunEveryComboBox"), control<QComboBox>(pane, "mRunPeriodPopUpButton")}},
-            {control<QCheckBox>(pane, "mAutoDeleteCheckbox"), {control<QComboBox>(pane, "mNumberOfComboBox"), control<QComboBox>(pane, "mPeriodPopUpButton")}},
-            {control<QCheckBox>(pane, "mUseSecureDeleteCheckbox"), {control<QRadioButton>(pane, "m1Random"), control<QRadioButton>(pane, "m7DoD"), control<QRadioButton>(pane, "m35Gutmann")}},
+            {control<QCheckBox>(pane, "mAutoRunCheckbox"),
+             {control<QComboBox>(pane, "mRunEveryComboBox"), control<QComboBox>(pane, "mRunPeriodPopUpButton")}},
+            {control<QCheckBox>(pane, "mAutoDeleteCheckbox"),
+             {control<QComboBox>(pane, "mNumberOfComboBox"), control<QComboBox>(pane, "mPeriodPopUpButton")}},
+            {control<QCheckBox>(pane, "mUseSecureDeleteCheckbox"),
+             {control<QRadioButton>(pane, "m1Random"), control<QRadioButton>(pane, "m7DoD"),
+              control<QRadioButton>(pane, "m35Gutmann")}},
         };
         for (const Case& c : cases) {
             for (bool on : {false, true, false}) {
@@ -1068,7 +1117,8 @@ private slots:
         QCOMPARE(control<QLabel>(p->pane, "mLastPassString")->text(), QString());
         mRecorder->clear();
         control<QPushButton>(p->pane, "mCompactNowButton")->click();
-        QVERIFY(spinUntil([&] { return control<QLabel>(p->pane, "mLastPassString")->text().contains("1 item packed"); }));
+        QVERIFY(
+            spinUntil([&] { return control<QLabel>(p->pane, "mLastPassString")->text().contains("1 item packed"); }));
         const QString shown = control<QLabel>(p->pane, "mLastPassString")->text();
         // The time as every date of the window: the locale's, with the time.
         const auto summary = readPassSummary();
@@ -1155,10 +1205,14 @@ private slots:
         const QString shown = QString::fromStdString(image);
         const Case cases[] = {
             {"a progress signal's raw name",
-             [&] { pane.helper().helperProgress({notify::kDProgress, "PACK 0 1 " + image}); }, control<QLabel>(pane, "mInformationTextField"),
-             "Packing " + shown + " (1 of 1)"},
+             [&] {
+                 pane.helper().helperProgress({notify::kDProgress, "PACK 0 1 " + image});
+             },
+             control<QLabel>(pane, "mInformationTextField"), "Packing " + shown + " (1 of 1)"},
             {"a progress signal's escaped name",
-             [&] { pane.helper().helperProgress({notify::kDProgress, "PACK 0 1 " + escapedImage}); },
+             [&] {
+                 pane.helper().helperProgress({notify::kDProgress, "PACK 0 1 " + escapedImage});
+             },
              control<QLabel>(pane, "mInformationTextField"), "Packing " + shown + " (1 of 1)"},
             {"the pass summary",
              [&] {
@@ -1167,9 +1221,10 @@ private slots:
                  QVERIFY(writePassSummary(summary));
                  pane.helper().showLastPass();
              },
-             control<QLabel>(pane, "mLastPassString"), "Last pass " + shown + ": 0 items packed, 0 old archives removed"},
-            {"an error naming a path",
-             [&] { pane.context().showError("Cannot read " + shown); }, control<QLabel>(pane, "mInformationTextField"), "Cannot read " + shown},
+             control<QLabel>(pane, "mLastPassString"),
+             "Last pass " + shown + ": 0 items packed, 0 old archives removed"},
+            {"an error naming a path", [&] { pane.context().showError("Cannot read " + shown); },
+             control<QLabel>(pane, "mInformationTextField"), "Cannot read " + shown},
         };
         pane.helper().helperStatus({notify::kDStatus, "COMPACTING"});
         for (const Case& c : cases) {
@@ -1198,8 +1253,9 @@ private slots:
         struct stat info {};
         QCOMPARE(::stat(mHome->trashFiles().c_str(), &info), 0);
         const fs::path sysfs = mFolder.path().toStdString() + "/sysfs";
-        const fs::path queue = sysfs / "dev/block" / (std::to_string(major(info.st_dev)) + ":" +
-                                                      std::to_string(minor(info.st_dev))) / "queue";
+        const fs::path queue = sysfs / "dev/block" /
+                               (std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev))) /
+                               "queue";
         auto p = makePane(mNoHelper);
         BrellowPref& pane = p->pane;
         for (const char* rotational : {"0", "1"}) {
@@ -1212,8 +1268,9 @@ private slots:
             const bool shown = copyOnWrite || std::string(rotational) == "0";
             QCOMPARE(control<QLabel>(pane, "mStorageNote")->isVisibleTo(&p->window), shown);
             if (shown)
-                QVERIFY2(control<QLabel>(pane, "mStorageNote")->text().startsWith("Overwriting cannot reach the old data"),
-                         qPrintable(control<QLabel>(pane, "mStorageNote")->text()));
+                QVERIFY2(
+                    control<QLabel>(pane, "mStorageNote")->text().startsWith("Overwriting cannot reach the old data"),
+                    qPrintable(control<QLabel>(pane, "mStorageNote")->text()));
         }
     }
 
@@ -1226,7 +1283,7 @@ private slots:
             setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), true);
             p->pane.settingsPage().checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
         }
-        QCOMPARE(loginItemPaths(), (std::vector<std::string>{"/bin/true", launcher}));
+        QCOMPARE(loginItemPaths(), (std::vector<std::string> {"/bin/true", launcher}));
         std::vector<LoginItem> items;
         LIAECopyLoginItems(items);
         QVERIFY(items.back().Hidden);
@@ -1262,7 +1319,7 @@ private slots:
         writeEntry("e.desktop", "/bin/true");
         setQuietly(control<QCheckBox>(p->pane, "mAutoRunCheckbox"), false);
         p->pane.settingsPage().checkboxClicked(control<QCheckBox>(p->pane, "mAutoRunCheckbox"));
-        QCOMPARE(loginItemPaths(), (std::vector<std::string>{helper, launcher, "/bin/true"}));
+        QCOMPARE(loginItemPaths(), (std::vector<std::string> {helper, launcher, "/bin/true"}));
     }
 };
 

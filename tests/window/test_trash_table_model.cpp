@@ -109,25 +109,27 @@ void TrashTableModelTest::itemsShowByTheirOwnNames()
         if (!info.empty())
             writeFile(trash / "info" / (name + ".trashinfo"), "[Trash Info]\n" + info);
     };
-    put("notes1.txt.zip", "zipbytes", "Path=/home/u/Docs/notes1.txt.zip\nDeletionDate=2024-05-01T10:00:00\n"
-                                      "X-Brellow-OriginalSize=5000\n");
-    put("notes2.txt 1.7z", "7zbytes!!", "Path=/home/u/Other%20Docs/notes2.txt.7z\nDeletionDate=2024-05-02T10:00:00\n"
-                                        "X-Brellow-OriginalSize=7000\n");
-    put("R\xc3\xa9sum\xc3\xa9 2.zip", "zz", "");   // packed-looking, no info: shown as the file it is
+    put("notes1.txt.zip", "zipbytes",
+        "Path=/home/u/Docs/notes1.txt.zip\nDeletionDate=2024-05-01T10:00:00\n"
+        "X-Brellow-OriginalSize=5000\n");
+    put("notes2.txt 1.7z", "7zbytes!!",
+        "Path=/home/u/Other%20Docs/notes2.txt.7z\nDeletionDate=2024-05-02T10:00:00\n"
+        "X-Brellow-OriginalSize=7000\n");
+    put("R\xc3\xa9sum\xc3\xa9 2.zip", "zz", ""); // packed-looking, no info: shown as the file it is
     put("beach.png", "png", "Path=/home/u/Pictures/beach.png\nDeletionDate=2024-05-03T10:00:00\n");
     put("own.zip", "a user's own zip", "Path=/home/u/own.zip\nDeletionDate=2024-05-04T10:00:00\n");
-    put("unread.txt", "u", "Path=/home/u/unread.txt\n");   // an info without a date: it cannot be read
+    put("unread.txt", "u", "Path=/home/u/unread.txt\n"); // an info without a date: it cannot be read
     fs::create_directories(trash / "files" / "Project");
     writeFile(trash / "files" / "Project" / "a.txt", "12345");
-    writeFile(trash / "info" / "Project.trashinfo", "[Trash Info]\nPath=/home/u/Project\nDeletionDate=2024-05-05T10:00:00\n");
+    writeFile(trash / "info" / "Project.trashinfo",
+              "[Trash Info]\nPath=/home/u/Project\nDeletionDate=2024-05-05T10:00:00\n");
     writeFile(trash / "files" / ".brellow-partial-abc123.zip", "half");
 
     TrashTableModel model;
     model.setItems(brellow::listTrashItems({(trash / "files").string()}));
     model.sort(TrashTableModel::Name, Qt::AscendingOrder);
-    QCOMPARE(column(model, TrashTableModel::Name),
-             (QStringList {"beach.png", "notes1.txt", "notes2.txt", "own.zip", "Project", "R\u00e9sum\u00e9 2.zip",
-                           "unread.txt"}));
+    QCOMPARE(column(model, TrashTableModel::Name), (QStringList {"beach.png", "notes1.txt", "notes2.txt", "own.zip",
+                                                                 "Project", "R\u00e9sum\u00e9 2.zip", "unread.txt"}));
     QCOMPARE(column(model, TrashTableModel::Location),
              (QStringList {"/home/u/Pictures", "/home/u/Docs", "/home/u/Other Docs", "/home/u", "/home/u", "",
                            "(its trash info cannot be read)"}));
@@ -161,13 +163,15 @@ void TrashTableModelTest::cellsShowTheNameAndTipTheWholePath()
     model.sort(-1);
 
     QCOMPARE(model.index(0, TrashTableModel::Name).data().toString(), QString("My Report.pdf"));
-    QCOMPARE(model.index(0, TrashTableModel::Location).data().toString(), QString("/home/u/A very long folder name/Reports"));
+    QCOMPARE(model.index(0, TrashTableModel::Location).data().toString(),
+             QString("/home/u/A very long folder name/Reports"));
     QCOMPARE(model.index(0, TrashTableModel::Location).data(Qt::ToolTipRole).toString(),
              QString("/home/u/A very long folder name/Reports"));
-    QCOMPARE(model.index(0, TrashTableModel::Name).data(Qt::ToolTipRole).toString(), QString::fromStdString(located.originalPath));
+    QCOMPARE(model.index(0, TrashTableModel::Name).data(Qt::ToolTipRole).toString(),
+             QString::fromStdString(located.originalPath));
     QCOMPARE(model.index(1, TrashTableModel::Name).data().toString(), QFile::decodeName("caf\xe9.txt"));
     QCOMPARE(model.index(1, TrashTableModel::Name).data(Qt::ToolTipRole).toString(), QFile::decodeName(latin1.c_str()));
-    QCOMPARE(model.pathsForRows({1}), std::vector<std::string>{latin1});
+    QCOMPARE(model.pathsForRows({1}), std::vector<std::string> {latin1});
 
     // A name that looks like markup shows as it is in the tool tip too.
     TrashTableModel marked;
@@ -202,9 +206,9 @@ void TrashTableModelTest::selectedRowsMapToPathsInRowOrder()
     TrashTableModel model;
     model.setItems({item("/t/a.zip", 1), item("/t/b.7z", 1), item("/t/c.zip", 1)});
     model.sort(-1);
-    QCOMPARE(model.pathsForRows({2, 0, 2}), (std::vector<std::string>{"/t/a.zip", "/t/c.zip"}));
-    QCOMPARE(model.pathsForRows({-1, 3, 1}), (std::vector<std::string>{"/t/b.7z"}));
-    QCOMPARE(model.pathsForRows({}), std::vector<std::string>{});
+    QCOMPARE(model.pathsForRows({2, 0, 2}), (std::vector<std::string> {"/t/a.zip", "/t/c.zip"}));
+    QCOMPARE(model.pathsForRows({-1, 3, 1}), (std::vector<std::string> {"/t/b.7z"}));
+    QCOMPARE(model.pathsForRows({}), std::vector<std::string> {});
 }
 
 void TrashTableModelTest::sortsByValueAndKeepsTheSelection()
@@ -223,7 +227,7 @@ void TrashTableModelTest::sortsByValueAndKeepsTheSelection()
     QCOMPARE(model.sortColumn(), int(TrashTableModel::Deleted));
     QCOMPARE(column(model, TrashTableModel::Name), (QStringList {"medium", "small", "big", "unknown"}));
     QItemSelectionModel selection(&model);
-    selection.select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);   // big
+    selection.select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows); // big
 
     const struct {
         int column;
@@ -280,7 +284,7 @@ void TrashTableModelTest::filtersByNameAndFolder()
         QString search;
         QStringList names;
     } cases[] = {
-        {"work", {"report.pdf", "Work notes.txt"}},   // by folder and by name, any case
+        {"work", {"report.pdf", "Work notes.txt"}}, // by folder and by name, any case
         {"BEACH", {"beach.png"}},
         {"  pictures ", {"beach.png"}},
         {"nothing like it", {}},
@@ -325,7 +329,8 @@ void TrashTableModelTest::expiryFollowsTheSettingsAge()
          ExpiryAge {1, Unit::Month},
          {shownDate(QDateTime(QDate(2024, 3, 1), QTime(0, 0))), shownDate(QDateTime(QDate(2024, 4, 1), QTime(10, 0))),
           QString()}},
-        {"three hours", ExpiryAge {3, Unit::Hour},
+        {"three hours",
+         ExpiryAge {3, Unit::Hour},
          {shownDate(QDateTime(QDate(2024, 1, 31), QTime(13, 0))), shownDate(QDateTime(QDate(2024, 3, 1), QTime(13, 0))),
           QString()}},
         {"an age past the calendar", ExpiryAge {INT_MAX, Unit::Year}, {never, never, QString()}},
@@ -354,8 +359,9 @@ void TrashTableModelTest::datesPast2262NeverExpire()
     model.setExpiryAge(ExpiryAge {30, ExpiryAge::Unit::Day});
     model.sort(TrashTableModel::Expires, Qt::AscendingOrder);
     QCOMPARE(column(model, TrashTableModel::Name).first(), QString("2026"));
-    QCOMPARE(column(model, TrashTableModel::Expires),
-             (QStringList {shownDate(QDateTime(QDate(2026, 3, 31), QTime(10, 0))), "Never", "Never", "Never", "Never"}));
+    QCOMPARE(
+        column(model, TrashTableModel::Expires),
+        (QStringList {shownDate(QDateTime(QDate(2026, 3, 31), QTime(10, 0))), "Never", "Never", "Never", "Never"}));
     // The deletion date itself shows as stored.
     model.sort(TrashTableModel::Deleted, Qt::DescendingOrder);
     QCOMPARE(column(model, TrashTableModel::Deleted).first(), shownDate(QDateTime(QDate(9999, 12, 31), QTime(10, 0))));
@@ -370,8 +376,9 @@ void TrashTableModelTest::expiresShowsTheMomentTheHelperRemovesIt()
     fs::create_directories(trash / "files");
     fs::create_directories(trash / "info");
     writeFile(trash / "files/report.pdf.zip", "zip");
-    writeFile(trash / "info/report.pdf.zip.trashinfo",
-              "[Trash Info]\nPath=/home/u/report.pdf.zip\nDeletionDate=2026-01-31T10:00:00\nX-Brellow-OriginalSize=9\n");
+    writeFile(
+        trash / "info/report.pdf.zip.trashinfo",
+        "[Trash Info]\nPath=/home/u/report.pdf.zip\nDeletionDate=2026-01-31T10:00:00\nX-Brellow-OriginalSize=9\n");
     brellow::Settings settings;
     settings.autoDelete = true;
     TrashTableModel model;
@@ -424,8 +431,8 @@ bool sameItem(const TrashItem& a, const TrashItem& b)
 std::vector<TrashItem> readerItems(const fs::path& files, unsigned readers = 1)
 {
     std::vector<TrashItem> items;
-    brellow::TrashFolderReader(files.string()).forEachItem([&](TrashItem&& item) { items.push_back(std::move(item)); },
-                                                          readers);
+    brellow::TrashFolderReader(files.string())
+        .forEachItem([&](TrashItem&& item) { items.push_back(std::move(item)); }, readers);
     return items;
 }
 
@@ -444,19 +451,19 @@ void TrashTableModelTest::compactRowsGiveBackEveryItem()
     TrashItem unknown = item("/t/files/plain", std::nullopt);
     unknown.changed = -5;
     unknown.folder = true;
-    unknown.infoUnreadable = true;   // its trash info is there but cannot be read
+    unknown.infoUnreadable = true; // its trash info is there but cannot be read
     TrashItem onDisk = with("/t/files/blocks.zip", "blocks", "/home/u/blocks");
     onDisk.originalDiskSize = 8192;
     onDisk.packedDiskSize = 4096;
     const std::vector<TrashItem> items = {
         with("/t/files/a.txt.zip", "a.txt", "/home/u/a.txt"),
-        with("/t/files/top.zip", "top", "/top"),                 // right below the root
-        with("/t/files/two.zip", "two", "//two"),                // a path that begins with two slashes
-        with("/t/files/x.zip", "x", "/home/u/Other/y"),          // a name that is not the path's own
-        with("/t/files/caf\xe9.zip", "caf\xe9", "/home/u/caf\xe9"),  // bytes that are not UTF-8
+        with("/t/files/top.zip", "top", "/top"),                    // right below the root
+        with("/t/files/two.zip", "two", "//two"),                   // a path that begins with two slashes
+        with("/t/files/x.zip", "x", "/home/u/Other/y"),             // a name that is not the path's own
+        with("/t/files/caf\xe9.zip", "caf\xe9", "/home/u/caf\xe9"), // bytes that are not UTF-8
         with("/t/files/long name 2.zip", "long name", "/home/u/Docs/long name"),
         unknown,
-        with("/v/.Trash-0/files/a.txt.zip", "a.txt", "/media/v/a.txt"),  // the same name in another Trash
+        with("/v/.Trash-0/files/a.txt.zip", "a.txt", "/media/v/a.txt"), // the same name in another Trash
         onDisk,
     };
     brellow::TrashRows rows;
@@ -498,7 +505,7 @@ void TrashTableModelTest::theReaderReadsAsTheItemReaderDoes()
         const std::string name = "item " + std::to_string(i) + (i % 2 ? ".txt.zip" : ".txt");
         writeFile(trash / "files" / name, std::string(std::size_t(i), 'x'));
         if (i % 7 == 0)
-            continue;   // no info
+            continue; // no info
         const std::string info = i % 11 == 0 ? "[Trash Info]\nPath=broken\n"
                                              : "[Trash Info]\nPath=/home/u/D%20" + std::to_string(i % 5) + "/" + name +
                                                    "\nDeletionDate=2025-0" + std::to_string(1 + i % 9) + "-1" +
@@ -540,9 +547,9 @@ void TrashTableModelTest::deletionDatesAcrossClockChanges()
         tzset();
     });
     const char* const dates[] = {
-        "2026-03-29T01:59:59", "2026-03-29T02:30:00", "2026-03-29T03:00:00",   // Berlin springs forward
-        "2026-10-25T01:30:00", "2026-10-25T03:30:00",                          // ... and falls back
-        "2026-04-05T01:15:00", "2026-04-05T02:15:00", "2026-10-04T02:15:00",   // Lord Howe moves by half an hour
+        "2026-03-29T01:59:59", "2026-03-29T02:30:00", "2026-03-29T03:00:00", // Berlin springs forward
+        "2026-10-25T01:30:00", "2026-10-25T03:30:00",                        // ... and falls back
+        "2026-04-05T01:15:00", "2026-04-05T02:15:00", "2026-10-04T02:15:00", // Lord Howe moves by half an hour
         "2026-06-01T12:00:00", "2026-06-01T12:59:59", "2026-06-01T12:60:00", "2026-06-01T12:00:61",
         "2026-02-30T10:00:00", "2026-13-01T10:00:00", "2026-06-01 12:00:00", "2026-06-01T12:00",
     };

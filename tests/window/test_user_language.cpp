@@ -74,11 +74,12 @@ private slots:
         const struct {
             QLocale locale;
             int count;
-            QString items;        // the window's own count
-            std::string pass;     // the core's counts, in the pass summary
-            std::string saved;    // the core's count after a size
+            QString items;     // the window's own count
+            std::string pass;  // the core's counts, in the pass summary
+            std::string saved; // the core's count after a size
         } cases[] = {
-            {kGerman, 0, "Ihr Papierkorb ist leer", "Letzter Durchlauf not a time: 0 Objekte gepackt, 0 alte Archive entfernt",
+            {kGerman, 0, "Ihr Papierkorb ist leer",
+             "Letzter Durchlauf not a time: 0 Objekte gepackt, 0 alte Archive entfernt",
              "0 Bytes in 0 Archiven eingespart"},
             {kGerman, 1, "1 Objekt", "Letzter Durchlauf not a time: 1 Objekt gepackt, 1 altes Archiv entfernt",
              "1 Byte in 1 Archiv eingespart"},
@@ -88,7 +89,8 @@ private slots:
              "5 Bytes in 5 Archiven eingespart"},
             {kEnglish, 0, "Your Trash is empty", "Last pass not a time: 0 items packed, 0 old archives removed",
              "Saved 0 bytes in 0 archives"},
-            {kEnglish, 1, "1 item", "Last pass not a time: 1 item packed, 1 old archive removed", "Saved 1 byte in 1 archive"},
+            {kEnglish, 1, "1 item", "Last pass not a time: 1 item packed, 1 old archive removed",
+             "Saved 1 byte in 1 archive"},
             {kEnglish, 2, "2 items", "Last pass not a time: 2 items packed, 2 old archives removed",
              "Saved 2 bytes in 2 archives"},
             {kEnglish, 5, "5 items", "Last pass not a time: 5 items packed, 5 old archives removed",
@@ -98,7 +100,8 @@ private slots:
             speak(c.locale);
             const QByteArray what = (c.locale.name() + QLatin1Char(' ') + QString::number(c.count)).toUtf8();
             QCOMPARE(itemCount(c.count), c.items);
-            QVERIFY2(passLine(std::uint64_t(c.count)) == c.pass, what + ": " + passLine(std::uint64_t(c.count)).c_str());
+            QVERIFY2(passLine(std::uint64_t(c.count)) == c.pass,
+                     what + ": " + passLine(std::uint64_t(c.count)).c_str());
             const std::string saved = savedText({c.count, std::size_t(c.count)});
             QVERIFY2(saved == c.saved, what + ": " + saved.c_str());
         }
@@ -117,12 +120,14 @@ private slots:
         // window and on the command line alike.
         QCOMPARE(shownTime("2026-12-16T21:30:05"), std::string("16.12.2026 21:30:05"));
         QCOMPARE(shownDateTime(finished.toSecsSinceEpoch()), std::string("16.12.2026 21:30:05"));
-        QCOMPARE(localizedDateTime(QDateTime(QDate(2027, 1, 4), QTime(13, 25, 7))), QStringLiteral("04.01.2027 13:25:07"));
+        QCOMPARE(localizedDateTime(QDateTime(QDate(2027, 1, 4), QTime(13, 25, 7))),
+                 QStringLiteral("04.01.2027 13:25:07"));
         // What is not the summary's own form of a time is shown as it stands.
         QCOMPARE(shownTime("x\nready"), std::string("x\nready"));
 
         speak(kEnglish);
-        QCOMPARE(progressText({progress::kPack, 1233, 4858, "p"}, "photos"), std::string("Packing photos (1,234 of 4,858)"));
+        QCOMPARE(progressText({progress::kPack, 1233, 4858, "p"}, "photos"),
+                 std::string("Packing photos (1,234 of 4,858)"));
         QCOMPARE(shownSize(1'200'000), std::string("1.2 MB"));
         // (Qt's English puts a narrow space before PM in some versions.)
         QVERIFY(shownTime("2026-12-16T21:30:05").starts_with("12/16/2026 9:30:05"));

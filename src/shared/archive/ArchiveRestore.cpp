@@ -97,8 +97,7 @@ ArchiveOutcome consumed(ArchiveOutcome outcome, const std::optional<ExitStatus>&
 
 // The item is in place at placed: once it is on disk, the archive goes,
 // plainly (the item holds the same data), with its trash info.
-ArchiveOutcome placedThenConsumed(const Removal& removal, const std::string& archivePath,
-                                  const std::string& placed)
+ArchiveOutcome placedThenConsumed(const Removal& removal, const std::string& archivePath, const std::string& placed)
 {
     ArchiveOutcome outcome;
     outcome.placed.push_back(placed);
@@ -157,7 +156,8 @@ ArchiveOutcome restoreAsFile(const Removal& removal, const std::string& archiveP
         return failure(std::move(copied).error());
     const UniqueFd workFd(::open(work->items().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!workFd.valid())
-        return failure(Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot read the work folder %1"), work->items()));
+        return failure(
+            Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot read the work folder %1"), work->items()));
     placed = moveToFreeName(workFd.get(), name, folder, name, "restored");
     if (!placed)
         return failure(std::move(placed).error());
@@ -179,7 +179,8 @@ ArchiveOutcome restorePackedItem(const Removal& removal, const std::string& seve
     auto& item = *unpacked;
     const auto& entries = item.entries();
     if (entries.size() != 1 || !isArchiveNameFor(lastPathComponent(archivePath), entries.front()))
-        return failure(Error(QT_TRANSLATE_NOOP("brellow::Error", "it does not hold the one item it is named after; use Extract instead")));
+        return failure(Error(QT_TRANSLATE_NOOP(
+            "brellow::Error", "it does not hold the one item it is named after; use Extract instead")));
     auto placed = item.moveOut(entries.front(), folder, lastPathComponent(target), "restored");
     if (!placed)
         return failure(std::move(placed).error());
@@ -190,8 +191,8 @@ ArchiveOutcome restorePackedItem(const Removal& removal, const std::string& seve
 // An archive packed before Brellow marked its archives: it is Brellow's when
 // it holds exactly one top-level entry named like the archive and its Path
 // ends in that name plus the suffix.
-bool isLegacyBrellowArchive(const ArchiveListing& listing, const std::string& archiveName,
-                            const std::string& extension, const std::string& original)
+bool isLegacyBrellowArchive(const ArchiveListing& listing, const std::string& archiveName, const std::string& extension,
+                            const std::string& original)
 {
     if (listing.topLevelNames.size() != 1)
         return false;
@@ -205,8 +206,9 @@ ArchiveOutcome restore(const Removal& removal, const std::string& sevenZip, cons
 {
     const auto info = trashinfo::readItemInfo(archivePath);
     if (!info)
-        return failure(Error(QT_TRANSLATE_NOOP("brellow::Error", "it has no trash info, so where it came from is unknown; use "
-                                                         "Extract instead")));
+        return failure(
+            Error(QT_TRANSLATE_NOOP("brellow::Error", "it has no trash info, so where it came from is unknown; use "
+                                                      "Extract instead")));
     auto place = restorePlace(archivePath, info->path);
     if (!place)
         return failure(std::move(place).error());
@@ -263,8 +265,8 @@ RestoreOutcome restoreArchive(const Removal& removal, const std::string& sevenZi
     return outcome;
 }
 
-ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sevenZip,
-                                  const std::string& archivePath, const std::string& destination)
+ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
+                                  const std::string& destination)
 {
     const auto logged = [&](ArchiveOutcome outcome) {
         logLine("Could not extract " + escapedString(archivePath) + " into " + escapedString(destination) + ": " +
@@ -301,8 +303,8 @@ RestoreOutcome restoreTrashItem(const std::string& itemPath)
     RestoreOutcome outcome;
     const auto info = trashinfo::readItemInfo(itemPath);
     if (!info) {
-        outcome.error = Error(QT_TRANSLATE_NOOP("brellow::Error",
-                                                "it has no trash info, so where it came from is unknown"));
+        outcome.error =
+            Error(QT_TRANSLATE_NOOP("brellow::Error", "it has no trash info, so where it came from is unknown"));
         return outcome;
     }
     auto place = restorePlace(itemPath, info->path);
@@ -319,10 +321,10 @@ RestoreOutcome restoreTrashItem(const std::string& itemPath)
     }
     auto placed = moveToFreeName(AT_FDCWD, itemPath, folder, lastPathComponent(original), "restored");
     if (!placed) {
-        outcome.error = placed.error().code() == EXDEV
-                            ? Error(QT_TRANSLATE_NOOP("brellow::Error", "it lies on another file system than %1"),
-                                    folder)
-                            : std::move(placed).error();
+        outcome.error =
+            placed.error().code() == EXDEV
+                ? Error(QT_TRANSLATE_NOOP("brellow::Error", "it lies on another file system than %1"), folder)
+                : std::move(placed).error();
         return outcome;
     }
     trashinfo::forgetRemovedItem(itemPath);
@@ -355,7 +357,9 @@ ArchiveOutcome removeTrashItem(const Removal& removal, RemovalKind kind, const s
         return {false, {}, std::move(why)};
     if (!status)
         return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool could not be started"))};
-    return {false, {}, Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool ended with %2"), {}, 0, {status->argument()})};
+    return {false,
+            {},
+            Error(QT_TRANSLATE_NOOP("brellow::Error", "the removal tool ended with %2"), {}, 0, {status->argument()})};
 }
 
 } // namespace brellow

@@ -49,13 +49,12 @@ Result<std::string> restorePlace(const std::string& itemPath, const std::string&
 
 // Restores archivePath (an archive lying directly in a Trash folder's files/)
 // to its original place. sevenZip is the archiver's absolute path.
-RestoreOutcome restoreArchive(const Removal& removal, const std::string& sevenZip,
-                              const std::string& archivePath);
+RestoreOutcome restoreArchive(const Removal& removal, const std::string& sevenZip, const std::string& archivePath);
 
 // Extracts every entry of archivePath into destination (an existing folder),
 // then removes the archive plainly or securely as the settings say.
-ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sevenZip,
-                                  const std::string& archivePath, const std::string& destination);
+ArchiveOutcome extractArchiveInto(const Removal& removal, const std::string& sevenZip, const std::string& archivePath,
+                                  const std::string& destination);
 
 // Moves an item that is not packed back to where its trash info says it came
 // from, making missing folders on the way and never replacing anything: a

@@ -61,12 +61,11 @@ Result<void> refusal(const ArchiveListing& listing, int folder, const std::strin
                                                          "is unpacked); it is not unpacked"));
     const auto room = roomIn(folder);
     if (!room)
-        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "the free space in %1 cannot be read"),
-                                folderPath);
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "the free space in %1 cannot be read"), folderPath);
     const std::uint64_t needed = spaceNeeded(listing, room->blockSize);
     if (needed > room->freeBytes)
-        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it unpacks to %2 but only %3 are free in %1"), folderPath,
-                     0, {ErrorArgument::size(needed), ErrorArgument::size(room->freeBytes)});
+        return Error(QT_TRANSLATE_NOOP("brellow::Error", "it unpacks to %2 but only %3 are free in %1"), folderPath, 0,
+                     {ErrorArgument::size(needed), ErrorArgument::size(room->freeBytes)});
     // The work folder takes one inode too.
     if (room->freeInodes && listing.entries >= *room->freeInodes)
         return Error(QT_TRANSLATE_NOOP("brellow::Error", "it holds %2 entries but only %3 more fit in %1"), folderPath,
@@ -132,9 +131,9 @@ Result<WorkFolder> WorkFolder::create(const std::string& parentFolder)
     if (!::mkdtemp(path.data()))
         return Error::fromErrno(kCannotCreate, parentFolder);
     const UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    UniqueFd marker(folder.valid() ? ::openat(folder.get(), kMarkerName,
-                                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
-                                   : -1);
+    UniqueFd marker(folder.valid()
+                        ? ::openat(folder.get(), kMarkerName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                        : -1);
     if (!marker.valid() || ::mkdirat(folder.get(), kItemsName, 0700) != 0) {
         Error error = Error::fromErrno(kCannotCreate, parentFolder);
         removeWorkTree(path);
@@ -147,7 +146,8 @@ Result<WorkFolder> WorkFolder::create(const std::string& parentFolder)
 }
 
 WorkFolder::WorkFolder(WorkFolder&& other) noexcept
-    : mPath(std::exchange(other.mPath, {})), mMarker(std::move(other.mMarker))
+    : mPath(std::exchange(other.mPath, {}))
+    , mMarker(std::move(other.mMarker))
 {
 }
 

@@ -26,8 +26,7 @@ struct InspectedArchive {
 };
 
 // Opens and lists archivePath; or why it cannot be.
-Result<InspectedArchive> inspectArchive(const std::string& sevenZip,
-                                                           const std::string& archivePath);
+Result<InspectedArchive> inspectArchive(const std::string& sevenZip, const std::string& archivePath);
 
 // A hidden work folder ".brellow-unpack-XXXXXX" (mode 0700) in a destination
 // folder: Brellow's marker file, locked while the folder is in use, and the
@@ -57,8 +56,8 @@ public:
 private:
     WorkFolder(std::string path, UniqueFd marker) : mPath(std::move(path)), mMarker(std::move(marker)) {}
 
-    std::string mPath;   // empty once moved from
-    UniqueFd mMarker;    // holds the lock
+    std::string mPath; // empty once moved from
+    UniqueFd mMarker;  // holds the lock
 };
 
 // Removes, in folder, every work folder that Brellow left behind: named so,

@@ -175,22 +175,19 @@ void parseListingLine(std::string_view line, bool& inEntries, ArchiveListing& li
         const std::string_view path = line.substr(7);
         listing.topLevelNames.emplace(path.substr(0, path.find('/')));
         listing.listed.push_back(ListedEntry {std::string(path), 0, {}, false});
-    }
-    else if (line.starts_with("Attributes = ") || line.starts_with("Mode = ")) {
+    } else if (line.starts_with("Attributes = ") || line.starts_with("Mode = ")) {
         if (modeSaysLink(line.substr(line.find('=') + 2)))
             markLastEntryAsLink(listing);
         // A 7z archive marks its folders only by their attributes ("D ...").
         if (line.starts_with("Attributes = D") && !listing.listed.empty())
             listing.listed.back().folder = true;
-    }
-    else if (line.starts_with("Symbolic Link = ") && line.size() > 16)
+    } else if (line.starts_with("Symbolic Link = ") && line.size() > 16)
         markLastEntryAsLink(listing);
     else if (line.starts_with("Size = ")) {
         listing.sizes.push_back(sizeValue(line.substr(7)));
         if (!listing.listed.empty())
             listing.listed.back().size = listing.sizes.back();
-    }
-    else if (line.starts_with("Modified = ") && !listing.listed.empty())
+    } else if (line.starts_with("Modified = ") && !listing.listed.empty())
         listing.listed.back().modified = std::string(line.substr(11));
     else if (line == "Folder = +" && !listing.listed.empty())
         listing.listed.back().folder = true;
@@ -205,11 +202,11 @@ Result<ArchiveListing> listArchive(const std::string& sevenZip, int archiveFd)
     ArchiveListing listing;
     bool inEntries = false;
     bool headersEncrypted = false;
-    auto status = readOutput(sevenZip, {"l", "-slt", kNoPasswordOption, "--", descriptorPath(archiveFd)},
-                                   archiveFd, LineSplitter([&](std::string_view line) {
-                                       headersEncrypted = headersEncrypted || saysEncrypted(line);
-                                       parseListingLine(line, inEntries, listing);
-                                   }));
+    auto status = readOutput(sevenZip, {"l", "-slt", kNoPasswordOption, "--", descriptorPath(archiveFd)}, archiveFd,
+                             LineSplitter([&](std::string_view line) {
+                                 headersEncrypted = headersEncrypted || saysEncrypted(line);
+                                 parseListingLine(line, inEntries, listing);
+                             }));
     if (!status)
         return std::move(status).error();
     if (headersEncrypted)
@@ -253,13 +250,13 @@ std::optional<std::string> keepLinksOption(std::string_view banner)
 std::optional<std::string> storedLinkTarget(const std::string& sevenZip, int archiveFd, const std::string& entry)
 {
     std::string target;
-    const auto status = readOutput(sevenZip,
-                                   {"x", "-so", "-bso0", "-bse0", "-bsp0", "-spd", kNoPasswordOption, "--",
-                                    descriptorPath(archiveFd), entry},
-                                   archiveFd, [&](std::string_view data) {
-                                       if (target.size() <= PATH_MAX)
-                                           target.append(data);
-                                   });
+    const auto status = readOutput(
+        sevenZip,
+        {"x", "-so", "-bso0", "-bse0", "-bsp0", "-spd", kNoPasswordOption, "--", descriptorPath(archiveFd), entry},
+        archiveFd, [&](std::string_view data) {
+            if (target.size() <= PATH_MAX)
+                target.append(data);
+        });
     if (!status || !status->succeeded() || target.empty() || target.size() >= PATH_MAX)
         return std::nullopt;
     return target;

@@ -19,18 +19,18 @@ namespace brellow {
 struct ListedEntry {
     std::string path;
     std::uint64_t size = 0;
-    std::string modified;   // "YYYY-MM-DD hh:mm:ss", or empty
+    std::string modified; // "YYYY-MM-DD hh:mm:ss", or empty
     bool folder = false;
 };
 
 struct ArchiveListing {
     std::uint64_t entries = 0;
-    std::vector<std::uint64_t> sizes;   // each entry's unpacked size, in listing order
+    std::vector<std::uint64_t> sizes; // each entry's unpacked size, in listing order
     bool antiItems = false;
-    bool encrypted = false;             // an entry, or the archive's headers
-    std::set<std::string> topLevelNames;  // as the archiver prints them
-    std::vector<ListedEntry> listed;      // every entry, in listing order
-    std::vector<std::string> linkPaths;   // the paths of entries that are symbolic links
+    bool encrypted = false;              // an entry, or the archive's headers
+    std::set<std::string> topLevelNames; // as the archiver prints them
+    std::vector<ListedEntry> listed;     // every entry, in listing order
+    std::vector<std::string> linkPaths;  // the paths of entries that are symbolic links
 };
 
 // The first entry that lies inside a link entry of the same archive ("a/x"

@@ -1,6 +1,5 @@
 #include "ClockTime.h"
 
-
 namespace brellow {
 
 namespace {

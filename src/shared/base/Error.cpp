@@ -39,16 +39,19 @@ ErrorArgument ErrorArgument::count(std::uint64_t value)
 }
 
 Error::Error(const char* what, std::string file, int code, std::vector<ErrorArgument> arguments)
-    : mWhat(what), mFile(std::move(file)), mCode(code), mArguments(std::move(arguments))
+    : mWhat(what)
+    , mFile(std::move(file))
+    , mCode(code)
+    , mArguments(std::move(arguments))
 {
 }
 
 Error::Error(const Error& other)
-    : mWhat(other.mWhat),
-      mFile(other.mFile),
-      mCode(other.mCode),
-      mArguments(other.mArguments),
-      mCause(other.mCause ? std::make_unique<Error>(*other.mCause) : nullptr)
+    : mWhat(other.mWhat)
+    , mFile(other.mFile)
+    , mCode(other.mCode)
+    , mArguments(other.mArguments)
+    , mCause(other.mCause ? std::make_unique<Error>(*other.mCause) : nullptr)
 {
 }
 

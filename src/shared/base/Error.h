@@ -30,10 +30,13 @@ namespace brellow {
 // A word or number inside an error's text, in English and as the user reads
 // it (a size "1.2 MB" and "1,2 MB"); a plain string reads the same both ways.
 struct ErrorArgument {
-    ErrorArgument(std::string text) : english(text), shown(std::move(text)) {}  // NOLINT: the same both ways
+    ErrorArgument(std::string text) : english(text), shown(std::move(text)) {} // NOLINT: the same both ways
     ErrorArgument(const char* text) : ErrorArgument(std::string(text)) {}      // NOLINT
     ErrorArgument(std::string inEnglish, std::string inLanguage)
-        : english(std::move(inEnglish)), shown(std::move(inLanguage)) {}
+        : english(std::move(inEnglish))
+        , shown(std::move(inLanguage))
+    {
+    }
     // A size in bytes, as sizeText and shownSize write it.
     static ErrorArgument size(std::uint64_t bytes);
     // A count, as a number.
@@ -89,8 +92,8 @@ private:
 template <typename T>
 class Result {
 public:
-    Result(T value) : mValue(std::move(value)) {}      // NOLINT: a value is a result
-    Result(Error error) : mValue(std::move(error)) {}  // NOLINT: so is a failure
+    Result(T value) : mValue(std::move(value)) {}     // NOLINT: a value is a result
+    Result(Error error) : mValue(std::move(error)) {} // NOLINT: so is a failure
 
     bool has_value() const { return mValue.index() == 0; }
     explicit operator bool() const { return has_value(); }
@@ -116,7 +119,7 @@ template <>
 class Result<void> {
 public:
     Result() = default;
-    Result(Error error) : mError(std::move(error)) {}  // NOLINT: a failure is a result
+    Result(Error error) : mError(std::move(error)) {} // NOLINT: a failure is a result
 
     bool has_value() const { return !mError; }
     explicit operator bool() const { return has_value(); }

@@ -20,20 +20,13 @@ namespace {
 const char* entityFor(char c)
 {
     switch (c) {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    case '%':
-        return "&pct;";
-    case '@':
-        return "&at;";
-    case '"':
-        return "&quot;";
-    default:
-        return nullptr;
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '%': return "&pct;";
+    case '@': return "&at;";
+    case '"': return "&quot;";
+    default: return nullptr;
     }
 }
 

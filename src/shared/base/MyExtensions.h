@@ -52,7 +52,7 @@ std::string sizeText(std::uint64_t bytes);
 // that unit (shown with one decimal): 999 950 bytes are 1.0 MB, not 1000.0 kB.
 struct ScaledSize {
     double value;
-    const char* unit;   // "kB", "MB", ... "EB"
+    const char* unit; // "kB", "MB", ... "EB"
 };
 ScaledSize scaledSize(std::uint64_t bytes);
 

@@ -8,9 +8,9 @@
 namespace brellow {
 
 struct FolderRoom {
-    std::uint64_t freeBytes = 0;                 // what an unprivileged writer may still use
-    std::uint64_t blockSize = 1;                 // the allocation unit
-    std::optional<std::uint64_t> freeInodes;     // nothing when the file system has no fixed count
+    std::uint64_t freeBytes = 0;             // what an unprivileged writer may still use
+    std::uint64_t blockSize = 1;             // the allocation unit
+    std::optional<std::uint64_t> freeInodes; // nothing when the file system has no fixed count
 };
 
 // The room left on the file system of the open folder, or nothing when it

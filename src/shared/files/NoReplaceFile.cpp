@@ -31,8 +31,7 @@ UniqueFd createTempFile(int folder, std::string& tempName)
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempName = std::string(kTempPrefix) + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
                    std::string(kTempSuffix);
-        UniqueFd file(
-            ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        UniqueFd file(::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!file.valid() && errno == EEXIST)
             continue;
         // Mode 0600 whatever the umask: these files are the user's own state,

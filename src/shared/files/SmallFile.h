@@ -16,16 +16,16 @@ inline constexpr std::size_t kSmallFileLimit = 1024 * 1024;
 
 struct SmallFile {
     enum class Status {
-        Read,      // text holds the whole file
-        Missing,   // nothing by that name
-        NotPlain,  // a link, FIFO, device or socket
-        TooLarge,  // more than the limit
-        Failed,    // could not be opened or read (error), or a folder (EISDIR)
+        Read,     // text holds the whole file
+        Missing,  // nothing by that name
+        NotPlain, // a link, FIFO, device or socket
+        TooLarge, // more than the limit
+        Failed,   // could not be opened or read (error), or a folder (EISDIR)
     };
     Status status = Status::Missing;
     std::string text;
     int error = 0;
-    uid_t owner = 0;  // for Read and TooLarge
+    uid_t owner = 0; // for Read and TooLarge
     mode_t mode = 0;
 
     bool read() const { return status == Status::Read; }

@@ -50,8 +50,7 @@ public:
 private:
     TreeNode node(const struct stat& info, int folder, std::uint32_t offset, int depth) const
     {
-        return TreeNode(info, std::string_view(mNames.data() + offset), depth, folder, mRoot, mLineage,
-                        mNames.data());
+        return TreeNode(info, std::string_view(mNames.data() + offset), depth, folder, mRoot, mLineage, mNames.data());
     }
 
     void visitNode(int folder, std::uint32_t offset, int depth)

@@ -48,21 +48,27 @@ private:
     friend class TreeWalker;
     TreeNode(const struct stat& info, std::string_view name, int depth, int folder, std::string_view root,
              const std::vector<std::uint32_t>& lineage, const char* names)
-        : info(info), name(name), depth(depth), folder(folder), mRoot(root), mLineage(lineage), mNames(names)
+        : info(info)
+        , name(name)
+        , depth(depth)
+        , folder(folder)
+        , mRoot(root)
+        , mLineage(lineage)
+        , mNames(names)
     {
     }
 
     std::string_view mRoot;
-    const std::vector<std::uint32_t>& mLineage;  // the names' offsets of the levels below the entry
+    const std::vector<std::uint32_t>& mLineage; // the names' offsets of the levels below the entry
     const char* mNames;
 };
 
 class TreeVisitor {
 public:
     enum class Failure {
-        Stat,  // the node's lstat failed (it vanished meanwhile, or cannot be reached)
-        Open,  // the folder could not be opened
-        List,  // the folder could not be read to its end; none of its children is visited
+        Stat, // the node's lstat failed (it vanished meanwhile, or cannot be reached)
+        Open, // the folder could not be opened
+        List, // the folder could not be read to its end; none of its children is visited
     };
 
     virtual ~TreeVisitor() = default;

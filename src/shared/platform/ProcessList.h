@@ -12,10 +12,10 @@
 namespace brellow {
 
 struct ProcessRecord {
-    char comm[16] = {};  // NUL-terminated command name
+    char comm[16] = {}; // NUL-terminated command name
     uid_t ruid = 0;
     pid_t pid = 0;
-    char state = '?';    // the state letter of /proc/PID/stat (R, S, Z, X, ...)
+    char state = '?'; // the state letter of /proc/PID/stat (R, S, Z, X, ...)
 };
 
 // Every process of the table that could be read whole (one that ends while

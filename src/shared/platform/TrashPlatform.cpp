@@ -12,32 +12,48 @@ namespace {
 
 // Kernel and virtual file systems that never hold a user's files.
 constexpr std::string_view kSystemFsTypes[] = {
-    "proc",       "procfs",     "sysfs",      "cgroup",     "cgroup2",     "devpts",
-    "devtmpfs",   "devfs",      "debugfs",    "securityfs", "configfs",    "mqueue",
-    "hugetlbfs",  "pstore",     "autofs",     "autofs4",    "auto",        "overlay",
-    "tmpfs",      "ramfs",      "rootfs",     "binfmt_misc", "bpf",        "tracefs",
-    "fusectl",    "efivarfs",   "rpc_pipefs", "nfsd",       "nsfs",        "selinuxfs",
-    "squashfs",   "usbfs",      "ecryptfs",   "kernfs",     "fuse.portal", "fuse.lxcfs",
-    "fuse.snapfuse",
+    "proc",     "procfs",     "sysfs",       "cgroup",     "cgroup2",       "devpts",      "devtmpfs", "devfs",
+    "debugfs",  "securityfs", "configfs",    "mqueue",     "hugetlbfs",     "pstore",      "autofs",   "autofs4",
+    "auto",     "overlay",    "tmpfs",       "ramfs",      "rootfs",        "binfmt_misc", "bpf",      "tracefs",
+    "fusectl",  "efivarfs",   "rpc_pipefs",  "nfsd",       "nsfs",          "selinuxfs",   "squashfs", "usbfs",
+    "ecryptfs", "kernfs",     "fuse.portal", "fuse.lxcfs", "fuse.snapfuse",
 };
 
 constexpr std::string_view kNetworkFsTypes[] = {
-    "nfs",         "nfs4",         "cifs",        "smb3",           "smbfs",
-    "ncpfs",       "afs",          "9p",          "coda",           "ceph",
-    "glusterfs",   "lustre",       "davfs",       "sshfs",          "fuse.sshfs",
-    "fuse.rclone", "fuse.s3fs",    "fuse.gvfsd-fuse", "fuse.davfs2", "fuse.curlftpfs",
-    "fuse.glusterfs", "fuse.gcsfuse", "fuse.ceph-fuse", "fuse.smbnetfs",
+    "nfs",
+    "nfs4",
+    "cifs",
+    "smb3",
+    "smbfs",
+    "ncpfs",
+    "afs",
+    "9p",
+    "coda",
+    "ceph",
+    "glusterfs",
+    "lustre",
+    "davfs",
+    "sshfs",
+    "fuse.sshfs",
+    "fuse.rclone",
+    "fuse.s3fs",
+    "fuse.gvfsd-fuse",
+    "fuse.davfs2",
+    "fuse.curlftpfs",
+    "fuse.glusterfs",
+    "fuse.gcsfuse",
+    "fuse.ceph-fuse",
+    "fuse.smbnetfs",
 };
 
 // FUSE kinds known to serve files of a local disk or image. Any other FUSE
 // kind may be served over a network, where a hung server would block every
 // look at the mount, so it is left out.
 constexpr std::string_view kLocalFuseFsTypes[] = {
-    "fuseblk",          "fuse.ntfs-3g",   "fuse.ntfs",     "fuse.lowntfs-3g", "fuse.exfat",
-    "fuse.exfat-fuse",  "fuse.fuse2fs",   "fuse.ext4fuse", "fuse.hfsfuse",    "fuse.apfs-fuse",
-    "fuse.bindfs",      "fuse.mergerfs",  "fuse.unionfs",  "fuse.unionfs-fuse", "fuse.encfs",
-    "fuse.gocryptfs",   "fuse.cryfs",     "fuse.securefs", "fuse.archivemount", "fuse.fuseiso",
-    "fuse.squashfuse",  "fuse.zfs",
+    "fuseblk",           "fuse.ntfs-3g",      "fuse.ntfs",       "fuse.lowntfs-3g", "fuse.exfat",  "fuse.exfat-fuse",
+    "fuse.fuse2fs",      "fuse.ext4fuse",     "fuse.hfsfuse",    "fuse.apfs-fuse",  "fuse.bindfs", "fuse.mergerfs",
+    "fuse.unionfs",      "fuse.unionfs-fuse", "fuse.encfs",      "fuse.gocryptfs",  "fuse.cryfs",  "fuse.securefs",
+    "fuse.archivemount", "fuse.fuseiso",      "fuse.squashfuse", "fuse.zfs",
 };
 
 bool isFuse(std::string_view fsType)
@@ -80,8 +96,8 @@ std::string decodeOctalEscapes(std::string_view text)
     std::string decoded;
     decoded.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && isOctalDigit(text[i + 1]) &&
-            isOctalDigit(text[i + 2]) && isOctalDigit(text[i + 3])) {
+        if (text[i] == '\\' && i + 3 < text.size() && isOctalDigit(text[i + 1]) && isOctalDigit(text[i + 2]) &&
+            isOctalDigit(text[i + 3])) {
             int value = (text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0');
             decoded.push_back(static_cast<char>(value & 0xff));
             i += 3;
@@ -161,8 +177,7 @@ bool isOwnedFolder(const std::string& path, uid_t uid, struct stat& status)
 // A trash directory the user may use: a real folder owned by uid, holding a
 // real files/ folder owned by uid too (and, when othersMayNotWrite, not
 // writable by others). Gives that files/ folder.
-std::optional<std::string> usableTrashFiles(const std::string& trashDirectory, uid_t uid,
-                                            bool othersMayNotWrite)
+std::optional<std::string> usableTrashFiles(const std::string& trashDirectory, uid_t uid, bool othersMayNotWrite)
 {
     struct stat status {};
     if (!isOwnedFolder(trashDirectory, uid, status))

@@ -14,10 +14,10 @@
 namespace brellow::trash {
 
 struct MountEntry {
-    std::string mountPoint;   // octal escapes (\040 for a blank, ...) decoded
+    std::string mountPoint; // octal escapes (\040 for a blank, ...) decoded
     std::string fsType;
-    std::string source;       // the mount source, e.g. /dev/sdb1
-    unsigned major = 0;       // the device numbers of field 3, "major:minor"
+    std::string source; // the mount source, e.g. /dev/sdb1
+    unsigned major = 0; // the device numbers of field 3, "major:minor"
     unsigned minor = 0;
 };
 

@@ -16,10 +16,10 @@ namespace brellow::xdg {
 std::string folderFrom(const char* variable, const std::string& home, std::string_view underHome);
 
 std::string home();
-std::string configHome();  // $XDG_CONFIG_HOME, or ~/.config
-std::string cacheHome();   // $XDG_CACHE_HOME, or ~/.cache
-std::string dataHome();    // $XDG_DATA_HOME, or ~/.local/share
-std::string stateHome();   // $XDG_STATE_HOME, or ~/.local/state
-std::string runtimeDir();  // $XDG_RUNTIME_DIR, or empty: it has no default
+std::string configHome(); // $XDG_CONFIG_HOME, or ~/.config
+std::string cacheHome();  // $XDG_CACHE_HOME, or ~/.cache
+std::string dataHome();   // $XDG_DATA_HOME, or ~/.local/share
+std::string stateHome();  // $XDG_STATE_HOME, or ~/.local/state
+std::string runtimeDir(); // $XDG_RUNTIME_DIR, or empty: it has no default
 
 } // namespace brellow::xdg

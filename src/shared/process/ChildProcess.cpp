@@ -74,8 +74,8 @@ Result<ChildProcess> ChildProcess::spawn(const std::string& program, const std::
     }
     std::vector<char*> argv = spawnArgv(program, arguments);
     pid_t pid = -1;
-    const int error = startChild(pid, program.c_str(), argv.data(), environ, streams, ruleset.get(),
-                                 sInChildStep.load());
+    const int error =
+        startChild(pid, program.c_str(), argv.data(), environ, streams, ruleset.get(), sInChildStep.load());
     if (error != 0)
         return Error(kCannotStart, program, error);
     return ChildProcess(pid);
@@ -139,8 +139,7 @@ void ChildProcess::waitUntilExitKeepingId()
         return;
     waitForEnd();
     siginfo_t info {};
-    while (::waitid(P_PID, static_cast<id_t>(mPid), &info, WEXITED | WNOWAIT) == -1 && errno == EINTR) {
-    }
+    while (::waitid(P_PID, static_cast<id_t>(mPid), &info, WEXITED | WNOWAIT) == -1 && errno == EINTR) {}
 }
 
 int ChildProcess::reap()

@@ -27,10 +27,10 @@ namespace brellow {
 // How a child ended: its exit code, or the signal that ended it.
 struct ExitStatus {
     ExitStatus() = default;
-    ExitStatus(int exitCode) : code(exitCode) {}  // NOLINT: an exit code is an exit status
+    ExitStatus(int exitCode) : code(exitCode) {} // NOLINT: an exit code is an exit status
 
-    int code = -1;   // the exit code; -1 when a signal ended the child
-    int signal = 0;  // the signal that ended it, or 0
+    int code = -1;  // the exit code; -1 when a signal ended the child
+    int signal = 0; // the signal that ended it, or 0
     bool succeeded() const { return signal == 0 && code == 0; }
     // "exit status 2" or "signal 9", for log lines.
     std::string describe() const;
@@ -88,8 +88,8 @@ private:
     void waitForEnd();
 
     pid_t mPid = -1;
-    UniqueFd mPidFd;          // names this one process for good, so no signal reaches another
-    UniqueFd mTerminateWake;  // an eventfd: terminate() wakes the waiting owner through it
+    UniqueFd mPidFd;         // names this one process for good, so no signal reaches another
+    UniqueFd mTerminateWake; // an eventfd: terminate() wakes the waiting owner through it
     bool mReaped = false;
     ExitStatus mStatus;
 };
@@ -100,8 +100,7 @@ void readUntilClosed(int fd, const std::function<void(std::string_view)>& onData
 
 // Runs a program to completion: how it ended, or nullopt (after a log line
 // naming the tool) when it could not start.
-std::optional<ExitStatus> runToCompletion(const std::string& program,
-                                   const std::vector<std::string>& arguments,
-                                   ChildProcess::Output output = ChildProcess::Output::Inherit);
+std::optional<ExitStatus> runToCompletion(const std::string& program, const std::vector<std::string>& arguments,
+                                          ChildProcess::Output output = ChildProcess::Output::Inherit);
 
 } // namespace brellow

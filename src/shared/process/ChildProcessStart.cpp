@@ -56,7 +56,7 @@ struct ChildStart {
     int ruleset;
     InChildStep step;
     pid_t parent;
-    int errorPipe;   // the write end, for a child with memory of its own
+    int errorPipe; // the write end, for a child with memory of its own
     volatile int error;
 };
 
@@ -179,8 +179,7 @@ int startChild(pid_t& pid, const char* program, char* const argv[], char* const 
         errorWrite.reset();
         int error = 0;
         ssize_t got;
-        while ((got = ::read(errorRead.get(), &error, sizeof error)) < 0 && errno == EINTR) {
-        }
+        while ((got = ::read(errorRead.get(), &error, sizeof error)) < 0 && errno == EINTR) {}
         if (got == sizeof error)
             start.error = error;
     }

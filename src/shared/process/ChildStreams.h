@@ -20,8 +20,8 @@ inline constexpr int kSignalsResetInChild[] = {SIGPIPE, SIGTERM, SIGINT, SIGHUP,
 // /dev/null, or both sent to output. Also where the child may write.
 struct ChildStreams {
     bool discardOutput = false;
-    int output = -1;   // when >= 0 (and not discarding): receives output and errors
-    int passOn = -1;   // when >= 0: a descriptor the child keeps open under its number
+    int output = -1; // when >= 0 (and not discarding): receives output and errors
+    int passOn = -1; // when >= 0: a descriptor the child keeps open under its number
     // When set: the child is confined (Landlock) so that it can change the
     // file system only beneath this folder (nowhere when empty); it still
     // reads everything. Where confinement is unavailable (see Landlock.h) the

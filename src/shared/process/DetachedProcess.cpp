@@ -93,8 +93,7 @@ Result<DetachedProcess> DetachedProcess::spawn(const std::string& program, const
     sigset_t all, previous;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t goBetween =
-        ::clone(goBetweenMain, stacks.get() + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const pid_t goBetween = ::clone(goBetweenMain, stacks.get() + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     const int cloneError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (goBetween < 0)

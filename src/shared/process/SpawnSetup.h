@@ -40,8 +40,7 @@ inline void restoreDefaultSignalActions()
 // Reaps a child that has ended or is about to, going on after interruptions.
 inline void reapChild(pid_t pid)
 {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
 } // namespace brellow

@@ -88,7 +88,8 @@ void installTranslations(QCoreApplication& app, const QString& folder, const QLo
     if (!qtBase)
         return;
     auto qt = std::make_unique<QTranslator>();
-    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         install(app, std::move(qt));
 }
 

@@ -20,10 +20,10 @@ struct PassSummary;
 struct PassNotice {
     enum class Kind { ArchiverMissing, DiskFull, LowSpaceFreed, LimitRemoved };
     Kind kind = Kind::LimitRemoved;
-    std::string volume;        // DiskFull, LowSpaceFreed: as volumeName() gives it
-    std::string archiver;      // ArchiverMissing: its path
-    std::uint64_t bytes = 0;   // LowSpaceFreed: what the pass freed on the volume
-    std::uint64_t archives = 0;  // LimitRemoved: how many
+    std::string volume;         // DiskFull, LowSpaceFreed: as volumeName() gives it
+    std::string archiver;       // ArchiverMissing: its path
+    std::uint64_t bytes = 0;    // LowSpaceFreed: what the pass freed on the volume
+    std::uint64_t archives = 0; // LimitRemoved: how many
     bool operator==(const PassNotice&) const = default;
 };
 

@@ -18,12 +18,12 @@
 namespace brellow {
 
 struct PassSummary {
-    std::string started;   // local time, "YYYY-MM-DDThh:mm:ss"
+    std::string started; // local time, "YYYY-MM-DDThh:mm:ss"
     std::string finished;
     bool cancelled = false;
-    std::uint64_t packed = 0;        // items archived and removed
-    std::uint64_t expired = 0;       // old archives removed
-    std::uint64_t limitRemoved = 0;  // archives removed to keep the Trash under its size limit
+    std::uint64_t packed = 0;       // items archived and removed
+    std::uint64_t expired = 0;      // old archives removed
+    std::uint64_t limitRemoved = 0; // archives removed to keep the Trash under its size limit
     // Items left in the Trash, by reason.
     std::uint64_t beingWritten = 0;  // modified in the last seconds
     std::uint64_t special = 0;       // is or holds a FIFO, socket or device
@@ -32,8 +32,8 @@ struct PassSummary {
     std::uint64_t mountPoints = 0;   // is or holds a mount point
     std::uint64_t hidden = 0;        // a name beginning with ".": never packed
     std::uint64_t ownArchives = 0;   // a zip or 7z that Brellow did not make: kept as it is
-    std::uint64_t bytesItems = 0;     // apparent sizes of the packed items' trees
-    std::uint64_t bytesArchives = 0;  // sizes of their archives
+    std::uint64_t bytesItems = 0;    // apparent sizes of the packed items' trees
+    std::uint64_t bytesArchives = 0; // sizes of their archives
     // The disk space (allocated blocks) the packed items took and their
     // archives take: what the disk got back. Nothing in a summary of a
     // helper that did not count it.

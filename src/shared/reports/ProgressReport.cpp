@@ -67,7 +67,8 @@ std::optional<ProgressReport> parseProgress(const std::string& text)
 std::string progressText(const ProgressReport& report, const std::string& shownName)
 {
     constexpr const char* kContext = "brellow::ProgressReport";
-    const char* text = report.phase == progress::kPack ? QT_TRANSLATE_NOOP("brellow::ProgressReport", "Packing %1 (%2 of %3)")
+    const char* text = report.phase == progress::kPack
+                           ? QT_TRANSLATE_NOOP("brellow::ProgressReport", "Packing %1 (%2 of %3)")
                        : report.phase == progress::kExpire
                            ? QT_TRANSLATE_NOOP("brellow::ProgressReport", "Removing old archives (%2 of %3): %1")
                            : QT_TRANSLATE_NOOP("brellow::ProgressReport",

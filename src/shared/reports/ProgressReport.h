@@ -10,7 +10,7 @@
 // packed follow it ("PACK 18 21 holiday.mp4	1"). An escaped name never holds
 // a tab.
 
-#include "Translation.h"   // groupedCount
+#include "Translation.h" // groupedCount
 
 #include <cstdint>
 #include <optional>
@@ -28,8 +28,8 @@ struct ProgressReport {
     std::string phase;
     std::uint64_t done = 0;
     std::uint64_t total = 0;
-    std::string name;  // escaped, as sent
-    std::uint64_t others = 0;  // items being packed besides the one named
+    std::string name;         // escaped, as sent
+    std::uint64_t others = 0; // items being packed besides the one named
 
     bool operator==(const ProgressReport&) const = default;
 };

@@ -53,7 +53,7 @@ std::tm normalized(std::tm wall)
 
 struct Found {
     std::time_t second = 0;
-    bool shownExactly = false;  // false: the clock skipped the wall time (a daylight-saving change)
+    bool shownExactly = false; // false: the clock skipped the wall time (a daylight-saving change)
 };
 
 // The first second whose local wall clock shows wall or a later time: the

@@ -102,14 +102,10 @@ PrefValue valueFromJson(const json& value)
 json jsonFromValue(const PrefValue& value)
 {
     switch (value.kind) {
-    case PrefValue::Kind::Boolean:
-        return value.boolean;
-    case PrefValue::Kind::Number:
-        return value.number;
-    case PrefValue::Kind::String:
-        return value.string;
-    case PrefValue::Kind::Other:
-        break;
+    case PrefValue::Kind::Boolean: return value.boolean;
+    case PrefValue::Kind::Number: return value.number;
+    case PrefValue::Kind::String: return value.string;
+    case PrefValue::Kind::Other: break;
     }
     return nullptr;
 }
@@ -153,7 +149,7 @@ struct FileContent {
     Status status = Status::Missing;
     std::string text;
     int error = 0;
-    std::optional<Error> problem;  // why an Unusable file is not read
+    std::optional<Error> problem; // why an Unusable file is not read
 };
 
 // The settings file, read at most 1 MiB, never through a link and never
@@ -188,7 +184,7 @@ FileContent readStoreFile(const fs::path& file)
 
 struct ParsedStore {
     json object = json::object();
-    std::optional<Error> damage;  // why it is damaged, when it is
+    std::optional<Error> damage; // why it is damaged, when it is
 };
 
 // An empty file holds nothing to lose, so it is not counted as damaged.
@@ -469,8 +465,7 @@ void Preferences::noteDamage(const std::optional<Error>& problem)
 {
     const bool wasReported = mDamageReported.exchange(problem.has_value());
     if (problem && !wasReported)
-        logLine("The settings file " + problem->message() +
-                "; it reads as empty and is set aside at the next change");
+        logLine("The settings file " + problem->message() + "; it reads as empty and is set aside at the next change");
 }
 
 // One log line while the folder stays unusable.

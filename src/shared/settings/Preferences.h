@@ -91,8 +91,8 @@ private:
     std::filesystem::path mFolder;
     std::filesystem::path mFile;
     std::string mAppID;
-    std::mutex mLock;          // guards the in-memory copy and the pending set
-    std::mutex mFlushLock;     // one flush at a time in this process
+    std::mutex mLock;      // guards the in-memory copy and the pending set
+    std::mutex mFlushLock; // one flush at a time in this process
     std::atomic<bool> mDamageReported = false;
     std::atomic<bool> mFolderReported = false;
     bool mLoaded = false;

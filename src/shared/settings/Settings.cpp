@@ -90,8 +90,7 @@ std::optional<int> readLimitPercent(const StoredValues& stored)
     const auto value = stored.raw(keys::kLimitPercent);
     if (!value)
         return Settings::kDefaultLimitPercent;
-    if (value->isNumber() && value->number >= Settings::kMinLimitPercent &&
-        value->number <= Settings::kMaxLimitPercent)
+    if (value->isNumber() && value->number >= Settings::kMinLimitPercent && value->number <= Settings::kMaxLimitPercent)
         return static_cast<int>(value->number);
     return std::nullopt;
 }

@@ -18,8 +18,8 @@ class Removal {
 public:
     // How removal tools are run: the exit status, or nothing when the tool
     // could not be started. The tests record command lines through it.
-    using ToolRunner = std::function<std::optional<ExitStatus>(const std::string& program,
-                                                               const std::vector<std::string>& arguments)>;
+    using ToolRunner =
+        std::function<std::optional<ExitStatus>(const std::string& program, const std::vector<std::string>& arguments)>;
 
     // appID names the settings domain that removals without settings of
     // their own read, secureRemoveTool the srm program; without a runner the

@@ -15,7 +15,7 @@ namespace brellow {
 struct TrashItem;
 
 struct Savings {
-    std::int64_t bytes = 0;  // negative when the archives take more than their items took
+    std::int64_t bytes = 0; // negative when the archives take more than their items took
     std::size_t archives = 0;
 };
 

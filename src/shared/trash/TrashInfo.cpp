@@ -20,7 +20,6 @@ namespace brellow::trashinfo {
 
 namespace {
 
-
 // The whole info file, or nothing when it is missing, not a plain file or too big.
 std::optional<std::string> readInfoFile(int folder, const std::string& fileName)
 {
@@ -31,7 +30,7 @@ std::optional<std::string> readInfoFile(int folder, const std::string& fileName)
 }
 
 struct InfoFields {
-    std::string path;           // as stored: a percent-escaped URI path
+    std::string path; // as stored: a percent-escaped URI path
     std::string deletionDate;
     std::optional<std::uint64_t> originalSize;
     std::optional<std::uint64_t> originalDiskSize;
@@ -84,7 +83,7 @@ std::optional<ItemLocation> locateItem(const std::string& itemPath)
     constexpr std::string_view kFiles = "/files";
     if (parent.size() < kFiles.size() || parent.substr(parent.size() - kFiles.size()) != kFiles)
         return std::nullopt;
-    return ItemLocation{std::string(parent.substr(0, parent.size() - kFiles.size())), std::move(name)};
+    return ItemLocation {std::string(parent.substr(0, parent.size() - kFiles.size())), std::move(name)};
 }
 
 UniqueFd openInfoFolder(const ItemLocation& location)

@@ -74,7 +74,8 @@ TrashItem TrashFolder::read(std::string_view name, bool withSizes) const
     item.path += name;
     item.name = name;
     struct stat status {};
-    const bool there = withSizes && mFiles && ::fstatat(mFiles.get(), item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool there =
+        withSizes && mFiles && ::fstatat(mFiles.get(), item.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (there)
         item.changed = status.st_mtime;
     const auto info = mInfo ? trashinfo::readItemInfoAt(mInfo.get(), item.name) : std::nullopt;
@@ -105,7 +106,7 @@ TrashItem TrashFolder::read(std::string_view name, bool withSizes) const
         }
     } else if (there) {
         item.folder = S_ISDIR(status.st_mode);
-        item.size = S_ISDIR(status.st_mode) ? measureTree(mFiles.get(), item.path).apparent
+        item.size = S_ISDIR(status.st_mode)   ? measureTree(mFiles.get(), item.path).apparent
                     : S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size)
                                               : 0;
     }

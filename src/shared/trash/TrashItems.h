@@ -32,9 +32,9 @@ struct TrashItem {
     // trash info) and its archive's; nothing where unknown.
     std::optional<std::uint64_t> originalDiskSize;
     std::optional<std::uint64_t> packedDiskSize;
-    bool packed = false;                     // an archive Brellow made of the item
-    bool folder = false;                     // an unpacked item that is a folder
-    bool infoUnreadable = false;             // its trash info is there but cannot be read: a pass leaves it
+    bool packed = false;         // an archive Brellow made of the item
+    bool folder = false;         // an unpacked item that is a folder
+    bool infoUnreadable = false; // its trash info is there but cannot be read: a pass leaves it
 
     // The folder it was trashed from; empty when unknown.
     std::string originalFolder() const;

@@ -31,12 +31,12 @@ std::optional<Clock::time_point> trashedAt(const std::string& entryPath);
 std::optional<std::uint64_t> shareOfVolume(const std::string& trashFolder, int percent);
 
 struct Plan {
-    std::uint64_t used = 0;    // disk space the files/ folder takes
-    std::uint64_t limit = 0;   // the share of its volume it may take
+    std::uint64_t used = 0;  // disk space the files/ folder takes
+    std::uint64_t limit = 0; // the share of its volume it may take
     // The archives to remove, oldest first, until the rest fits (all that may
     // go when even that is not enough).
     std::vector<std::string> archives;
-    bool fits = true;          // false when the folder stays over even so
+    bool fits = true; // false when the folder stays over even so
 };
 
 // Nothing to do (an empty plan) when the folder fits or its volume cannot be read.

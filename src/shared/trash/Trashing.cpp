@@ -133,7 +133,8 @@ Result<std::string> trashItem(const std::string& path, const std::string& origin
 {
     struct stat item {};
     if (!path.starts_with("/") || ::lstat(path.c_str(), &item) != 0)
-        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot find %1"), path, path.starts_with("/") ? errno : EINVAL);
+        return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot find %1"), path,
+                                path.starts_with("/") ? errno : EINVAL);
     const std::string realParent = realFolder(parentPath(path));
     if (realParent.empty())
         return Error::fromErrno(QT_TRANSLATE_NOOP("brellow::Error", "cannot find %1"), parentPath(path));
@@ -150,8 +151,8 @@ Result<std::string> trashItem(const std::string& path, const std::string& origin
                      target->directory + "/files");
 
     const std::string recorded = originalPath.empty() ? path : originalPath;
-    const std::string content = "[Trash Info]\nPath=" + trashInfoPath(recorded, target->top) +
-                                "\nDeletionDate=" + localTimestamp(now) + "\n";
+    const std::string content =
+        "[Trash Info]\nPath=" + trashInfoPath(recorded, target->top) + "\nDeletionDate=" + localTimestamp(now) + "\n";
     const std::string name = lastPathComponent(recorded);
     for (unsigned index = 0; index < kNameTries; ++index) {
         const std::string candidate = trashNameCandidate(name, index);

@@ -14,7 +14,10 @@ namespace brellow {
 
 namespace {
 
-QString toQString(const std::string& text) { return QString::fromStdString(text); }
+QString toQString(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 // Made once: every post and subscription names the same path and interface.
 const QString& notificationPath()
@@ -55,7 +58,8 @@ Refusal refusalOf(const QDBusMessage& message, std::string& object)
 } // namespace
 
 NotificationCenter::NotificationCenter(QDBusConnection connection, QObject* parent)
-    : QObject(parent), mConnection(std::move(connection))
+    : QObject(parent)
+    , mConnection(std::move(connection))
 {
 }
 
@@ -147,9 +151,9 @@ bool NotificationCenter::waitForSubscriptions()
     // comes after every earlier match and signal of this connection. The call
     // is queued behind this thread's earlier sends and waited for on this
     // thread; it does not need the main thread's event loop.
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
     const QDBusMessage reply = mConnection.call(call, QDBus::Block);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
@@ -170,13 +174,10 @@ void NotificationCenter::handleSignal(const QDBusMessage& message)
     case Refusal::NotOneString:
         logLine("Ignored a " + escapedString(name) + " signal whose arguments are not one string");
         return;
-    case Refusal::TooLong:
-        logLine("Ignored a " + escapedString(name) + " signal whose argument is over 4 KiB");
-        return;
-    case Refusal::None:
-        break;
+    case Refusal::TooLong: logLine("Ignored a " + escapedString(name) + " signal whose argument is over 4 KiB"); return;
+    case Refusal::None: break;
     }
-    const Notification notification{name, std::move(object)};
+    const Notification notification {name, std::move(object)};
     for (const Handler& handler : handlers)
         handler(notification);
 }

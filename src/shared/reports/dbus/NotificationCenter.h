@@ -60,7 +60,7 @@ private slots:
 
 private:
     QDBusConnection mConnection;
-    std::mutex mHandlersLock;  // observers may be added from any thread
+    std::mutex mHandlersLock; // observers may be added from any thread
     std::map<std::string, std::vector<Handler>> mHandlers;
     std::function<void()> mDisconnectHandler;
 };
