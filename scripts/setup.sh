@@ -15,6 +15,7 @@ PACKAGES=(
   trash-cli libglib2.0-bin gvfs
   qt6-l10n-tools
   lintian appstream man-db bash-completion fish
+  clang-format
   python3-dbusmock systemd
 )
 
