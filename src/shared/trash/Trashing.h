@@ -1,6 +1,6 @@
 #pragma once
-// Moving an item into the Trash as the freedesktop.org Trash specification
-// says, the way a file manager's "Move to Trash" does: into the Trash of the
+// Moving an item into the Trash by the freedesktop.org Trash rules, the way
+// a file manager's "Move to Trash" does: into the Trash of the
 // item's own volume (the home Trash when the item lies on the file system of
 // the user's data folder), its trash info written first and the item renamed
 // in afterwards, so that a crash between the two leaves an info file without
