@@ -13,7 +13,6 @@
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "Observer.h"
-#include "Installation.h"
 #include "PowerSource.h"
 #include "QtRunLoop.h"
 #include "QuitSignals.h"
