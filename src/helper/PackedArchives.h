@@ -110,7 +110,6 @@ public:
     // it returns), rewriting it whole when it holds more records that went
     // than ones that stay, or was of the earlier format.
     Result<void> save(bool synced);
-    bool dirty() const { return !mPending.empty() || mRewrite; }
 
 private:
     enum class Kind : std::uint8_t { Packed, Awaited, Foreign, Gone };
