@@ -73,6 +73,14 @@ PassRecovery::Reading PassRecovery::readArchive(const std::string& archivePath, 
     return status->succeeded() ? Reading::Whole : Reading::Broken;
 }
 
+void PassRecovery::takeBackBroken(const std::string& archivePath, const std::string& entryPath)
+{
+    mRemoval.during([&] { ::unlink(archivePath.c_str()); });
+    trashinfo::removeArchiveInfo(archivePath);
+    logLine("Removed the archive " + escapedString(archivePath) + " of trash item named: " + escapedString(entryPath) +
+            ", which does not read whole; the item is kept");
+}
+
 bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Settings& settings)
 {
     const std::string shown = escapedString(removal.entryPath);
@@ -106,10 +114,7 @@ bool PassRecovery::finishNoted(const removaljournal::Removal& removal, const Set
     }
     if (reading == Reading::Broken) {
         // A power cut kept the name but not the data: the item is whole.
-        mRemoval.during([&] { ::unlink(removal.archivePath.c_str()); });
-        trashinfo::removeArchiveInfo(removal.archivePath);
-        logLine("Removed the archive " + escapedString(removal.archivePath) + " of trash item named: " + shown +
-                ", which does not read whole; the item is kept");
+        takeBackBroken(removal.archivePath, removal.entryPath);
         return true;
     }
     logLine("Finishing the interrupted removal of trash item named: " + shown);
@@ -151,10 +156,7 @@ void PassRecovery::removeBrokenArchives(const std::string& trashPath, const std:
             const std::string archivePath = joinPath(trashPath, archiveName);
             if (!isOwnArchive(itemPath, archivePath) || readArchive(archivePath, 0) != Reading::Broken)
                 continue;
-            mRemoval.during([&] { ::unlink(archivePath.c_str()); });
-            trashinfo::removeArchiveInfo(archivePath);
-            logLine("Removed the archive " + escapedString(archivePath) + " of trash item named: " +
-                    escapedString(itemPath) + ", which does not read whole; the item is kept");
+            takeBackBroken(archivePath, itemPath);
         }
     }
 }

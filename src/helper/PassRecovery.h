@@ -47,6 +47,8 @@ private:
     // test was ended (a cancel), so that nothing is removed on a guess.
     enum class Reading { Whole, Broken, Unknown };
     Reading readArchive(const std::string& archivePath, std::uint64_t notedSize) const;
+    // Removes an archive of the item that does not read whole, with its info.
+    void takeBackBroken(const std::string& archivePath, const std::string& entryPath);
     // Whether the archive beside an item was packed from it: its info has the
     // item's Path plus the archive's extension, the item's DeletionDate, and
     // the item's size as X-Brellow-OriginalSize.
