@@ -4,10 +4,10 @@
 #include "ArchiveInfo.h"
 #include "Log.h"
 #include "MyExtensions.h"
+#include "PackingWorkFolder.h"
 #include "PassSummary.h"
 #include "ReportedRemoval.h"
 #include "TrashInfo.h"
-#include "WorkFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +25,8 @@ constexpr int kMoveAttempts = 16;
 
 } // namespace
 
-BatchCommit::BatchCommit(PassSummary& summary, ReportedRemoval& removal, WorkFolder& workFolder, FreeName freeName,
-                         RemoveItem removeItem)
+BatchCommit::BatchCommit(PassSummary& summary, ReportedRemoval& removal, PackingWorkFolder& workFolder,
+                         FreeName freeName, RemoveItem removeItem)
     : mSummary(summary)
     , mRemoval(removal)
     , mWorkFolder(workFolder)

@@ -23,7 +23,7 @@
 namespace brellow {
 
 class ReportedRemoval;
-class WorkFolder;
+class PackingWorkFolder;
 struct PassSummary;
 struct Settings;
 
@@ -49,7 +49,7 @@ public:
     // Removes a packed entry; false when something of it is left.
     using RemoveItem = std::function<bool(const std::string& entryPath, const Settings& settings)>;
 
-    BatchCommit(PassSummary& summary, ReportedRemoval& removal, WorkFolder& workFolder, FreeName freeName,
+    BatchCommit(PassSummary& summary, ReportedRemoval& removal, PackingWorkFolder& workFolder, FreeName freeName,
                 RemoveItem removeItem);
     BatchCommit(const BatchCommit&) = delete;
     BatchCommit& operator=(const BatchCommit&) = delete;
@@ -107,7 +107,7 @@ private:
 
     PassSummary& mSummary;
     ReportedRemoval& mRemoval;
-    WorkFolder& mWorkFolder;
+    PackingWorkFolder& mWorkFolder;
     FreeName mFreeName;
     RemoveItem mRemoveItem;
     CommitSteps mSteps;

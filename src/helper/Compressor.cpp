@@ -11,13 +11,13 @@
 #include "Installation.h"
 #include "Log.h"
 #include "MyExtensions.h"
+#include "PackingWorkFolder.h"
 #include "PassLock.h"
 #include "SecureRemovalName.h"
 #include "TrashInfo.h"
 #include "StateFiles.h"
 #include "TrashDiscovery.h"
 #include "TrashPlatform.h"
-#include "WorkFolder.h"
 #include "Xdg.h"
 
 #include <sys/stat.h>
@@ -377,7 +377,7 @@ void Compressor::compressThisTrash(const std::string& trashPath, const Settings&
                 ++mSummary.ownArchives;
         } else if (name[0] != '.') {
             entries.push_back(name);
-        } else if (!WorkFolder::isWorkFolder(trashPath, name) && !isSecureRemovalName(name)) {
+        } else if (!PackingWorkFolder::isWorkFolder(trashPath, name) && !isSecureRemovalName(name)) {
             // Never packed: a name beginning with "." is not taken for an item.
             ++mSummary.hidden;
         }

@@ -2,17 +2,18 @@
 // The packer of a pass: looks at Trash items, packs them, several at once,
 // into archives in a hidden work folder beside them, and at each batch's
 // commit moves the archives to their free names and removes the items. It
-// composes the work folder (WorkFolder), the running archivers (Archivers, so
-// that a cancel can end them) and the batch commit (BatchCommit), and keeps
-// the remainders of items that could not be removed completely.
+// composes the work folder (PackingWorkFolder), the running archivers
+// (Archivers, so that a cancel can end them) and the batch commit
+// (BatchCommit), and keeps the remainders of items that could not be removed
+// completely.
 
 #include "Archivers.h"
 #include "BatchCommit.h"
 #include "ChildProcess.h"
 #include "EntrySnapshot.h"
 #include "Installation.h"
+#include "PackingWorkFolder.h"
 #include "StepGuard.h"
-#include "WorkFolder.h"
 
 #include <atomic>
 #include <chrono>
@@ -139,7 +140,7 @@ private:
     // restarts and helpers.
     std::map<std::string, std::uint64_t> mRemainders;
     std::set<std::string> mHeldBack; // by path, for the working pass
-    WorkFolder mWorkFolder;
+    PackingWorkFolder mWorkFolder;
     // Packed entries of the working pass whose removal waits for their batch.
     BatchCommit mCommit;
 };

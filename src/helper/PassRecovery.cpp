@@ -11,12 +11,12 @@
 #include "Log.h"
 #include "MyExtensions.h"
 #include "NoReplaceFile.h"
+#include "PackingWorkFolder.h"
 #include "RemovalJournal.h"
 #include "ReportedRemoval.h"
 #include "SecureRemovalName.h"
 #include "TrashInfo.h"
 #include "UniqueFd.h"
-#include "WorkFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,7 +171,7 @@ void PassRecovery::clearLeftovers(const std::string& trashPath, const Settings& 
     removeBrokenArchives(trashPath, names);
     for (const std::string& name : names) {
         const std::string path = joinPath(trashPath, name);
-        if (WorkFolder::isWorkFolder(trashPath, name) && WorkFolder::remove(path))
+        if (PackingWorkFolder::isWorkFolder(trashPath, name) && PackingWorkFolder::remove(path))
             logLine("Removed a partial archive left by an interrupted pass: " + escapedString(path));
         // A file of an item that was packed and was being removed securely.
         if (isSecureRemovalName(name))

@@ -1,6 +1,7 @@
 // Packing a Trash folder with the real archivers and removal tools, and the
 // expiry of old archives.
 
+#include "ArchiveUnpacking.h"
 #include "CompressorFixture.h"
 #include "ControlNotifications.h"
 #include "ChildProcess.h"
@@ -9,6 +10,7 @@
 #include "RemovalJournal.h"
 #include "TreeSize.h"
 #include "MyExtensions.h"
+#include "PackingWorkFolder.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -235,6 +237,16 @@ TEST_F(Compaction, BatchSharesOneWorkFolderAndAFailedArchiveTakesOnlyItsOwnFiles
     EXPECT_TRUE(folder.starts_with(trash() + "/.brellow-partial-")) << folder;
     EXPECT_EQ(archives, (std::vector<std::string> {folder + "/archive-1.zip", folder + "/archive-2.zip",
                                                    folder + "/archive-3.zip"}));
+}
+
+TEST_F(Compaction, AnUnpackWorkFolderIsNotTakenForAPackingOne)
+{
+    // Both work folder classes in one translation unit: were they one name,
+    // the linker would join their members (an inline destructor of one runs
+    // the other's), and a pass's clean-up would take an unpack's folder.
+    auto unpack = WorkFolder::create(trash());
+    ASSERT_TRUE(unpack);
+    EXPECT_FALSE(PackingWorkFolder::isWorkFolder(trash(), lastPathComponent(unpack->path())));
 }
 
 TEST_F(Compaction, EntryWaitsWhenEveryNameIsTaken)

@@ -1,4 +1,4 @@
-#include "WorkFolder.h"
+#include "PackingWorkFolder.h"
 
 #include "AnythingAt.h"
 #include "FolderListing.h"
@@ -22,9 +22,9 @@ constexpr std::size_t kWorkRandomLength = 6; // mkdtemp's XXXXXX
 
 } // namespace
 
-WorkFolder::WorkFolder(ReportedRemoval& removal) : mRemoval(removal) {}
+PackingWorkFolder::PackingWorkFolder(ReportedRemoval& removal) : mRemoval(removal) {}
 
-std::optional<std::string> WorkFolder::newArchive(const std::string& folder, const std::string& extension)
+std::optional<std::string> PackingWorkFolder::newArchive(const std::string& folder, const std::string& extension)
 {
     // One work folder per batch: a folder made and removed for every item
     // costs a directory block allocated and freed (and discarded) each time.
@@ -40,7 +40,7 @@ std::optional<std::string> WorkFolder::newArchive(const std::string& folder, con
     return mPath + "/archive-" + std::to_string(++mArchives) + "." + extension;
 }
 
-void WorkFolder::discard(const std::string& workArchive)
+void PackingWorkFolder::discard(const std::string& workArchive)
 {
     // An archiver ended by a cancel before it began writes nothing.
     if (!anythingAt(workArchive))
@@ -48,7 +48,7 @@ void WorkFolder::discard(const std::string& workArchive)
     mRemoval.during([&] { ::unlink(workArchive.c_str()); });
 }
 
-void WorkFolder::close()
+void PackingWorkFolder::close()
 {
     if (mPath.empty())
         return;
@@ -58,7 +58,7 @@ void WorkFolder::close()
 
 // A work folder of this program: the pattern mkdtemp fills in, a folder of
 // this user, not a link.
-bool WorkFolder::isWorkFolder(const std::string& folder, const std::string& name)
+bool PackingWorkFolder::isWorkFolder(const std::string& folder, const std::string& name)
 {
     if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
         return false;
@@ -69,7 +69,7 @@ bool WorkFolder::isWorkFolder(const std::string& folder, const std::string& name
 
 // Removes a work folder: the archiver only ever writes plain files into it.
 // Anything else found there is left alone, and so is the folder then.
-bool WorkFolder::remove(const std::string& workFolder)
+bool PackingWorkFolder::remove(const std::string& workFolder)
 {
     // Once its archive has moved into place the folder is empty: no listing then.
     if (::rmdir(workFolder.c_str()) == 0 || errno == ENOENT)

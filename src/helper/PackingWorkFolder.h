@@ -13,11 +13,11 @@ namespace brellow {
 
 class ReportedRemoval;
 
-class WorkFolder {
+class PackingWorkFolder {
 public:
-    explicit WorkFolder(ReportedRemoval& removal);
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
+    explicit PackingWorkFolder(ReportedRemoval& removal);
+    PackingWorkFolder(const PackingWorkFolder&) = delete;
+    PackingWorkFolder& operator=(const PackingWorkFolder&) = delete;
 
     // The path for the next archive in the work folder in folder (made on
     // first use, the one of another folder closed first); nothing, with errno
