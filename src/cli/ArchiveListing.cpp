@@ -49,6 +49,13 @@ bool namesArchive(const std::string& given, const std::string& path)
 
 } // namespace
 
+bool deletedBefore(const std::optional<std::time_t>& a, const std::optional<std::time_t>& b)
+{
+    if (a && b)
+        return *a < *b;
+    return a.has_value() && !b.has_value();
+}
+
 std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archivePaths)
 {
     std::vector<std::pair<std::optional<std::time_t>, ArchiveEntry>> dated;
@@ -73,11 +80,8 @@ std::vector<ArchiveEntry> describeArchives(const std::vector<std::string>& archi
         entry.agesFrom = trashlimit::trashedAt(path);
         dated.emplace_back(when, std::move(entry));
     }
-    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
-        if (a.first && b.first)
-            return *a.first < *b.first;
-        return a.first.has_value() && !b.first.has_value();
-    });
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const auto& a, const auto& b) { return deletedBefore(a.first, b.first); });
     std::vector<ArchiveEntry> entries;
     entries.reserve(dated.size());
     for (auto& [when, entry] : dated)

@@ -5,6 +5,7 @@
 #include "ClockTime.h"
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,6 +30,10 @@ struct ArchiveEntry {
     // Its trash info is there but cannot be read (shown as "?", not "-").
     bool infoUnreadable = false;
 };
+
+// The order of the Trash's items by deletion date: oldest first, items
+// without a date after every dated one.
+bool deletedBefore(const std::optional<std::time_t>& a, const std::optional<std::time_t>& b);
 
 // Describes each archive path (as findAllCompactedTrash gives them), ordered
 // by deletion date, oldest first; archives without a readable date last.

@@ -249,16 +249,9 @@ std::vector<const TrashItem*> itemsOfOriginal(const std::string& given, const st
 // their sizes, or only as their trash info tells them.
 std::vector<TrashItem> itemsByDeletion(bool withSizes)
 {
-    std::vector<TrashItem> items;
-    for (const std::string& path : findTrashFolders()) {
-        const TrashFolder folder(path);
-        folder.forEachItemName([&](std::string_view name) { items.push_back(folder.read(name, withSizes)); });
-    }
-    std::stable_sort(items.begin(), items.end(), [](const TrashItem& a, const TrashItem& b) {
-        if (a.deleted && b.deleted)
-            return *a.deleted < *b.deleted;
-        return a.deleted.has_value() && !b.deleted.has_value();
-    });
+    std::vector<TrashItem> items = listTrashItems(findTrashFolders(), withSizes);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const TrashItem& a, const TrashItem& b) { return deletedBefore(a.deleted, b.deleted); });
     return items;
 }
 

@@ -113,12 +113,12 @@ TrashItem TrashFolder::read(std::string_view name, bool withSizes) const
     return item;
 }
 
-std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolders)
+std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolders, bool withSizes)
 {
     std::vector<TrashItem> items;
     for (const std::string& path : trashFolders) {
         const TrashFolder folder(path);
-        folder.forEachItemName([&](std::string_view name) { items.push_back(folder.read(name)); });
+        folder.forEachItemName([&](std::string_view name) { items.push_back(folder.read(name, withSizes)); });
     }
     return items;
 }

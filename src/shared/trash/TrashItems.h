@@ -100,9 +100,10 @@ bool TrashFolder::forEachItemName(Take&& take) const
     });
 }
 
-// Every item of the given files/ folders, folder by folder in listing order.
-// Brellow's own work files (an archive being written) are left out.
-std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolders);
+// Every item of the given files/ folders, folder by folder in listing order,
+// each read as TrashFolder::read reads it. Brellow's own work files (an
+// archive being written) are left out.
+std::vector<TrashItem> listTrashItems(const std::vector<std::string>& trashFolders, bool withSizes = true);
 
 // Removes the trash info of the given files/ folder's trash directory that
 // describes no item any more (its item removed by another program).
