@@ -223,7 +223,7 @@ void fillContentsTree(QTreeWidget* tree, const std::vector<ListedEntry>& entries
             return nullptr;
         if (auto found = folders.find(path); found != folders.end())
             return found->second;
-        QTreeWidgetItem* parent = self(path.find('/') == std::string::npos ? std::string() : parentPath(path), self);
+        QTreeWidgetItem* parent = self(parentPath(path), self);
         auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         row->setText(0, shownPath(lastPathComponent(path)));
         row->setIcon(0, QIcon::fromTheme(QStringLiteral("folder")));
@@ -232,17 +232,20 @@ void fillContentsTree(QTreeWidget* tree, const std::vector<ListedEntry>& entries
         return row;
     };
     for (const ListedEntry& entry : entries) {
+        // Relative to the archive's root: an entry named from "/" (a zip
+        // may hold one) shows under the archive's own folders, and no
+        // folder is its own parent.
         std::string path = entry.path;
-        while (path.size() > 1 && path.back() == '/')
+        while (!path.empty() && path.back() == '/')
             path.pop_back();
+        path.erase(0, path.find_first_not_of('/'));
         if (path.empty())
             continue;
         QTreeWidgetItem* row = nullptr;
         if (entry.folder) {
             row = folderItem(path, folderItem);
         } else {
-            const std::string parent = path.find('/') == std::string::npos ? std::string() : parentPath(path);
-            QTreeWidgetItem* folder = folderItem(parent, folderItem);
+            QTreeWidgetItem* folder = folderItem(parentPath(path), folderItem);
             row = folder ? new QTreeWidgetItem(folder) : new QTreeWidgetItem(tree);
             row->setText(0, shownPath(lastPathComponent(path)));
             row->setText(1, TrashTableModel::sizeText(entry.size));

@@ -22,7 +22,7 @@ namespace {
 
 // File paths are bytes; only what is shown is decoded, with the file system's
 // own rule, so a name that is not UTF-8 still shows and still names its file.
-QString shown(const std::string& bytes)
+QString shown(std::string_view bytes)
 {
     return QFile::decodeName(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
@@ -235,9 +235,7 @@ void TrashTableModel::reorderRows(const std::function<void()>& arrange)
         itemOfPersistent.push_back(mRows[std::size_t(index.row())]);
     arrange();
     // Persistent indexes (the selection, the current row) follow their item.
-    std::vector<int> rowOfItem(mItems.size(), -1);
-    for (std::size_t row = 0; row < mRows.size(); ++row)
-        rowOfItem[mRows[row]] = static_cast<int>(row);
+    const std::vector<int> rowOfItem = rowsOfItems();
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i) {
         const int row = rowOfItem[itemOfPersistent[std::size_t(i)]];
@@ -304,11 +302,17 @@ std::vector<std::string> TrashTableModel::allPaths() const
     return paths;
 }
 
-std::vector<int> TrashTableModel::rowsForPaths(const std::vector<std::string>& paths) const
+std::vector<int> TrashTableModel::rowsOfItems() const
 {
     std::vector<int> rowOfItem(mItems.size(), -1);
     for (std::size_t row = 0; row < mRows.size(); ++row)
         rowOfItem[mRows[row]] = static_cast<int>(row);
+    return rowOfItem;
+}
+
+std::vector<int> TrashTableModel::rowsForPaths(const std::vector<std::string>& paths) const
+{
+    const std::vector<int> rowOfItem = rowsOfItems();
     std::vector<int> rows;
     for (const std::string& path : paths) {
         const auto index = mItems.find(path);
@@ -383,8 +387,7 @@ int TrashTableModel::columnCount(const QModelIndex& parent) const
 
 QString TrashTableModel::nameText(std::size_t item) const
 {
-    const std::string_view name = mItems.name(item);
-    return QFile::decodeName(QByteArray::fromRawData(name.data(), static_cast<qsizetype>(name.size())));
+    return shown(mItems.name(item));
 }
 
 QString TrashTableModel::folderText(std::size_t item) const
@@ -506,7 +509,7 @@ QVariant TrashTableModel::data(const QModelIndex& index, int role) const
             return plainTip(shown(original.empty() ? mItems.path(item) : original));
         }
         if (index.column() == Packed && mItems.packed(item))
-            return plainTip(tr("Packed into %1").arg(shown(std::string(mItems.fileName(item)))));
+            return plainTip(tr("Packed into %1").arg(shown(mItems.fileName(item))));
         return {};
     }
     case SortRole: return sortValue(item, index.column());

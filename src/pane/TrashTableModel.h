@@ -124,6 +124,8 @@ private:
     // Moves the rows into the sort order again after their items changed;
     // persistent indexes (the selection, the current row) follow their items.
     void reorderRows(const std::function<void()>& arrange);
+    // The row each item shows in, by item; -1 where it is filtered out.
+    std::vector<int> rowsOfItems() const;
 
     TrashRows mItems;
     std::vector<std::uint32_t> mRows; // indexes into mItems, in the order shown

@@ -1078,6 +1078,27 @@ void ArchiveBrowserTest::showContentsListsWhatAPackedItemHolds()
     QCOMPARE(src->child(0)->child(0)->text(0), QString("a.c"));
     QCOMPARE(top->text(1), QLocale().formattedDataSize(13, 1, QLocale::DataSizeSIFormat));
     dialog->close();
+
+    // A zip written elsewhere may name its entries from the root ("/etc/x",
+    // as 7za lists it): they show under the archive's own folders.
+    static constexpr char kRootedZip[] =
+        "PK\x03\x04\x14\0\0\0\0\0\0\0\x21\x58\0\0\0\0\0\0\0\0\0\0\0\0\x06\0\0\0/etc/x"
+        "PK\x01\x02\x14\x03\x14\0\0\0\0\0\0\0\x21\x58\0\0\0\0\0\0\0\0\0\0\0\0\x06\0\0\0\0\0\0\0"
+        "\0\0\0\0\x80\x01\0\0\0\0/etc/x"
+        "PK\x05\x06\0\0\0\0\x01\0\x01\0\x34\0\0\0\x24\0\0\0\0\0";
+    writeFile(homeTrash() / "rooted.zip", std::string(kRootedZip, sizeof kRootedZip - 1));
+    mPane->trashPage().reloadCompactedTrash();
+    QTRY_VERIFY_WITH_TIMEOUT(rowTexts().contains("rooted.zip"), kTimeout);
+    selectRows({rowTexts().indexOf("rooted.zip")});
+    control<QPushButton>("mShowContentsButton")->click();
+    dialog = mView->window()->findChild<QDialog*>(QStringLiteral("mContentsDialog"));
+    QVERIFY(dialog);
+    list = dialog->findChild<QTreeWidget*>(QStringLiteral("mContentsList"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, kTimeout);
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("etc"));
+    QCOMPARE(list->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->child(0)->text(0), QString("x"));
+    dialog->close();
 }
 
 void ArchiveBrowserTest::escapeClearsTheSelectionAndDownSelectsTheFirstRow()
