@@ -4,6 +4,7 @@
 #include "FolderListing.h"
 #include "MyExtensions.h"
 #include "ReportedRemoval.h"
+#include "TrashItems.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,6 @@ namespace brellow {
 
 namespace {
 
-constexpr std::string_view kWorkPrefix = ".brellow-partial-";
 constexpr std::size_t kWorkRandomLength = 6; // mkdtemp's XXXXXX
 
 } // namespace
@@ -31,7 +31,7 @@ std::optional<std::string> PackingWorkFolder::newArchive(const std::string& fold
     if (!mPath.empty() && parentPath(mPath) != folder)
         close();
     if (mPath.empty()) {
-        std::string path = joinPath(folder, std::string(kWorkPrefix) + std::string(kWorkRandomLength, 'X'));
+        std::string path = joinPath(folder, std::string(kPackingWorkPrefix) + std::string(kWorkRandomLength, 'X'));
         if (!::mkdtemp(path.data()))
             return std::nullopt;
         mPath = std::move(path);
@@ -60,7 +60,7 @@ void PackingWorkFolder::close()
 // this user, not a link.
 bool PackingWorkFolder::isWorkFolder(const std::string& folder, const std::string& name)
 {
-    if (!name.starts_with(kWorkPrefix) || name.size() != kWorkPrefix.size() + kWorkRandomLength)
+    if (!name.starts_with(kPackingWorkPrefix) || name.size() != kPackingWorkPrefix.size() + kWorkRandomLength)
         return false;
     struct stat info {};
     const std::string path = joinPath(folder, name);

@@ -13,13 +13,6 @@
 
 namespace brellow {
 
-namespace {
-
-// The helper writes an archive under this name before it takes its place.
-constexpr std::string_view kPackingWorkPrefix = ".brellow-partial-";
-
-} // namespace
-
 std::string TrashItem::originalFolder() const
 {
     if (originalPath.empty())

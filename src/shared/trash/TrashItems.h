@@ -20,6 +20,11 @@ namespace brellow {
 
 class Removal;
 
+// A pass packs an item into a work folder of this name beside it
+// (".brellow-partial-XXXXXX") before its archive takes its place: no item of
+// the Trash.
+inline constexpr std::string_view kPackingWorkPrefix = ".brellow-partial-";
+
 struct TrashItem {
     std::string path;                        // files/NAME, absolute
     std::string name;                        // the item's own name (a packed item's without the archive's suffix)
